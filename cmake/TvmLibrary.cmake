@@ -1,0 +1,39 @@
+# One static library per source folder; every .cpp/.h in the folder belongs to it.
+function(tvm_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# One Qt Test executable per tst_*.cpp file in the calling folder, registered with CTest.
+# Files named tst_x11_*.cpp need a real X server (focus moves) and run under xvfb-run.
+function(tvm_tests folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support_*.cpp
+                                       ${CMAKE_CURRENT_SOURCE_DIR}/support_*.h)
+  foreach(src ${tests})
+    get_filename_component(base ${src} NAME_WE)
+    set(target ${folder}_${base})
+    add_executable(${target} ${src} ${support})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} tvm_testsupport Qt6::Test)
+    if(base MATCHES "^tst_x11_")
+      find_program(XVFB_RUN xvfb-run REQUIRED)
+      add_test(NAME ${target}
+               COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x1000x24" $<TARGET_FILE:${target}>)
+      set(platform xcb)
+    else()
+      add_test(NAME ${target} COMMAND ${target})
+      set(platform offscreen)
+    endif()
+    set(work ${CMAKE_CURRENT_BINARY_DIR}/work_${base})
+    file(MAKE_DIRECTORY ${work})
+    set_tests_properties(${target} PROPERTIES
+      WORKING_DIRECTORY ${work}
+      TIMEOUT 300
+      ENVIRONMENT "QT_QPA_PLATFORM=${platform};HOME=${work};XDG_CONFIG_HOME=${work}/config;XDG_RUNTIME_DIR=${work};ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1;TVM_TEST_HELPER=$<TARGET_FILE:tvm_filehelper>")
+  endforeach()
+endfunction()

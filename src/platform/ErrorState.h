@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+namespace tvm {
+
+// Error codes the file layer and the in-memory tables leave behind. 0 is success.
+namespace Error {
+inline constexpr int None = 0;
+inline constexpr int FileNotFound = 2;      // "File Not Found"
+inline constexpr int PathNotFound = 3;
+inline constexpr int AccessDenied = 5;      // "Access Denied"
+inline constexpr int EntryNotFound = 30;    // table entry or record position that does not exist
+inline constexpr int FileLocked = 32;       // "File Is Already Locked"
+inline constexpr int NoRecord = 33;         // record not available (also the end of a sequence)
+inline constexpr int FileNotOpen = 37;
+inline constexpr int BadKey = 46;           // "Key File Must Be Rebuilt"
+inline constexpr int BadRecordDeclaration = 47; // "Invalid Record Declaration"
+inline constexpr int AlreadyOpen = 52;      // "File Already Open"
+inline constexpr int NotInTransaction = 56;
+inline constexpr int BadCommand = 80;       // driver command not understood
+inline constexpr int FileSystem = 90;       // "File System Error": driver text and code kept
+}  // namespace Error
+
+// The last operation's outcome, shared by the file layer and the in-memory tables
+// (one object per program run, held in Globals). Each operation sets or clears it.
+struct ErrorState
+{
+    int code = Error::None;
+    QString text;        // our standard description for code
+    QString driverText;  // for code 90: SQLite's own message
+    QString driverCode;  // for code 90: SQLite's extended result code, as text
+
+    void clear() { code = Error::None; text.clear(); driverText.clear(); driverCode.clear(); }
+    void set(int errorCode);                       // code with its standard text
+    void set(int errorCode, const QString &description);
+    void setDriver(const QString &message, int sqliteCode); // code 90
+    bool failed() const { return code != Error::None; }
+
+    // The standard description of a code ("File Not Found" for 2); empty for 0.
+    static QString standardText(int errorCode);
+};
+
+}  // namespace tvm

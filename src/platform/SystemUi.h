@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+class QPrinter;
+class QWidget;
+
+namespace tvm {
+
+// Everything that would block a test or end the process goes through here: message boxes,
+// the halt notice, the system file dialogs, the print dialog, help, the web browser, the beep.
+// QtSystemUi is the real one; tests install ScriptedSystemUi.
+class SystemUi
+{
+public:
+    enum class Icon { None, Information, Exclamation, Question, Stop };
+    // Button codes, combinable as a set; message() returns exactly one of them (0 = box
+    // closed without a button, where the platform allows that).
+    enum Button { Ok = 1, Yes = 2, No = 4, Retry = 16, Cancel = 64 };
+
+    virtual ~SystemUi() = default;
+
+    virtual int message(const QString &text, const QString &caption, Icon icon, int buttons,
+                        int defaultButton) = 0;
+    // Shows text in a box captioned "Halt" with a stop symbol and OK, then ends the process
+    // with exit code 1. The scripted UI records the halt and throws HaltRequested instead.
+    virtual void halt(const QString &text) = 0;
+
+    // File dialogs; an empty result means cancelled. filter is in the program's own form,
+    // "Tavimar|*.tvm|ALL|*.*". A chosen file's folder becomes the current directory.
+    virtual QString saveFileName(const QString &title, const QString &initial, const QString &filter) = 0;
+    virtual QString openFileName(const QString &title, const QString &initial, const QString &filter) = 0;
+
+    // The print dialog: false when cancelled. The scripted UI points the printer at a PDF file.
+    virtual bool choosePrinter(QPrinter &printer) = 0;
+
+    // Help: topic empty = contents, "?" = search with an empty keyword, "~id" = a topic.
+    virtual void showHelp(const QString &topic) = 0;
+    virtual bool openUrl(const QUrl &url) = 0;
+    virtual void beep() = 0;
+
+    // The window dialogs are parented to (the main window), so they centre over it.
+    void setParentWindow(QWidget *w) { m_parent = w; }
+    QWidget *parentWindow() const { return m_parent; }
+
+private:
+    QWidget *m_parent = nullptr;
+};
+
+// Thrown by ScriptedSystemUi::halt so a test can observe a halt without ending.
+struct HaltRequested
+{
+    QString text;
+};
+
+}  // namespace tvm

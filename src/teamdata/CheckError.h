@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace tvm {
+
+class SystemUi;
+struct ErrorState;
+struct Globals;
+
+// Reports a failed operation: nothing when the last error is 0; otherwise a warning box
+// captioned caption with ten blanks and the error's description. The caller goes on.
+void CHECKERROR(SystemUi &ui, const ErrorState &error, const QString &caption);
+void CHECKERROR(Globals &g, const QString &caption);
+
+}  // namespace tvm

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+#include <cstdint>
+#include <optional>
+
+namespace tvm {
+
+template <std::size_t N> struct Text;
+
+// Dates are day numbers: days since 28 December 1800 (1 January 1801 is day 4).
+std::int32_t dayNumber(const QDate &date);
+QDate dateFromDayNumber(std::int32_t day);
+std::int32_t today();                          // from the system clock
+// Times of day: hundredths of a second since midnight, plus 1 (midnight is 1).
+std::int32_t clockTime();
+std::int32_t timeNumber(const QTime &time);
+
+// "@d1": m/d/yy; "@d01": mm/dd/yy (zero-filled).
+QString formatDateD1(std::int32_t day);
+QString formatDateD01(std::int32_t day);
+// A stored GLF:DATE (digits of the day number, or blank) shown with "@d01"; blank gives "".
+QString formatStoredDateD01(const QString &storedDigits);
+QString formatStoredDateD1(const QString &storedDigits);
+
+// Reads m/d/yy or m/d/yyyy; two-digit years fall in the window described in the
+// implementation. Returns nothing for text that is not a date.
+std::optional<std::int32_t> parseDateD1(const QString &text, const QDate &today = QDate::currentDate());
+
+}  // namespace tvm

@@ -1,0 +1,13 @@
+#include "Globals.h"
+
+namespace tvm {
+
+Globals::Globals(SystemUi &systemUi)
+    : ui(systemUi)
+    , ORVANDE(error, GLF)
+    , PLAYERQUEUE(error)
+{
+    GLF.clear();
+}
+
+}  // namespace tvm

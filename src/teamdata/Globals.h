@@ -1,0 +1,45 @@
+#pragma once
+
+#include "PlayerQueue.h"
+#include "TeamFile.h"
+#include "TeamRecord.h"
+
+#include "platform/ErrorState.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace tvm {
+
+class SystemUi;
+
+// The program's globals: one object made by the start-up (or by a test) and handed by
+// reference to every procedure.
+struct Globals
+{
+    explicit Globals(SystemUi &systemUi);
+    Globals(const Globals &) = delete;
+    Globals &operator=(const Globals &) = delete;
+
+    SystemUi &ui;
+    ErrorState error;              // the last file or table operation's outcome
+
+    TeamRecord GLF{};              // GLF:RECORD, the current roster
+    ChangeRecord CHG{};            // CHG:RECORD, scratch copy while saving
+    TeamFile ORVANDE;              // the team file, on GLF; ORVANDE.USED is the use count
+    PlayerQueue PLAYERQUEUE;
+
+    QString RSKFILE;               // the team file's name (a whole path, never cut)
+    QString CHANGEFILE;            // the last Save As target
+    std::uint8_t NEWFILE = 0;
+    std::uint8_t SAVEROUND = 0;
+    std::uint8_t RDELETE = 0;
+    std::int64_t PENDINGADD = 0;
+    std::int32_t GLOBALREQUEST = 0;
+    std::int32_t GLOBALRESPONSE = 0;
+
+    QString helpFile = QStringLiteral("tvm.hlp");
+};
+
+}  // namespace tvm

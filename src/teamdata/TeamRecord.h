@@ -1,0 +1,121 @@
+#pragma once
+
+#include "FixedText.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tvm {
+
+// One match roster as stored in the team file: 3923 bytes, 338 fields, every field at its
+// fixed offset. Most of the layout is a score card no window fills; it is kept byte for byte.
+struct TeamRecord
+{
+    std::uint8_t DELETED;          // 0 live or header; 1 deleted, superseded or placeholder
+    Long NUMBER;
+    std::uint8_t HOLES;
+    Short PARHOLES;
+    Text<30> TEES;                 // win/loss
+    Long FEES;
+    Short STROKES1;
+    Text<20> P[15][9];             // the position grid: P[r-1][c-1] is GLF:Prc
+    Short STROKES[17];             // STROKES2 … STROKES18
+    std::uint8_t GREEN[18];        // GREEN1 … GREEN18
+    std::uint8_t SAND[18];
+    std::uint8_t WATER[18];
+    std::uint8_t OOB[18];
+    Short PUTTSHOLE[18];           // PUTTS1 … PUTTS18
+    Short DRIVE[18];
+    std::uint8_t LOST[18];
+    std::uint8_t FAIRWAY[18];
+    Text<40> CUST1;                // opponent
+    Text<40> CUST2;                // score of game 1
+    Text<40> CUST3;
+    Text<40> CUST4;
+    Text<40> CUST5;
+    Text<40> CUST6;                // score of game 5
+    Text<40> CUST7;
+    Text<40> CUST8;
+    Text<40> CUST9;
+    Text<40> CUST10;
+    Text<40> CUST11;
+    Text<40> CUST12;
+    Text<40> CUST13;
+    Text<40> CUST14;
+    Text<40> CUST15;
+    Text<40> CUST16;
+    Text<40> CUST17;
+    Text<40> CUST18;
+    Text<30> COURSE;               // roster name
+    Text<20> DATE;                 // day number as decimal digits, blank when no date
+    Packed<2, 1> COURSERATING;
+    Text<20> SCORE;                // match score as typed
+    std::uint8_t PUTTS;
+    std::uint8_t SLOPE;
+    Packed<3, 1> HANDICAP;
+    Short MONEY;
+    Long CREATEDDATE;              // group CREATED
+    Long CREATEDTIME;
+    Long CHANGEDDATE;              // group CHANGED
+    Long CHANGEDTIME;
+    Text<50> COURSEKEY;            // "name - score"
+    Text<50> SCOREKEY;             // "score - name"
+    Text<50> DATEKEY;              // never composed
+
+    // GLF:Prc, row 1..15, column (game) 1..9.
+    Text<20> &cell(int row, int column) { return P[row - 1][column - 1]; }
+    const Text<20> &cell(int row, int column) const { return P[row - 1][column - 1]; }
+    // GLF:CUST2 … GLF:CUST6: the score of game 1..5.
+    Text<40> &gameScore(int game) { return (&CUST2)[game - 1]; }
+    const Text<40> &gameScore(int game) const { return (&CUST2)[game - 1]; }
+
+    void clear();                  // all text blank, all numbers zero
+    std::uint8_t *bytes() { return reinterpret_cast<std::uint8_t *>(this); }
+    const std::uint8_t *bytes() const { return reinterpret_cast<const std::uint8_t *>(this); }
+};
+
+static_assert(sizeof(TeamRecord) == 3923, "team record must be 3923 bytes");
+static_assert(offsetof(TeamRecord, TEES) == 8);
+static_assert(offsetof(TeamRecord, P) == 44);
+static_assert(offsetof(TeamRecord, STROKES) == 2744);
+static_assert(offsetof(TeamRecord, GREEN) == 2778);
+static_assert(offsetof(TeamRecord, SAND) == 2796);
+static_assert(offsetof(TeamRecord, WATER) == 2814);
+static_assert(offsetof(TeamRecord, OOB) == 2832);
+static_assert(offsetof(TeamRecord, PUTTSHOLE) == 2850);
+static_assert(offsetof(TeamRecord, DRIVE) == 2886);
+static_assert(offsetof(TeamRecord, LOST) == 2922);
+static_assert(offsetof(TeamRecord, FAIRWAY) == 2940);
+static_assert(offsetof(TeamRecord, CUST1) == 2958);
+static_assert(offsetof(TeamRecord, CUST3) == 3038);
+static_assert(offsetof(TeamRecord, CUST7) == 3198);
+static_assert(offsetof(TeamRecord, CUST18) == 3638);
+static_assert(offsetof(TeamRecord, COURSE) == 3678);
+static_assert(offsetof(TeamRecord, DATE) == 3708);
+static_assert(offsetof(TeamRecord, COURSERATING) == 3728);
+static_assert(offsetof(TeamRecord, SCORE) == 3730);
+static_assert(offsetof(TeamRecord, PUTTS) == 3750);
+static_assert(offsetof(TeamRecord, SLOPE) == 3751);
+static_assert(offsetof(TeamRecord, HANDICAP) == 3752);
+static_assert(offsetof(TeamRecord, MONEY) == 3755);
+static_assert(offsetof(TeamRecord, CREATEDDATE) == 3757);
+static_assert(offsetof(TeamRecord, CREATEDTIME) == 3761);
+static_assert(offsetof(TeamRecord, CHANGEDDATE) == 3765);
+static_assert(offsetof(TeamRecord, CHANGEDTIME) == 3769);
+static_assert(offsetof(TeamRecord, COURSEKEY) == 3773);
+static_assert(offsetof(TeamRecord, SCOREKEY) == 3823);
+static_assert(offsetof(TeamRecord, DATEKEY) == 3873);
+
+// The scratch copy used while a roster is saved: the team record without NUMBER.
+// 3919 bytes; it is copied from and back to a team record field by field.
+struct ChangeRecord
+{
+    std::uint8_t DELETED;
+    std::uint8_t rest[3918];       // the team record from HOLES to DATEKEY, same order
+
+    void copyFrom(const TeamRecord &r);   // CHG:RECORD = GLF:RECORD
+    void copyTo(TeamRecord &r) const;     // GLF:RECORD = CHG:RECORD (NUMBER left as it is)
+};
+static_assert(sizeof(ChangeRecord) == 3919);
+
+}  // namespace tvm

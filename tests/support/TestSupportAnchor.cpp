@@ -1,0 +1,1 @@
+namespace tvm_test { int anchor() { return 0; } }
