@@ -1,0 +1,12 @@
+#include "Dialogs.h"
+
+#include "teamdata/Globals.h"
+
+namespace tvm {
+
+void NEWFILEOPENED(Globals &g)
+{
+    (void)g;
+}
+
+}  // namespace tvm
