@@ -1,0 +1,162 @@
+#include "QtSystemUi.h"
+
+#include "HelpViewer.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace tvm {
+
+namespace {
+
+// Our button codes and Qt's buttons, in the order the codes are numbered.
+constexpr std::pair<int, QMessageBox::StandardButton> kButtons[] = {
+    {SystemUi::Ok, QMessageBox::Ok},
+    {SystemUi::Yes, QMessageBox::Yes},
+    {SystemUi::No, QMessageBox::No},
+    {SystemUi::Retry, QMessageBox::Retry},
+    {SystemUi::Cancel, QMessageBox::Cancel},
+};
+
+QMessageBox::Icon qtIcon(SystemUi::Icon icon)
+{
+    switch (icon) {
+    case SystemUi::Icon::Information:
+        return QMessageBox::Information;
+    case SystemUi::Icon::Exclamation:
+        return QMessageBox::Warning;
+    case SystemUi::Icon::Question:
+        return QMessageBox::Question;
+    case SystemUi::Icon::Stop:
+        return QMessageBox::Critical;
+    case SystemUi::Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+int codeOf(QMessageBox::StandardButton button)
+{
+    for (const auto &[code, qt] : kButtons) {
+        if (qt == button)
+            return code;
+    }
+    return 0;
+}
+
+// The chosen file's folder becomes the current directory, so relative names that follow
+// (the default team file, the course file) resolve beside it.
+QString takeFolder(const QString &chosen)
+{
+    if (!chosen.isEmpty())
+        QDir::setCurrent(QFileInfo(chosen).absolutePath());
+    return chosen;
+}
+
+}  // namespace
+
+int QtSystemUi::message(const QString &text, const QString &caption, Icon icon, int buttons,
+                        int defaultButton)
+{
+    QMessageBox box(parentWindow());
+    box.setWindowTitle(caption);
+    box.setTextFormat(Qt::PlainText);  // file names are shown as typed, never as markup
+    box.setText(text);
+    box.setIcon(qtIcon(icon));
+    QMessageBox::StandardButtons qtButtons;
+    for (const auto &[code, qt] : kButtons) {
+        if (buttons & code)
+            qtButtons |= qt;
+    }
+    if (!qtButtons)
+        qtButtons = QMessageBox::Ok;
+    box.setStandardButtons(qtButtons);
+    for (const auto &[code, qt] : kButtons) {
+        if (defaultButton == code && (qtButtons & qt))
+            box.setDefaultButton(qt);
+    }
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    QAbstractButton *clicked = box.clickedButton();
+    return clicked ? codeOf(box.standardButton(clicked)) : 0;
+}
+
+void QtSystemUi::halt(const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Halt"), text, QMessageBox::Ok, parentWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    // The program cannot go on: end at once, without running the destructors of windows and
+    // files that are still in use further up the stack. What is committed is on disk; SQLite
+    // rolls back anything unfinished at the next open. Nonzero: this is a failure.
+    std::fflush(nullptr);
+    std::_Exit(EXIT_FAILURE);
+}
+
+QString QtSystemUi::saveFileName(const QString &title, const QString &initial, const QString &filter)
+{
+    // QFileDialog asks before an existing file is overwritten.
+    return takeFolder(QFileDialog::getSaveFileName(parentWindow(), title, initial, qtNameFilter(filter)));
+}
+
+QString QtSystemUi::openFileName(const QString &title, const QString &initial, const QString &filter)
+{
+    // getOpenFileName accepts only a file that exists.
+    return takeFolder(QFileDialog::getOpenFileName(parentWindow(), title, initial, qtNameFilter(filter)));
+}
+
+bool QtSystemUi::choosePrinter(QPrinter &printer)
+{
+    QPrintDialog dialog(&printer, parentWindow());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void QtSystemUi::showHelp(const QString &topic)
+{
+    showHelpViewer(parentWindow(), topic);
+}
+
+bool QtSystemUi::openUrl(const QUrl &url)
+{
+    // The address comes from the settings file; only a web page is handed to the desktop,
+    // never a local file or another scheme that could start a program.
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
+void QtSystemUi::beep()
+{
+    QApplication::beep();
+}
+
+QString QtSystemUi::qtNameFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString &p : patterns)
+            p = p.trimmed();
+        filters.append(parts.at(i).trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
+                       + QLatin1Char(')'));
+    }
+    if (parts.size() % 2 == 1 && !parts.constLast().trimmed().isEmpty())
+        filters.append(parts.constLast().trimmed() + QStringLiteral(" (*)"));  // description without pattern
+    return filters.join(QStringLiteral(";;"));
+}
+
+}  // namespace tvm

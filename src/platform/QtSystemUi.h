@@ -1,0 +1,31 @@
+#pragma once
+
+#include "SystemUi.h"
+
+namespace tvm {
+
+// The system UI of the running program: Qt's message box, file and print dialogs, the help
+// viewer, the desktop's web browser and the beep.
+class QtSystemUi final : public SystemUi
+{
+public:
+    QtSystemUi() = default;
+    QtSystemUi(const QtSystemUi &) = delete;
+    QtSystemUi &operator=(const QtSystemUi &) = delete;
+
+    int message(const QString &text, const QString &caption, Icon icon, int buttons,
+                int defaultButton) override;
+    [[noreturn]] void halt(const QString &text) override;
+    QString saveFileName(const QString &title, const QString &initial, const QString &filter) override;
+    QString openFileName(const QString &title, const QString &initial, const QString &filter) override;
+    bool choosePrinter(QPrinter &printer) override;
+    void showHelp(const QString &topic) override;
+    bool openUrl(const QUrl &url) override;   // http and https only
+    void beep() override;
+
+    // "Tavimar|*.tvm|ALL|*.*" (description|pattern pairs, patterns separated by ';')
+    // as a Qt name filter: "Tavimar (*.tvm);;ALL (*.*)".
+    static QString qtNameFilter(const QString &filter);
+};
+
+}  // namespace tvm
