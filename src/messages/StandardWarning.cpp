@@ -48,7 +48,9 @@ QString errorDescription(const ErrorState &error)
         description = withoutTrailingBlanks(error.driverText) + QStringLiteral(" (")
             + withoutTrailingBlanks(error.driverCode) + QLatin1Char(')');
     } else {
-        description = withoutTrailingBlanks(error.text) + QStringLiteral(" (")
+        // With no error pending there is no standard text, whatever was left behind.
+        const QString standard = error.code == Error::None ? QString() : error.text;
+        description = withoutTrailingBlanks(standard) + QStringLiteral(" (")
             + QString::number(error.code) + QLatin1Char(')');
     }
     if (description.size() > kErrorTextLength) {
