@@ -1,0 +1,16 @@
+#!/bin/sh
+# Redraws the pictures under resources/images and the desktop icon under resources/dist.
+# Needs g++, Qt 6 development files (pkg-config Qt6Gui) and ImageMagick's convert.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+res=$(dirname "$here")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+g++ -std=c++20 -O1 -fPIC -Wall -Wextra -Wpedantic -DQT_NO_CAST_FROM_ASCII \
+    "$here/drawicons.cpp" -o "$work/drawicons" $(pkg-config --cflags --libs Qt6Gui)
+QT_QPA_PLATFORM=offscreen "$work/drawicons" "$res/images" "$res/dist"
+
+# Qt reads GIF but cannot write it: the net picture is drawn as PNG and converted here.
+convert "$res/images/volleyballnet.png" -strip -colors 255 "$res/images/volleyballnet.gif"
+rm "$res/images/volleyballnet.png"
