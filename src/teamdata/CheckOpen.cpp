@@ -1,0 +1,119 @@
+#include "CheckOpen.h"
+
+#include "messages/StandardWarning.h"
+#include "platform/ErrorState.h"
+#include "platform/KeyedFile.h"
+#include "platform/SystemUi.h"
+
+namespace tvm {
+
+namespace {
+
+// Open-or-create check over one file. Its two routines work on the procedure's own state;
+// PROCEDURERETURN leaves the whole procedure, from CREATEFILE as well.
+class CheckOpenProcedure
+{
+public:
+    CheckOpenProcedure(SystemUi &ui, ErrorState &error, KeyedFile &file, std::optional<std::uint8_t> overrideCreate,
+                       std::optional<std::uint8_t> overrideOpenMode)
+        : m_ui(ui)
+        , m_error(error)
+        , m_file(file)
+        , m_overrideCreate(overrideCreate)
+        , m_overrideOpenMode(overrideOpenMode)
+    {
+    }
+
+    void run()
+    {
+        try {
+            body();
+        } catch (const Leave &) {
+        }
+    }
+
+private:
+    struct Leave
+    {
+    };
+
+    [[noreturn]] void PROCEDURERETURN() { throw Leave{}; }
+
+    int openMode() const { return m_overrideOpenMode ? *m_overrideOpenMode : OpenMode::Default; }
+
+    // A message that ends the program; should the halt ever come back, the file stays closed.
+    [[noreturn]] void fatal(int warningId)
+    {
+        STANDARDWARNING(m_ui, m_error, warningId, m_file.name());
+        PROCEDURERETURN();
+    }
+
+    void body()
+    {
+        const int OPENMODE = openMode();
+        m_file.open(OPENMODE);
+        if (m_error.code == Error::FileLocked) {
+            // A lock left behind by someone else: ask the driver to wait longer, try once more.
+            m_file.send(QStringLiteral("Recover=10"));
+            m_file.open(OPENMODE);
+        }
+
+        switch (m_error.code) {
+        case Error::None:
+        case Error::AlreadyOpen:
+            PROCEDURERETURN();
+        case Error::FileNotFound:
+            if (m_overrideCreate) {
+                if (*m_overrideCreate == 1)
+                    CREATEFILE();
+                else
+                    fatal(4);
+            }
+            break;
+        case Error::BadRecordDeclaration:
+            fatal(1);
+        case Error::BadKey:
+            STANDARDWARNING(m_ui, m_error, 2, m_file.name());  // No ends the program
+            m_file.buildKeys();
+            if (m_error.failed())
+                fatal(3);
+            m_file.open(openMode());
+            break;
+        default:
+            break;
+        }
+
+        if (m_error.failed()) {
+            if (STANDARDWARNING(m_ui, m_error, 30, m_file.name()) != 0)
+                m_ui.halt(QStringLiteral("Disk Error"));
+        }
+        PROCEDURERETURN();
+    }
+
+    void CREATEFILE()
+    {
+        m_file.create();
+        if (m_error.failed())
+            fatal(4);
+        m_file.open(openMode());
+        if (!m_error.failed())
+            PROCEDURERETURN();
+        fatal(5);
+    }
+
+    SystemUi &m_ui;
+    ErrorState &m_error;
+    KeyedFile &m_file;
+    const std::optional<std::uint8_t> m_overrideCreate;
+    const std::optional<std::uint8_t> m_overrideOpenMode;
+};
+
+}  // namespace
+
+void CHECKOPEN(SystemUi &ui, ErrorState &error, KeyedFile &file, std::optional<std::uint8_t> overrideCreate,
+               std::optional<std::uint8_t> overrideOpenMode)
+{
+    CheckOpenProcedure(ui, error, file, overrideCreate, overrideOpenMode).run();
+}
+
+}  // namespace tvm
