@@ -1,2 +1,24 @@
-// The program entry; replaced by the start-up once the main window exists.
-int main() { return 0; }
+// The program entry: the application object, the fonts, the system UI, the globals, and
+// the main procedure.
+#include "DisplayOrvande.h"
+
+#include "platform/Fonts.h"
+#include "platform/QtSystemUi.h"
+#include "teamdata/Globals.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavimar"));
+    QApplication::setApplicationVersion(QStringLiteral("1.2"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.tavimar.Tavimar"));
+    // The main procedure ends the run itself, after Exit or the main window's close.
+    QApplication::setQuitOnLastWindowClosed(false);
+    tvm::installFontSubstitutions();
+
+    tvm::QtSystemUi ui;
+    tvm::Globals g(ui);
+    return tvm::DISPLAYORVANDE(g);
+}

@@ -1,0 +1,305 @@
+#include "DisplayOrvande.h"
+
+#include "MainWindow.h"
+
+#include "browser/MatchList.h"
+#include "browser/MatchTableModel.h"
+#include "browser/PlayerList.h"
+#include "browser/Resolution.h"
+#include "forms/Dialogs.h"
+#include "forms/RosterForm.h"
+#include "forms/SplashAbout.h"
+#include "platform/Settings.h"
+#include "platform/SystemUi.h"
+#include "printing/FiveInningReport.h"
+#include "teamdata/CheckError.h"
+#include "teamdata/Globals.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QScreen>
+
+namespace tvm {
+
+DisplayOrvande::DisplayOrvande(Globals &globals)
+    : DisplayOrvande(globals, Options{})
+{
+}
+
+DisplayOrvande::DisplayOrvande(Globals &globals, Options options)
+    : g(globals)
+    , m_options(options)
+    , m_window(std::make_unique<MainWindow>())
+{
+    m_list = std::make_unique<MatchList>(g, *m_window);
+    m_matches = std::make_unique<MatchTableModel>(*m_list);
+    m_players = std::make_unique<PlayerListModel>(g.PLAYERQUEUE);
+    m_window->setModels(m_matches.get(), m_players.get());
+    g.ui.setParentWindow(m_window.get());
+    wire();
+}
+
+DisplayOrvande::~DisplayOrvande()
+{
+    finish();
+    if (g.ui.parentWindow() == m_window.get())
+        g.ui.setParentWindow(nullptr);
+    // The views go before the models they show, the models before the list they read.
+    m_window.reset();
+    m_matches.reset();
+    m_players.reset();
+    m_list.reset();
+}
+
+void DisplayOrvande::wire()
+{
+    MainWindow *w = m_window.get();
+    MatchList *ml = m_list.get();
+    const auto on = [this, w](auto signal, std::function<void()> flow) {
+        connect(w, signal, this, [this, flow] { dispatch(flow); });
+    };
+    on(&MainWindow::fileNewRequested, [ml] { ml->fileNew(); });
+    on(&MainWindow::fileOpenRequested, [ml] { ml->fileOpen(); });
+    on(&MainWindow::fileSaveAsRequested, [ml] { ml->fileSaveAs(); });
+    on(&MainWindow::exitRequested, [this] { exitLoop(); });
+    on(&MainWindow::newRosterRequested, [this] { newRoster(); });
+    on(&MainWindow::editRosterRequested, [this] { editRoster(); });
+    on(&MainWindow::copyRosterRequested, [this] { copyRoster(); });
+    on(&MainWindow::deleteRosterRequested, [this] { deleteRoster(); });
+    on(&MainWindow::printRequested, [this] { printRoster(); });
+    on(&MainWindow::helpContentsRequested, [this] { g.ui.showHelp(QString()); });
+    on(&MainWindow::helpSearchRequested, [this] { g.ui.showHelp(QStringLiteral("?")); });
+    on(&MainWindow::aboutRequested, [this] { ABOUTORVANDE(g); });
+    on(&MainWindow::webSiteRequested, [this] { openWebSite(); });
+    on(&MainWindow::tabChangeRequested, [ml] { ml->tabChange(); });
+    on(&MainWindow::rowSelected, [ml] { ml->selectionChanged(); });
+    connect(w, &MainWindow::orderChangeRequested, this, [this, ml, w](int order) {
+        dispatch([ml, w, order] {
+            ml->orderChange(order);
+            w->redisplay();
+        });
+    });
+}
+
+void DisplayOrvande::dispatch(std::function<void()> flow)
+{
+    if (m_busy || m_finished) {
+        if (!m_finished)
+            m_deferred.push_back(std::move(flow));
+        return;
+    }
+    m_busy = true;
+    flow();
+    m_busy = false;
+    if (!m_deferred.empty())
+        QMetaObject::invokeMethod(this, &DisplayOrvande::drainDeferred, Qt::QueuedConnection);
+}
+
+void DisplayOrvande::drainDeferred()
+{
+    if (m_busy || m_deferred.empty())
+        return;
+    std::function<void()> next = std::move(m_deferred.front());
+    m_deferred.pop_front();
+    dispatch(std::move(next));
+}
+
+void DisplayOrvande::showMaximisedAndWait()
+{
+    m_window->showMaximized();
+    // A window manager maximises asynchronously; wait (briefly) until it has, so the
+    // layout decision below reads the maximised width.
+    const QScreen *screen = m_window->screen();
+    const int target = screen != nullptr ? screen->availableGeometry().width() - 40 : 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (m_window->isVisible() && m_window->isMaximized() && m_window->width() >= target)
+            break;
+    }
+}
+
+void DisplayOrvande::start()
+{
+    m_busy = true;
+    // 1. The help file.
+    g.helpFile = QStringLiteral("tvm.hlp");
+    // 2. The window, maximised; laid out again when it is wider than its design.
+    showMaximisedAndWait();
+    if (needsResolution(m_window->widthInUnits()))
+        m_window->applyResolution();
+    // 3.-8. Tab "ALL", order 1, settings, the default file, the load.
+    m_list->startUp();
+    m_window->setListOrder(m_list->LISTBYSCORE);
+    // 9. The splash window; 10. the first-time notice when the default file is new.
+    GOLFSPLASH(g, m_options.splashTimeoutMs);
+    if (g.NEWFILE == 1) {
+        NEWFILEOPENED(g);
+        g.NEWFILE = 0;
+    }
+    m_window->activateWindow();
+    m_window->focusList();
+    m_busy = false;
+    // Events that came in meanwhile (such as a posted New Team File) run now.
+    if (!m_deferred.empty())
+        QMetaObject::invokeMethod(this, &DisplayOrvande::drainDeferred, Qt::QueuedConnection);
+}
+
+int DisplayOrvande::exec()
+{
+    if (!m_exitRequested) {
+        QEventLoop loop;
+        m_loop = &loop;
+        loop.exec();
+        m_loop = nullptr;
+    }
+    finish();
+    return 0;
+}
+
+void DisplayOrvande::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_deferred.clear();
+    g.ORVANDE.close();
+    // The course file is never opened (nothing depends on it), so there is none to close.
+    if (m_window)
+        m_window->closeForGood();
+}
+
+void DisplayOrvande::exitLoop()
+{
+    m_exitRequested = true;
+    if (m_loop != nullptr)
+        m_loop->quit();
+}
+
+void DisplayOrvande::saveEditedRoster()
+{
+    // A failed save of a new or copied roster must not leave its placeholder row behind.
+    const std::int64_t pending = g.PENDINGADD;
+    g.PENDINGADD = 0;
+    if (!m_list->SAVERECORD() && pending != 0) {
+        g.PENDINGADD = pending;
+        m_list->DELETEPENDINGADD();
+    }
+}
+
+void DisplayOrvande::newRoster()
+{
+    g.GLF.clear();
+    if (!m_list->ADDRECORD())
+        return;
+    m_list->CURRENTPOINTER = g.ORVANDE.position();
+    NEWROUND(g, *m_players);
+    if (g.SAVEROUND == 1) {
+        saveEditedRoster();
+        m_list->DISPLAYSELECTION();
+        m_window->focusList();
+    } else {
+        m_list->DELETEPENDINGADD();
+    }
+    m_list->sortALLQUEUE();
+    m_window->focusList();
+    m_list->SELECTCURRENTENTRY();
+    m_list->DISPLAYSELECTION();
+}
+
+void DisplayOrvande::editRoster()
+{
+    if (m_list->ALLQUEUE.empty()) {
+        NOROUNDS(g);
+        return;
+    }
+    EDITROUND(g, *m_players);
+    if (g.SAVEROUND == 1) {
+        saveEditedRoster();
+        m_list->TOTALS();
+        m_list->DISPLAYSELECTION();
+        m_window->focusList();
+    } else {
+        // Fetches the stored roster again, so nothing typed into the form stays in GLF.
+        m_list->DISPLAYSELECTION();
+    }
+}
+
+void DisplayOrvande::copyRoster()
+{
+    if (m_list->ALLQUEUE.empty())
+        return;
+    if (!m_list->ADDRECORD())
+        return;
+    m_list->CURRENTPOINTER = g.ORVANDE.position();
+    EDITROUND(g, *m_players);
+    if (g.SAVEROUND == 1) {
+        saveEditedRoster();
+        m_list->TOTALS();
+        m_list->DISPLAYSELECTION();
+        m_window->focusList();
+    } else {
+        m_list->DELETEPENDINGADD();
+        if (!m_list->ALLQUEUE.empty())
+            m_list->TOTALS();
+        m_window->focusList();
+        m_list->SELECTCURRENTENTRY();
+        m_list->DISPLAYSELECTION();
+    }
+}
+
+void DisplayOrvande::deleteRoster()
+{
+    if (m_list->ALLQUEUE.empty()) {
+        NOROUNDS(g);
+        return;
+    }
+    DELETEWARNING(g);
+    if (g.RDELETE != 1)
+        return;
+    // The record is marked first: when the file refuses the rewrite, the roster is still
+    // stored, so it stays in the list and the failure is reported.
+    g.GLF.DELETED = 1;
+    g.ORVANDE.put();
+    if (g.error.failed()) {
+        CHECKERROR(g, QStringLiteral("Can't Delete Match"));
+        m_list->DISPLAYSELECTION();
+        m_window->focusList();
+        return;
+    }
+    m_list->DELETEQUEUE();
+    if (m_window->selectedRow() == 0)
+        m_window->selectRow(static_cast<int>(m_list->activeTable().size()));
+    m_list->DISPLAYSELECTION();
+    m_window->focusList();
+    if (!m_list->ALLQUEUE.empty())
+        m_list->TOTALS();
+    m_window->focusList();
+    m_list->SELECTCURRENTENTRY();
+    m_list->DISPLAYSELECTION();
+}
+
+void DisplayOrvande::printRoster()
+{
+    FIVEINNINGREPORT(g);
+    // The report has closed the team file; the load takes it up again from "ALL".
+    g.ORVANDE.close();
+    m_list->OPENORVANDE();
+}
+
+void DisplayOrvande::openWebSite()
+{
+    // A browser that cannot be started is not reported.
+    (void)g.ui.openUrl(settings::webSiteAddress());
+}
+
+int DISPLAYORVANDE(Globals &g)
+{
+    DisplayOrvande program(g);
+    program.start();
+    return program.exec();
+}
+
+}  // namespace tvm

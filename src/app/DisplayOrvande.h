@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QObject>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+class QEventLoop;
+
+namespace tvm {
+
+struct Globals;
+class MainWindow;
+class MatchList;
+class MatchTableModel;
+class PlayerListModel;
+
+// DISPLAYORVANDE, the main procedure: the start-up sequence, the main window's event loop
+// and the command flows its events lead to, and the close at the end. The window shows;
+// this class decides what each command does, through the list model's routines.
+class DisplayOrvande final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DisplayOrvande)
+public:
+    struct Options
+    {
+        int splashTimeoutMs = 12000;   // the splash window's timer
+    };
+
+    explicit DisplayOrvande(Globals &g);
+    DisplayOrvande(Globals &g, Options options);
+    ~DisplayOrvande() override;
+
+    // Start-up steps 1 to 10: help file, window (maximised, RESOLUTION), load, splash,
+    // first-time notice. Returns when the main window is ready for events.
+    void start();
+    // Step 11: the event loop, until Exit or the window is closed; then finish().
+    int exec();
+    // Closes the team file, the course file and the window. Safe to call twice.
+    void finish();
+
+    bool loopEnded() const { return m_exitRequested; }
+    MainWindow &window() { return *m_window; }
+    MatchList &list() { return *m_list; }
+    PlayerListModel &players() { return *m_players; }
+
+private:
+    void wire();
+    // Every event runs through here: one flow at a time; an event that arrives while a flow
+    // (or the start-up) runs, for instance from a modal window's loop, waits for its end.
+    void dispatch(std::function<void()> flow);
+    void drainDeferred();
+
+    void newRoster();
+    void editRoster();
+    void copyRoster();
+    void deleteRoster();
+    void printRoster();
+    void saveEditedRoster();
+    void openWebSite();
+    void exitLoop();
+    void showMaximisedAndWait();
+
+    Globals &g;
+    Options m_options;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MatchList> m_list;
+    std::unique_ptr<MatchTableModel> m_matches;
+    std::unique_ptr<PlayerListModel> m_players;
+    QEventLoop *m_loop = nullptr;
+    std::deque<std::function<void()>> m_deferred;
+    bool m_busy = false;
+    bool m_exitRequested = false;
+    bool m_finished = false;
+};
+
+// The program's main procedure with the real timings: start-up, event loop, close.
+int DISPLAYORVANDE(Globals &g);
+
+}  // namespace tvm

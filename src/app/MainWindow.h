@@ -1,0 +1,128 @@
+#pragma once
+
+#include "browser/BrowserView.h"
+
+#include <QMainWindow>
+
+#include <vector>
+
+class QAbstractItemModel;
+class QAction;
+class QButtonGroup;
+class QFrame;
+class QLabel;
+class QListView;
+class QRadioButton;
+class QTabWidget;
+class QToolButton;
+class QTreeView;
+
+namespace tvm {
+
+class DialogUnits;
+
+// The main window: menus, the sheet of roster-name tabs, the match list, the order choice,
+// the roster buttons and the player list. It only shows things and reports what the user
+// did through its signals; the flows behind them live in DisplayOrvande.
+class MainWindow final : public QMainWindow, public BrowserView
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MainWindow)
+public:
+    // One control's place in dialog units; -1 keeps the control's natural size.
+    struct Place
+    {
+        const char *control;
+        double x, y, w, h;
+    };
+
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    void setModels(QAbstractItemModel *matches, QAbstractItemModel *players);
+
+    // The window's width in dialog units of its font (the RESOLUTION test reads this).
+    double widthInUnits() const;
+    // RESOLUTION: the layout for a window wider than 429 units. Runs once; no resize undoes it.
+    void applyResolution();
+    bool wideLayout() const { return m_wide; }
+
+    void setListOrder(int order);   // checks the radio button without reporting a change
+    int listOrder() const;
+    void focusList();               // focus to the list, selection unchanged
+    void closeForGood();            // the end of the run: the close is no longer a request
+
+    // BrowserView
+    int tabCount() const override;
+    void appendTab() override;
+    void removeTab(int tab) override;
+    void setTabText(int tab, const QString &text) override;
+    QString tabText(int tab) const override;
+    int selectedTab() const override;
+    void selectTab(int tab) override;
+    void postTabChange() override;
+    int selectedRow() const override;
+    void selectRow(int row) override;
+    void listReset() override;
+    void redisplay() override;
+    void setWindowTitleText(const QString &title) override;
+    void postNewTeamFile() override;
+
+Q_SIGNALS:
+    void fileNewRequested();
+    void fileOpenRequested();
+    void fileSaveAsRequested();
+    void exitRequested();
+    void newRosterRequested();
+    void editRosterRequested();
+    void copyRosterRequested();
+    void deleteRosterRequested();
+    void printRequested();
+    void helpContentsRequested();
+    void helpSearchRequested();
+    void aboutRequested();
+    void webSiteRequested();
+    void tabChangeRequested();        // the user (or a posted event) selected another tab
+    void rowSelected();               // the user selected another row of the match list
+    void orderChangeRequested(int order);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildControls();
+    void place(const std::vector<Place> &table);
+    QToolButton *makeRosterButton(const char *name, const QString &text, const QString &tip,
+                                  const QString &icon);
+    void applyDefinitionLayout();
+    void applyColumnWidths();
+    void fitRadioGroup();
+    void fitPicture(int roomWidth, int roomHeight);
+
+    QTabWidget *SHEET = nullptr;
+    QLabel *LISTTITLE = nullptr;
+    QTreeView *GOLFLIST = nullptr;
+    QFrame *PANEL = nullptr;
+    QLabel *ROSTERLIST = nullptr;
+    QListView *PLAYERLIST = nullptr;
+    QLabel *TOTSTATS = nullptr;
+    QLabel *LISTBY = nullptr;
+    QWidget *LISTBYSCORE = nullptr;
+    QRadioButton *LBCOURSE = nullptr;
+    QRadioButton *LBSCORE = nullptr;
+    QRadioButton *LBDATE = nullptr;
+    QButtonGroup *m_order = nullptr;
+    QToolButton *NEW = nullptr;
+    QToolButton *EDITROUND = nullptr;
+    QToolButton *COPYROUND = nullptr;
+    QToolButton *DELETE = nullptr;
+    QLabel *GHOLE = nullptr;
+
+    int m_quiet = 0;                  // > 0 while the program itself changes tabs or rows
+    bool m_wide = false;
+    bool m_mayClose = false;
+};
+
+}  // namespace tvm
