@@ -106,16 +106,75 @@ static_assert(offsetof(TeamRecord, COURSEKEY) == 3773);
 static_assert(offsetof(TeamRecord, SCOREKEY) == 3823);
 static_assert(offsetof(TeamRecord, DATEKEY) == 3873);
 
-// The scratch copy used while a roster is saved: the team record without NUMBER.
-// 3919 bytes; it is copied from and back to a team record field by field.
+// The scratch copy used while a roster is saved: the team record without NUMBER, the
+// other fields in the same order and of the same types. 3919 bytes; it is copied from and
+// back to a team record field by field.
 struct ChangeRecord
 {
     std::uint8_t DELETED;
-    std::uint8_t rest[3918];       // the team record from HOLES to DATEKEY, same order
+    std::uint8_t HOLES;
+    Short PARHOLES;
+    Text<30> TEES;
+    Long FEES;
+    Short STROKES1;
+    Text<20> P[15][9];
+    Short STROKES[17];
+    std::uint8_t GREEN[18];
+    std::uint8_t SAND[18];
+    std::uint8_t WATER[18];
+    std::uint8_t OOB[18];
+    Short PUTTSHOLE[18];
+    Short DRIVE[18];
+    std::uint8_t LOST[18];
+    std::uint8_t FAIRWAY[18];
+    Text<40> CUST1;
+    Text<40> CUST2;
+    Text<40> CUST3;
+    Text<40> CUST4;
+    Text<40> CUST5;
+    Text<40> CUST6;
+    Text<40> CUST7;
+    Text<40> CUST8;
+    Text<40> CUST9;
+    Text<40> CUST10;
+    Text<40> CUST11;
+    Text<40> CUST12;
+    Text<40> CUST13;
+    Text<40> CUST14;
+    Text<40> CUST15;
+    Text<40> CUST16;
+    Text<40> CUST17;
+    Text<40> CUST18;
+    Text<30> COURSE;
+    Text<20> DATE;
+    Packed<2, 1> COURSERATING;
+    Text<20> SCORE;
+    std::uint8_t PUTTS;
+    std::uint8_t SLOPE;
+    Packed<3, 1> HANDICAP;
+    Short MONEY;
+    Long CREATEDDATE;
+    Long CREATEDTIME;
+    Long CHANGEDDATE;
+    Long CHANGEDTIME;
+    Text<50> COURSEKEY;
+    Text<50> SCOREKEY;
+    Text<50> DATEKEY;
 
     void copyFrom(const TeamRecord &r);   // CHG:RECORD = GLF:RECORD
     void copyTo(TeamRecord &r) const;     // GLF:RECORD = CHG:RECORD (NUMBER left as it is)
 };
 static_assert(sizeof(ChangeRecord) == 3919);
+// Every field after DELETED sits four bytes (the width of NUMBER) before its team-record twin.
+static_assert(offsetof(ChangeRecord, HOLES) == offsetof(TeamRecord, HOLES) - 4);
+static_assert(offsetof(ChangeRecord, TEES) == offsetof(TeamRecord, TEES) - 4);
+static_assert(offsetof(ChangeRecord, P) == offsetof(TeamRecord, P) - 4);
+static_assert(offsetof(ChangeRecord, STROKES) == offsetof(TeamRecord, STROKES) - 4);
+static_assert(offsetof(ChangeRecord, FAIRWAY) == offsetof(TeamRecord, FAIRWAY) - 4);
+static_assert(offsetof(ChangeRecord, CUST1) == offsetof(TeamRecord, CUST1) - 4);
+static_assert(offsetof(ChangeRecord, COURSE) == offsetof(TeamRecord, COURSE) - 4);
+static_assert(offsetof(ChangeRecord, HANDICAP) == offsetof(TeamRecord, HANDICAP) - 4);
+static_assert(offsetof(ChangeRecord, CREATEDDATE) == offsetof(TeamRecord, CREATEDDATE) - 4);
+static_assert(offsetof(ChangeRecord, DATEKEY) == offsetof(TeamRecord, DATEKEY) - 4);
 
 }  // namespace tvm

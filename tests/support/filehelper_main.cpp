@@ -1,2 +1,83 @@
-// Placeholder replaced by the file-layer tests' helper process.
-int main() { return 0; }
+// A second process for the team-file sharing tests:
+//   tvm_filehelper hold <path>   opens the file read/write, deny write (22h), prints "ready",
+//                                and keeps it open until its standard input closes
+//   tvm_filehelper read <path>   opens the file read-only, deny none (40h), prints the number
+//                                of records and the position of the first one
+//   tvm_filehelper lock <path>   opens it deny none and holds a write transaction (the lock)
+//                                until standard input closes
+// Each prints "error <code>" and exits with 1 when the open fails.
+#include "teamdata/TeamFile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace {
+
+int waitForStdinClose()
+{
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: tvm_filehelper hold|read|lock <path>\n");
+        return 2;
+    }
+    const std::string verb = argv[1];
+    tvm::ErrorState error;
+    tvm::TeamRecord record{};
+    tvm::TeamFile file(error, record);
+    file.setName(QString::fromLocal8Bit(argv[2]));
+
+    auto failed = [&]() {
+        std::printf("error %d\n", error.code);
+        std::fflush(stdout);
+        return 1;
+    };
+
+    if (verb == "hold") {
+        file.open(tvm::OpenMode::Default);
+        if (error.failed())
+            return failed();
+        std::printf("ready\n");
+        std::fflush(stdout);
+        return waitForStdinClose();
+    }
+    if (verb == "read") {
+        file.open(tvm::OpenMode::ReadOnly | tvm::OpenMode::DenyNone);
+        if (error.failed())
+            return failed();
+        const auto n = file.records();
+        if (error.failed())
+            return failed();
+        file.set();
+        file.next();
+        const auto first = error.failed() ? 0 : file.position();
+        std::printf("%lld %lld\n", static_cast<long long>(n), static_cast<long long>(first));
+        std::fflush(stdout);
+        return 0;
+    }
+    if (verb == "lock") {
+        file.open(tvm::OpenMode::ReadWrite | tvm::OpenMode::DenyNone);
+        if (error.failed())
+            return failed();
+        file.logout(0);
+        if (error.failed())
+            return failed();
+        std::printf("ready\n");
+        std::fflush(stdout);
+        waitForStdinClose();
+        file.rollback();
+        return 0;
+    }
+    std::fprintf(stderr, "unknown command\n");
+    return 2;
+}

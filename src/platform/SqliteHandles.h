@@ -1,0 +1,55 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace tvm::sqlite {
+
+// Owning handles over the SQLite C API, so every connection and statement is closed on
+// every path out of a function.
+struct CloseDb
+{
+    void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
+};
+struct FinalizeStmt
+{
+    void operator()(sqlite3_stmt *s) const { sqlite3_finalize(s); }
+};
+struct FreeValue
+{
+    void operator()(sqlite3_value *v) const { sqlite3_value_free(v); }
+};
+
+using Db = std::unique_ptr<sqlite3, CloseDb>;
+using Stmt = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
+using Value = std::unique_ptr<sqlite3_value, FreeValue>;
+
+// A POSIX file descriptor closed on destruction.
+class Fd
+{
+public:
+    Fd() = default;
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    Fd(Fd &&o) noexcept : m_fd(o.m_fd) { o.m_fd = -1; }
+    Fd &operator=(Fd &&o) noexcept
+    {
+        if (this != &o) {
+            reset();
+            m_fd = o.m_fd;
+            o.m_fd = -1;
+        }
+        return *this;
+    }
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    void reset();
+
+private:
+    int m_fd = -1;
+};
+
+}  // namespace tvm::sqlite

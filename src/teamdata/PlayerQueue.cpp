@@ -1,0 +1,73 @@
+#include "PlayerQueue.h"
+
+#include "platform/ErrorState.h"
+
+#include <algorithm>
+
+namespace tvm {
+
+namespace {
+
+// Character-code order of raw bytes, shorter first on a common prefix.
+int compareRaw(const char *a, std::size_t an, const char *b, std::size_t bn)
+{
+    const int c = std::memcmp(a, b, std::min(an, bn));
+    if (c != 0)
+        return c;
+    return an < bn ? -1 : (an > bn ? 1 : 0);
+}
+
+}  // namespace
+
+QString PlayerQueue::name(qsizetype i) const
+{
+    const QByteArray &raw = at(i);
+    return codepage::decode(raw.constData(), static_cast<std::size_t>(raw.size()));
+}
+
+qsizetype PlayerQueue::find(const QByteArray &trimmedRaw) const
+{
+    const auto it = std::lower_bound(m_names.begin(), m_names.end(), trimmedRaw,
+                                     [](const QByteArray &e, const QByteArray &v) {
+                                         return compareRaw(e.constData(), static_cast<std::size_t>(e.size()),
+                                                           v.constData(), static_cast<std::size_t>(v.size())) < 0;
+                                     });
+    if (it != m_names.end() && *it == trimmedRaw)
+        return static_cast<qsizetype>(it - m_names.begin());
+    return -1;
+}
+
+bool PlayerQueue::insertBuffer()
+{
+    m_error.clear();
+    const std::size_t n = trimmedLength(PLAYER.c, PLAYER.width);
+    if (n == 0)
+        return false;
+    // Searched on the buffer itself: a load offers millions of names, most already present.
+    const char *p = PLAYER.c;
+    const auto it = std::lower_bound(m_names.begin(), m_names.end(), 0, [p, n](const QByteArray &e, int) {
+        return compareRaw(e.constData(), static_cast<std::size_t>(e.size()), p, n) < 0;
+    });
+    if (it != m_names.end()
+        && compareRaw(it->constData(), static_cast<std::size_t>(it->size()), p, n) == 0)
+        return false;
+    const auto index = static_cast<qsizetype>(it - m_names.begin());
+    if (m_observer)
+        m_observer->aboutToInsert(index);
+    m_names.insert(it, QByteArray(p, static_cast<qsizetype>(n)));
+    if (m_observer)
+        m_observer->inserted();
+    return true;
+}
+
+void PlayerQueue::clear()
+{
+    if (m_observer)
+        m_observer->aboutToReset();
+    m_names.clear();
+    m_error.clear();
+    if (m_observer)
+        m_observer->reset();
+}
+
+}  // namespace tvm
