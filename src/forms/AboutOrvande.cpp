@@ -1,12 +1,75 @@
 #include "SplashAbout.h"
 
+#include "LayoutTable.h"
+
+#include "platform/Fonts.h"
+#include "platform/Settings.h"
+#include "platform/SystemUi.h"
 #include "teamdata/Globals.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
 
 namespace tvm {
 
 void ABOUTORVANDE(Globals &g)
 {
-    (void)g;
+    QDialog about(g.ui.parentWindow());
+    about.setObjectName(QStringLiteral("ABOUT"));
+    about.setWindowTitle(QObject::tr("About Tavimar"));
+    about.setWindowIcon(QIcon(QStringLiteral(":/images/ghole.ico")));
+    about.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    about.setFont(layoutFont(QStringLiteral("MS Sans Serif"), 8));
+    LayoutTable layout(about.font());
+
+    auto *frame = new QFrame(&about);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    frame->setLineWidth(2);
+    layout.add(frame, 5, 5, 240, 135);
+    layout.add(textControl(&about, QObject::tr("Tavimar Version 1.2"),
+                           layoutFont(QStringLiteral("Arial"), 14, true), navyColour),
+               50, 12);
+
+    auto *logo = new QLabel(&about);
+    logo->setObjectName(QStringLiteral("LOGO"));
+    logo->setPixmap(QPixmap(QStringLiteral(":/images/logo.png")));
+    layout.add(logo, 15, 35);
+
+    const QFont bold = layoutFont(QStringLiteral("MS Sans Serif"), 8, true);
+    layout.add(textControl(&about, QObject::tr("Written by:"), bold), 129, 48);
+    layout.add(textControl(&about, settings::makerName(), bold), 129, 60);
+    QLabel *copyright = textControl(&about, settings::copyrightLine(), bold);
+    // The line may be longer than the space right of the logo: it wraps inside the frame.
+    copyright->setWordWrap(true);
+    layout.add(copyright, 129, 72, 112, 20);
+
+    auto *link = new QPushButton(settings::webSiteText(), &about);
+    link->setObjectName(QStringLiteral("LINK"));
+    link->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 12, true));
+    QPalette p = link->palette();
+    p.setColor(QPalette::ButtonText, redColour);
+    link->setPalette(p);
+    link->setAutoDefault(false);
+    layout.add(link, 53, 110, 150, 0);
+
+    auto *ok = new QPushButton(QObject::tr("OK"), &about);
+    ok->setObjectName(QStringLiteral("OK"));
+    ok->setDefault(true);
+    layout.add(ok, 105, 152);
+    layout.place();
+    about.setFixedSize(layout.size(250, 170));
+
+    // Each press opens the maker's site again; a browser that does not start is ignored.
+    QObject::connect(link, &QPushButton::clicked, &about,
+                     [&g] { g.ui.openUrl(settings::webSiteAddress()); });
+    QObject::connect(ok, &QPushButton::clicked, &about, &QDialog::accept);
+    ok->setFocus(Qt::OtherFocusReason);
+    about.exec();
 }
 
 }  // namespace tvm

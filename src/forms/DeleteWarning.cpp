@@ -1,12 +1,48 @@
 #include "Dialogs.h"
 
+#include "LayoutTable.h"
+
+#include "platform/Fonts.h"
+#include "platform/SystemUi.h"
 #include "teamdata/Globals.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
 
 namespace tvm {
 
 void DELETEWARNING(Globals &g)
 {
+    // An answer from an earlier showing never carries over.
     g.RDELETE = 0;
+
+    QDialog dialog(g.ui.parentWindow());
+    dialog.setWindowTitle(QObject::tr("Delete Check"));
+    // A dialog frame without system menu or close box.
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    dialog.setFont(layoutFont(QStringLiteral("MS Sans Serif"), 8));
+    LayoutTable layout(dialog.font());
+
+    const QFont big = layoutFont(QStringLiteral("MS Sans Serif"), 11, true);
+    layout.add(textControl(&dialog, QObject::tr("Are you sure you want to delete"), big), 20, 12);
+    layout.add(textControl(&dialog, QObject::tr("this game?"), big), 67, 28);
+    auto *ok = new QPushButton(QObject::tr("OK"), &dialog);
+    ok->setObjectName(QStringLiteral("OKBUTTON"));
+    auto *cancel = new QPushButton(QObject::tr("Cancel"), &dialog);
+    cancel->setObjectName(QStringLiteral("CANCELBUTTON"));
+    layout.add(ok, 41, 55, 35, 14);
+    layout.add(cancel, 109, 55, 36, 14);
+    layout.place();
+    dialog.setFixedSize(layout.size(185, 78));
+
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    ok->setDefault(true);
+    ok->setFocus(Qt::OtherFocusReason);
+
+    // Escape, the keyboard's window-close command and Cancel all reject.
+    g.RDELETE = dialog.exec() == QDialog::Accepted ? 1 : 0;
 }
 
 }  // namespace tvm

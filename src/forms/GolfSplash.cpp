@@ -1,13 +1,109 @@
 #include "SplashAbout.h"
 
+#include "LayoutTable.h"
+
+#include "platform/Fonts.h"
+#include "platform/Settings.h"
+#include "platform/SystemUi.h"
 #include "teamdata/Globals.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QTimer>
 
 namespace tvm {
 
+namespace {
+
+// The splash window: closes on its timer or at a left click, left double click or right click
+// anywhere on it (its texts and pictures pass their clicks on to the window).
+class GolfSplash final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(GolfSplash)
+public:
+    GolfSplash(QWidget *parent, int timeoutMs);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+};
+
+QFrame *panel(QWidget *parent, QFrame::Shadow shadow)
+{
+    auto *frame = new QFrame(parent);
+    frame->setFrameStyle(QFrame::Panel | shadow);
+    frame->setLineWidth(2);
+    return frame;
+}
+
+GolfSplash::GolfSplash(QWidget *parent, int timeoutMs)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("GOLFSPLASH"));
+    setFont(layoutFont(QStringLiteral("MS Sans Serif"), 8));
+    LayoutTable layout(font());
+
+    layout.add(panel(this, QFrame::Raised), -11, -20, 327, 196);
+    layout.add(panel(this, QFrame::Sunken), 4, 6, 304, 163);
+
+    QLabel *name = textControl(this, tr("Tavimar"),
+                               layoutFont(QStringLiteral("Arial"), 20, true, true), navyColour);
+    name->setAlignment(Qt::AlignCenter);
+    layout.add(name, 87, 15, 170, 22);
+    layout.add(textControl(this, tr("Be sure to visit our web site at:"), font()), 155, 71, 108, 10);
+
+    auto *image = new QLabel(this);
+    image->setObjectName(QStringLiteral("IMAGE1"));
+    image->setPixmap(QPixmap(QStringLiteral(":/images/volleyballnet.gif")));
+    layout.add(image, 34, 59);
+
+    QLabel *site = textControl(this, settings::webSiteText(),
+                               layoutFont(QStringLiteral("Arial"), 14, true), darkRedColour);
+    site->setObjectName(QStringLiteral("WEBSITE"));
+    layout.add(site, 143, 90);
+    layout.add(textControl(this, tr("Version 1.2"), layoutFont(QStringLiteral("Arial"), 8, true)),
+               249, 155, 49, 11);
+    layout.add(panel(this, QFrame::Sunken), 8, 142, 293, 12);
+    layout.add(textControl(this, settings::copyrightLine(), font()), 63, 156, 182, 9);
+
+    layout.place();
+    setFixedSize(layout.size(315, 176));
+
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setInterval(timeoutMs);
+    connect(timer, &QTimer::timeout, this, &QDialog::accept);
+    timer->start();
+}
+
+void GolfSplash::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
+        accept();
+    else
+        QDialog::mousePressEvent(event);
+}
+
+void GolfSplash::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        accept();
+    else
+        QDialog::mouseDoubleClickEvent(event);
+}
+
+}  // namespace
+
 void GOLFSPLASH(Globals &g, int timeoutMs)
 {
-    (void)g;
-    (void)timeoutMs;
+    GolfSplash splash(g.ui.parentWindow(), timeoutMs);
+    splash.exec();
 }
 
 }  // namespace tvm
+
+#include "GolfSplash.moc"

@@ -1,12 +1,67 @@
 #include "Dialogs.h"
 
+#include "LayoutTable.h"
+
+#include "platform/Fonts.h"
+#include "platform/SystemUi.h"
 #include "teamdata/Globals.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QIcon>
+#include <QPushButton>
 
 namespace tvm {
 
+namespace {
+
+struct Line
+{
+    double y;
+    const char *text;
+};
+// The notice's lines at x 12, as the coach reads them; the default file name is fixed text
+// since the notice only follows the creation of that file.
+constexpr Line kLines[] = {
+    {27, "A New Team File was opened using the name"},
+    {37, "'team1.tvm'.   "},
+    {57, "If you would like to rename this file, use the File"},
+    {67, "Menu command 'Save Team File As..' and give"},
+    {77, "the file a different name."},
+    {97, "If you would like to open an existing file, use the"},
+    {107, "File Menu command 'Open Team File'."},
+    {127, "When you open this program in the future, it will"},
+    {137, "automatically open the last Team file you used."},
+};
+
+}  // namespace
+
 void NEWFILEOPENED(Globals &g)
 {
-    (void)g;
+    QDialog dialog(g.ui.parentWindow());
+    dialog.setWindowTitle(QObject::tr("New File Opened"));
+    dialog.setWindowIcon(QIcon(QStringLiteral(":/images/ghole.ico")));
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    dialog.setFont(layoutFont(QStringLiteral("MS Sans Serif"), 8, true));
+    LayoutTable layout(dialog.font());
+
+    layout.add(textControl(&dialog, QObject::tr("First Time User"),
+                           layoutFont(QStringLiteral("Arial"), 14, true), redColour),
+               60, 8);
+    for (const Line &line : kLines)
+        layout.add(textControl(&dialog, QString::fromLatin1(line.text), dialog.font()), 12, line.y);
+
+    auto *ok = new QPushButton(QObject::tr("&OK"), &dialog);
+    ok->setObjectName(QStringLiteral("OK"));
+    layout.add(ok, 80, 157, 40, 14);
+    layout.place();
+    dialog.setFixedSize(layout.size(202, 180));
+
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    ok->setDefault(true);
+    ok->setFocus(Qt::OtherFocusReason);
+    dialog.exec();
 }
 
 }  // namespace tvm

@@ -1,12 +1,38 @@
 #include "Dialogs.h"
 
+#include "LayoutTable.h"
+
+#include "platform/Fonts.h"
+#include "platform/SystemUi.h"
 #include "teamdata/Globals.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
 
 namespace tvm {
 
 void NOROUNDS(Globals &g)
 {
-    (void)g;
+    QDialog dialog(g.ui.parentWindow());
+    dialog.setWindowTitle(QObject::tr("No Rosters to Edit Screen"));
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    dialog.setFont(layoutFont(QStringLiteral("MS Sans Serif"), 8));
+    LayoutTable layout(dialog.font());
+
+    layout.add(textControl(&dialog, QObject::tr("There are no Rosters to Edit or Delete."),
+                           layoutFont(QStringLiteral("MS Sans Serif"), 11, true)),
+               10, 9);
+    auto *ok = new QPushButton(QObject::tr("OK"), &dialog);
+    ok->setObjectName(QStringLiteral("OKBUTTON"));
+    layout.add(ok, 78, 32, 35, 14);
+    layout.place();
+    dialog.setFixedSize(layout.size(198, 56));
+
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    ok->setDefault(true);
+    ok->setFocus(Qt::OtherFocusReason);
+    dialog.exec();
 }
 
 }  // namespace tvm

@@ -1,20 +1,448 @@
 #include "RosterForm.h"
 
+#include "EntryValidator.h"
+#include "LayoutTable.h"
+
 #include "browser/PlayerList.h"
+#include "platform/Fonts.h"
+#include "platform/SystemUi.h"
+#include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDialog>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace tvm {
+namespace {
+
+// The position rows of the grid in screen order: record row, label, y.
+struct GridRow
+{
+    int record;
+    const char *label;
+    double y;
+};
+constexpr GridRow kGridRows[] = {
+    {1, "Libero:", 74},    {2, "Setter:", 86},      {3, "Setter/B:", 98},  {4, "Outside:", 110},
+    {5, "Outside/B:", 122}, {6, "Weakside:", 134},  {7, "Weakside/B:", 146}, {8, "Middle:", 158},
+    {9, "Middle/B:", 170}, {10, "Bench:", 182},     {11, "Bench:", 194},   {12, "Bench:", 206},
+    {14, "Captian:", 230},
+};
+constexpr int kGames = 5;
+constexpr double kGameX[kGames] = {66, 140, 216, 291, 367};
+constexpr double kHeadX[kGames] = {96, 170, 246, 321, 397};
+constexpr double kHeadY = 63;
+constexpr double kLabelX = 13;
+constexpr double kScoreY = 242;
+constexpr int kListRows = 8;
+
+QFont sans(double points, bool bold = false)
+{
+    return layoutFont(QStringLiteral("MS Sans Serif"), points, bold);
+}
+
+void setTextColour(QWidget *w, const QColor &colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Text, colour);
+    w->setPalette(p);
+}
+
+class RosterForm final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RosterForm)
+public:
+    RosterForm(Globals &g, PlayerListModel &players, const QString &title);
+    ~RosterForm() override;
+
+    void done(int result) override;
+
+private:
+    enum class Kind { Text, Date, Cell, Score };
+    // One entry or cell bound to its field of the record buffer.
+    struct Binding
+    {
+        QWidget *control;
+        QLineEdit *edit;                       // the entry, or the cell's own line edit
+        Kind kind;
+        std::function<QString()> load;         // the field as the control shows it
+        std::function<bool(const QString &)> store;  // false: the text is refused
+        bool dirty = false;                    // changed since the field was last written
+    };
+
+    template <std::size_t N>
+    QLineEdit *entry(const char *name, Text<N> &field, int maxLength, const QFont &font,
+                     bool navy, Kind kind = Kind::Text);
+    QComboBox *cell(int row, int game, PlayerListModel &players);
+    QToolButton *button(const char *name, const QString &caption, const QString &tip,
+                        const QString &icon);
+    void bind(std::unique_ptr<Binding> b, EntryValidator *validator);
+
+    void onFocusChanged(QWidget *old, QWidget *now);
+    Binding *bindingOf(QWidget *w) const;
+    bool storeControl(Binding &b);
+    bool storeAll();
+    void refuse(const QString &why);
+    void refuseDate();
+    void save();
+    void mergeNames();
+
+    Globals &m_g;
+    std::vector<std::unique_ptr<Binding>> m_bindings;
+    QLineEdit *m_date = nullptr;
+    QToolButton *m_save = nullptr;
+    QToolButton *m_cancel = nullptr;
+    QLabel *m_message = nullptr;
+    bool m_loading = false;                    // the form itself is setting a control's text
+    QMetaObject::Connection m_focusWatch;
+};
+
+RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &title)
+    : QDialog(g.ui.parentWindow())
+    , m_g(g)
+{
+    setWindowTitle(title);
+    setWindowIcon(QIcon(QStringLiteral(":/images/ghole.ico")));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFont(sans(8));
+    LayoutTable layout(font());
+
+    const QFont prompt = sans(9, true);
+    const QFont navyEntry = sans(9, true);
+    std::vector<QWidget *> tabOrder;
+
+    layout.add(textControl(this, tr("Roster Name:"), prompt), 5, 10);
+    tabOrder.push_back(entry("GLF_COURSE", g.GLF.COURSE, 37, navyEntry, true));
+    layout.add(tabOrder.back(), 60, 10, 100, 9);
+    layout.add(textControl(this, tr("Opponent:"), prompt), 5, 25);
+    tabOrder.push_back(entry("GLF_CUST1", g.GLF.CUST1, 37, navyEntry, true));
+    layout.add(tabOrder.back(), 60, 25, 100, 9);
+    layout.add(textControl(this, tr("Date:"), prompt), 187, 10);
+    m_date = entry("GLF_DATE", g.GLF.DATE, 10, font(), false, Kind::Date);
+    m_date->setToolTip(EntryValidator::dateHint());
+    tabOrder.push_back(m_date);
+    layout.add(m_date, 229, 10, 50, 9);
+    layout.add(textControl(this, tr("Score:"), prompt), 187, 25);
+    tabOrder.push_back(entry("GLF_SCORE", g.GLF.SCORE, 20, font(), false));
+    layout.add(tabOrder.back(), 229, 25, 50, 9);
+    layout.add(textControl(this, tr("Win/Loss:"), prompt), 187, 40);
+    tabOrder.push_back(entry("GLF_TEES", g.GLF.TEES, 20, navyEntry, true));
+    layout.add(tabOrder.back(), 229, 40, 50, 9);
+
+    m_message = textControl(this, QString(), sans(8), redColour);
+    m_message->setObjectName(QStringLiteral("MESSAGE"));
+    layout.add(m_message, 5, 36, 180, 8);
+
+    m_save = button("ROUNDSAVE", tr("Save"), tr("Save Round and Exit"), QStringLiteral(":/images/save.ICO"));
+    m_cancel = button("CANCEL", tr("Cancel"), tr("Exit without saving"), QStringLiteral(":/images/cancel4.ICO"));
+    QToolButton *help = button("HELPROUND", tr("Help"), tr("Help"), QStringLiteral(":/images/Help4.ICO"));
+    layout.add(m_save, 300, 10, 37, 37);
+    layout.add(m_cancel, 350, 10, 37, 37);
+    layout.add(help, 400, 10, 37, 37);
+    tabOrder.insert(tabOrder.end(), {m_save, m_cancel, help});
+    connect(m_save, &QToolButton::clicked, this, &RosterForm::save);
+    connect(m_cancel, &QToolButton::clicked, this, &RosterForm::reject);
+    connect(help, &QToolButton::clicked, this, [this] { m_g.ui.showHelp(QStringLiteral("~quiladd")); });
+
+    // The tab sheet lies beneath the grid; the grid's positions are the window's own, as
+    // the layout gives them, so its controls are the window's children stacked above it.
+    auto *tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("SELECTEDTAB"));
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("FRONT9TAB"));
+    tabs->addTab(page, tr("Games"));
+    tabs->tabBar()->setFont(sans(10, true));
+    layout.add(tabs, 5, 45, 442, 222);
+    tabOrder.push_back(tabs);
+
+    const QFont head = sans(9, true);
+    for (int game = 1; game <= kGames; ++game)
+        layout.add(textControl(this, QString::number(game), head, navyColour), kHeadX[game - 1], kHeadY);
+
+    const QFont rowLabel = sans(8, true);
+    for (const GridRow &row : kGridRows) {
+        layout.add(textControl(this, QString::fromLatin1(row.label), rowLabel), kLabelX, row.y);
+        for (int game = 1; game <= kGames; ++game) {
+            tabOrder.push_back(cell(row.record, game, players));
+            layout.add(tabOrder.back(), kGameX[game - 1], row.y, 71, 10);
+        }
+    }
+    layout.add(textControl(this, tr("Score:"), rowLabel), kLabelX, kScoreY);
+    for (int game = 1; game <= kGames; ++game) {
+        const QByteArray name = "GLF_CUST" + QByteArray::number(game + 1);
+        tabOrder.push_back(entry(name.constData(), g.GLF.gameScore(game), 20, font(), false, Kind::Score));
+        layout.add(tabOrder.back(), kGameX[game - 1], kScoreY, 71, 9);
+    }
+
+    layout.place();
+    // The tab sheet stays beneath everything placed over it.
+    tabs->lower();
+    for (std::size_t i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    setFixedSize(layout.size(450, 270));
+
+    m_loading = true;
+    for (const auto &b : m_bindings) {
+        if (auto *combo = qobject_cast<QComboBox *>(b->control)) {
+            combo->setCurrentIndex(-1);
+            combo->setEditText(b->load());
+        } else {
+            b->edit->setText(b->load());
+        }
+    }
+    m_loading = false;
+
+    tabOrder.front()->setFocus(Qt::OtherFocusReason);
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, &RosterForm::onFocusChanged);
+}
+
+RosterForm::~RosterForm()
+{
+    disconnect(m_focusWatch);
+}
+
+template <std::size_t N>
+QLineEdit *RosterForm::entry(const char *name, Text<N> &field, int maxLength, const QFont &font,
+                             bool navy, Kind kind)
+{
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setFont(font);
+    edit->setMaxLength(maxLength);
+    if (navy)
+        setTextColour(edit, navyColour);
+
+    auto b = std::make_unique<Binding>();
+    b->control = edit;
+    b->edit = edit;
+    b->kind = kind;
+    if (kind == Kind::Date) {
+        b->load = [&field] { return formatStoredDateD1(field.get()); };
+        b->store = [&field](const QString &text) {
+            const QString t = text.trimmed();
+            if (t.isEmpty()) {
+                field.clear();
+                return true;
+            }
+            const std::optional<std::int32_t> day = parseDateD1(t);
+            if (!day)
+                return false;
+            field.set(QString::number(*day));
+            return true;
+        };
+    } else {
+        b->load = [&field] { return field.get(); };
+        b->store = [&field](const QString &text) { return field.set(text); };
+    }
+    auto *validator = new EntryValidator(kind == Kind::Date ? EntryValidator::Kind::Date
+                                                            : EntryValidator::Kind::Text, edit);
+    bind(std::move(b), validator);
+    return edit;
+}
+
+QComboBox *RosterForm::cell(int row, int game, PlayerListModel &players)
+{
+    auto *combo = new QComboBox(this);
+    combo->setObjectName(QStringLiteral("GLF_P%1%2").arg(row).arg(game));
+    combo->setEditable(true);
+    // Without a placeholder a combo box picks the first entry by itself as soon as an empty
+    // list gets its first name, which would write that name into every blank cell.
+    combo->setPlaceholderText(QStringLiteral(" "));
+    combo->setModel(&players);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setMaxVisibleItems(kListRows);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (auto *view = qobject_cast<QListView *>(combo->view()))
+        view->setUniformItemSizes(true);
+    QLineEdit *edit = combo->lineEdit();
+    edit->setMaxLength(20);
+
+    // Typing completes from the player list; names that differ in case are different players.
+    auto *completer = new QCompleter(&players, combo);
+    completer->setCaseSensitivity(Qt::CaseSensitive);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setCompletionRole(Qt::DisplayRole);
+    completer->setMaxVisibleItems(kListRows);
+    combo->setCompleter(completer);
+
+    Text<20> &field = m_g.GLF.cell(row, game);
+    auto b = std::make_unique<Binding>();
+    b->control = combo;
+    b->edit = edit;
+    b->kind = Kind::Cell;
+    b->load = [&field] { return field.get(); };
+    b->store = [&field](const QString &text) { return field.set(text); };
+    auto *validator = new EntryValidator(EntryValidator::Kind::Text, combo);
+    combo->setValidator(validator);
+    bind(std::move(b), validator);
+    return combo;
+}
+
+void RosterForm::bind(std::unique_ptr<Binding> b, EntryValidator *validator)
+{
+    Binding *binding = b.get();
+    QLineEdit *edit = binding->edit;
+    if (edit->validator() != validator)
+        edit->setValidator(validator);
+    connect(edit, &QLineEdit::textChanged, this, [this, binding] {
+        if (m_loading)
+            return;
+        binding->dirty = true;
+        m_message->clear();
+    });
+    connect(edit, &QLineEdit::inputRejected, this, [this, edit, validator] {
+        const QString why = validator->takeRefusal();
+        refuse(why.isEmpty() ? tr("At most %1 characters fit here").arg(edit->maxLength()) : why);
+    });
+    m_bindings.push_back(std::move(b));
+}
+
+QToolButton *RosterForm::button(const char *name, const QString &caption, const QString &tip,
+                                const QString &icon)
+{
+    auto *b = new QToolButton(this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(caption);
+    b->setToolTip(tip);
+    b->setIcon(QIcon(icon));
+    b->setIconSize(QSize(32, 32));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setFont(sans(5, true));
+    // A click moves the focus to the button, as on any other control of the form.
+    b->setFocusPolicy(Qt::StrongFocus);
+    return b;
+}
+
+RosterForm::Binding *RosterForm::bindingOf(QWidget *w) const
+{
+    for (; w && w != this; w = w->parentWidget()) {
+        for (const auto &b : m_bindings) {
+            if (b->control == w)
+                return b.get();
+        }
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+void RosterForm::onFocusChanged(QWidget *old, QWidget *now)
+{
+    const bool arrivesHere = now && now->window() == this;
+    Binding *left = old && old->window() == this ? bindingOf(old) : nullptr;
+    Binding *arrived = arrivesHere ? bindingOf(now) : nullptr;
+    if (left && left != arrived && !storeControl(*left)) {
+        // The date entry holds text that is not a date: it keeps the focus. Save and Cancel
+        // say so themselves (Save refuses, Cancel leaves without storing it).
+        if (arrivesHere && now != m_save && now != m_cancel) {
+            refuseDate();
+            QTimer::singleShot(0, m_date, [date = m_date] {
+                date->setFocus(Qt::OtherFocusReason);
+                date->selectAll();
+            });
+        }
+    }
+    if (arrivesHere && left != arrived && !(arrived && arrived->kind == Kind::Score))
+        mergeNames();
+}
+
+bool RosterForm::storeControl(Binding &b)
+{
+    if (!b.dirty)
+        return true;
+    if (!b.store(b.edit->text()))
+        return b.kind != Kind::Date;
+    b.dirty = false;
+    if (b.kind == Kind::Date) {
+        // Show the stored date back in the picture's own form.
+        m_loading = true;
+        b.edit->setText(b.load());
+        m_loading = false;
+    }
+    return true;
+}
+
+bool RosterForm::storeAll()
+{
+    bool ok = true;
+    for (const auto &b : m_bindings)
+        ok = storeControl(*b) && ok;
+    return ok;
+}
+
+void RosterForm::refuse(const QString &why)
+{
+    m_message->setText(why);
+    m_g.ui.beep();
+}
+
+void RosterForm::refuseDate()
+{
+    refuse(EntryValidator::dateHint());
+}
+
+void RosterForm::save()
+{
+    if (!storeAll()) {
+        refuseDate();
+        m_date->setFocus(Qt::OtherFocusReason);
+        m_date->selectAll();
+        return;
+    }
+    m_g.SAVEROUND = 1;
+    mergeNames();
+    accept();
+}
+
+void RosterForm::done(int result)
+{
+    disconnect(m_focusWatch);
+    // Whatever way the form is left, the buffer holds what was typed; a date entry holding
+    // text that is not a date stores nothing.
+    if (result != Accepted)
+        storeAll();
+    QDialog::done(result);
+}
+
+void RosterForm::mergeNames()
+{
+    mergePlayerNames(m_g, m_g.GLF);
+}
+
+void runRosterForm(Globals &g, PlayerListModel &players, const QString &title)
+{
+    g.SAVEROUND = 0;
+    RosterForm form(g, players, title);
+    form.exec();
+}
+
+}  // namespace
 
 void NEWROUND(Globals &g, PlayerListModel &players)
 {
-    (void)players;
-    g.SAVEROUND = 0;
+    runRosterForm(g, players, QObject::tr("Add Roster"));
 }
 
 void EDITROUND(Globals &g, PlayerListModel &players)
 {
-    (void)players;
-    g.SAVEROUND = 0;
+    runRosterForm(g, players, QObject::tr("Edit Game Roster"));
 }
 
 }  // namespace tvm
+
+#include "RosterForm.moc"

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/DialogUnits.h"
+
+#include <QColor>
+#include <QFont>
+#include <QSize>
+#include <QString>
+
+#include <vector>
+
+class QLabel;
+class QWidget;
+
+namespace tvm {
+
+// A window's layout as rows of (control, x, y, w, h) in dialog units of the window's font,
+// placed in one pass. A width or height of 0 means the control's natural size.
+class LayoutTable
+{
+public:
+    explicit LayoutTable(const QFont &windowFont) : m_units(windowFont) {}
+
+    void add(QWidget *control, double x, double y, double w = 0, double h = 0);
+    void place() const;
+    QSize size(double w, double h) const { return {m_units.x(w), m_units.y(h)}; }
+    const DialogUnits &units() const { return m_units; }
+
+private:
+    struct Row
+    {
+        QWidget *control;
+        double x, y, w, h;
+    };
+    DialogUnits m_units;
+    std::vector<Row> m_rows;
+};
+
+// A text control of a layout: its own font and, when given, its own text colour.
+QLabel *textControl(QWidget *parent, const QString &text, const QFont &font,
+                    const QColor &colour = QColor());
+
+// The colours the layouts name.
+inline const QColor navyColour{0, 0, 128};
+inline const QColor darkRedColour{128, 0, 0};
+inline const QColor redColour{255, 0, 0};
+
+}  // namespace tvm
