@@ -1,0 +1,70 @@
+#include "ReportPreviewPage.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace tvm {
+
+ReportPreviewPage::ReportPreviewPage(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+bool ReportPreviewPage::load(const QString &fileName)
+{
+    m_fileName = fileName;
+    QPicture picture;
+    if (!picture.load(fileName) || picture.boundingRect().isEmpty())
+        picture = QPicture();
+    m_picture = picture;
+    update();
+    return loaded();
+}
+
+QSizeF ReportPreviewPage::naturalSize(const QPicture &picture, double dpiX, double dpiY)
+{
+    const QRect bounds = picture.boundingRect();
+    if (picture.isNull() || bounds.width() <= 0 || bounds.height() <= 0)
+        return QSizeF();
+    return QSizeF(bounds.width() / 1000.0 * dpiX, bounds.height() / 1000.0 * dpiY);
+}
+
+void ReportPreviewPage::paintEvent(QPaintEvent *)
+{
+    const QRect bounds = m_picture.boundingRect();
+    if (m_picture.isNull() || bounds.isEmpty() || width() <= 0 || height() <= 0)
+        return;
+    QPainter p(this);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
+                     | QPainter::SmoothPixmapTransform);
+    p.setClipRect(rect());
+    p.scale(width() / double(bounds.width()), height() / double(bounds.height()));
+    p.translate(-bounds.topLeft());
+    p.drawPicture(0, 0, m_picture);
+}
+
+void ReportPreviewPage::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+        Q_EMIT clicked();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+ReportPreviewBox::ReportPreviewBox(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ReportPreviewBox::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.setPen(Qt::black);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+}  // namespace tvm

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QPicture>
+#include <QWidget>
+
+namespace tvm {
+
+// One page image on screen: the recorded page is replayed scaled to the widget's size, so
+// vector pages stay sharp at every size. A page that cannot be loaded shows nothing.
+class ReportPreviewPage final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ReportPreviewPage)
+
+public:
+    explicit ReportPreviewPage(QWidget *parent = nullptr);
+
+    bool load(const QString &fileName);     // reads the page image file again
+    QString fileName() const { return m_fileName; }
+    bool loaded() const { return !m_picture.isNull(); }
+
+    // A page's natural size on screen: its bounding rectangle (thousandths of an inch) at
+    // the given resolution. Empty for a picture without a usable bounding rectangle.
+    static QSizeF naturalSize(const QPicture &picture, double dpiX, double dpiY);
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    QPicture m_picture;
+    QString m_fileName;
+};
+
+// The white, black-edged box a thumbnail sits on.
+class ReportPreviewBox final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ReportPreviewBox)
+
+public:
+    explicit ReportPreviewBox(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+}  // namespace tvm

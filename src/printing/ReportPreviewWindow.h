@@ -1,0 +1,122 @@
+#pragma once
+
+#include "PreviewLogic.h"
+
+#include "platform/DialogUnits.h"
+
+#include <QDialog>
+#include <QSizeF>
+#include <QStringList>
+
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QStatusBar;
+class QToolButton;
+
+namespace tvm {
+
+class ReportPreviewBox;
+class ReportPreviewPage;
+class ReportPreviewSpinBox;
+
+// The "Report Preview" window: thumbnails of the pages or one zoomed page, the page and grid
+// boxes, Print and Exit. REPORTPREVIEW runs it with exec(); printChosen() is the answer.
+//
+// Benchmark hook: construct it on a page list, resize() and show() it (no exec() needed),
+// then call timeGridChange(10, 10). That sets the grid the way the Change Display dialog
+// does, runs CHANGEDISPLAY, paints the page area at once and returns the milliseconds taken.
+class ReportPreviewWindow final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ReportPreviewWindow)
+
+public:
+    explicit ReportPreviewWindow(const QStringList &PRINTPREVIEWQUEUE, QWidget *parent = nullptr);
+    ~ReportPreviewWindow() override;
+
+    bool printChosen() const { return m_logic.RETURNVALUE; }
+    const PreviewLogic &logic() const { return m_logic; }
+    // The first page's size on screen in pixels, which 100% zoom shows.
+    QSizeF naturalPixelSize() const { return m_natural; }
+
+    double timeGridChange(long across, long down);
+
+    void CHANGEDISPLAY();
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildStatusBar();
+
+    void CREATETHUMBNAILS(long count);
+    void DESTROYTHUMBNAILS();
+    void POSITIONTHUMBNAILS();
+    void FILLTHUMBNAILS();
+    void CREATEZOOMCONTROL();
+    void DESTROYZOOMCONTROL();
+    void FILLZOOMCONTROL();
+    void redisplayControls();
+
+    long windowWidthUnits() const;
+    long windowHeightUnits() const;
+    int zoomViewportWidth() const;
+
+    void nextPressed();
+    void previousPressed();
+    void jumpPressed();
+    void changeDisplayPressed();
+    void zoomPopup();
+    void chooseZoom(PreviewLogic::ZoomMode mode);
+    void thumbnailClicked(long i);
+    void zoomClicked();
+
+    const QStringList m_pages;
+    PreviewLogic m_logic;
+    DialogUnits m_du;
+    QSizeF m_natural;
+
+    QWidget *m_toolbar = nullptr;
+    QWidget *m_area = nullptr;          // the client area below the toolbar
+    QStatusBar *m_status = nullptr;
+    QLabel *m_pageIndicator = nullptr;  // zone 2
+    QLabel *m_zoomIndicator = nullptr;  // zone 3
+
+    std::vector<ReportPreviewBox *> m_boxes;
+    std::vector<ReportPreviewPage *> m_thumbnails;
+    QScrollArea *m_zoomArea = nullptr;
+    ReportPreviewPage *m_zoomPage = nullptr;
+
+    QMenu *m_viewMenu = nullptr;
+    QAction *PRINT = nullptr;
+    QAction *EXIT = nullptr;
+    QAction *NEXT = nullptr;
+    QAction *PREVIOUS = nullptr;
+    QAction *JUMP = nullptr;
+    QAction *CHANGEDISPLAYITEM = nullptr;
+    QAction *ZOOMNOZOOM = nullptr;
+    QAction *ZOOMPAGEWIDTH = nullptr;
+    QAction *ZOOM50 = nullptr;
+    QAction *ZOOM75 = nullptr;
+    QAction *ZOOM100 = nullptr;
+    QAction *ZOOM200 = nullptr;
+    QAction *ZOOM300 = nullptr;
+
+    QToolButton *PRINTBUTTON = nullptr;
+    QToolButton *EXITBUTTON = nullptr;
+    QToolButton *ZOOMBUTTON = nullptr;
+    ReportPreviewSpinBox *CURRENTPAGE = nullptr;
+    ReportPreviewSpinBox *PAGESACROSS = nullptr;
+    ReportPreviewSpinBox *PAGESDOWN = nullptr;
+
+    bool m_changing = false;
+};
+
+}  // namespace tvm
