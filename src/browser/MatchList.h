@@ -136,26 +136,23 @@ public:
 
 private:
     struct Guard;
-    struct RemovedEntry
-    {
-        std::size_t index;
-        ListEntry entry;
-    };
+    struct Change;
 
     std::vector<ListEntry> &active();
-    void setActive(bool all);                   // set the active table and the format; resets when changed
-    void tableChanged();                        // the active table's rows changed
+    void setActive(bool all);                   // active table and format; resets the list when changed
     void beginChange();
     void endChange();
     void insertSorted(std::vector<ListEntry> &table, const ListEntry &e);
     void sortTable(std::vector<ListEntry> &table);
-    std::vector<RemovedEntry> removeEntries(std::int64_t position);
+    void removeEntries(std::int64_t position);  // ALLQUEUE entries of that record
     void removeAllTabs();
     qsizetype findCourse(const QByteArray &trimmedName) const;
     bool insertCourseName(const Text<30> &name); // in name order when absent; true when added
     void createTeamFile();                       // create, open, header record, close
     bool samePath(const QString &a, const QString &b) const;
     void setTitle();
+    bool isAll() const;                          // CURRENTTEXT is "ALL"
+    const char *refindKey(const ListEntry &e, std::size_t &width) const;
 
     Globals &g;
     BrowserView &m_view;

@@ -1,0 +1,845 @@
+#include "MatchList.h"
+
+#include "BrowserView.h"
+#include "PlayerList.h"
+
+#include "platform/Settings.h"
+#include "platform/SystemUi.h"
+#include "teamdata/CheckError.h"
+#include "teamdata/DayNumber.h"
+#include "teamdata/Globals.h"
+#include "teamdata/TeamFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+
+namespace tvm {
+
+namespace {
+
+const QString kAll = QStringLiteral("ALL");
+
+// Texts compare byte by byte as unsigned character codes, trailing blanks ignored.
+int compareTrimmed(const char *a, std::size_t na, const char *b, std::size_t nb)
+{
+    na = trimmedLength(a, na);
+    nb = trimmedLength(b, nb);
+    const std::size_t n = std::min(na, nb);
+    if (n > 0) {
+        const int c = std::memcmp(a, b, n);
+        if (c != 0)
+            return c;
+    }
+    return na < nb ? -1 : (na > nb ? 1 : 0);
+}
+
+template <std::size_t N, std::size_t M>
+int compareText(const Text<N> &a, const Text<M> &b)
+{
+    return compareTrimmed(a.c, N, b.c, M);
+}
+
+template <std::size_t N>
+bool equalsRaw(const Text<N> &a, const QByteArray &trimmedRaw)
+{
+    return compareTrimmed(a.c, N, trimmedRaw.constData(), static_cast<std::size_t>(trimmedRaw.size())) == 0;
+}
+
+// The three orders' sort fields: 1 = 1, 5, 3; 2 = 5, 1, 3; 3 = 3, 1, 5.
+struct OrderLess
+{
+    int order;
+    bool operator()(const ListEntry &a, const ListEntry &b) const
+    {
+        int c = 0;
+        switch (order) {
+        case 2:
+            if ((c = compareText(a.CUST1, b.CUST1)) != 0) return c < 0;
+            if ((c = compareText(a.COURSE, b.COURSE)) != 0) return c < 0;
+            return compareText(a.DATE, b.DATE) < 0;
+        case 3:
+            if ((c = compareText(a.DATE, b.DATE)) != 0) return c < 0;
+            if ((c = compareText(a.COURSE, b.COURSE)) != 0) return c < 0;
+            return compareText(a.CUST1, b.CUST1) < 0;
+        default:
+            if ((c = compareText(a.COURSE, b.COURSE)) != 0) return c < 0;
+            if ((c = compareText(a.CUST1, b.CUST1)) != 0) return c < 0;
+            return compareText(a.DATE, b.DATE) < 0;
+        }
+    }
+};
+
+QByteArray trimmedRaw(const QString &s)
+{
+    QByteArray b = codepage::encode(s);
+    b.truncate(static_cast<qsizetype>(trimmedLength(b.constData(), static_cast<std::size_t>(b.size()))));
+    return b;
+}
+
+QString withoutTrailingBlanks(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+bool sameText(const QString &a, const QString &b)
+{
+    return withoutTrailingBlanks(a) == withoutTrailingBlanks(b);
+}
+
+bool isBlank(const QString &s) { return withoutTrailingBlanks(s).isEmpty(); }
+
+template <std::size_t N, std::size_t M>
+void copyPrefix(Text<N> &to, const Text<M> &from)
+{
+    constexpr std::size_t n = N < M ? N : M;
+    std::memcpy(to.c, from.c, n);
+    std::memset(to.c + n, ' ', N - n);
+}
+
+// Every field the roster form edits is blank: names, opponent, date, score, win/loss,
+// the 65 grid cells it shows (rows 1 to 12 and 14, games 1 to 5) and the 5 game scores.
+bool formFieldsBlank(const TeamRecord &r)
+{
+    if (!r.COURSE.isBlank() || !r.SCORE.isBlank() || !r.CUST1.isBlank() || !r.DATE.isBlank()
+        || !r.TEES.isBlank())
+        return false;
+    for (int game = 1; game <= 5; ++game) {
+        if (!r.gameScore(game).isBlank())
+            return false;
+        for (int row = 1; row <= 14; ++row) {
+            if (row == 13)
+                continue;
+            if (!r.cell(row, game).isBlank())
+                return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void ListEntry::clear()
+{
+    COURSE.clear();
+    SCORE.clear();
+    DATE.clear();
+    TEES.clear();
+    CUST1.clear();
+    POINTER = 0;
+    SORTKEY.clear();
+    COURSEKEY.clear();
+    SCOREKEY.clear();
+    DATEKEY.clear();
+    PUTTS = 0;
+    MONEY = 0;
+    KEYTYPE = 0;
+    NUMBER = 0;
+}
+
+void ListEntry::fill(const TeamRecord &r, std::int64_t position)
+{
+    COURSE = r.COURSE;
+    SCORE = r.SCORE;
+    DATE = r.DATE;
+    copyPrefix(TEES, r.TEES);
+    copyPrefix(CUST1, r.CUST1);
+    POINTER = position;
+    SORTKEY.clear();
+    copyPrefix(COURSEKEY, r.COURSEKEY);
+    copyPrefix(SCOREKEY, r.SCOREKEY);
+    DATEKEY.clear();
+    PUTTS = r.PUTTS;
+    MONEY = r.MONEY.get();
+    KEYTYPE = 0;
+    NUMBER = r.NUMBER.get();
+}
+
+// Marks a routine as running, so selection notices the window relays meanwhile are ignored.
+struct MatchList::Guard
+{
+    explicit Guard(MatchList &l) : list(l) { ++list.m_busy; }
+    ~Guard() { --list.m_busy; }
+    Guard(const Guard &) = delete;
+    Guard &operator=(const Guard &) = delete;
+    MatchList &list;
+};
+
+// Brackets a change of the rows the list shows; nested brackets reset the model once.
+struct MatchList::Change
+{
+    Change(MatchList &l, bool affectsList) : list(l), active(affectsList)
+    {
+        if (active)
+            list.beginChange();
+    }
+    ~Change()
+    {
+        if (active)
+            list.endChange();
+    }
+    Change(const Change &) = delete;
+    Change &operator=(const Change &) = delete;
+    MatchList &list;
+    bool active;
+};
+
+MatchList::MatchList(Globals &globals, BrowserView &view)
+    : g(globals)
+    , m_view(view)
+{
+    CURRENTRECORD.clear();
+    CURRENTSORTKEY.clear();
+    NEWSORTKEY.clear();
+}
+
+MatchList::~MatchList() = default;
+
+const std::vector<ListEntry> &MatchList::activeTable() const { return m_activeAll ? ALLQUEUE : TABQUEUE; }
+std::vector<ListEntry> &MatchList::active() { return m_activeAll ? ALLQUEUE : TABQUEUE; }
+
+QString MatchList::listFormat(int order)
+{
+    switch (order) {
+    case 2:
+        return QStringLiteral("90L(1)~Opponent~@s20@#5#45L~Win/Loss~@s20@#4#50L(1)~Score~@s20@#2#"
+                              "85L~Roster~@s35@#1#50L~Date~@d01@#3#");
+    case 3:
+        return QStringLiteral("50L(1)~Date~@d01@#3#50L~Score~@s20@#2#85L~Roster~@s35@#1#"
+                              "90L~Opponent~@s20@#5#45L~Win/Loss~@s20@#4#");
+    default:
+        return QStringLiteral("85L(1)~Roster~@s35@#1#50L~Score~@s20@#2#50L~Date~@d01@#3#"
+                              "90L~Opponent~@s20@#5#45L~Win/Loss~@s20@#4#");
+    }
+}
+
+QString MatchList::listFormat() const { return listFormat(m_shownOrder); }
+
+QString MatchList::TITLESTRING() { return QStringLiteral("'Tavimar'").leftJustified(40, QLatin1Char(' ')); }
+QString MatchList::fileFilter() { return QStringLiteral("Tavimar|*.tvm|ALL|*.*"); }
+
+// ---------------------------------------------------------------------------------------
+// Table plumbing
+
+void MatchList::beginChange()
+{
+    if (m_changeDepth++ > 0)
+        return;
+    m_savedRow = m_view.selectedRow();
+    if (m_observer)
+        m_observer->aboutToReset();
+}
+
+void MatchList::endChange()
+{
+    if (--m_changeDepth > 0)
+        return;
+    if (m_observer)
+        m_observer->reset();
+    m_view.listReset();
+    // The list control keeps its row number; past the end it falls back to the last row.
+    const int rows = static_cast<int>(activeTable().size());
+    m_view.selectRow(m_savedRow <= 0 ? 0 : std::min(m_savedRow, rows));
+}
+
+void MatchList::setActive(bool all)
+{
+    if (all == m_activeAll && m_shownOrder == LISTBYSCORE)
+        return;
+    Change change(*this, true);
+    m_activeAll = all;
+    m_shownOrder = LISTBYSCORE;
+}
+
+void MatchList::insertSorted(std::vector<ListEntry> &table, const ListEntry &e)
+{
+    const OrderLess less{LISTBYSCORE};
+    table.insert(std::upper_bound(table.begin(), table.end(), e, less), e);
+}
+
+void MatchList::sortTable(std::vector<ListEntry> &table)
+{
+    std::stable_sort(table.begin(), table.end(), OrderLess{LISTBYSCORE});
+}
+
+void MatchList::removeEntries(std::int64_t position)
+{
+    Change change(*this, m_activeAll);
+    std::size_t i = 0;
+    while (i < ALLQUEUE.size()) {
+        g.error.clear();                      // fetching entry i of the table
+        CHECKERROR(g, QStringLiteral("Can't Get Element"));
+        if (ALLQUEUE[i].POINTER == position) {
+            ALLQUEUE.erase(ALLQUEUE.begin() + static_cast<std::ptrdiff_t>(i));
+            g.error.clear();
+            CHECKERROR(g, QStringLiteral("Can't Delete Element"));
+        } else {
+            ++i;
+        }
+    }
+}
+
+qsizetype MatchList::findCourse(const QByteArray &name) const
+{
+    const auto it = std::lower_bound(COURSEQUEUE.begin(), COURSEQUEUE.end(), name,
+                                     [](const CourseEntry &e, const QByteArray &n) {
+                                         return compareTrimmed(e.COURSE.c, 30, n.constData(),
+                                                               static_cast<std::size_t>(n.size()))
+                                                < 0;
+                                     });
+    if (it != COURSEQUEUE.end() && equalsRaw(it->COURSE, name))
+        return it - COURSEQUEUE.begin();
+    return -1;
+}
+
+bool MatchList::insertCourseName(const Text<30> &name)
+{
+    const QByteArray raw = name.raw();
+    if (findCourse(raw) >= 0)
+        return false;
+    CourseEntry e;
+    e.COURSE = name;
+    const auto at = std::upper_bound(COURSEQUEUE.begin(), COURSEQUEUE.end(), e,
+                                     [](const CourseEntry &a, const CourseEntry &b) {
+                                         return compareText(a.COURSE, b.COURSE) < 0;
+                                     });
+    COURSEQUEUE.insert(at, e);
+    g.error.clear();
+    return true;
+}
+
+void MatchList::removeAllTabs()
+{
+    for (int tab = m_view.tabCount(); tab > 1; --tab)
+        m_view.removeTab(tab);
+}
+
+void MatchList::setTitle()
+{
+    m_view.setWindowTitleText(TITLESTRING() + QStringLiteral(" (") + withoutTrailingBlanks(g.RSKFILE)
+                              + QStringLiteral(")"));
+}
+
+bool MatchList::isAll() const { return sameText(CURRENTTEXT, kAll); }
+
+const char *MatchList::refindKey(const ListEntry &e, std::size_t &width) const
+{
+    width = 80;
+    switch (LISTBYSCORE) {
+    case 2:
+        return e.SCOREKEY.c;
+    case 3:
+        return e.DATEKEY.c;
+    default:
+        return e.COURSEKEY.c;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Routines
+
+void MatchList::INSERTQUEUE()
+{
+    ListEntry e;
+    e.fill(g.GLF, g.ORVANDE.position());
+    Change change(*this, m_activeAll);
+    insertSorted(ALLQUEUE, e);
+    g.error.clear();
+}
+
+void MatchList::BUILDTABQUEUE()
+{
+    {
+        Change change(*this, !m_activeAll);
+        TABQUEUE.clear();
+        const QByteArray name = trimmedRaw(CURRENTTEXT);
+        for (const ListEntry &e : ALLQUEUE) {
+            if (equalsRaw(e.COURSE, name))
+                TABQUEUE.push_back(e);
+        }
+        g.error.clear();
+    }
+    if (TABQUEUE.empty()) {
+        m_view.selectTab(1);
+        m_view.postTabChange();
+    }
+}
+
+void MatchList::DISPLAYSELECTION()
+{
+    Guard guard(*this);
+    if (ALLQUEUE.empty())
+        return;
+    const std::vector<ListEntry> &table = activeTable();
+    const int row = m_view.selectedRow();
+    if (row >= 1 && row <= static_cast<int>(table.size())) {
+        CURRENTPOINTER = table[static_cast<std::size_t>(row - 1)].POINTER;
+        g.error.clear();
+    } else {
+        g.error.set(Error::EntryNotFound);
+    }
+    if (table.empty() && !isAll()) {
+        DELETECOURSE();
+        m_view.selectTab(1);
+    }
+    g.ORVANDE.get(CURRENTPOINTER);
+    CHECKERROR(g, QStringLiteral("Can't Select Match"));
+    m_view.redisplay();
+    CURRENTRECORD = g.GLF;
+    setActive(m_activeAll);
+}
+
+void MatchList::DELETEQUEUE()
+{
+    Guard guard(*this);
+    removeEntries(g.ORVANDE.position());
+    if (!isAll())
+        BUILDTABQUEUE();
+}
+
+void MatchList::INSERTCOURSE()
+{
+    if (g.GLF.COURSE.isBlank())
+        return;
+    if (!insertCourseName(g.GLF.COURSE))
+        return;
+    CHECKERROR(g, QStringLiteral("Can't Add Match"));
+    m_view.appendTab();
+    RENAMECOURSES();
+}
+
+void MatchList::RENAMECOURSES()
+{
+    for (std::size_t i = 0; i < COURSEQUEUE.size(); ++i)
+        m_view.setTabText(static_cast<int>(i) + 2, COURSEQUEUE[i].COURSE.get());
+}
+
+void MatchList::DELETECOURSE()
+{
+    const qsizetype index = findCourse(trimmedRaw(CURRENTTEXT));
+    if (index < 0)
+        return;                               // its tab went earlier in the same flow
+    g.error.clear();                          // the entry is fetched by its name
+    CHECKERROR(g, QStringLiteral("Can't Get Sheet Choice"));
+    COURSEQUEUE.erase(COURSEQUEUE.begin() + index);
+    m_view.removeTab(static_cast<int>(COURSEQUEUE.size()) + 2);
+    RENAMECOURSES();
+}
+
+void MatchList::SELECTCURRENTENTRY()
+{
+    if (!NEWSORTKEY.isBlank())
+        CURRENTSORTKEY = NEWSORTKEY;
+    const std::vector<ListEntry> &table = activeTable();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        std::size_t width = 0;
+        const char *key = refindKey(table[i], width);
+        if (compareTrimmed(key, width, CURRENTSORTKEY.c, 40) == 0) {
+            m_view.selectRow(static_cast<int>(i) + 1);
+            return;
+        }
+    }
+}
+
+void MatchList::TOTALS()
+{
+    // The statistics this pass adds up are shown nowhere; what stays is the tab it read.
+    CURRENTTAB = 16 + m_view.selectedTab();
+}
+
+bool MatchList::ADDRECORD()
+{
+    Guard guard(*this);
+    g.GLF.DELETED = 1;
+    g.GLF.CREATEDDATE.set(today());
+    g.GLF.CREATEDTIME.set(clockTime());
+    g.GLF.CHANGEDDATE = g.GLF.CREATEDDATE;
+    g.GLF.CHANGEDTIME = g.GLF.CREATEDTIME;
+    g.ORVANDE.add();
+    if (g.error.failed()) {
+        CHECKERROR(g, QStringLiteral("Can't Add Saved Record"));
+        return false;
+    }
+    g.PENDINGADD = g.ORVANDE.position();
+    {
+        Change change(*this, true);
+        ListEntry e;
+        e.clear();
+        e.POINTER = g.PENDINGADD;
+        active().push_back(e);
+    }
+    m_view.selectRow(static_cast<int>(activeTable().size()));
+    DISPLAYSELECTION();
+    return true;
+}
+
+void MatchList::DELETEPENDINGADD()
+{
+    Guard guard(*this);
+    if (g.PENDINGADD == 0)
+        return;
+    g.ORVANDE.logout(1000);
+    g.ORVANDE.get(g.PENDINGADD);
+    const bool found = !g.error.failed();
+    // The entries go by the placeholder's position even if its record cannot be fetched.
+    removeEntries(g.PENDINGADD);
+    if (!isAll())
+        BUILDTABQUEUE();
+    if (found)
+        g.ORVANDE.remove();
+    if (g.ORVANDE.inTransaction())
+        g.ORVANDE.commit();
+    g.PENDINGADD = 0;
+}
+
+bool MatchList::SAVERECORD()
+{
+    Guard guard(*this);
+    const TeamRecord edited = g.GLF;
+    const std::int64_t replaced = g.ORVANDE.position();
+
+    // The file is brought up to date first, in one transaction; the lists follow only once
+    // it is committed, so a failed save leaves file and lists as they were.
+    auto fail = [&]() {
+        const ErrorState failure = g.error;
+        if (g.ORVANDE.inTransaction())
+            g.ORVANDE.rollback();
+        if (replaced != 0)
+            g.ORVANDE.get(replaced);          // the replaced version is current again
+        g.GLF = edited;                        // kept for another try
+        g.error = failure;
+        CHECKERROR(g, QStringLiteral("Can't Add Saved Record"));
+        return false;
+    };
+
+    g.ORVANDE.logout(1000);
+    if (g.error.failed())
+        return fail();
+    g.CHG.copyFrom(g.GLF);
+    g.GLF = CURRENTRECORD;
+    g.GLF.DELETED = 1;
+    g.ORVANDE.put();
+    if (g.error.failed())
+        return fail();
+    g.CHG.copyTo(g.GLF);
+    BUILDKEYS(g.GLF);
+    computeHandicap(g.GLF);
+    g.GLF.DELETED = 0;
+    g.GLF.CHANGEDDATE.set(today());
+    g.GLF.CHANGEDTIME.set(clockTime());
+    g.ORVANDE.add();
+    if (g.error.failed())
+        return fail();
+    g.ORVANDE.commit();
+    if (g.error.failed())
+        return fail();
+
+    // The replaced version leaves the lists, the new one takes its place.
+    removeEntries(replaced);
+    INSERTQUEUE();
+    INSERTCOURSE();
+    if (!sameText(m_view.tabText(CURRENTTAB - 16), CURRENTTEXT)) {
+        ++CURRENTTAB;
+        m_view.selectTab(CURRENTTAB - 16);
+    }
+    CURRENTPOINTER = g.ORVANDE.position();
+    setActive(m_activeAll);
+    g.PENDINGADD = 0;
+    if (!isAll())
+        BUILDTABQUEUE();
+    SELECTCURRENTENTRY();
+    return true;
+}
+
+void MatchList::OPENORVANDE()
+{
+    Guard guard(*this);
+    setTitle();
+    CURRENTTEXT = kAll;
+    CURRENTTAB = 17;
+    setActive(true);
+    removeAllTabs();
+    COURSEQUEUE.clear();
+    g.PLAYERQUEUE.clear();
+
+    if (g.ORVANDE.isOpen())
+        g.ORVANDE.close();
+    // The file is held by its absolute name: the file dialogs move the current directory.
+    g.ORVANDE.setName(QFileInfo(withoutTrailingBlanks(g.RSKFILE)).absoluteFilePath());
+    g.ORVANDE.open(OpenMode::Default);
+    if (g.error.failed()) {
+        m_view.postNewTeamFile();
+        return;
+    }
+    settings::writeCurrentFile(withoutTrailingBlanks(g.RSKFILE));
+
+    {
+        Change change(*this, true);
+        ALLQUEUE.clear();
+        TABQUEUE.clear();
+        ALLQUEUE.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, g.ORVANDE.records())));
+
+        g.ORVANDE.logout(1000);
+        g.ORVANDE.set();
+        g.ORVANDE.next();                     // the header record is passed over
+        for (;;) {
+            g.ORVANDE.next();
+            if (g.error.failed())
+                break;
+            if (g.GLF.DELETED != 0) {
+                g.ORVANDE.remove();
+                continue;
+            }
+            if (!g.GLF.DATE.isBlank() && insertCourseName(g.GLF.COURSE))
+                CHECKERROR(g, QStringLiteral("Can't Add Match"));
+            BUILDPLAYERQUEUE(g);
+            ListEntry &e = ALLQUEUE.emplace_back();
+            e.fill(g.GLF, g.ORVANDE.position());
+        }
+        if (g.ORVANDE.inTransaction())
+            g.ORVANDE.commit();
+        // Appended in physical order; a stable sort gives what sorted inserts would.
+        sortTable(ALLQUEUE);
+        g.error.clear();
+    }
+
+    for (std::size_t i = 0; i < COURSEQUEUE.size(); ++i) {
+        g.error.clear();
+        CHECKERROR(g, QStringLiteral("Can't Get Match"));
+        m_view.appendTab();
+        m_view.setTabText(static_cast<int>(i) + 2, COURSEQUEUE[i].COURSE.get());
+    }
+    setActive(true);
+    if (!ALLQUEUE.empty())
+        TOTALS();
+    else
+        ZEROTOTALS();
+    m_view.selectTab(1);
+    m_view.selectRow(ALLQUEUE.empty() ? 0 : 1);
+    m_view.listReset();
+    DISPLAYSELECTION();
+}
+
+// ---------------------------------------------------------------------------------------
+// Transitions
+
+void MatchList::tabChange()
+{
+    Guard guard(*this);
+    const int tab = m_view.selectedTab();
+    CURRENTTAB = 16 + tab;
+    const QString text = m_view.tabText(tab);
+    if (sameText(text, CURRENTTEXT))
+        return;
+    if (sameText(text, kAll)) {
+        CURRENTTEXT = kAll;
+        setActive(true);
+    } else {
+        {
+            Change change(*this, true);
+            CURRENTTEXT = withoutTrailingBlanks(text);
+            setActive(false);
+            BUILDTABQUEUE();
+        }
+        if (TABQUEUE.empty()) {
+            DELETECOURSE();
+            m_view.selectTab(1);
+            return;
+        }
+    }
+    TOTALS();
+    m_view.selectRow(1);
+    DISPLAYSELECTION();
+}
+
+void MatchList::orderChange(int order)
+{
+    Guard guard(*this);
+    LISTBYSCORE = order;
+    {
+        Change change(*this, true);
+        ALLQUEUE.clear();
+        g.ORVANDE.logout(1000);
+        g.ORVANDE.set();
+        g.ORVANDE.next();                     // the header record is passed over
+        for (;;) {
+            g.ORVANDE.next();
+            if (g.error.failed())
+                break;
+            // A roster is purged for a blank name and score only when the form left
+            // everything else blank too: such a record holds nothing the coach typed.
+            if (g.GLF.DELETED != 0
+                || (g.GLF.COURSE.isBlank() && g.GLF.SCORE.isBlank() && formFieldsBlank(g.GLF))) {
+                g.ORVANDE.remove();
+                continue;
+            }
+            ListEntry &e = ALLQUEUE.emplace_back();
+            e.fill(g.GLF, g.ORVANDE.position());
+        }
+        if (g.ORVANDE.inTransaction())
+            g.ORVANDE.commit();
+        sortTable(ALLQUEUE);
+        g.error.clear();
+
+        const int tab = m_view.selectedTab();
+        CURRENTTAB = 16 + tab;
+        const QString text = m_view.tabText(tab);
+        if (sameText(text, kAll)) {
+            CURRENTTEXT = kAll;
+            setActive(true);
+        } else {
+            BUILDTABQUEUE();
+            CURRENTTEXT = withoutTrailingBlanks(text);
+            setActive(false);
+        }
+    }
+    m_view.selectRow(1);
+    const std::vector<ListEntry> &table = activeTable();
+    if (!table.empty())
+        CURRENTPOINTER = table.front().POINTER;
+    g.ORVANDE.get(CURRENTPOINTER);
+    m_view.redisplay();
+    CURRENTRECORD = g.GLF;
+    CURRENTSORTKEY.clear();
+    m_view.listReset();
+}
+
+void MatchList::selectionChanged()
+{
+    if (m_busy > 0)
+        return;
+    Guard guard(*this);
+    const std::vector<ListEntry> &table = activeTable();
+    const int row = m_view.selectedRow();
+    if (row >= 1 && row <= static_cast<int>(table.size())) {
+        std::size_t width = 0;
+        const char *key = refindKey(table[static_cast<std::size_t>(row - 1)], width);
+        std::memcpy(NEWSORTKEY.c, key, 40);
+    }
+    DISPLAYSELECTION();
+    NEWSORTKEY.clear();
+}
+
+void MatchList::sortALLQUEUE()
+{
+    Guard guard(*this);
+    Change change(*this, m_activeAll);
+    sortTable(ALLQUEUE);
+}
+
+void MatchList::markCurrentDeleted()
+{
+    Guard guard(*this);
+    DELETEQUEUE();
+    g.GLF.DELETED = 1;
+    g.ORVANDE.put();
+}
+
+// ---------------------------------------------------------------------------------------
+// Start-up and the file commands
+
+void MatchList::createTeamFile()
+{
+    g.ORVANDE.setName(QFileInfo(withoutTrailingBlanks(g.RSKFILE)).absoluteFilePath());
+    g.ORVANDE.create();
+    CHECKERROR(g, QStringLiteral("Can't Create File"));
+    g.ORVANDE.open(OpenMode::Default);
+    CHECKERROR(g, QStringLiteral("Can't Open New File"));
+    writeHeaderRecord(g.ORVANDE, g.GLF);
+    CHECKERROR(g, QStringLiteral("Can't Add First Record"));
+    g.ORVANDE.close();
+}
+
+void MatchList::startUp()
+{
+    Guard guard(*this);
+    CURRENTTEXT = kAll;
+    m_view.selectTab(1);
+    CURRENTTAB = 17;
+    LISTBYSCORE = 1;
+    g.RSKFILE = settings::readCurrentFile();
+    g.NEWFILE = 0;
+    if (isBlank(g.RSKFILE)) {
+        g.RSKFILE = QStringLiteral("team1.tvm");
+        g.ORVANDE.setName(QFileInfo(g.RSKFILE).absoluteFilePath());
+        g.ORVANDE.open(OpenMode::Default);
+        if (!g.error.failed()) {
+            g.ORVANDE.close();
+        } else if (g.error.code == Error::FileNotFound) {
+            // Only a missing default file is created; one that exists but does not open
+            // is left alone and the load reports it.
+            createTeamFile();
+            g.NEWFILE = 1;
+        }
+    }
+    OPENORVANDE();
+}
+
+bool MatchList::samePath(const QString &a, const QString &b) const
+{
+    const QFileInfo fa(a);
+    const QFileInfo fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+void MatchList::fileNew()
+{
+    Guard guard(*this);
+    const QString chosen =
+        g.ui.saveFileName(QStringLiteral("Create a New Tavimar File"), g.RSKFILE, fileFilter());
+    if (chosen.isEmpty())
+        return;
+    g.ORVANDE.close();
+    g.RSKFILE = chosen;
+    createTeamFile();
+    OPENORVANDE();
+}
+
+void MatchList::fileOpen()
+{
+    Guard guard(*this);
+    const QString chosen =
+        g.ui.openFileName(QStringLiteral("Open a Different Tavimar File"), g.RSKFILE, fileFilter());
+    if (chosen.isEmpty())
+        return;
+    g.ORVANDE.close();
+    g.RSKFILE = chosen;
+    OPENORVANDE();
+}
+
+void MatchList::fileSaveAs()
+{
+    Guard guard(*this);
+    const QString caption = QStringLiteral("Save Tavimar File As ...");
+    const QString chosen = g.ui.saveFileName(caption, g.CHANGEFILE, fileFilter());
+    if (chosen.isEmpty())
+        return;
+    g.CHANGEFILE = chosen;
+    const QString current = g.ORVANDE.name().isEmpty() ? g.RSKFILE : g.ORVANDE.name();
+    if (samePath(chosen, current)) {
+        g.ui.message(QStringLiteral("This is the team file that is open now. To save a copy, "
+                                    "choose another name."),
+                     caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+        return;
+    }
+    g.ORVANDE.close();
+    CHECKERROR(g, QStringLiteral("Can't Close Tavimar"));
+    g.ORVANDE.copyTo(g.CHANGEFILE);
+    if (g.error.failed()) {
+        // The copy is not there: go on with the file we had.
+        CHECKERROR(g, QStringLiteral("Can't Copy Tavimar"));
+        OPENORVANDE();
+        return;
+    }
+    g.RSKFILE = g.CHANGEFILE;
+    OPENORVANDE();
+}
+
+}  // namespace tvm
