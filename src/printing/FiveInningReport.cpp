@@ -1,14 +1,221 @@
 #include "FiveInningReport.h"
 
+#include "FiveInningReportSeam.h"
+#include "ProgressWindow.h"
+#include "ReportPreview.h"
+#include "RosterPage.h"
+
+#include "messages/StandardWarning.h"
+#include "platform/ReportEngine.h"
+#include "platform/SystemUi.h"
+#include "teamdata/CheckOpen.h"
 #include "teamdata/Globals.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QString>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <utility>
 
 namespace tvm {
 
+namespace {
+
+ReportPreviewCall &previewCall()
+{
+    static ReportPreviewCall call;
+    return call;
+}
+
+// The procedure's state and routines; one object per call of FIVEINNINGREPORT.
+class FiveInningReport
+{
+public:
+    explicit FiveInningReport(Globals &g) : m_g(g) {}
+    void run();
+
+private:
+    void windowOpened();
+    void timerFired();
+    void cancelPressed();
+    void GETNEXTRECORD();
+    void VALIDATERECORD();
+    void PROCEDURERETURN();
+    void renderFailed();
+
+    Globals &m_g;
+    QString REPORT_SAVE_GLF_DATE;
+    std::int32_t RECORDSTOPROCESS = 0;
+    std::int32_t RECORDSPERCYCLE = 0;
+    std::int32_t RECORDSPROCESSED = 0;
+    std::uint8_t PERCENTPROGRESS = 0;
+    std::uint8_t RECORDSTATUS = 0;
+    std::int32_t LOCALRESPONSE = 0;
+    bool FILESOPENED = false;
+    QStringList PRINTPREVIEWQUEUE;
+
+    ReportEngine m_report{RosterPage::layout(), RosterPage::headerPainter(), RosterPage::footerPainter()};
+    ProgressWindow *m_window = nullptr;
+};
+
+void FiveInningReport::run()
+{
+    REPORT_SAVE_GLF_DATE.clear();
+    LOCALRESPONSE = 2;
+    m_g.GLOBALREQUEST = 0;
+    m_g.GLOBALRESPONSE = 0;
+
+    if (m_g.ORVANDE.USED == 0)
+        CHECKOPEN(m_g.ui, m_g.error, m_g.ORVANDE, 1);
+    ++m_g.ORVANDE.USED;
+    FILESOPENED = true;
+
+    REPORT_SAVE_GLF_DATE = m_g.GLF.DATE.get();
+    RECORDSTOPROCESS = 500;
+    RECORDSPERCYCLE = 25;
+    RECORDSPROCESSED = 0;
+    PERCENTPROGRESS = 0;
+
+    {
+        ProgressWindow window(m_g.ui.parentWindow());
+        m_window = &window;
+        window.PROGRESS_THERMOMETER->setValue(0);
+        window.PROGRESS_PCTTEXT->setText(QStringLiteral("0% Completed"));
+        window.setWindowTitle(QStringLiteral("Generating Report"));
+        window.PROGRESS_USERSTRING->clear();
+        QObject::connect(&window, &ProgressWindow::opened, &window, [this] { windowOpened(); });
+        QObject::connect(&window, &ProgressWindow::timerFired, &window, [this] { timerFired(); });
+        QObject::connect(&window, &ProgressWindow::cancelPressed, &window, [this] { cancelPressed(); });
+
+        m_g.ORVANDE.send(QStringLiteral("QUICKSCAN=on"));
+        window.exec();
+        m_window = nullptr;
+    }   // the window leaves the screen with the end of the pass
+    m_g.ORVANDE.send(QStringLiteral("QUICKSCAN=off"));
+
+    if (LOCALRESPONSE == 1) {
+        if (!m_report.endPage())
+            renderFailed();
+        else if (!PRINTPREVIEWQUEUE.isEmpty()) {
+            if (previewCall())
+                previewCall()(m_g, PRINTPREVIEWQUEUE);
+            else
+                REPORTPREVIEW(m_g, PRINTPREVIEWQUEUE);
+            if (m_g.GLOBALRESPONSE == 1 && !m_report.flush(m_g.ui) && !m_report.lastError().isEmpty()) {
+                m_g.ui.message(QStringLiteral("The report could not be printed: ") + m_report.lastError() + QLatin1Char('.'),
+                               QStringLiteral("Print Error"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+            }
+        }
+    }
+    m_report.close();
+    PRINTPREVIEWQUEUE.clear();
+    PROCEDURERETURN();
+}
+
+void FiveInningReport::windowOpened()
+{
+    // Ordering by the date key, the filter and opening the view are one step of the
+    // file layer: the records of the date key whose date equals the saved one.
+    m_g.ORVANDE.setKeyFilter("DATEKEYKEY", "DATE", REPORT_SAVE_GLF_DATE);
+    if (m_g.error.failed())
+        STANDARDWARNING(m_g.ui, m_g.error, 36);
+    GETNEXTRECORD();
+    VALIDATERECORD();
+    if (RECORDSTATUS == 1) {
+        LOCALRESPONSE = 2;
+        m_window->closeWindow();
+        return;
+    }
+    if (!m_report.open()) {
+        renderFailed();
+        return;
+    }
+    m_report.setPreview(&PRINTPREVIEWQUEUE);
+}
+
+void FiveInningReport::timerFired()
+{
+    for (std::int32_t i = 0; i < RECORDSPERCYCLE; ++i) {
+        if (!m_report.printDetail(RosterPage::detailPainter(RosterSheet::fromRecord(m_g.GLF)))) {
+            renderFailed();
+            return;
+        }
+        GETNEXTRECORD();
+        VALIDATERECORD();
+        if (RECORDSTATUS == 1) {
+            LOCALRESPONSE = 1;
+            break;
+        }
+        LOCALRESPONSE = 2;
+    }
+    if (LOCALRESPONSE == 1)
+        m_window->closeWindow();
+}
+
+void FiveInningReport::cancelPressed()
+{
+    LOCALRESPONSE = 2;
+    m_window->closeWindow();
+}
+
+// Pages that cannot be rendered leave nothing worth previewing: the pass ends as if
+// cancelled, after telling the user why.
+void FiveInningReport::renderFailed()
+{
+    m_g.ui.message(QStringLiteral("The report could not be rendered: ") + m_report.lastError() + QLatin1Char('.'),
+                   QStringLiteral("Report Error"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+    LOCALRESPONSE = 2;
+    if (m_window)
+        m_window->closeWindow();
+}
+
+void FiveInningReport::GETNEXTRECORD()
+{
+    m_g.ORVANDE.next();
+    if (m_g.error.failed()) {
+        if (m_g.error.code != Error::NoRecord)
+            STANDARDWARNING(m_g.ui, m_g.error, 35, QStringLiteral("Orvande"));
+        LOCALRESPONSE = 2;
+        return;
+    }
+    LOCALRESPONSE = 1;
+    ++RECORDSPROCESSED;
+    if (PERCENTPROGRESS < 100) {
+        const std::int64_t percent = std::min<std::int64_t>(100, std::int64_t(RECORDSPROCESSED) * 100 / RECORDSTOPROCESS);
+        PERCENTPROGRESS = static_cast<std::uint8_t>(percent);
+        if (m_window && PERCENTPROGRESS != m_window->PROGRESS_THERMOMETER->value()) {
+            m_window->PROGRESS_THERMOMETER->setValue(PERCENTPROGRESS);
+            m_window->PROGRESS_PCTTEXT->setText(QStringLiteral("%1").arg(int(PERCENTPROGRESS), 3)
+                                                + QStringLiteral("% Completed"));
+            m_window->update();
+        }
+    }
+}
+
+void FiveInningReport::VALIDATERECORD() { RECORDSTATUS = LOCALRESPONSE == 2 ? 1 : 0; }
+
+void FiveInningReport::PROCEDURERETURN()
+{
+    if (FILESOPENED) {
+        --m_g.ORVANDE.USED;
+        if (m_g.ORVANDE.USED == 0)
+            m_g.ORVANDE.close();
+        FILESOPENED = false;
+    }
+    m_g.GLOBALRESPONSE = LOCALRESPONSE != 0 ? LOCALRESPONSE : 2;
+}
+
+}  // namespace
+
+void setFiveInningPreviewCall(ReportPreviewCall call) { previewCall() = std::move(call); }
+
 void FIVEINNINGREPORT(Globals &g)
 {
-    // First cut: nothing rendered yet.
-    g.GLOBALREQUEST = 0;
-    g.GLOBALRESPONSE = 2;
+    FiveInningReport report(g);
+    report.run();
 }
 
 }  // namespace tvm

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QPicture>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QPrinter;
+class QRectF;
+
+namespace tvm {
+
+class SystemUi;
+
+// The bands of a report page, in thousandths of an inch. Header, body and footer are
+// placed from the page's top-left corner; the detail band's position is its offset inside
+// the body area, its size the space one detail takes there.
+struct ReportLayout
+{
+    QSize page{8500, 11000};   // Letter
+    QRect header;
+    QRect body;
+    QRect detail;
+    QRect footer;
+};
+
+// Paints one band with the painter's origin at the band's top-left corner, one unit a
+// thousandth of an inch. A detail painter carries its own copy of the data it shows: the
+// page is painted when it is finished, after the data source has moved on.
+using DetailPainter = std::function<void(QPainter &)>;
+using PageBandPainter = std::function<void(QPainter &, int pageNumber)>;
+
+// The report engine: places detail bands on pages with automatic page breaks, records each
+// finished page as a page image (a QPicture file in a private temporary folder, its
+// bounding rect the whole page) and prints those images afterwards.
+class ReportEngine
+{
+public:
+    ReportEngine(ReportLayout layout, PageBandPainter header, PageBandPainter footer);
+    ~ReportEngine();
+    ReportEngine(const ReportEngine &) = delete;
+    ReportEngine &operator=(const ReportEngine &) = delete;
+
+    // Starts a report: a fresh page folder, page numbers from 1. False (see lastError())
+    // when no folder can be made whose page-image names stay within 80 characters.
+    bool open();
+    bool isOpen() const;
+    // From now on every finished page's image file name is appended to queue as well.
+    void setPreview(QStringList *queue);
+    // Places one detail band; when it does not fit below the bands already on the page,
+    // the page is finished (footer) and a new one started (header). False when the
+    // report is not open or the finished page's image could not be written.
+    bool printDetail(DetailPainter detail);
+    // Finishes the page in progress, if any. False when its image could not be written.
+    bool endPage();
+    // Prints the finished pages, in order, on a printer the user chooses. False when the
+    // choice was cancelled (lastError() empty) or printing failed (lastError() says why).
+    bool flush(SystemUi &ui);
+    // Prints the finished pages on an already set-up printer (full-page mode is set here).
+    bool print(QPrinter &printer);
+    // Releases the page images and their folder; the engine can be opened again.
+    void close();
+
+    int pageCount() const;
+    QStringList pageFiles() const;
+    QString lastError() const;
+    const ReportLayout &layout() const;
+    void setDocumentName(const QString &name);
+
+    // The one paint routine of a page: header, the given details one below the other in
+    // the body area, footer. Used for the page images and wherever a page is drawn live.
+    void paintPage(QPainter &painter, int pageNumber, const std::vector<DetailPainter> &details) const;
+    // How many detail bands one page takes (at least one).
+    int detailsPerPage() const;
+
+    // Page images.
+    static bool loadPage(const QString &fileName, QPicture &picture);
+    // Replays a page image so that its bounding rect fills target (in the painter's current
+    // coordinates), whatever the resolution of the device the painter is on.
+    static void drawPage(QPainter &painter, const QPicture &page, const QRectF &target);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace tvm
