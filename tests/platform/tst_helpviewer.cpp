@@ -1,0 +1,343 @@
+// The help viewer over the help document in the resources, and the pictures the windows load.
+
+#include "platform/HelpViewer.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTreeWidget>
+
+namespace {
+
+QString helpSource()
+{
+    QFile f(QStringLiteral(":/help/tvm.html"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+// Headings of one level straight from the HTML text, as (anchor, title) pairs.
+QList<QPair<QString, QString>> headingsInSource(int level)
+{
+    QList<QPair<QString, QString>> out;
+    const QRegularExpression re(QStringLiteral("<h%1><a name=\"([^\"]+)\">(.*?)</a></h%1>").arg(level),
+                                QRegularExpression::DotMatchesEverythingOption);
+    auto it = re.globalMatch(helpSource());
+    while (it.hasNext()) {
+        const auto m = it.next();
+        QString title = m.captured(2);
+        title.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        out.append({m.captured(1), title.simplified()});
+    }
+    return out;
+}
+
+QWidget *helpWindowOf(QWidget *owner)
+{
+    const auto windows = owner->findChildren<QWidget *>(QStringLiteral("HelpWindow"), Qt::FindDirectChildrenOnly);
+    return windows.size() == 1 ? windows.first() : nullptr;
+}
+
+// The text of the block shown at the top of the browser's viewport.
+QString topLine(QTextBrowser *browser)
+{
+    return browser->cursorForPosition(QPoint(8, 4)).block().text().simplified();
+}
+
+}  // namespace
+
+class TestHelpViewer final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void documentIsInResources();
+    void contentsListHeadings();
+    void topicByAnchor_data();
+    void topicByAnchor();
+    void unknownTopicShowsContents();
+    void questionMarkOpensEmptySearch();
+    void searchFindsKeyword_data();
+    void searchFindsKeyword();
+    void oneWindowPerOwner();
+    void picturesLoad_data();
+    void picturesLoad();
+};
+
+void TestHelpViewer::documentIsInResources()
+{
+    // The viewer lives in the platform library, the document in the resources library:
+    // a program linking both must see the document.
+    const QString html = helpSource();
+    QVERIFY(!html.isEmpty());
+    QVERIFY(html.contains(QStringLiteral("name=\"quiladd\"")));
+}
+
+void TestHelpViewer::contentsListHeadings()
+{
+    QWidget owner;
+    tvm::showHelpViewer(&owner, QString());
+    QWidget *help = helpWindowOf(&owner);
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->windowTitle(), QStringLiteral("Tavimar Help"));
+    auto *tabs = help->findChild<QTabWidget *>(QStringLiteral("helpTabs"));
+    auto *tree = help->findChild<QTreeWidget *>(QStringLiteral("contents"));
+    QVERIFY(tabs && tree);
+    QCOMPARE(tabs->currentWidget(), tree);
+
+    const auto sections = headingsInSource(2);
+    QVERIFY(sections.size() >= 8);
+    QCOMPARE(tree->topLevelItemCount(), sections.size());
+    for (int i = 0; i < sections.size(); ++i)
+        QCOMPARE(tree->topLevelItem(i)->text(0), sections[i].second);
+
+    // every subsection sits under some section, and the roster form's own ones under it
+    int children = 0;
+    QTreeWidgetItem *rosterForm = nullptr;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        children += tree->topLevelItem(i)->childCount();
+        if (tree->topLevelItem(i)->text(0) == QStringLiteral("The roster form"))
+            rosterForm = tree->topLevelItem(i);
+    }
+    QCOMPARE(children, headingsInSource(3).size());
+    QVERIFY(rosterForm);
+    QStringList under;
+    for (int i = 0; i < rosterForm->childCount(); ++i)
+        under << rosterForm->child(i)->text(0);
+    QVERIFY2(under.contains(QStringLiteral("Typing a date")), qPrintable(under.join(QLatin1Char('|'))));
+    QVERIFY(under.contains(QStringLiteral("The position grid")));
+
+    // the contents open at the top of the document
+    auto *browser = help->findChild<QTextBrowser *>(QStringLiteral("browser"));
+    QVERIFY(browser);
+    QCOMPARE(browser->verticalScrollBar()->value(), 0);
+    QCOMPARE(topLine(browser), QStringLiteral("Tavimar Help"));
+
+    // choosing an entry shows its topic
+    QTreeWidgetItem *printing = tree->findItems(QStringLiteral("Printing a roster sheet"), Qt::MatchExactly).value(0);
+    QVERIFY(printing);
+    tree->setCurrentItem(printing);
+    QTRY_COMPARE(topLine(browser), QStringLiteral("Printing a roster sheet"));
+}
+
+void TestHelpViewer::topicByAnchor_data()
+{
+    QTest::addColumn<QString>("topic");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("roster form") << QStringLiteral("~quiladd") << QStringLiteral("The roster form");
+    QTest::newRow("subsection") << QStringLiteral("~dateentry") << QStringLiteral("Typing a date");
+    QTest::newRow("team files") << QStringLiteral("~movefile")
+                                << QStringLiteral("Moving a team file to another computer");
+}
+
+void TestHelpViewer::topicByAnchor()
+{
+    QFETCH(QString, topic);
+    QFETCH(QString, heading);
+    QWidget owner;
+    tvm::showHelpViewer(&owner, topic);
+    QWidget *help = helpWindowOf(&owner);
+    QVERIFY(help);
+    auto *browser = help->findChild<QTextBrowser *>(QStringLiteral("browser"));
+    auto *tree = help->findChild<QTreeWidget *>(QStringLiteral("contents"));
+    QVERIFY(browser && tree);
+    QVERIFY(browser->verticalScrollBar()->value() > 0);
+    QCOMPARE(topLine(browser), heading);
+    QVERIFY(tree->currentItem());
+    QCOMPARE(tree->currentItem()->text(0), heading);
+
+    // asking again after the user scrolled away comes back to the topic
+    browser->verticalScrollBar()->setValue(0);
+    tvm::showHelpViewer(&owner, topic);
+    QCOMPARE(topLine(browser), heading);
+}
+
+void TestHelpViewer::unknownTopicShowsContents()
+{
+    QWidget owner;
+    tvm::showHelpViewer(&owner, QStringLiteral("~quiladd"));
+    QWidget *help = helpWindowOf(&owner);
+    QVERIFY(help);
+    auto *browser = help->findChild<QTextBrowser *>(QStringLiteral("browser"));
+    QVERIFY(browser->verticalScrollBar()->value() > 0);
+    tvm::showHelpViewer(&owner, QStringLiteral("~nosuchtopic"));
+    QCOMPARE(browser->verticalScrollBar()->value(), 0);
+    QCOMPARE(topLine(browser), QStringLiteral("Tavimar Help"));
+}
+
+void TestHelpViewer::questionMarkOpensEmptySearch()
+{
+    QWidget owner;
+    tvm::showHelpViewer(&owner, QStringLiteral("~quiladd"));
+    QWidget *help = helpWindowOf(&owner);
+    QVERIFY(help);
+    auto *tabs = help->findChild<QTabWidget *>(QStringLiteral("helpTabs"));
+    auto *edit = help->findChild<QLineEdit *>(QStringLiteral("searchEdit"));
+    auto *results = help->findChild<QListWidget *>(QStringLiteral("searchResults"));
+    QVERIFY(tabs && edit && results);
+    // a keyword left over from an earlier search does not survive "?"
+    tabs->setCurrentWidget(help->findChild<QWidget *>(QStringLiteral("searchPage")));
+    edit->setText(QStringLiteral("print"));
+    QVERIFY(results->count() > 0);
+
+    tvm::showHelpViewer(&owner, QStringLiteral("?"));
+    QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("searchPage"));
+    QVERIFY(edit->text().isEmpty());
+    QCOMPARE(results->count(), 0);
+    QCOMPARE(help->focusWidget(), edit);
+}
+
+void TestHelpViewer::searchFindsKeyword_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QStringList>("mustFind");
+    QTest::addColumn<QString>("firstResult");
+    QTest::newRow("in a heading") << QStringLiteral("sqlite")
+                                  << QStringList{QStringLiteral("Reading a team file with an SQLite tool")}
+                                  << QStringLiteral("Reading a team file with an SQLite tool");
+    QTest::newRow("case ignored") << QStringLiteral("SQLITE")
+                                  << QStringList{QStringLiteral("Reading a team file with an SQLite tool")}
+                                  << QStringLiteral("Reading a team file with an SQLite tool");
+    QTest::newRow("body only, several topics")
+        << QStringLiteral("Page Down")
+        << QStringList{QStringLiteral("The report preview"), QStringLiteral("Keyboard shortcuts")}
+        << QStringLiteral("The report preview");
+    QTest::newRow("two-digit year") << QStringLiteral("80 years")
+                                    << QStringList{QStringLiteral("Typing a date")}
+                                    << QStringLiteral("Typing a date");
+    QTest::newRow("nothing") << QStringLiteral("xyzzy") << QStringList{} << QString();
+}
+
+void TestHelpViewer::searchFindsKeyword()
+{
+    QFETCH(QString, keyword);
+    QFETCH(QStringList, mustFind);
+    QFETCH(QString, firstResult);
+    QWidget owner;
+    tvm::showHelpViewer(&owner, QStringLiteral("?"));
+    QWidget *help = helpWindowOf(&owner);
+    QVERIFY(help);
+    auto *edit = help->findChild<QLineEdit *>(QStringLiteral("searchEdit"));
+    auto *results = help->findChild<QListWidget *>(QStringLiteral("searchResults"));
+    auto *browser = help->findChild<QTextBrowser *>(QStringLiteral("browser"));
+    QVERIFY(edit && results && browser);
+
+    QTest::keyClicks(edit, keyword);
+    QStringList found;
+    for (int i = 0; i < results->count(); ++i)
+        found << results->item(i)->text();
+    for (const QString &title : mustFind)
+        QVERIFY2(found.contains(title), qPrintable(found.join(QLatin1Char('|'))));
+    if (mustFind.isEmpty()) {
+        QCOMPARE(results->count(), 0);
+        return;
+    }
+    // titles holding the word are listed before topics that only mention it
+    QCOMPARE(found.first(), firstResult);
+
+    // Enter opens the first topic with the word marked in it
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(topLine(browser), firstResult);
+    const auto marks = browser->extraSelections();
+    QVERIFY(!marks.isEmpty());
+    for (const auto &mark : marks)
+        QCOMPARE(mark.cursor.selectedText().compare(keyword, Qt::CaseInsensitive), 0);
+}
+
+void TestHelpViewer::oneWindowPerOwner()
+{
+    QWidget first;
+    QWidget second;
+    auto *child = new QWidget(&first);  // asking from a control finds the control's window
+    tvm::showHelpViewer(&first, QString());
+    QWidget *help = helpWindowOf(&first);
+    QVERIFY(help);
+    help->hide();
+    tvm::showHelpViewer(child, QStringLiteral("~quiladd"));
+    QCOMPARE(helpWindowOf(&first), help);
+    QVERIFY(help->isVisible());
+    tvm::showHelpViewer(&second, QString());
+    QWidget *other = helpWindowOf(&second);
+    QVERIFY(other);
+    QVERIFY(other != help);
+}
+
+void TestHelpViewer::picturesLoad_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QList<int>>("sizes");  // sizes the file must hold; empty for one picture
+    QTest::addColumn<QSize>("natural");     // the size of a one-picture file
+    const QList<int> icon{16, 32, 48};
+    QTest::newRow("volleyball") << QStringLiteral("volleyball.ico") << QList<int>{16, 32, 48, 256} << QSize();
+    for (const char *name : {"editroster.ICO", "copyroster.ICO", "cancel.ICO", "ghole.ico", "save.ICO",
+                             "cancel4.ICO", "Help4.ICO"})
+        QTest::newRow(name) << QString::fromLatin1(name) << icon << QSize();
+    QTest::newRow("net") << QStringLiteral("volleyballnet.gif") << QList<int>{} << QSize(90, 70);
+    QTest::newRow("logo") << QStringLiteral("logo.png") << QList<int>{} << QSize(64, 64);
+    QTest::newRow("printer") << QStringLiteral("printer.png") << QList<int>{} << QSize(32, 32);
+}
+
+void TestHelpViewer::picturesLoad()
+{
+    QFETCH(QString, name);
+    QFETCH(QList<int>, sizes);
+    QFETCH(QSize, natural);
+    const QString path = QStringLiteral(":/images/") + name;
+    QVERIFY2(QFile::exists(path), qPrintable(path));
+
+    // Each picture in the file must load and show something: not blank, not all see-through.
+    auto checkDrawn = [](const QImage &img) {
+        if (img.isNull())
+            return false;
+        const QImage argb = img.convertToFormat(QImage::Format_ARGB32);
+        int opaque = 0;
+        QRgb firstColour = argb.pixel(argb.width() / 2, argb.height() / 2);
+        bool varied = false;
+        for (int y = 0; y < argb.height(); ++y)
+            for (int x = 0; x < argb.width(); ++x) {
+                const QRgb c = argb.pixel(x, y);
+                opaque += qAlpha(c) > 200;
+                varied = varied || (qAlpha(c) > 200 && (c | 0xff000000u) != (firstColour | 0xff000000u));
+            }
+        return opaque * 7 >= argb.width() * argb.height() && varied;
+    };
+
+    if (sizes.isEmpty()) {
+        const QImage img(path);
+        QCOMPARE(img.size(), natural);
+        QVERIFY(checkDrawn(img));
+        return;
+    }
+    QImageReader reader(path);
+    QCOMPARE(reader.imageCount(), sizes.size());
+    QList<int> inFile;
+    for (int i = 0; i < reader.imageCount(); ++i) {
+        QVERIFY(reader.jumpToImage(i));
+        const QImage img = reader.read();
+        QVERIFY2(checkDrawn(img), qPrintable(QStringLiteral("%1 #%2").arg(name).arg(i)));
+        QCOMPARE(img.width(), img.height());
+        inFile << img.width();
+    }
+    std::sort(inFile.begin(), inFile.end());
+    QCOMPARE(inFile, sizes);
+    // QIcon picks the drawn size itself instead of scaling another one
+    const QIcon icon(path);
+    for (int s : sizes)
+        QCOMPARE(icon.actualSize(QSize(s, s)), QSize(s, s));
+}
+
+QTEST_MAIN(TestHelpViewer)
+#include "tst_helpviewer.moc"
