@@ -539,7 +539,7 @@ struct KeyedFile::Impl
             return false;
         }
         if (hasFilter) {
-            sqlite3_bind_text(scanFirst.get(), 1, filterValue.constData(), static_cast<int>(filterValue.size()),
+            sqlite3_bind_text(scanFirst.get(), param, filterValue.constData(), static_cast<int>(filterValue.size()),
                               SQLITE_STATIC);
             sqlite3_bind_text(scanAfter.get(), param, filterValue.constData(), static_cast<int>(filterValue.size()),
                               SQLITE_STATIC);

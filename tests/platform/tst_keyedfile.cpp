@@ -1,0 +1,785 @@
+// The keyed-file layer over SQLite, with a small layout of its own: a 32-byte record of a
+// flag, a name, a date text and a number.
+#include "platform/KeyedFile.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cstring>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+using namespace tvm;
+
+namespace {
+
+constexpr int recordSize = 32;
+constexpr int nameAt = 1, nameWidth = 20;
+constexpr int dateAt = 21, dateWidth = 8;
+constexpr int numberAt = 29;
+
+QString trimmedText(const std::uint8_t *r, int at, int width)
+{
+    int n = width;
+    while (n > 0 && r[at + n - 1] == ' ')
+        --n;
+    return QString::fromLatin1(reinterpret_cast<const char *>(r + at), n);
+}
+
+FileLayout testLayout()
+{
+    using Type = FileLayout::Column::Type;
+    FileLayout l;
+    l.table = "ROSTERS";
+    l.recordSize = recordSize;
+    l.applicationId = 0x54455354;
+    l.userVersion = 1;
+    l.columns = {{"DELETED", Type::Integer}, {"NAME", Type::Text}, {"DATE", Type::Text}, {"NUM", Type::Integer}};
+    l.keys = {{"NAMEKEY", {"NAME"}, true},
+              {"DATEKEY", {"DATE"}, true},
+              {"NUMKEY", {"NUM", "DELETED"}, false}};
+    l.extract = [](const std::uint8_t *r, std::vector<QVariant> &out) {
+        out = {qlonglong(r[0]), trimmedText(r, nameAt, nameWidth), trimmedText(r, dateAt, dateWidth),
+               qlonglong(r[numberAt] | (r[numberAt + 1] << 8))};
+    };
+    return l;
+}
+
+struct RawDb
+{
+    sqlite3 *db = nullptr;
+    explicit RawDb(const QString &path, int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
+    {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    }
+    ~RawDb() { sqlite3_close_v2(db); }
+    int exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+    qint64 scalar(const char *sql)
+    {
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        qint64 v = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+        sqlite3_finalize(s);
+        return v;
+    }
+    QByteArray text(const char *sql)
+    {
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        QByteArray v = sqlite3_step(s) == SQLITE_ROW
+                           ? QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)))
+                           : QByteArray();
+        sqlite3_finalize(s);
+        return v;
+    }
+};
+
+// QCOMPARE for a helper that returns a value.
+#define QCOMPARE_EQ_RET(a, b)                                                                  \
+    do {                                                                                       \
+        if (!QTest::qCompare(a, b, #a, #b, __FILE__, __LINE__))                                \
+            return {};                                                                         \
+    } while (false)
+
+// One file object over its own buffer in a temporary folder.
+struct Fixture
+{
+    QTemporaryDir dir;
+    ErrorState error;
+    std::array<std::uint8_t, recordSize> buf{};
+    std::unique_ptr<KeyedFile> file;
+
+    Fixture() : file(std::make_unique<KeyedFile>(testLayout(), error, buf.data()))
+    {
+        file->setName(path());
+    }
+    QString path(const QString &name = QStringLiteral("t.db")) const { return dir.filePath(name); }
+
+    void fill(const QByteArray &name, const QByteArray &date = {}, int number = 0, std::uint8_t deleted = 0)
+    {
+        buf.fill(' ');
+        buf[0] = deleted;
+        std::memcpy(buf.data() + nameAt, name.constData(), std::min<std::size_t>(name.size(), nameWidth));
+        std::memcpy(buf.data() + dateAt, date.constData(), std::min<std::size_t>(date.size(), dateWidth));
+        buf[numberAt] = static_cast<std::uint8_t>(number & 0xFF);
+        buf[numberAt + 1] = static_cast<std::uint8_t>(number >> 8);
+        buf[31] = 0;
+    }
+    QString name() const { return trimmedText(buf.data(), nameAt, nameWidth); }
+
+    // Creates the file, opens it and adds one record per name; returns their positions.
+    std::vector<std::int64_t> make(const QList<QByteArray> &names)
+    {
+        file->create();
+        QCOMPARE_EQ_RET(error.code, 0);
+        file->open();
+        QCOMPARE_EQ_RET(error.code, 0);
+        std::vector<std::int64_t> positions;
+        for (const auto &n : names) {
+            fill(n, n.isEmpty() ? QByteArray() : QByteArray("4") + n.left(1).toUpper(), int(n.size()));
+            file->add();
+            if (error.code != 0)
+                return {};
+            positions.push_back(file->position());
+        }
+        return positions;
+    }
+
+    // Reads the running sequence to its end: the names met, in order.
+    QStringList drain()
+    {
+        QStringList seen;
+        for (int guard = 0; guard < 10000; ++guard) {
+            file->next();
+            if (error.code != 0)
+                break;
+            seen << name();
+        }
+        return seen;
+    }
+};
+
+}  // namespace
+
+class TestKeyedFile final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void createdFileHasTheSchema();
+    void recordsAddGetPutRemove();
+    void physicalOrderScan();
+    void keyOrderFoldsCaseSkipsBlanksKeepsPositions();
+    void exactKeyIncludesZeros();
+    void filteredView();
+    void writesDuringScanDoNotDisturbIt_data();
+    void writesDuringScanDoNotDisturbIt();
+    void openErrors_data();
+    void openErrors();
+    void sameObjectTwiceAndSecondOpener();
+    void missingKeyThenBuildKeys();
+    void damagedIndexIsKeyError();
+    void corruptionIsFileSystemError();
+    void transactions();
+    void transactionLockTimeout();
+    void openWaitsForLockThenRecover();
+    void createReplacesAndRefuses();
+    void copyIsWholeAndRefusesItself();
+    void commands();
+    void operationsOnClosedFile();
+};
+
+void TestKeyedFile::createdFileHasTheSchema()
+{
+    Fixture f;
+    f.file->create();
+    QCOMPARE(f.error.code, 0);
+    QVERIFY(!f.file->isOpen());
+    RawDb raw(f.path(), SQLITE_OPEN_READWRITE);
+    QCOMPARE(raw.scalar("PRAGMA application_id"), qint64(0x54455354));
+    QCOMPARE(raw.scalar("PRAGMA user_version"), qint64(1));
+    QCOMPARE(raw.text("PRAGMA journal_mode"), QByteArray("delete"));
+    QCOMPARE(raw.scalar("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'ROSTERS'"), 3);
+    QVERIFY(raw.text("SELECT sql FROM sqlite_schema WHERE name = 'NAMEKEY'").contains("COLLATE NOCASE"));
+    QVERIFY(raw.text("SELECT sql FROM sqlite_schema WHERE name = 'NAMEKEY'").contains("WHERE (\"NAME\" <> '')"));
+    QVERIFY(!raw.text("SELECT sql FROM sqlite_schema WHERE name = 'NUMKEY'").contains("WHERE"));
+    // The record column refuses a blob of the wrong size.
+    QCOMPARE(raw.exec("INSERT INTO ROSTERS (RECORD, DELETED, NAME, DATE, NUM) VALUES (x'00', 0, '', '', 0)"),
+             SQLITE_CONSTRAINT);
+}
+
+void TestKeyedFile::recordsAddGetPutRemove()
+{
+    Fixture f;
+    const auto pos = f.make({"one", "two", "three"});
+    QCOMPARE(pos.size(), 3u);
+    QCOMPARE(f.file->position(), pos[2]);   // the added record is current
+    QVERIFY(pos[0] > 0 && pos[0] < pos[1] && pos[1] < pos[2]);
+    QCOMPARE(f.file->records(), 3);
+
+    f.file->get(pos[1]);
+    QCOMPARE(f.error.code, 0);
+    QCOMPARE(f.name(), QStringLiteral("two"));
+    QCOMPARE(f.file->position(), pos[1]);
+
+    f.fill("TWO!", "77", 9);
+    f.file->put();
+    QCOMPARE(f.error.code, 0);
+    f.file->get(pos[0]);
+    f.file->get(pos[1]);
+    QCOMPARE(f.name(), QStringLiteral("TWO!"));
+    // The key columns follow the record on a rewrite.
+    {
+        RawDb raw(f.path(), SQLITE_OPEN_READONLY);
+        QCOMPARE(raw.text("SELECT NAME || '|' || DATE || '|' || NUM FROM ROSTERS WHERE POSITION = 2"),
+                 QByteArray("TWO!|77|9"));
+    }
+
+    f.file->remove();
+    QCOMPARE(f.error.code, 0);
+    QCOMPARE(f.file->records(), 2);
+    f.buf.fill(0xAB);
+    f.file->get(pos[1]);
+    QCOMPARE(f.error.code, Error::NoRecord);
+    QCOMPARE(f.buf[1], 0xAB);   // a failed fetch leaves the buffer alone
+    f.file->get(0);
+    QCOMPARE(f.error.code, Error::NoRecord);
+
+    // Survives a close and reopen, every byte kept.
+    f.file->get(pos[2]);
+    const auto before = f.buf;
+    f.file->close();
+    f.file->open();
+    QCOMPARE(f.error.code, 0);
+    f.buf.fill(0);
+    f.file->get(pos[2]);
+    QVERIFY(f.buf == before);
+}
+
+void TestKeyedFile::physicalOrderScan()
+{
+    Fixture f;
+    f.make({"c", "a", "b"});
+    f.file->set();
+    QCOMPARE(f.error.code, 0);
+    QCOMPARE(f.drain(), QStringList({QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")}));
+    QCOMPARE(f.error.code, Error::NoRecord);
+    f.file->next();
+    QCOMPARE(f.error.code, Error::NoRecord);   // stays at the end
+
+    // An empty file ends at once; next() without a start is "no record".
+    Fixture g;
+    g.make({});
+    g.file->next();
+    QCOMPARE(g.error.code, Error::NoRecord);
+    g.file->set();
+    g.file->next();
+    QCOMPARE(g.error.code, Error::NoRecord);
+}
+
+void TestKeyedFile::keyOrderFoldsCaseSkipsBlanksKeepsPositions()
+{
+    Fixture f;
+    const auto pos = f.make({"bob", "alice", "", "Carl", "ALICE", "Alice", "   "});
+    f.file->setKey("NAMEKEY");
+    QCOMPARE(f.error.code, 0);
+    std::vector<std::int64_t> order;
+    QStringList names;
+    for (;;) {
+        f.file->next();
+        if (f.error.code)
+            break;
+        order.push_back(f.file->position());
+        names << f.name();
+    }
+    QCOMPARE(f.error.code, Error::NoRecord);
+    // Case folded, equal names in position order, blank names left out.
+    QCOMPARE(names, QStringList({QStringLiteral("alice"), QStringLiteral("ALICE"), QStringLiteral("Alice"),
+                                 QStringLiteral("bob"), QStringLiteral("Carl")}));
+    QCOMPARE(order, (std::vector<std::int64_t>{pos[1], pos[4], pos[5], pos[0], pos[3]}));
+
+    f.file->setKey("NOSUCHKEY");
+    QVERIFY(f.error.code != 0);
+}
+
+void TestKeyedFile::exactKeyIncludesZeros()
+{
+    Fixture f;
+    f.make({});
+    const int numbers[] = {5, 0, 3, 0};
+    for (int n : numbers) {
+        f.fill("x" + QByteArray::number(n), {}, n, n == 0 ? 1 : 0);
+        f.file->add();
+    }
+    f.fill("z", {}, 0, 0);
+    f.file->add();
+    f.file->setKey("NUMKEY");
+    // (NUM, DELETED, POSITION): zeros are in this key.
+    QCOMPARE(f.drain(), QStringList({QStringLiteral("z"), QStringLiteral("x0"), QStringLiteral("x0"),
+                                     QStringLiteral("x3"), QStringLiteral("x5")}));
+}
+
+void TestKeyedFile::filteredView()
+{
+    Fixture f;
+    f.make({"bob", "alice", "ALICE", "alicia", ""});
+    f.file->setKeyFilter("NAMEKEY", "NAME", QStringLiteral("aLiCe"));
+    QCOMPARE(f.error.code, 0);
+    QCOMPARE(f.drain(), QStringList({QStringLiteral("alice"), QStringLiteral("ALICE")}));
+    // The filter value is data, never SQL.
+    f.file->setKeyFilter("NAMEKEY", "NAME", QStringLiteral("x' OR '1'='1"));
+    QCOMPARE(f.error.code, 0);
+    QCOMPARE(f.drain(), QStringList());
+    // Filter on another column than the key's: the date texts are "4A", "4B".
+    f.file->setKeyFilter("NAMEKEY", "DATE", QStringLiteral("4a"));
+    QCOMPARE(f.drain(), QStringList({QStringLiteral("alice"), QStringLiteral("ALICE"), QStringLiteral("alicia")}));
+    f.file->setKeyFilter("NAMEKEY", "NOSUCHCOLUMN", QStringLiteral("x"));
+    QVERIFY(f.error.code != 0);
+}
+
+void TestKeyedFile::writesDuringScanDoNotDisturbIt_data()
+{
+    QTest::addColumn<QByteArray>("key");      // empty: physical order
+    QTest::addColumn<QString>("action");      // what is done to every record met
+    QTest::newRow("physical, remove") << QByteArray() << QStringLiteral("remove");
+    QTest::newRow("physical, rewrite") << QByteArray() << QStringLiteral("put");
+    QTest::newRow("physical, remove in a transaction") << QByteArray() << QStringLiteral("txremove");
+    QTest::newRow("key, remove") << QByteArray("NAMEKEY") << QStringLiteral("remove");
+    QTest::newRow("key, rewrite") << QByteArray("NAMEKEY") << QStringLiteral("put");
+    QTest::newRow("key, remove in a transaction") << QByteArray("NAMEKEY") << QStringLiteral("txremove");
+}
+
+void TestKeyedFile::writesDuringScanDoNotDisturbIt()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(QString, action);
+    Fixture f;
+    QList<QByteArray> names;
+    for (int i = 0; i < 300; ++i)
+        names << QByteArray("n") + QByteArray::number(i % 7) + QByteArray::number(i);
+    f.make(names);
+    if (action == QLatin1String("txremove")) {
+        f.file->logout();
+        QCOMPARE(f.error.code, 0);
+    }
+    if (key.isEmpty())
+        f.file->set();
+    else
+        f.file->setKey(key);
+    QSet<QString> seen;
+    int visits = 0;
+    for (;;) {
+        f.file->next();
+        if (f.error.code)
+            break;
+        ++visits;
+        seen.insert(f.name());
+        if (action == QLatin1String("put")) {
+            f.buf[0] = 1;   // mark, as a superseded record is marked; key columns unchanged
+            f.file->put();
+        } else {
+            f.file->remove();
+        }
+        QCOMPARE(f.error.code, 0);
+    }
+    QCOMPARE(f.error.code, Error::NoRecord);
+    QCOMPARE(visits, 300);
+    QCOMPARE(seen.size(), 300);
+    if (action == QLatin1String("txremove")) {
+        f.file->commit();
+        QCOMPARE(f.error.code, 0);
+    }
+    RawDb raw(f.path(), SQLITE_OPEN_READONLY);
+    QCOMPARE(raw.scalar(action == QLatin1String("put") ? "SELECT count(*) FROM ROSTERS WHERE DELETED = 1"
+                                                       : "SELECT count(*) FROM ROSTERS"),
+             action == QLatin1String("put") ? 300 : 0);
+}
+
+void TestKeyedFile::openErrors_data()
+{
+    QTest::addColumn<QByteArray>("content");   // file content; "<sql>" prefix: built with SQL
+    QTest::addColumn<int>("expected");
+    QTest::newRow("missing") << QByteArray("<missing>") << int(Error::FileNotFound);
+    QTest::newRow("text file") << QByteArray("just some text, not a database\n").repeated(40)
+                               << int(Error::BadRecordDeclaration);
+    QTest::newRow("empty file") << QByteArray() << int(Error::BadRecordDeclaration);
+    QTest::newRow("foreign database")
+        << QByteArray("<sql>CREATE TABLE notes(x)") << int(Error::BadRecordDeclaration);
+    QTest::newRow("right id, no table")
+        << QByteArray("<sql>PRAGMA application_id = 1413829460; CREATE TABLE other(x)")
+        << int(Error::BadRecordDeclaration);
+    QTest::newRow("right id, newer layout")
+        << QByteArray("<sql>PRAGMA application_id = 1413829460; PRAGMA user_version = 2; "
+                      "CREATE TABLE ROSTERS (POSITION INTEGER PRIMARY KEY, RECORD BLOB, DELETED, NAME, DATE, NUM)")
+        << int(Error::BadRecordDeclaration);
+    QTest::newRow("a column missing")
+        << QByteArray("<sql>PRAGMA application_id = 1413829460; PRAGMA user_version = 1; "
+                      "CREATE TABLE ROSTERS (POSITION INTEGER PRIMARY KEY, RECORD BLOB, DELETED, NAME, NUM)")
+        << int(Error::BadRecordDeclaration);
+    QTest::newRow("the keys missing")
+        << QByteArray("<sql>PRAGMA application_id = 1413829460; PRAGMA user_version = 1; "
+                      "CREATE TABLE ROSTERS (POSITION INTEGER PRIMARY KEY, RECORD BLOB, DELETED, NAME, DATE, NUM)")
+        << int(Error::BadKey);
+}
+
+void TestKeyedFile::openErrors()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, expected);
+    Fixture f;
+    if (content.startsWith("<sql>")) {
+        RawDb raw(f.path());
+        QCOMPARE(raw.exec(content.mid(5).constData()), SQLITE_OK);
+    } else if (content != "<missing>") {
+        QFile out(f.path());
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+    const QByteArray before = QFile::exists(f.path()) ? [&] {
+        QFile in(f.path());
+        in.open(QIODevice::ReadOnly);
+        return in.readAll();
+    }() : QByteArray();
+    f.file->open();
+    QCOMPARE(f.error.code, expected);
+    QVERIFY(!f.error.text.isEmpty());
+    QVERIFY(!f.file->isOpen());
+    // A failed open changes nothing on disk, and creates nothing.
+    QCOMPARE(QFile::exists(f.path()), content != "<missing>");
+    if (QFile::exists(f.path())) {
+        QFile in(f.path());
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QCOMPARE(in.readAll(), before);
+    }
+}
+
+void TestKeyedFile::sameObjectTwiceAndSecondOpener()
+{
+    Fixture f;
+    f.make({"a", "b"});
+    f.file->open();
+    QCOMPARE(f.error.code, Error::AlreadyOpen);
+    QVERIFY(f.file->isOpen());   // the first open stands
+    f.file->get(1);
+    QCOMPARE(f.error.code, 0);
+
+    // Another opener denying writes is refused while the file is held.
+    ErrorState e2;
+    std::array<std::uint8_t, recordSize> b2{};
+    KeyedFile second(testLayout(), e2, b2.data());
+    second.setName(f.path());
+    second.open(OpenMode::Default);
+    QCOMPARE(e2.code, Error::AccessDenied);
+    QCOMPARE(e2.text, QStringLiteral("Access Denied"));
+    second.open(OpenMode::ReadWrite | OpenMode::DenyNone);   // a sharing writer too
+    QCOMPARE(e2.code, Error::AccessDenied);
+    // A sharing reader can read, and cannot write.
+    second.open(OpenMode::ReadOnly | OpenMode::DenyNone);
+    QCOMPARE(e2.code, 0);
+    QCOMPARE(second.records(), 2);
+    second.get(2);
+    QCOMPARE(e2.code, 0);
+    second.put();
+    QCOMPARE(e2.code, Error::AccessDenied);
+    second.add();
+    QCOMPARE(e2.code, Error::AccessDenied);
+    second.close();
+
+    // Once closed, the file can be taken again.
+    f.file->close();
+    second.open(OpenMode::Default);
+    QCOMPARE(e2.code, 0);
+}
+
+void TestKeyedFile::missingKeyThenBuildKeys()
+{
+    Fixture f;
+    f.make({"b", "a", ""});
+    f.file->close();
+    {
+        RawDb raw(f.path(), SQLITE_OPEN_READWRITE);
+        QCOMPARE(raw.exec("DROP INDEX NAMEKEY"), SQLITE_OK);
+    }
+    f.file->open();
+    QCOMPARE(f.error.code, Error::BadKey);
+    QCOMPARE(f.error.text, QStringLiteral("Key File Must Be Rebuilt"));
+    f.file->buildKeys();   // on the closed file
+    QCOMPARE(f.error.code, 0);
+    QVERIFY(!f.file->isOpen());
+    f.file->open();
+    QCOMPARE(f.error.code, 0);
+    f.file->setKey("NAMEKEY");
+    QCOMPARE(f.drain(), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+    f.file->buildKeys();   // on the open file
+    QCOMPARE(f.error.code, 0);
+    QVERIFY(f.file->isOpen());
+    // The rebuilt key is the partial one again.
+    RawDb raw(f.path(), SQLITE_OPEN_READONLY);
+    QVERIFY(raw.text("SELECT sql FROM sqlite_schema WHERE name = 'NAMEKEY'").contains("WHERE"));
+}
+
+void TestKeyedFile::damagedIndexIsKeyError()
+{
+    Fixture f;
+    f.make({"", "a"});
+    f.file->close();
+    {
+        // The key's stored entries no longer match its declaration: the blank record's entry is
+        // missing from what is now a full index.
+        RawDb raw(f.path(), SQLITE_OPEN_READWRITE);
+        QCOMPARE(raw.exec("PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = "
+                          "'CREATE INDEX \"NAMEKEY\" ON \"ROSTERS\" (\"NAME\" COLLATE NOCASE)' "
+                          "WHERE name = 'NAMEKEY'"),
+                 SQLITE_OK);
+    }
+    f.file->open();
+    QCOMPARE(f.error.code, 0);   // open does not scan
+    f.file->get(1);
+    QCOMPARE(f.error.code, 0);
+    f.file->remove();
+    QCOMPARE(f.error.code, Error::BadKey);
+    f.file->buildKeys();
+    QCOMPARE(f.error.code, 0);
+    f.file->get(1);
+    f.file->remove();
+    QCOMPARE(f.error.code, 0);
+    QCOMPARE(f.file->records(), 1);
+}
+
+void TestKeyedFile::corruptionIsFileSystemError()
+{
+    Fixture f;
+    QList<QByteArray> names;
+    for (int i = 0; i < 4000; ++i)
+        names << QByteArray::number(i);
+    f.make(names);
+    f.file->close();
+    {
+        // Garbage over the middle of the file, where the table's pages are.
+        QFile io(f.path());
+        QVERIFY(io.open(QIODevice::ReadWrite));
+        const qint64 size = io.size();
+        QVERIFY(size > 8 * 8192);
+        for (qint64 at = size / 4; at < size; at += 8192) {
+            io.seek(at);
+            io.write(QByteArray(700, '\xEE'));
+        }
+    }
+    f.file->open();
+    QCOMPARE(f.error.code, 0);
+    f.file->set();
+    int read = 0;
+    do {
+        f.file->next();
+        ++read;
+    } while (f.error.code == 0 && read < 1000);
+    QCOMPARE(f.error.code, Error::FileSystem);
+    QCOMPARE(f.error.text, QStringLiteral("File System Error"));
+    QCOMPARE(f.error.driverText, QStringLiteral("database disk image is malformed"));
+    QCOMPARE(f.error.driverCode.toInt() & 0xFF, SQLITE_CORRUPT);
+    // The next successful operation clears it.
+    f.file->close();
+    QCOMPARE(f.error.code, 0);
+    QVERIFY(f.error.driverText.isEmpty());
+}
+
+void TestKeyedFile::transactions()
+{
+    Fixture f;
+    f.make({"a"});
+    QVERIFY(!f.file->inTransaction());
+    f.file->commit();
+    QCOMPARE(f.error.code, Error::NotInTransaction);
+    f.file->rollback();
+    QCOMPARE(f.error.code, Error::NotInTransaction);
+
+    f.file->logout();
+    QCOMPARE(f.error.code, 0);
+    QVERIFY(f.file->inTransaction());
+    f.fill("b");
+    f.file->add();
+    f.file->rollback();
+    QCOMPARE(f.error.code, 0);
+    QCOMPARE(f.file->records(), 1);
+
+    f.file->logout();
+    f.fill("c");
+    f.file->add();
+    f.file->commit();
+    QCOMPARE(f.error.code, 0);
+    QVERIFY(!f.file->inTransaction());
+
+    // Outside a transaction every write is on disk at once.
+    f.fill("d");
+    f.file->add();
+    RawDb raw(f.path(), SQLITE_OPEN_READONLY);
+    QCOMPARE(raw.text("SELECT group_concat(NAME, ',') FROM (SELECT NAME FROM ROSTERS ORDER BY POSITION)"),
+             QByteArray("a,c,d"));
+}
+
+void TestKeyedFile::transactionLockTimeout()
+{
+    Fixture f;
+    f.make({"a"});
+    RawDb other(f.path(), SQLITE_OPEN_READWRITE);
+    QCOMPARE(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    QElapsedTimer t;
+    t.start();
+    f.file->logout(300);
+    QCOMPARE(f.error.code, Error::FileLocked);
+    QCOMPARE(f.error.text, QStringLiteral("File Is Already Locked"));
+    QVERIFY2(t.elapsed() >= 250, qPrintable(QString::number(t.elapsed())));
+    QVERIFY(!f.file->inTransaction());
+    // Reading still works while the other connection only reserves the file.
+    f.file->get(1);
+    QCOMPARE(f.error.code, 0);
+    QCOMPARE(other.exec("COMMIT"), SQLITE_OK);
+    f.file->logout(300);
+    QCOMPARE(f.error.code, 0);
+    f.file->commit();
+}
+
+void TestKeyedFile::openWaitsForLockThenRecover()
+{
+    Fixture f;
+    f.make({"a"});
+    f.file->close();
+    RawDb other(f.path(), SQLITE_OPEN_READWRITE);
+    QCOMPARE(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+    QElapsedTimer t;
+    t.start();
+    f.file->open();
+    QCOMPARE(f.error.code, Error::FileLocked);
+    QVERIFY2(t.elapsed() >= 900, qPrintable(QString::number(t.elapsed())));
+    QVERIFY(!f.file->isOpen());
+
+    // "Recover=N" sets the wait of the next open only.
+    QCOMPARE(f.file->send(QStringLiteral("Recover=2")), QStringLiteral("2"));
+    QCOMPARE(f.error.code, 0);
+    t.restart();
+    f.file->open();
+    QCOMPARE(f.error.code, Error::FileLocked);
+    QVERIFY2(t.elapsed() >= 1900, qPrintable(QString::number(t.elapsed())));
+    t.restart();
+    f.file->open();
+    QVERIFY2(t.elapsed() < 1900, qPrintable(QString::number(t.elapsed())));
+
+    // The lock let go within the wait: the open succeeds.
+    f.file->send(QStringLiteral("Recover=3"));
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.exec("COMMIT");
+    });
+    f.file->open();
+    release.join();
+    QCOMPARE(f.error.code, 0);
+}
+
+void TestKeyedFile::createReplacesAndRefuses()
+{
+    Fixture f;
+    f.make({"a", "b"});
+    f.file->create();
+    QCOMPARE(f.error.code, Error::AlreadyOpen);   // not under an open file
+    f.file->close();
+    f.file->create();
+    QCOMPARE(f.error.code, 0);
+    f.file->open();
+    QCOMPARE(f.file->records(), 0);
+    f.file->close();
+
+    // Not while someone else holds the file.
+    ErrorState e2;
+    std::array<std::uint8_t, recordSize> b2{};
+    KeyedFile holder(testLayout(), e2, b2.data());
+    holder.setName(f.path());
+    holder.open();
+    QCOMPARE(e2.code, 0);
+    f.file->create();
+    QCOMPARE(f.error.code, Error::AccessDenied);
+    holder.close();
+
+    f.file->setName(f.dir.filePath(QStringLiteral("no/such/folder/t.db")));
+    f.file->create();
+    QCOMPARE(f.error.code, Error::PathNotFound);
+    QVERIFY(!f.error.text.isEmpty());
+
+    // Nothing but the file itself is left in the folder.
+    QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("t.db")}));
+}
+
+void TestKeyedFile::copyIsWholeAndRefusesItself()
+{
+    Fixture f;
+    f.make({"a", "b", "c"});
+    f.file->get(2);
+    f.file->remove();
+    f.file->close();
+    const QString target = f.path(QStringLiteral("copy.db"));
+    {
+        QFile old(target);   // an existing target is replaced
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old content");
+    }
+    f.file->copyTo(target);
+    QCOMPARE(f.error.code, 0);
+    ErrorState e2;
+    std::array<std::uint8_t, recordSize> b2{};
+    KeyedFile copy(testLayout(), e2, b2.data());
+    copy.setName(target);
+    copy.open();
+    QCOMPARE(e2.code, 0);
+    QCOMPARE(copy.records(), 2);
+    copy.get(3);   // positions are kept
+    QCOMPARE(e2.code, 0);
+    copy.get(2);
+    QCOMPARE(e2.code, Error::NoRecord);
+    copy.close();
+
+    // The file itself, under its own name or another spelling of it.
+    const QStringList selves = {f.path(), f.dir.path() + QStringLiteral("/./t.db"),
+                                f.dir.path() + QStringLiteral("/../") + QFileInfo(f.dir.path()).fileName()
+                                    + QStringLiteral("/t.db")};
+    for (const QString &self : selves) {
+        f.file->copyTo(self);
+        QCOMPARE(f.error.code, Error::AccessDenied);
+    }
+    QVERIFY(QFile::link(f.path(), f.path(QStringLiteral("alias.db"))));
+    f.file->copyTo(f.path(QStringLiteral("alias.db")));
+    QCOMPARE(f.error.code, Error::AccessDenied);
+    f.file->open();
+    QCOMPARE(f.error.code, 0);
+    QCOMPARE(f.file->records(), 2);
+    f.file->close();
+
+    f.file->copyTo(f.dir.filePath(QStringLiteral("missing/x.db")));
+    QCOMPARE(f.error.code, Error::PathNotFound);
+    // No half-made copies lying about.
+    QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files),
+             QStringList({QStringLiteral("alias.db"), QStringLiteral("copy.db"), QStringLiteral("t.db")}));
+}
+
+void TestKeyedFile::commands()
+{
+    Fixture f;
+    f.make({"a"});
+    f.file->send(QStringLiteral("QUICKSCAN=on"));
+    QCOMPARE(f.error.code, 0);
+    f.file->send(QStringLiteral("quickscan=OFF"));
+    QCOMPARE(f.error.code, 0);
+    for (const char *bad : {"FLUSH", "Recover=", "Recover=x", "QUICKSCAN=maybe", ""}) {
+        f.file->send(QString::fromLatin1(bad));
+        QCOMPARE(f.error.code, Error::BadCommand);
+    }
+    // An unknown command is ignored: the file goes on working.
+    f.file->get(1);
+    QCOMPARE(f.error.code, 0);
+}
+
+void TestKeyedFile::operationsOnClosedFile()
+{
+    Fixture f;
+    f.make({"a"});
+    f.file->close();
+    f.file->close();
+    QCOMPARE(f.error.code, 0);   // closing twice is fine
+    f.file->get(1);
+    QCOMPARE(f.error.code, Error::FileNotOpen);
+    f.file->set();
+    QCOMPARE(f.error.code, Error::FileNotOpen);
+    f.file->add();
+    QCOMPARE(f.error.code, Error::FileNotOpen);
+    f.file->logout();
+    QCOMPARE(f.error.code, Error::FileNotOpen);
+    QCOMPARE(f.file->records(), 0);
+    QCOMPARE(f.error.code, Error::FileNotOpen);
+}
+
+QTEST_GUILESS_MAIN(TestKeyedFile)
+#include "tst_keyedfile.moc"
