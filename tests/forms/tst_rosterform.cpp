@@ -1,0 +1,472 @@
+// The roster form driven as a coach would: type into its entries and cells, press its
+// buttons, then look at the record buffer, SAVEROUND and the player list.
+#include "support_ModalDriver.h"
+
+#include "browser/PlayerList.h"
+#include "forms/RosterForm.h"
+#include "platform/DialogUnits.h"
+#include "platform/Fonts.h"
+#include "platform/ScriptedSystemUi.h"
+#include "teamdata/DayNumber.h"
+#include "teamdata/Globals.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace tvm;
+using tvm::test::control;
+using tvm::test::whileModal;
+
+namespace {
+
+// One program state per test: globals on a scripted UI and the shared player-list model.
+struct Fixture
+{
+    ScriptedSystemUi ui;
+    Globals g{ui};
+    PlayerListModel players{g.PLAYERQUEUE};
+};
+
+QLineEdit *editOf(QWidget *form, const QString &name)
+{
+    QWidget *w = form->findChild<QWidget *>(name);
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        return combo->lineEdit();
+    return qobject_cast<QLineEdit *>(w);
+}
+
+// Types text key by key, also characters no keyboard key of the test library stands for.
+void typeInto(QWidget *form, const QString &name, const QString &text)
+{
+    QLineEdit *edit = editOf(form, name);
+    QVERIFY2(edit, qPrintable(name));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(edit, char(c.unicode()));
+            continue;
+        }
+        const qsizetype n = c.isHighSurrogate() ? 2 : 1;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text.mid(i, n));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text.mid(i, n));
+        QApplication::sendEvent(edit, &press);
+        QApplication::sendEvent(edit, &release);
+        i += n - 1;
+    }
+}
+
+void press(QWidget *form, const char *name)
+{
+    auto *b = control<QAbstractButton>(form, QString::fromLatin1(name));
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+QStringList playerNames(const Globals &g)
+{
+    QStringList names;
+    for (qsizetype i = 0; i < g.PLAYERQUEUE.size(); ++i)
+        names << g.PLAYERQUEUE.name(i);
+    return names;
+}
+
+}  // namespace
+
+class TestRosterForm final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { installFontSubstitutions(); }
+
+    void layoutTitlesAndTabOrder();
+    void typedNameAndSaveReachPlayerList();
+    void hiddenRowsAndColumnsReachPlayerList();
+    void caseKeptApartTrailingBlanksNot();
+    void entryWidths_data();
+    void entryWidths();
+    void dateEntry_data();
+    void dateEntry();
+    void refusesWhatTheCodePageCannotHold_data();
+    void refusesWhatTheCodePageCannotHold();
+    void leavingWithoutSave_data();
+    void leavingWithoutSave();
+    void helpOpensTheFormsTopic();
+};
+
+void TestRosterForm::layoutTitlesAndTabOrder()
+{
+    // The order Tab visits the controls in: header, buttons, tab sheet, then row by row.
+    QStringList expected = {QStringLiteral("GLF_COURSE"), QStringLiteral("GLF_CUST1"),
+                            QStringLiteral("GLF_DATE"), QStringLiteral("GLF_SCORE"),
+                            QStringLiteral("GLF_TEES"), QStringLiteral("ROUNDSAVE"),
+                            QStringLiteral("CANCEL"), QStringLiteral("HELPROUND"),
+                            QStringLiteral("SELECTEDTAB")};
+    for (const int row : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14})
+        for (int game = 1; game <= 5; ++game)
+            expected << QStringLiteral("GLF_P%1%2").arg(row).arg(game);
+    for (int game = 1; game <= 5; ++game)
+        expected << QStringLiteral("GLF_CUST%1").arg(game + 1);
+
+    for (const bool edit : {false, true}) {
+        Fixture f;
+        QString title;
+        QSize size;
+        QString focus;
+        QStringList chain;
+        int cells = 0;
+        int sharedModelCells = 0;
+        QHash<QString, QRect> geometry;
+        QString tabText;
+        const auto ran = whileModal([&](QWidget *form) {
+            title = form->windowTitle();
+            size = form->size();
+            focus = form->focusWidget() ? form->focusWidget()->objectName() : QString();
+            QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+            QVERIFY(form->windowFlags() & Qt::WindowCloseButtonHint);
+            const QList<QComboBox *> combos = form->findChildren<QComboBox *>();
+            cells = int(combos.size());
+            // Every cell lists the one shared model, 8 rows at a time, and takes typing.
+            for (QComboBox *c : combos)
+                sharedModelCells += c->model() == &f.players && c->maxVisibleItems() == 8 && c->isEditable();
+            for (const char *name : {"GLF_COURSE", "GLF_DATE", "ROUNDSAVE", "GLF_P11", "GLF_P145", "GLF_CUST6"})
+                geometry.insert(QString::fromLatin1(name), control<QWidget>(form, QString::fromLatin1(name))->geometry());
+            auto *tabs = control<QTabWidget>(form, QStringLiteral("SELECTEDTAB"));
+            QVERIFY(tabs);
+            tabText = tabs->tabText(0);
+            // The focus chain, keeping only the named controls, in the order Tab visits them.
+            QWidget *w = control<QWidget>(form, QStringLiteral("GLF_COURSE"));
+            for (int i = 0; i < 400 && chain.size() < 90; ++i, w = w->nextInFocusChain()) {
+                if (expected.contains(w->objectName()) && !chain.contains(w->objectName()))
+                    chain << w->objectName();
+            }
+            press(form, "CANCEL");
+        });
+        if (edit)
+            EDITROUND(f.g, f.players);
+        else
+            NEWROUND(f.g, f.players);
+        QVERIFY(*ran);
+
+        QCOMPARE(title, edit ? QStringLiteral("Edit Game Roster") : QStringLiteral("Add Roster"));
+        const DialogUnits du(layoutFont(QStringLiteral("MS Sans Serif"), 8));
+        QCOMPARE(size, QSize(du.x(450), du.y(270)));
+        QCOMPARE(focus, QStringLiteral("GLF_COURSE"));
+        QCOMPARE(tabText, QStringLiteral("Games"));
+        QCOMPARE(geometry.value(QStringLiteral("GLF_COURSE")), du.rect(60, 10, 100, 9));
+        QCOMPARE(geometry.value(QStringLiteral("GLF_DATE")), du.rect(229, 10, 50, 9));
+        QCOMPARE(geometry.value(QStringLiteral("ROUNDSAVE")), du.rect(300, 10, 37, 37));
+        QCOMPARE(geometry.value(QStringLiteral("GLF_P11")), du.rect(66, 74, 71, 10));
+        QCOMPARE(geometry.value(QStringLiteral("GLF_P145")), du.rect(367, 230, 71, 10));
+        QCOMPARE(geometry.value(QStringLiteral("GLF_CUST6")), du.rect(367, 242, 71, 9));
+
+        QCOMPARE(cells, 65);
+        QCOMPARE(sharedModelCells, 65);
+
+        QCOMPARE(chain, expected);
+    }
+}
+
+void TestRosterForm::typedNameAndSaveReachPlayerList()
+{
+    Fixture f;
+    f.g.SAVEROUND = 0;
+    const auto ran = whileModal([&](QWidget *form) {
+        typeInto(form, QStringLiteral("GLF_COURSE"), QStringLiteral("Spring League"));
+        typeInto(form, QStringLiteral("GLF_CUST1"), QStringLiteral("Riverside"));
+        typeInto(form, QStringLiteral("GLF_SCORE"), QStringLiteral("3-1"));
+        typeInto(form, QStringLiteral("GLF_TEES"), QStringLiteral("Win"));
+        typeInto(form, QStringLiteral("GLF_CUST2"), QStringLiteral("25-20"));
+        // Typed and saved at once: the Save itself stores and merges it.
+        typeInto(form, QStringLiteral("GLF_P23"), QStringLiteral("Anna"));
+        typeInto(form, QStringLiteral("GLF_P145"), QStringLiteral("Beth"));
+        press(form, "ROUNDSAVE");
+    });
+    NEWROUND(f.g, f.players);
+    QVERIFY(*ran);
+
+    QCOMPARE(f.g.SAVEROUND, 1);
+    QCOMPARE(f.g.GLF.COURSE.get(), QStringLiteral("Spring League"));
+    QCOMPARE(f.g.GLF.CUST1.get(), QStringLiteral("Riverside"));
+    QCOMPARE(f.g.GLF.SCORE.get(), QStringLiteral("3-1"));
+    QCOMPARE(f.g.GLF.TEES.get(), QStringLiteral("Win"));
+    QCOMPARE(f.g.GLF.CUST2.get(), QStringLiteral("25-20"));
+    QCOMPARE(f.g.GLF.cell(2, 3).get(), QStringLiteral("Anna"));
+    QCOMPARE(f.g.GLF.cell(14, 5).get(), QStringLiteral("Beth"));
+    QCOMPARE(playerNames(f.g), (QStringList{QStringLiteral("Anna"), QStringLiteral("Beth")}));
+    QCOMPARE(f.players.rowCount(), 2);
+    // Nothing else was filled in: no cell picked a listed name by itself.
+    int filled = 0;
+    for (int r = 1; r <= 15; ++r)
+        for (int c = 1; c <= 9; ++c)
+            filled += f.g.GLF.cell(r, c).isBlank() ? 0 : 1;
+    QCOMPARE(filled, 2);
+    QVERIFY(f.g.GLF.DATE.isBlank());
+}
+
+void TestRosterForm::hiddenRowsAndColumnsReachPlayerList()
+{
+    Fixture f;
+    f.g.GLF.cell(13, 2).set(QStringLiteral("Row Thirteen"));
+    f.g.GLF.cell(15, 1).set(QStringLiteral("Row Fifteen"));
+    f.g.GLF.cell(1, 6).set(QStringLiteral("Column Six"));
+    f.g.GLF.cell(12, 9).set(QStringLiteral("Column Nine"));
+    f.g.GLF.cell(4, 4).set(QStringLiteral("Shown Cell"));
+    QString shown;
+    const auto ran = whileModal([&](QWidget *form) {
+        shown = control<QComboBox>(form, QStringLiteral("GLF_P44"))->currentText();
+        press(form, "ROUNDSAVE");
+    });
+    EDITROUND(f.g, f.players);
+    QVERIFY(*ran);
+
+    QCOMPARE(shown, QStringLiteral("Shown Cell"));
+    QCOMPARE(f.g.SAVEROUND, 1);
+    const QStringList names = playerNames(f.g);
+    for (const char *n : {"Row Thirteen", "Row Fifteen", "Column Six", "Column Nine", "Shown Cell"})
+        QVERIFY2(names.contains(QString::fromLatin1(n)), n);
+    // The form never changes the fields it has no cell for.
+    QCOMPARE(f.g.GLF.cell(13, 2).get(), QStringLiteral("Row Thirteen"));
+    QCOMPARE(f.g.GLF.cell(12, 9).get(), QStringLiteral("Column Nine"));
+}
+
+void TestRosterForm::caseKeptApartTrailingBlanksNot()
+{
+    Fixture f;
+    f.g.GLF.cell(1, 1).set(QStringLiteral("Anna"));
+    mergePlayerNames(f.g, f.g.GLF);
+    f.g.GLF.clear();
+    const auto ran = whileModal([&](QWidget *form) {
+        typeInto(form, QStringLiteral("GLF_P11"), QStringLiteral("anna"));
+        typeInto(form, QStringLiteral("GLF_P21"), QStringLiteral("Anna   "));
+        typeInto(form, QStringLiteral("GLF_P31"), QStringLiteral("ANNA"));
+        press(form, "ROUNDSAVE");
+    });
+    NEWROUND(f.g, f.players);
+    QVERIFY(*ran);
+    QCOMPARE(f.g.GLF.cell(1, 1).get(), QStringLiteral("anna"));
+    QCOMPARE(f.g.GLF.cell(3, 1).get(), QStringLiteral("ANNA"));
+    QCOMPARE(playerNames(f.g), (QStringList{QStringLiteral("ANNA"), QStringLiteral("Anna"), QStringLiteral("anna")}));
+}
+
+void TestRosterForm::entryWidths_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("typed");
+    QTest::addColumn<int>("accepted");   // the picture's characters
+    QTest::addColumn<int>("stored");     // the field's width, where narrower
+
+    QTest::newRow("roster name @s37 into 30") << QStringLiteral("GLF_COURSE") << 40 << 37 << 30;
+    QTest::newRow("opponent @s37 into 40") << QStringLiteral("GLF_CUST1") << 45 << 37 << 37;
+    QTest::newRow("score @s20") << QStringLiteral("GLF_SCORE") << 25 << 20 << 20;
+    QTest::newRow("win/loss @s20 into 30") << QStringLiteral("GLF_TEES") << 25 << 20 << 20;
+    QTest::newRow("game score @s20 into 40") << QStringLiteral("GLF_CUST4") << 25 << 20 << 20;
+    QTest::newRow("grid cell @s20") << QStringLiteral("GLF_P93") << 25 << 20 << 20;
+}
+
+void TestRosterForm::entryWidths()
+{
+    QFETCH(QString, name);
+    QFETCH(int, typed);
+    QFETCH(int, accepted);
+    QFETCH(int, stored);
+
+    // Letters that show where a cut happens: a...z then A...Z.
+    QString text;
+    for (int i = 0; i < typed; ++i)
+        text += QChar(i < 26 ? u'a' + i : u'A' + (i - 26));
+    Fixture f;
+    QString shown;
+    const auto ran = whileModal([&](QWidget *form) {
+        typeInto(form, name, text);
+        shown = editOf(form, name)->text();
+        press(form, "ROUNDSAVE");
+    });
+    NEWROUND(f.g, f.players);
+    QVERIFY(*ran);
+
+    QCOMPARE(shown, text.left(accepted));
+    QVERIFY(f.ui.beeps > 0);   // the keystrokes past the picture were refused
+    const std::map<QString, QString> fields = {
+        {QStringLiteral("GLF_COURSE"), f.g.GLF.COURSE.get()}, {QStringLiteral("GLF_CUST1"), f.g.GLF.CUST1.get()},
+        {QStringLiteral("GLF_SCORE"), f.g.GLF.SCORE.get()},   {QStringLiteral("GLF_TEES"), f.g.GLF.TEES.get()},
+        {QStringLiteral("GLF_CUST4"), f.g.GLF.CUST4.get()},   {QStringLiteral("GLF_P93"), f.g.GLF.cell(9, 3).get()},
+    };
+    QCOMPARE(fields.at(name), text.left(stored));
+}
+
+void TestRosterForm::dateEntry_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("stored");   // the digits of the day number, or blank
+    QTest::addColumn<QString>("shown");    // the entry after the date was stored
+
+    auto digits = [](int y, int m, int d) { return QString::number(dayNumber(QDate(y, m, d))); };
+    QTest::newRow("m/d/yy") << QStringLiteral("9/14/24") << false << digits(2024, 9, 14) << QStringLiteral("9/14/24");
+    QTest::newRow("m/d/yyyy") << QStringLiteral("9/14/2024") << false << digits(2024, 9, 14) << QStringLiteral("9/14/24");
+    QTest::newRow("zero-filled") << QStringLiteral("03/07/2025") << false << digits(2025, 3, 7) << QStringLiteral("3/7/25");
+    QTest::newRow("leap day") << QStringLiteral("2/29/2024") << false << digits(2024, 2, 29) << QStringLiteral("2/29/24");
+    QTest::newRow("first day 1/1/1801 is day 4") << QStringLiteral("1/1/1801") << false << QStringLiteral("4") << QStringLiteral("1/1/01");
+    QTest::newRow("blank stores blank") << QString() << false << QString() << QString();
+    QTest::newRow("letter refused, rest kept") << QStringLiteral("9/1x4/24") << false << digits(2024, 9, 14) << QStringLiteral("9/14/24");
+    QTest::newRow("no such day") << QStringLiteral("2/30/24") << true << QString() << QString();
+    QTest::newRow("no such month") << QStringLiteral("13/1/24") << true << QString() << QString();
+    QTest::newRow("no year") << QStringLiteral("9/14") << true << QString() << QString();
+    QTest::newRow("three-digit year") << QStringLiteral("9/14/202") << true << QString() << QString();
+    QTest::newRow("only slashes") << QStringLiteral("//") << true << QString() << QString();
+}
+
+void TestRosterForm::dateEntry()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+
+    Fixture f;
+    const QString before = QString::number(dayNumber(QDate(2023, 7, 4)));
+    f.g.GLF.DATE.set(before);
+    QString opened;
+    QString after;
+    bool openAfterSave = false;
+    QString message;
+    const auto ran = whileModal([&](QWidget *form) {
+        QLineEdit *date = editOf(form, QStringLiteral("GLF_DATE"));
+        QVERIFY(date);
+        opened = date->text();
+        date->selectAll();
+        QTest::keyClick(date, Qt::Key_Backspace);
+        QTest::keyClicks(date, typed);
+        press(form, "ROUNDSAVE");
+        openAfterSave = form->isVisible();
+        after = date->text();
+        message = control<QLabel>(form, QStringLiteral("MESSAGE"))->text();
+        if (openAfterSave)
+            press(form, "CANCEL");
+    });
+    EDITROUND(f.g, f.players);
+    QVERIFY(*ran);
+
+    QCOMPARE(opened, QStringLiteral("7/4/23"));
+    if (refused) {
+        // Save refuses: the form stays open, says what it expects, and the date is untouched.
+        QVERIFY(openAfterSave);
+        QVERIFY(f.ui.beeps > 0);
+        QCOMPARE(message, QStringLiteral("Enter a date as m/d/yy"));
+        QCOMPARE(f.g.SAVEROUND, 0);
+        QCOMPARE(f.g.GLF.DATE.get(), before);
+    } else {
+        QVERIFY(!openAfterSave);
+        QCOMPARE(f.g.SAVEROUND, 1);
+        QCOMPARE(f.g.GLF.DATE.get(), stored);
+        QCOMPARE(after, shown);
+    }
+}
+
+void TestRosterForm::refusesWhatTheCodePageCannotHold_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("roster name") << QStringLiteral("GLF_COURSE");
+    QTest::newRow("opponent") << QStringLiteral("GLF_CUST1");
+    QTest::newRow("match score") << QStringLiteral("GLF_SCORE");
+    QTest::newRow("grid cell") << QStringLiteral("GLF_P52");
+    QTest::newRow("game score") << QStringLiteral("GLF_CUST6");
+}
+
+void TestRosterForm::refusesWhatTheCodePageCannotHold()
+{
+    QFETCH(QString, name);
+    Fixture f;
+    QString shown;
+    QString message;
+    int beepsAfterRefusal = 0;
+    const auto ran = whileModal([&](QWidget *form) {
+        // ë and € are Windows-1252 characters; ő, the snowman and the emoji are not.
+        typeInto(form, name, QStringLiteral("Zoë€"));
+        QCOMPARE(f.ui.beeps, 0);
+        typeInto(form, name, QString::fromUtf8("ő"));
+        beepsAfterRefusal = f.ui.beeps;
+        message = control<QLabel>(form, QStringLiteral("MESSAGE"))->text();
+        QLineEdit *edit = editOf(form, name);
+        edit->end(false);
+        // Pasting text with one foreign character inserts none of it.
+        QApplication::clipboard()->setText(QString::fromUtf8("x☃y"));
+        edit->paste();
+        shown = edit->text();
+        press(form, "ROUNDSAVE");
+    });
+    NEWROUND(f.g, f.players);
+    QVERIFY(*ran);
+
+    QCOMPARE(beepsAfterRefusal, 1);
+    QVERIFY2(message.contains(QString::fromUtf8("ő")), qPrintable(message));
+    QCOMPARE(shown, QStringLiteral("Zoë€"));
+    QCOMPARE(f.g.SAVEROUND, 1);
+    const QString stored = name == QLatin1String("GLF_COURSE") ? f.g.GLF.COURSE.get()
+        : name == QLatin1String("GLF_CUST1")                    ? f.g.GLF.CUST1.get()
+        : name == QLatin1String("GLF_SCORE")                    ? f.g.GLF.SCORE.get()
+        : name == QLatin1String("GLF_P52")                      ? f.g.GLF.cell(5, 2).get()
+                                                                : f.g.GLF.CUST6.get();
+    QCOMPARE(stored, QStringLiteral("Zoë€"));
+    QCOMPARE(codepage::encode(stored), QByteArray("Zo\xeb\x80"));
+}
+
+void TestRosterForm::leavingWithoutSave_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel button") << QStringLiteral("cancel");
+    QTest::newRow("close box") << QStringLiteral("close");
+    QTest::newRow("Escape") << QStringLiteral("escape");
+}
+
+void TestRosterForm::leavingWithoutSave()
+{
+    QFETCH(QString, how);
+    Fixture f;
+    f.g.SAVEROUND = 1;   // left over from an earlier form: opening resets it
+    bool closed = false;
+    const auto ran = whileModal([&](QWidget *form) {
+        typeInto(form, QStringLiteral("GLF_COURSE"), QStringLiteral("Fall Cup"));
+        typeInto(form, QStringLiteral("GLF_P11"), QStringLiteral("Cara"));
+        if (how == QLatin1String("cancel"))
+            press(form, "CANCEL");
+        else if (how == QLatin1String("close"))
+            form->close();
+        else
+            QTest::keyClick(editOf(form, QStringLiteral("GLF_COURSE")), Qt::Key_Escape);
+        closed = !form->isVisible();
+    });
+    NEWROUND(f.g, f.players);
+    QVERIFY(*ran);
+    QVERIFY(closed);
+    QCOMPARE(f.g.SAVEROUND, 0);
+    // The caller stores nothing, but the buffer holds what was typed.
+    QCOMPARE(f.g.GLF.COURSE.get(), QStringLiteral("Fall Cup"));
+    QCOMPARE(f.g.GLF.cell(1, 1).get(), QStringLiteral("Cara"));
+}
+
+void TestRosterForm::helpOpensTheFormsTopic()
+{
+    Fixture f;
+    bool openAfterHelp = false;
+    const auto ran = whileModal([&](QWidget *form) {
+        press(form, "HELPROUND");
+        openAfterHelp = form->isVisible();
+        press(form, "CANCEL");
+    });
+    EDITROUND(f.g, f.players);
+    QVERIFY(*ran);
+    QVERIFY(openAfterHelp);
+    QCOMPARE(f.ui.helpTopics, QStringList{QStringLiteral("~quiladd")});
+    QCOMPARE(f.g.SAVEROUND, 0);
+}
+
+QTEST_MAIN(TestRosterForm)
+#include "tst_rosterform.moc"
