@@ -108,7 +108,7 @@ HelpWindow::HelpWindow(QWidget *owner)
     splitter->addWidget(right);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({250, 600});
+    splitter->setSizes({260, 640});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(splitter);

@@ -140,7 +140,7 @@ void TestHelpViewer::topicByAnchor_data()
     QTest::newRow("roster form") << QStringLiteral("~quiladd") << QStringLiteral("The roster form");
     QTest::newRow("subsection") << QStringLiteral("~dateentry") << QStringLiteral("Typing a date");
     QTest::newRow("team files") << QStringLiteral("~movefile")
-                                << QStringLiteral("Moving a team file to another computer");
+                                << QStringLiteral("Moving to another computer");
 }
 
 void TestHelpViewer::topicByAnchor()
@@ -206,11 +206,11 @@ void TestHelpViewer::searchFindsKeyword_data()
     QTest::addColumn<QStringList>("mustFind");
     QTest::addColumn<QString>("firstResult");
     QTest::newRow("in a heading") << QStringLiteral("sqlite")
-                                  << QStringList{QStringLiteral("Reading a team file with an SQLite tool")}
-                                  << QStringLiteral("Reading a team file with an SQLite tool");
+                                  << QStringList{QStringLiteral("Reading it with an SQLite tool")}
+                                  << QStringLiteral("Reading it with an SQLite tool");
     QTest::newRow("case ignored") << QStringLiteral("SQLITE")
-                                  << QStringList{QStringLiteral("Reading a team file with an SQLite tool")}
-                                  << QStringLiteral("Reading a team file with an SQLite tool");
+                                  << QStringList{QStringLiteral("Reading it with an SQLite tool")}
+                                  << QStringLiteral("Reading it with an SQLite tool");
     QTest::newRow("body only, several topics")
         << QStringLiteral("Page Down")
         << QStringList{QStringLiteral("The report preview"), QStringLiteral("Keyboard shortcuts")}
