@@ -174,7 +174,11 @@ void FiveInningReport::renderFailed()
 
 void FiveInningReport::GETNEXTRECORD()
 {
-    m_g.ORVANDE.next();
+    // Deleted and superseded copies keep their date until the next purge; they are not
+    // rosters of the team any more and are passed over.
+    do
+        m_g.ORVANDE.next();
+    while (!m_g.error.failed() && m_g.GLF.DELETED != 0);
     if (m_g.error.failed()) {
         if (m_g.error.code != Error::NoRecord)
             STANDARDWARNING(m_g.ui, m_g.error, 35, QStringLiteral("Orvande"));

@@ -1,0 +1,487 @@
+// The roster report run the way the main window runs it: the team file open, the selected
+// roster in the buffer, the progress window and the preview on screen, the pages printed
+// to a PDF file through the scripted print dialog.
+
+#include "printing/FiveInningReport.h"
+#include "printing/FiveInningReportSeam.h"
+#include "printing/ProgressWindow.h"
+
+#include "platform/DialogUnits.h"
+#include "platform/Fonts.h"
+#include "platform/ScriptedSystemUi.h"
+#include "teamdata/DayNumber.h"
+#include "teamdata/Globals.h"
+#include "teamdata/TeamFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPicture>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+using namespace tvm;
+
+namespace {
+
+struct RosterSpec
+{
+    QString opponent;
+    std::optional<QDate> date;
+    std::uint8_t deleted = 0;
+};
+
+// The bytes a text leaves in a page image: recorded strings are stored as UTF-16.
+QByteArray recorded(const QString &text)
+{
+    QByteArray out;
+    for (const QChar c : text) {
+        out.append(char(c.unicode() >> 8));
+        out.append(char(c.unicode() & 0xFF));
+    }
+    return out;
+}
+
+int pdfPageCount(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray pdf = f.readAll();
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
+    return int(QString::fromLatin1(pdf).count(page));
+}
+
+template <typename W>
+W *visibleTopLevel(const QString &title)
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *t = qobject_cast<W *>(w); t && t->isVisible() && t->windowTitle() == title)
+            return t;
+    }
+    return nullptr;
+}
+
+// What the preview saw of one run.
+struct PreviewSeen
+{
+    int calls = 0;
+    QStringList files;
+    std::vector<QByteArray> pages;   // the page images' bytes
+    bool progressStillShown = false;
+};
+
+}  // namespace
+
+class ReportTest final : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedSystemUi> m_ui;
+    std::unique_ptr<Globals> m_g;
+    std::vector<std::int64_t> m_positions;
+    QString m_pdf;
+
+    // The team file as the main window leaves it: open, not counted, header first.
+    void writeTeamFile(const std::vector<RosterSpec> &rosters)
+    {
+        m_g->RSKFILE = m_dir->filePath(QStringLiteral("team1.tvm"));
+        m_g->ORVANDE.setName(m_g->RSKFILE);
+        m_g->ORVANDE.create();
+        QCOMPARE(m_g->error.code, 0);
+        m_g->ORVANDE.open();
+        QCOMPARE(m_g->error.code, 0);
+        writeHeaderRecord(m_g->ORVANDE, m_g->GLF);
+        QCOMPARE(m_g->error.code, 0);
+        m_positions.clear();
+        for (const RosterSpec &r : rosters) {
+            m_g->GLF.clear();
+            m_g->GLF.DELETED = r.deleted;
+            m_g->GLF.COURSE.set(QStringLiteral("Varsity"));
+            m_g->GLF.CUST1.set(r.opponent);
+            if (r.date)
+                m_g->GLF.DATE.set(QString::number(dayNumber(*r.date)));
+            m_g->GLF.cell(1, 1).set(r.opponent + QStringLiteral(" libero"));
+            m_g->GLF.gameScore(1).set(QStringLiteral("25-20"));
+            m_g->ORVANDE.add();
+            QCOMPARE(m_g->error.code, 0);
+            m_positions.push_back(m_g->ORVANDE.position());
+        }
+    }
+
+    void select(int index)
+    {
+        m_g->ORVANDE.get(m_positions.at(std::size_t(index)));
+        QCOMPARE(m_g->error.code, 0);
+    }
+
+    // Replaces the preview: records what it was given and answers Print (1) or not (2).
+    PreviewSeen *stubPreview(int answer)
+    {
+        auto seen = std::make_shared<PreviewSeen>();
+        setFiveInningPreviewCall([seen, answer](Globals &g, const QStringList &queue) {
+            ++seen->calls;
+            seen->files = queue;
+            for (const QString &f : queue) {
+                QFile file(f);
+                seen->pages.push_back(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+            }
+            seen->progressStillShown = visibleTopLevel<ProgressWindow>(QStringLiteral("Generating Report")) != nullptr;
+            g.GLOBALRESPONSE = answer;
+        });
+        m_seen = seen;
+        return seen.get();
+    }
+    std::shared_ptr<PreviewSeen> m_seen;
+
+private Q_SLOTS:
+    void initTestCase() { installFontSubstitutions(); }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_ui = std::make_unique<ScriptedSystemUi>();
+        m_g = std::make_unique<Globals>(*m_ui);
+        m_pdf = m_dir->filePath(QStringLiteral("out.pdf"));
+        m_ui->printToPdf = m_pdf;
+    }
+
+    void cleanup()
+    {
+        setFiveInningPreviewCall({});
+        m_seen.reset();
+        m_g.reset();
+        m_ui.reset();
+        m_dir.reset();
+    }
+
+    // Every roster with the selected roster's date, one page each, in key order.
+    void printsTheRostersOfTheSelectedDate_data()
+    {
+        QTest::addColumn<bool>("withRosters");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QStringList>("pages");
+        QTest::addColumn<QString>("date");
+        const QStringList twoOfOneDate{QStringLiteral("Eagles"), QStringLiteral("Hawks")};
+        QTest::newRow("first of two sharing a date") << true << 0 << twoOfOneDate << QStringLiteral("05/01/24");
+        QTest::newRow("second of two sharing a date") << true << 1 << twoOfOneDate << QStringLiteral("05/01/24");
+        QTest::newRow("a date of its own") << true << 2 << QStringList{QStringLiteral("Owls")} << QStringLiteral("05/08/24");
+        QTest::newRow("no date") << true << 3 << QStringList{} << QString();
+        QTest::newRow("no rosters at all") << false << -1 << QStringList{} << QString();
+    }
+
+    void printsTheRostersOfTheSelectedDate()
+    {
+        QFETCH(bool, withRosters);
+        QFETCH(int, selected);
+        QFETCH(QStringList, pages);
+        QFETCH(QString, date);
+
+        const QDate may1(2024, 5, 1);
+        std::vector<RosterSpec> rosters;
+        if (withRosters) {
+            rosters = {{QStringLiteral("Eagles"), may1},
+                       {QStringLiteral("Hawks"), may1},
+                       {QStringLiteral("Owls"), QDate(2024, 5, 8)},
+                       {QStringLiteral("Larks"), std::nullopt}};
+        }
+        writeTeamFile(rosters);
+        if (selected >= 0) {
+            select(selected);
+        } else {
+            // A stale buffer naming a date the empty file does not hold.
+            m_g->GLF.clear();
+            m_g->GLF.DATE.set(QString::number(dayNumber(may1)));
+        }
+        PreviewSeen *seen = stubPreview(1);
+
+        FIVEINNINGREPORT(*m_g);
+
+        QCOMPARE(m_g->ORVANDE.USED, 0);
+        QVERIFY(!m_g->ORVANDE.isOpen());   // the caller loads the file again
+        QVERIFY(!visibleTopLevel<ProgressWindow>(QStringLiteral("Generating Report")));
+        QVERIFY(m_ui->messages.empty());
+
+        if (pages.isEmpty()) {
+            QCOMPARE(seen->calls, 0);
+            QCOMPARE(m_ui->printDialogs, 0);
+            QVERIFY(!QFileInfo::exists(m_pdf));
+            QCOMPARE(m_g->GLOBALRESPONSE, 2);
+            return;
+        }
+        QCOMPARE(seen->calls, 1);
+        QVERIFY(!seen->progressStillShown);
+        QCOMPARE(seen->files.size(), pages.size());
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            const QByteArray &image = seen->pages.at(std::size_t(i));
+            QVERIFY2(image.contains(recorded(pages.at(i))), qPrintable(pages.at(i)));
+            QVERIFY(image.contains(recorded(QStringLiteral("Page %1").arg(i + 1, 4))));
+            QVERIFY(image.contains(recorded(date)));
+            QVERIFY(seen->files.at(i).size() <= 80);
+            QVERIFY2(!QFileInfo::exists(seen->files.at(i)), "page images outlive the report");
+            QPicture picture;
+            picture.setData(image.constData(), uint(image.size()));
+            QCOMPARE(picture.boundingRect(), QRect(0, 0, 8500, 11000));
+        }
+        QCOMPARE(m_ui->printDialogs, 1);
+        QCOMPARE(pdfPageCount(m_pdf), int(pages.size()));
+        QCOMPARE(m_g->GLOBALRESPONSE, 1);
+    }
+
+    // Deleted rosters and the superseded copies a save leaves behind keep their dates until
+    // the next purge; they are not printed.
+    void leavesOutDeletedAndSupersededRosters()
+    {
+        const QDate d(2024, 9, 14);
+        writeTeamFile({{QStringLiteral("Old copy"), d, 1}, {QStringLiteral("Current"), d, 0}, {QStringLiteral("Gone"), d, 1}});
+        select(1);
+        PreviewSeen *seen = stubPreview(2);
+
+        FIVEINNINGREPORT(*m_g);
+
+        QCOMPARE(seen->calls, 1);
+        QCOMPARE(seen->pages.size(), std::size_t(1));
+        QVERIFY(seen->pages.front().contains(recorded(QStringLiteral("Current"))));
+    }
+
+    // One percent for every five rosters fetched, the first fetch included; three batches of
+    // 25 for 60 rosters.
+    void progressFollowsTheFetches_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("4 rosters") << 4 << 0 << QStringLiteral("0% Completed");
+        QTest::newRow("5 rosters") << 5 << 1 << QStringLiteral("  1% Completed");
+        QTest::newRow("60 rosters") << 60 << 12 << QStringLiteral(" 12% Completed");
+    }
+
+    void progressFollowsTheFetches()
+    {
+        QFETCH(int, count);
+        QFETCH(int, percent);
+        QFETCH(QString, text);
+        std::vector<RosterSpec> rosters;
+        for (int i = 0; i < count; ++i)
+            rosters.push_back({QStringLiteral("Team %1").arg(i + 1), QDate(2023, 10, 2)});
+        writeTeamFile(rosters);
+        select(0);
+        PreviewSeen *seen = stubPreview(2);
+
+        struct AtClose
+        {
+            bool seenOpen = false;
+            QString title, userText, openText, closeText;
+            int openValue = -1, closeValue = -1, min = -1, max = -1;
+            Qt::WindowFlags flags;
+            QSize size, expectedSize;
+        } at;
+        QTimer::singleShot(0, this, [&at] {
+            auto *w = visibleTopLevel<ProgressWindow>(QStringLiteral("Generating Report"));
+            if (!w)
+                return;
+            at.seenOpen = true;
+            at.title = w->windowTitle();
+            at.userText = w->PROGRESS_USERSTRING->text();
+            at.openText = w->PROGRESS_PCTTEXT->text();
+            at.openValue = w->PROGRESS_THERMOMETER->value();
+            at.min = w->PROGRESS_THERMOMETER->minimum();
+            at.max = w->PROGRESS_THERMOMETER->maximum();
+            at.flags = w->windowFlags();
+            at.size = w->size();
+            const DialogUnits du(w->font());
+            at.expectedSize = QSize(du.x(142), du.y(59));
+            QObject::connect(w, &QDialog::finished, w, [&at, w] {
+                at.closeText = w->PROGRESS_PCTTEXT->text();
+                at.closeValue = w->PROGRESS_THERMOMETER->value();
+            });
+        });
+
+        FIVEINNINGREPORT(*m_g);
+
+        QVERIFY(at.seenOpen);
+        QCOMPARE(at.title, QStringLiteral("Generating Report"));
+        QCOMPARE(at.userText, QString());
+        QCOMPARE(at.openText, QStringLiteral("0% Completed"));
+        QCOMPARE(at.openValue, 0);
+        QCOMPARE(at.min, 0);
+        QCOMPARE(at.max, 100);
+        QVERIFY(!(at.flags & Qt::WindowCloseButtonHint));
+        QVERIFY(!(at.flags & Qt::WindowSystemMenuHint));
+        QCOMPARE(at.size, at.expectedSize);
+        QCOMPARE(at.closeValue, percent);
+        QCOMPARE(at.closeText, text);
+        QCOMPARE(seen->pages.size(), std::size_t(count));
+        QVERIFY(seen->pages.back().contains(recorded(QStringLiteral("Page %1").arg(count, 4))));
+        QCOMPARE(m_g->GLOBALRESPONSE, 1);
+    }
+
+    // Cancel after the window opened (first fetch done, report open), before the first
+    // timer event: nothing shown, nothing printed.
+    void cancelBeforeTheFirstTimerPrintsNothing()
+    {
+        writeTeamFile({{QStringLiteral("Eagles"), QDate(2024, 5, 1)}, {QStringLiteral("Hawks"), QDate(2024, 5, 1)}});
+        select(0);
+        PreviewSeen *seen = stubPreview(1);
+        bool pressed = false;
+        QTimer::singleShot(0, this, [&pressed] {
+            auto *w = visibleTopLevel<ProgressWindow>(QStringLiteral("Generating Report"));
+            if (!w)
+                return;
+            // Connected after the procedure, so it runs after the window-opened handling.
+            QObject::connect(w, &ProgressWindow::opened, w, [w, &pressed] {
+                pressed = true;
+                QTest::mouseClick(w->PROGRESS_CANCEL, Qt::LeftButton);
+            });
+        });
+
+        FIVEINNINGREPORT(*m_g);
+
+        QVERIFY(pressed);
+        QCOMPARE(seen->calls, 0);
+        QCOMPARE(m_ui->printDialogs, 0);
+        QVERIFY(!QFileInfo::exists(m_pdf));
+        QCOMPARE(m_g->GLOBALRESPONSE, 2);
+        QCOMPARE(m_g->ORVANDE.USED, 0);
+        QVERIFY(!m_g->ORVANDE.isOpen());
+    }
+
+    // The preview's answer decides the printing, not GLOBALRESPONSE afterwards.
+    void leavingThePreviewPrintsNothing()
+    {
+        writeTeamFile({{QStringLiteral("Eagles"), QDate(2024, 5, 1)}});
+        select(0);
+        PreviewSeen *seen = stubPreview(2);
+
+        FIVEINNINGREPORT(*m_g);
+
+        QCOMPARE(seen->calls, 1);
+        QCOMPARE(m_ui->printDialogs, 0);
+        QVERIFY(!QFileInfo::exists(m_pdf));
+        QCOMPARE(m_g->GLOBALRESPONSE, 1);
+    }
+
+    // A cancelled print dialog prints nothing and is no error.
+    void cancellingThePrintDialogPrintsNothing()
+    {
+        writeTeamFile({{QStringLiteral("Eagles"), QDate(2024, 5, 1)}});
+        select(0);
+        m_ui->printToPdf.clear();
+        stubPreview(1);
+
+        FIVEINNINGREPORT(*m_g);
+
+        QCOMPARE(m_ui->printDialogs, 1);
+        QVERIFY(m_ui->messages.empty());
+        QCOMPARE(m_g->GLOBALRESPONSE, 1);
+    }
+
+    // A printer that cannot write its output is reported, not taken for success.
+    void aFailingPrinterIsReported()
+    {
+        writeTeamFile({{QStringLiteral("Eagles"), QDate(2024, 5, 1)}});
+        select(0);
+        m_ui->printToPdf = m_dir->filePath(QStringLiteral("no such folder/out.pdf"));
+        stubPreview(1);
+
+        FIVEINNINGREPORT(*m_g);
+
+        QCOMPARE(m_ui->printDialogs, 1);
+        QCOMPARE(m_ui->messages.size(), std::size_t(1));
+        QCOMPARE(m_ui->messages.front().caption, QStringLiteral("Print Error"));
+    }
+
+    // A procedure that already counts the file keeps it: the report neither opens nor
+    // closes it, and the count is back where it was.
+    void aCountedFileStaysOpen()
+    {
+        writeTeamFile({{QStringLiteral("Eagles"), QDate(2024, 5, 1)}});
+        select(0);
+        m_g->ORVANDE.USED = 1;
+        PreviewSeen *seen = stubPreview(2);
+
+        FIVEINNINGREPORT(*m_g);
+
+        QCOMPARE(seen->calls, 1);
+        QCOMPARE(m_g->ORVANDE.USED, 1);
+        QVERIFY(m_g->ORVANDE.isOpen());
+    }
+
+    // Twice in a row: each run opens the file through the check and closes it again.
+    void runsTwiceInARow()
+    {
+        writeTeamFile({{QStringLiteral("Eagles"), QDate(2024, 5, 1)}});
+        select(0);
+        PreviewSeen *seen = stubPreview(2);
+        FIVEINNINGREPORT(*m_g);
+        QVERIFY(!m_g->ORVANDE.isOpen());
+        // The main window loads the file again and reselects the roster.
+        m_g->ORVANDE.open();
+        QCOMPARE(m_g->error.code, 0);
+        select(0);
+        FIVEINNINGREPORT(*m_g);
+        QCOMPARE(seen->calls, 2);
+        QCOMPARE(m_g->ORVANDE.USED, 0);
+        QVERIFY(!m_g->ORVANDE.isOpen());
+        QVERIFY(m_ui->messages.empty());
+    }
+
+    // The real preview window, answered through its File menu.
+    void throughTheRealPreview_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("printedPages");
+        QTest::newRow("Print") << QStringLiteral("PRINT") << 2;
+        QTest::newRow("Exit") << QStringLiteral("EXIT") << 0;
+    }
+
+    void throughTheRealPreview()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, printedPages);
+        writeTeamFile({{QStringLiteral("Eagles"), QDate(2024, 5, 1)}, {QStringLiteral("Hawks"), QDate(2024, 5, 1)}});
+        select(1);
+        bool triggered = false;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *preview = visibleTopLevel<QWidget>(QStringLiteral("Report Preview"));
+            if (!preview || triggered)
+                return;
+            if (auto *a = preview->findChild<QAction *>(action)) {
+                triggered = true;
+                a->trigger();
+            }
+        });
+        poll.start();
+
+        FIVEINNINGREPORT(*m_g);
+        poll.stop();
+
+        QVERIFY(triggered);
+        QCOMPARE(m_g->GLOBALRESPONSE, 1);
+        if (printedPages == 0) {
+            QCOMPARE(m_ui->printDialogs, 0);
+            QVERIFY(!QFileInfo::exists(m_pdf));
+        } else {
+            QCOMPARE(pdfPageCount(m_pdf), printedPages);
+        }
+    }
+};
+
+QTEST_MAIN(ReportTest)
+#include "tst_report.moc"
