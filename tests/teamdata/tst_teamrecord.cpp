@@ -1,0 +1,461 @@
+// The team record's byte layout, the change record, the code page, the composed keys, the
+// score differential, day numbers and the player-name table.
+#include "platform/ErrorState.h"
+#include "teamdata/DayNumber.h"
+#include "teamdata/FixedText.h"
+#include "teamdata/PlayerQueue.h"
+#include "teamdata/TeamFile.h"
+#include "teamdata/TeamRecord.h"
+
+#include <QTest>
+
+#include <cstring>
+
+using namespace tvm;
+
+namespace {
+
+template <typename T>
+qsizetype offsetIn(const TeamRecord &r, const T &field)
+{
+    return reinterpret_cast<const std::uint8_t *>(&field) - r.bytes();
+}
+
+QByteArray bytesAt(const TeamRecord &r, qsizetype offset, qsizetype n)
+{
+    return QByteArray(reinterpret_cast<const char *>(r.bytes()) + offset, n);
+}
+
+QByteArray padded(const QByteArray &s, qsizetype width)
+{
+    return s + QByteArray(width - s.size(), ' ');
+}
+
+}  // namespace
+
+class TestTeamRecord final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fieldOffsets_data();
+    void fieldOffsets();
+    void numbersAreLittleEndianAndPacked();
+    void clearBlanksTextAndZeroesNumbers();
+    void changeRecordCopiesEveryByte();
+    void codePageRoundTrip();
+    void codePageRefuses();
+    void textFields();
+    void buildKeys_data();
+    void buildKeys();
+    void handicap_data();
+    void handicap();
+    void dayNumbers();
+    void dateFormats_data();
+    void dateFormats();
+    void parseDates_data();
+    void parseDates();
+    void timeNumbers();
+    void playerQueueOrder();
+    void playerQueueObserver();
+};
+
+void TestTeamRecord::fieldOffsets_data()
+{
+    QTest::addColumn<qsizetype>("offset");
+    QTest::addColumn<qsizetype>("expectedOffset");
+    QTest::addColumn<qsizetype>("width");
+    QTest::addColumn<qsizetype>("expectedWidth");
+    static TeamRecord r{};
+    auto row = [](const char *name, const auto &field, qsizetype offset, qsizetype width) {
+        QTest::newRow(name) << offsetIn(r, field) << offset << qsizetype(sizeof(field)) << width;
+    };
+    row("DELETED", r.DELETED, 0, 1);
+    row("NUMBER", r.NUMBER, 1, 4);
+    row("HOLES", r.HOLES, 5, 1);
+    row("PARHOLES", r.PARHOLES, 6, 2);
+    row("TEES", r.TEES, 8, 30);
+    row("FEES", r.FEES, 38, 4);
+    row("STROKES1", r.STROKES1, 42, 2);
+    row("P11", r.cell(1, 1), 44, 20);
+    row("P19", r.cell(1, 9), 204, 20);
+    row("P21", r.cell(2, 1), 224, 20);
+    row("P105", r.cell(10, 5), 1744, 20);
+    row("P141", r.cell(14, 1), 44 + 20 * 117, 20);
+    row("P159", r.cell(15, 9), 2724, 20);
+    row("STROKES2", r.STROKES[0], 2744, 2);
+    row("STROKES3", r.STROKES[1], 2746, 2);
+    row("STROKES18", r.STROKES[16], 2776, 2);
+    row("GREEN1", r.GREEN[0], 2778, 1);
+    row("GREEN18", r.GREEN[17], 2795, 1);
+    row("SAND1", r.SAND[0], 2796, 1);
+    row("WATER1", r.WATER[0], 2814, 1);
+    row("OOB18", r.OOB[17], 2849, 1);
+    row("PUTTS1", r.PUTTSHOLE[0], 2850, 2);
+    row("PUTTS18", r.PUTTSHOLE[17], 2884, 2);
+    row("DRIVE1", r.DRIVE[0], 2886, 2);
+    row("DRIVE18", r.DRIVE[17], 2920, 2);
+    row("LOST1", r.LOST[0], 2922, 1);
+    row("FAIRWAY18", r.FAIRWAY[17], 2957, 1);
+    row("CUST1", r.CUST1, 2958, 40);
+    row("CUST2 = game 1", r.gameScore(1), 2998, 40);
+    row("CUST3", r.CUST3, 3038, 40);
+    row("CUST6 = game 5", r.gameScore(5), 3158, 40);
+    row("CUST7", r.CUST7, 3198, 40);
+    row("CUST18", r.CUST18, 3638, 40);
+    row("COURSE", r.COURSE, 3678, 30);
+    row("DATE", r.DATE, 3708, 20);
+    row("COURSERATING", r.COURSERATING, 3728, 2);
+    row("SCORE", r.SCORE, 3730, 20);
+    row("PUTTS", r.PUTTS, 3750, 1);
+    row("SLOPE", r.SLOPE, 3751, 1);
+    row("HANDICAP", r.HANDICAP, 3752, 3);
+    row("MONEY", r.MONEY, 3755, 2);
+    row("CREATEDDATE", r.CREATEDDATE, 3757, 4);
+    row("CREATEDTIME", r.CREATEDTIME, 3761, 4);
+    row("CHANGEDDATE", r.CHANGEDDATE, 3765, 4);
+    row("CHANGEDTIME", r.CHANGEDTIME, 3769, 4);
+    row("COURSEKEY", r.COURSEKEY, 3773, 50);
+    row("SCOREKEY", r.SCOREKEY, 3823, 50);
+    row("DATEKEY", r.DATEKEY, 3873, 50);
+}
+
+void TestTeamRecord::fieldOffsets()
+{
+    QFETCH(qsizetype, offset);
+    QFETCH(qsizetype, expectedOffset);
+    QFETCH(qsizetype, width);
+    QFETCH(qsizetype, expectedWidth);
+    QCOMPARE(offset, expectedOffset);
+    QCOMPARE(width, expectedWidth);
+}
+
+void TestTeamRecord::numbersAreLittleEndianAndPacked()
+{
+    TeamRecord r{};
+    r.NUMBER.set(0x01020304);
+    r.MONEY.set(-2);
+    r.CREATEDTIME.set(-1);
+    r.COURSERATING.setScaled(725);     // 72.5
+    r.HANDICAP.setScaled(-123);        // -12.3
+    QCOMPARE(bytesAt(r, 1, 4), QByteArray("\x04\x03\x02\x01", 4));
+    QCOMPARE(bytesAt(r, 3755, 2), QByteArray("\xFE\xFF", 2));
+    QCOMPARE(bytesAt(r, 3761, 4), QByteArray("\xFF\xFF\xFF\xFF", 4));
+    QCOMPARE(bytesAt(r, 3728, 2), QByteArray("\x72\x5C", 2));
+    QCOMPARE(bytesAt(r, 3752, 3), QByteArray("\x00\x12\x3D", 3));
+    QCOMPARE(r.MONEY.get(), std::int16_t(-2));
+    QCOMPARE(r.HANDICAP.scaled(), std::int64_t(-123));
+    QCOMPARE(r.COURSERATING.scaled(), std::int64_t(725));
+}
+
+void TestTeamRecord::clearBlanksTextAndZeroesNumbers()
+{
+    TeamRecord r;
+    std::memset(&r, 0x5A, sizeof r);
+    r.clear();
+    // Expected image: zero everywhere, blanks over every text, packed zeros with their sign.
+    QByteArray expected(3923, '\0');
+    const std::pair<int, int> texts[] = {{8, 30}, {44, 2700}, {2958, 720}, {3678, 30}, {3708, 20},
+                                         {3730, 20}, {3773, 150}};
+    for (const auto &[at, n] : texts)
+        expected.replace(at, n, QByteArray(n, ' '));
+    expected[3729] = '\x0C';
+    expected[3754] = '\x0C';
+    const QByteArray actual = bytesAt(r, 0, 3923);
+    for (int i = 0; i < 3923; ++i)
+        QVERIFY2(actual[i] == expected[i], qPrintable(QStringLiteral("byte %1").arg(i)));
+    QCOMPARE(r.COURSERATING.scaled(), 0);
+    QCOMPARE(r.HANDICAP.scaled(), 0);
+    QVERIFY(r.cell(14, 1).isBlank());
+}
+
+void TestTeamRecord::changeRecordCopiesEveryByte()
+{
+    TeamRecord r;
+    for (int i = 0; i < 3923; ++i)
+        r.bytes()[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    ChangeRecord c;
+    std::memset(&c, 0, sizeof c);
+    c.copyFrom(r);
+    const auto *cb = reinterpret_cast<const std::uint8_t *>(&c);
+    QCOMPARE(cb[0], r.bytes()[0]);
+    QCOMPARE(std::memcmp(cb + 1, r.bytes() + 5, 3918), 0);   // everything after NUMBER
+    QCOMPARE(c.COURSE.raw(), r.COURSE.raw());
+    QCOMPARE(c.CREATEDDATE.get(), r.CREATEDDATE.get());
+
+    TeamRecord back;
+    std::memset(&back, 0, sizeof back);
+    back.NUMBER.set(4711);
+    c.copyTo(back);
+    QCOMPARE(back.NUMBER.get(), 4711);   // NUMBER is not in the change record
+    QCOMPARE(back.DELETED, r.DELETED);
+    QCOMPARE(std::memcmp(back.bytes() + 5, r.bytes() + 5, 3918), 0);
+}
+
+void TestTeamRecord::codePageRoundTrip()
+{
+    int encodable = 0;
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        const QString s = codepage::decode(&byte, 1);
+        QCOMPARE(s.size(), 1);
+        const bool undefined = b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+        QCOMPARE(codepage::canEncode(s.at(0)), !undefined);
+        if (undefined) {
+            QCOMPARE(s.at(0).unicode(), char16_t(b));   // read as the control of that value
+            continue;
+        }
+        ++encodable;
+        QCOMPARE(codepage::encode(s), QByteArray(1, byte));
+    }
+    QCOMPARE(encodable, 251);
+    // Spot checks against the code page table.
+    QCOMPARE(codepage::decode("\x80\x8A\x9F\xE9\xA0", 5), QStringLiteral("\u20AC\u0160\u0178\u00E9\u00A0"));
+    QCOMPARE(codepage::encode(QStringLiteral("\u2019\u2014\u0153")), QByteArray("\x92\x97\x9C"));
+}
+
+void TestTeamRecord::codePageRefuses()
+{
+    const QString refused[] = {QStringLiteral("\u4E2D"), QString::fromUtf8("\xF0\x9F\x98\x80"),
+                               QStringLiteral("\u0080"), QStringLiteral("\u0100"), QStringLiteral("\u20AD")};
+    for (const QString &s : refused) {
+        QVERIFY2(!codepage::canEncode(s), qPrintable(s));
+        QCOMPARE(codepage::encode(s), QByteArray("?"));   // an emoji is one '?', not two
+    }
+    QVERIFY(codepage::canEncode(QStringLiteral("Jos\u00E9 \u20AC 5")));
+    QVERIFY(!codepage::canEncode(QStringLiteral("ok\u4E2D")));
+}
+
+void TestTeamRecord::textFields()
+{
+    QCOMPARE(trimmedLength("ab  ", 4), 2u);
+    QCOMPARE(trimmedLength("    ", 4), 0u);
+    QCOMPARE(trimmedLength(" a b", 4), 4u);
+    Text<5> t;
+    QVERIFY(t.set(QStringLiteral("Jos\u00E9")));
+    QCOMPARE(QByteArray(t.c, 5), QByteArray("Jos\xE9 "));
+    QCOMPARE(t.get(), QStringLiteral("Jos\u00E9"));
+    QVERIFY(t.set(QStringLiteral("toolongtext")));
+    QCOMPARE(QByteArray(t.c, 5), QByteArray("toolo"));
+    QVERIFY(!t.set(QStringLiteral("a\u4E2D")));
+    QCOMPARE(QByteArray(t.c, 5), QByteArray("a?   "));
+}
+
+void TestTeamRecord::buildKeys_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("score");
+    QTest::addColumn<QByteArray>("courseKey");
+    QTest::addColumn<QByteArray>("scoreKey");
+    const QByteArray name30 = "Northside Varsity Volleyball X";
+    const QByteArray score20 = "25-23 21-25 25-19 15";
+    QTest::newRow("cut to 50") << name30 << score20 << QByteArray(name30 + " - " + score20).left(50)
+                               << QByteArray(score20 + " - " + name30).left(50);
+    QTest::newRow("A and 3-1") << QByteArray("A") << QByteArray("3-1") << QByteArray("A - 3-1")
+                               << QByteArray("3-1 - A");
+    QTest::newRow("both blank") << QByteArray() << QByteArray() << QByteArray(" - ") << QByteArray(" - ");
+    QTest::newRow("trailing blanks go, leading stay")
+        << QByteArray("Team  ") << QByteArray("  2") << QByteArray("Team -   2") << QByteArray("  2 - Team");
+}
+
+void TestTeamRecord::buildKeys()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, score);
+    QFETCH(QByteArray, courseKey);
+    QFETCH(QByteArray, scoreKey);
+    QCOMPARE(name.size() + score.size() + 3 > 50, courseKey.size() == 50);
+    TeamRecord r{};
+    r.clear();
+    r.COURSE.setRaw(name);
+    r.SCORE.setRaw(score);
+    r.DATEKEY.setRaw("untouched");
+    BUILDKEYS(r);
+    // Stored blank-padded to 50.
+    QCOMPARE(QByteArray(r.COURSEKEY.c, 50), padded(courseKey, 50));
+    QCOMPARE(QByteArray(r.SCOREKEY.c, 50), padded(scoreKey, 50));
+    QCOMPARE(r.DATEKEY.raw(), QByteArray("untouched"));
+}
+
+void TestTeamRecord::handicap_data()
+{
+    QTest::addColumn<QByteArray>("score");
+    QTest::addColumn<int>("rating");   // tenths
+    QTest::addColumn<int>("slope");
+    QTest::addColumn<qint64>("expected");   // tenths
+    QTest::newRow("(90 - 72.5) x 113 / 113") << QByteArray("90") << 725 << 113 << qint64(175);
+    QTest::newRow("15 x 113 / 130 = 13.04") << QByteArray("85") << 700 << 130 << qint64(130);
+    QTest::newRow("10.25 half up") << QByteArray("10.25") << 0 << 113 << qint64(103);
+    QTest::newRow("10.24 down") << QByteArray("10.24") << 0 << 113 << qint64(102);
+    QTest::newRow("0.15 exact, not binary") << QByteArray("0.15") << 0 << 113 << qint64(2);
+    QTest::newRow("negative half away from 0") << QByteArray("-10.25") << 0 << 113 << qint64(-103);
+    QTest::newRow("below the rating") << QByteArray("70") << 725 << 113 << qint64(-25);
+    QTest::newRow("slope 0") << QByteArray("90") << 725 << 0 << qint64(0);
+    QTest::newRow("set score 3-1") << QByteArray("3-1") << 0 << 113 << qint64(0);
+    QTest::newRow("blank score") << QByteArray() << 0 << 113 << qint64(0);
+    QTest::newRow("words") << QByteArray("won") << 0 << 113 << qint64(0);
+    QTest::newRow("two points") << QByteArray("1.2.3") << 0 << 113 << qint64(0);
+    // 99999 x 113 = 11299887.0: five digits of it fit the field.
+    QTest::newRow("cut to the field") << QByteArray("99999") << 0 << 1 << qint64(98870);
+}
+
+void TestTeamRecord::handicap()
+{
+    QFETCH(QByteArray, score);
+    QFETCH(int, rating);
+    QFETCH(int, slope);
+    QFETCH(qint64, expected);
+    TeamRecord r{};
+    r.clear();
+    r.HANDICAP.setScaled(999);   // stale value to be replaced
+    r.SCORE.setRaw(score);
+    r.COURSERATING.setScaled(rating);
+    r.SLOPE = static_cast<std::uint8_t>(slope);
+    computeHandicap(r);
+    QCOMPARE(qint64(r.HANDICAP.scaled()), expected);
+    QCOMPARE(r.HANDICAP.b[2] & 0x0F, expected < 0 ? 0x0D : 0x0C);
+}
+
+void TestTeamRecord::dayNumbers()
+{
+    QCOMPARE(dayNumber(QDate(1800, 12, 28)), 0);
+    QCOMPARE(dayNumber(QDate(1800, 12, 29)), 1);
+    QCOMPARE(dayNumber(QDate(1801, 1, 1)), 4);
+    // 199 years of 365 days and 48 leap days after day 4.
+    QCOMPARE(dayNumber(QDate(2000, 1, 1)), 72687);
+    for (const QDate &d : {QDate(1801, 1, 1), QDate(1900, 2, 28), QDate(1900, 3, 1), QDate(2000, 2, 29),
+                           QDate(2026, 7, 15), QDate(2099, 12, 31)})
+        QCOMPARE(dateFromDayNumber(dayNumber(d)), d);
+    QCOMPARE(dayNumber(QDate(2000, 3, 1)) - dayNumber(QDate(2000, 2, 28)), 2);
+    QCOMPARE(today(), dayNumber(QDate::currentDate()));
+}
+
+void TestTeamRecord::dateFormats_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("d1");
+    QTest::addColumn<QString>("d01");
+    QTest::newRow("2000-01-01") << QDate(2000, 1, 1) << QStringLiteral("1/1/00") << QStringLiteral("01/01/00");
+    QTest::newRow("2026-12-05") << QDate(2026, 12, 5) << QStringLiteral("12/5/26") << QStringLiteral("12/05/26");
+    QTest::newRow("1999-10-31") << QDate(1999, 10, 31) << QStringLiteral("10/31/99") << QStringLiteral("10/31/99");
+    QTest::newRow("1801-01-01") << QDate(1801, 1, 1) << QStringLiteral("1/1/01") << QStringLiteral("01/01/01");
+}
+
+void TestTeamRecord::dateFormats()
+{
+    QFETCH(QDate, date);
+    QFETCH(QString, d1);
+    QFETCH(QString, d01);
+    const std::int32_t day = dayNumber(date);
+    QCOMPARE(formatDateD1(day), d1);
+    QCOMPARE(formatDateD01(day), d01);
+    // Stored as left-aligned, blank-padded digits.
+    const QString stored = QString::number(day) + QStringLiteral("     ");
+    QCOMPARE(formatStoredDateD1(stored), d1);
+    QCOMPARE(formatStoredDateD01(stored), d01);
+    QCOMPARE(formatStoredDateD01(QStringLiteral("      ")), QString());
+    QCOMPARE(formatStoredDateD1(QString()), QString());
+}
+
+void TestTeamRecord::parseDates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QDate>("expected");   // null: refused
+    const QDate t(2026, 3, 1);
+    QTest::newRow("m/d/yy") << QStringLiteral("1/1/00") << t << QDate(2000, 1, 1);
+    QTest::newRow("mm/dd/yy") << QStringLiteral("07/04/26") << t << QDate(2026, 7, 4);
+    QTest::newRow("window top 46") << QStringLiteral("12/31/46") << t << QDate(2046, 12, 31);
+    QTest::newRow("window bottom 47") << QStringLiteral("1/1/47") << t << QDate(1947, 1, 1);
+    QTest::newRow("99") << QStringLiteral("10/31/99") << t << QDate(1999, 10, 31);
+    QTest::newRow("window moves with today") << QStringLiteral("1/1/15") << QDate(1990, 6, 1) << QDate(1915, 1, 1);
+    QTest::newRow("four-digit year") << QStringLiteral("2/29/2024") << t << QDate(2024, 2, 29);
+    QTest::newRow("blanks around") << QStringLiteral(" 3/4/05 ") << t << QDate(2005, 3, 4);
+    QTest::newRow("no 29 Feb") << QStringLiteral("2/29/2023") << t << QDate();
+    QTest::newRow("month 13") << QStringLiteral("13/1/20") << t << QDate();
+    QTest::newRow("day 32") << QStringLiteral("1/32/20") << t << QDate();
+    QTest::newRow("day 0") << QStringLiteral("1/0/20") << t << QDate();
+    QTest::newRow("before day 1") << QStringLiteral("7/4/1776") << t << QDate();
+    QTest::newRow("three-digit year") << QStringLiteral("1/1/123") << t << QDate();
+    QTest::newRow("dashes") << QStringLiteral("1-1-20") << t << QDate();
+    QTest::newRow("empty") << QString() << t << QDate();
+    QTest::newRow("words") << QStringLiteral("today") << t << QDate();
+    QTest::newRow("trailing junk") << QStringLiteral("1/1/20x") << t << QDate();
+}
+
+void TestTeamRecord::parseDates()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, today);
+    QFETCH(QDate, expected);
+    const auto day = parseDateD1(text, today);
+    QCOMPARE(day.has_value(), expected.isValid());
+    if (day)
+        QCOMPARE(dateFromDayNumber(*day), expected);
+}
+
+void TestTeamRecord::timeNumbers()
+{
+    QCOMPARE(timeNumber(QTime(0, 0)), 1);
+    QCOMPARE(timeNumber(QTime(0, 0, 1)), 101);
+    QCOMPARE(timeNumber(QTime(12, 0)), 4320001);
+    QCOMPARE(timeNumber(QTime(23, 59, 59, 999)), 8640000);
+    const std::int32_t now = clockTime();
+    QVERIFY(now >= 1 && now <= 8640000);
+}
+
+void TestTeamRecord::playerQueueOrder()
+{
+    ErrorState error;
+    PlayerQueue q(error);
+    const struct { const char *raw; bool added; } offers[] = {
+        {"bob", true}, {"Alice", true}, {"alice", true}, {"Bob   ", true}, {"bob  ", false},
+        {"", false},   {"        ", false}, {"Josz", true}, {"Jos\xE9", true}, {"Alice", false},
+    };
+    for (const auto &o : offers) {
+        error.set(Error::NoRecord);   // a stale error that each insert clears
+        q.PLAYER.setRaw(QByteArray(o.raw));
+        QCOMPARE(q.insertBuffer(), o.added);
+        QCOMPARE(error.code, 0);
+    }
+    // Character-code order: capitals first, bytes above 0x7F after the letters.
+    QStringList names;
+    for (qsizetype i = 0; i < q.size(); ++i)
+        names << q.name(i);
+    QCOMPARE(names, QStringList({QStringLiteral("Alice"), QStringLiteral("Bob"), QStringLiteral("Josz"),
+                                 QStringLiteral("Jos\u00E9"), QStringLiteral("alice"), QStringLiteral("bob")}));
+    QCOMPARE(q.at(1), QByteArray("Bob"));   // stored without the trailing blanks
+    QCOMPARE(q.find("bob"), 5);
+    QCOMPARE(q.find("Jos\xE9"), 3);
+    QCOMPARE(q.find("carl"), -1);
+    QCOMPARE(q.find("bo"), -1);
+    q.clear();
+    QCOMPARE(q.size(), 0);
+}
+
+void TestTeamRecord::playerQueueObserver()
+{
+    struct Log final : PlayerQueue::Observer
+    {
+        QStringList events;
+        void aboutToInsert(qsizetype i) override { events << QStringLiteral("insert %1").arg(i); }
+        void inserted() override { events << QStringLiteral("inserted"); }
+        void aboutToReset() override { events << QStringLiteral("reset?"); }
+        void reset() override { events << QStringLiteral("reset"); }
+    } log;
+    ErrorState error;
+    PlayerQueue q(error);
+    q.setObserver(&log);
+    for (const char *n : {"m", "a", "z", "m", ""}) {
+        q.PLAYER.setRaw(QByteArray(n));
+        q.insertBuffer();
+    }
+    q.clear();
+    QCOMPARE(log.events, QStringList({QStringLiteral("insert 0"), QStringLiteral("inserted"),
+                                      QStringLiteral("insert 0"), QStringLiteral("inserted"),
+                                      QStringLiteral("insert 2"), QStringLiteral("inserted"),
+                                      QStringLiteral("reset?"), QStringLiteral("reset")}));
+}
+
+QTEST_GUILESS_MAIN(TestTeamRecord)
+#include "tst_teamrecord.moc"
