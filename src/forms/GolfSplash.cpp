@@ -75,6 +75,7 @@ GolfSplash::GolfSplash(QWidget *parent, int timeoutMs)
 
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(timeoutMs);
     connect(timer, &QTimer::timeout, this, &QDialog::accept);
     timer->start();

@@ -1,0 +1,214 @@
+// The delete check and the two notices: their texts, frames, buttons and the RDELETE answer.
+#include "support_ModalDriver.h"
+
+#include "forms/Dialogs.h"
+#include "platform/DialogUnits.h"
+#include "platform/Fonts.h"
+#include "platform/ScriptedSystemUi.h"
+#include "teamdata/Globals.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include <algorithm>
+
+using namespace tvm;
+using tvm::test::control;
+using tvm::test::whileModal;
+
+namespace {
+
+// The window's texts from top to bottom.
+QStringList textsTopDown(QWidget *w)
+{
+    QList<QLabel *> labels = w->findChildren<QLabel *>();
+    std::stable_sort(labels.begin(), labels.end(),
+                     [](QLabel *a, QLabel *b) { return a->y() < b->y(); });
+    QStringList texts;
+    for (QLabel *l : labels)
+        texts << l->text();
+    return texts;
+}
+
+// Closes the dialog the way the named action does.
+void leave(QWidget *dialog, const QString &how)
+{
+    if (how == QLatin1String("ok"))
+        QTest::mouseClick(control<QPushButton>(dialog, QStringLiteral("OKBUTTON")), Qt::LeftButton);
+    else if (how == QLatin1String("cancel"))
+        QTest::mouseClick(control<QPushButton>(dialog, QStringLiteral("CANCELBUTTON")), Qt::LeftButton);
+    else if (how == QLatin1String("escape"))
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+    else if (how == QLatin1String("enter"))
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Return);
+    else
+        dialog->close();   // the window manager's close command (Alt+F4)
+}
+
+}  // namespace
+
+class TestDialogs final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { installFontSubstitutions(); }
+
+    void deleteWarningWindow();
+    void deleteWarningAnswer_data();
+    void deleteWarningAnswer();
+    void noRounds();
+    void newFileOpened();
+};
+
+void TestDialogs::deleteWarningWindow()
+{
+    ScriptedSystemUi ui;
+    Globals g(ui);
+    const auto ran = whileModal([&](QWidget *d) {
+        QCOMPARE(d->windowTitle(), QStringLiteral("Delete Check"));
+        QVERIFY(!(d->windowFlags() & Qt::WindowCloseButtonHint));
+        QVERIFY(!(d->windowFlags() & Qt::WindowSystemMenuHint));
+        const DialogUnits du(layoutFont(QStringLiteral("MS Sans Serif"), 8));
+        QCOMPARE(d->size(), QSize(du.x(185), du.y(78)));
+        QCOMPARE(textsTopDown(d), (QStringList{QStringLiteral("Are you sure you want to delete"),
+                                               QStringLiteral("this game?")}));
+        for (QLabel *l : d->findChildren<QLabel *>()) {
+            QCOMPARE(l->font().pointSize(), 11);
+            QVERIFY(l->font().bold());
+        }
+        auto *ok = control<QPushButton>(d, QStringLiteral("OKBUTTON"));
+        auto *cancel = control<QPushButton>(d, QStringLiteral("CANCELBUTTON"));
+        QVERIFY(ok && cancel);
+        QCOMPARE(d->focusWidget(), ok);
+        QCOMPARE(ok->text(), QStringLiteral("OK"));
+        QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+        QCOMPARE(ok->geometry(), du.rect(41, 55, 35, 14));
+        QCOMPARE(cancel->geometry(), du.rect(109, 55, 36, 14));
+        leave(d, QStringLiteral("cancel"));
+    });
+    DELETEWARNING(g);
+    QVERIFY(*ran);
+}
+
+void TestDialogs::deleteWarningAnswer_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<int>("firstAnswer");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<int>("secondAnswer");
+
+    QTest::newRow("OK, then closed from the keyboard") << QStringLiteral("ok") << 1 << QStringLiteral("close") << 0;
+    QTest::newRow("OK, then Escape") << QStringLiteral("ok") << 1 << QStringLiteral("escape") << 0;
+    QTest::newRow("OK, then Cancel") << QStringLiteral("ok") << 1 << QStringLiteral("cancel") << 0;
+    QTest::newRow("OK twice") << QStringLiteral("ok") << 1 << QStringLiteral("ok") << 1;
+    QTest::newRow("Enter presses the focused OK") << QStringLiteral("enter") << 1 << QStringLiteral("cancel") << 0;
+    QTest::newRow("Cancel, then OK") << QStringLiteral("cancel") << 0 << QStringLiteral("ok") << 1;
+}
+
+void TestDialogs::deleteWarningAnswer()
+{
+    QFETCH(QString, first);
+    QFETCH(int, firstAnswer);
+    QFETCH(QString, second);
+    QFETCH(int, secondAnswer);
+
+    ScriptedSystemUi ui;
+    Globals g(ui);
+    int seenAtOpen = -1;
+    auto ran = whileModal([&](QWidget *d) { leave(d, first); });
+    DELETEWARNING(g);
+    QVERIFY(*ran);
+    QCOMPARE(int(g.RDELETE), firstAnswer);
+
+    ran = whileModal([&](QWidget *d) {
+        seenAtOpen = g.RDELETE;
+        leave(d, second);
+    });
+    DELETEWARNING(g);
+    QVERIFY(*ran);
+    QCOMPARE(seenAtOpen, 0);   // the earlier answer is gone as soon as the dialog shows
+    QCOMPARE(int(g.RDELETE), secondAnswer);
+}
+
+void TestDialogs::noRounds()
+{
+    for (const char *how : {"ok", "escape", "close"}) {
+        ScriptedSystemUi ui;
+        Globals g(ui);
+        bool closed = false;
+        const auto ran = whileModal([&](QWidget *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("No Rosters to Edit Screen"));
+            const DialogUnits du(layoutFont(QStringLiteral("MS Sans Serif"), 8));
+            QCOMPARE(d->size(), QSize(du.x(198), du.y(56)));
+            QVERIFY(!(d->windowFlags() & Qt::WindowCloseButtonHint));
+            QCOMPARE(textsTopDown(d), QStringList{QStringLiteral("There are no Rosters to Edit or Delete.")});
+            auto *ok = control<QPushButton>(d, QStringLiteral("OKBUTTON"));
+            QVERIFY(ok);
+            QCOMPARE(d->focusWidget(), ok);
+            QCOMPARE(ok->geometry(), du.rect(78, 32, 35, 14));
+            leave(d, QString::fromLatin1(how));
+            closed = !d->isVisible();
+        });
+        NOROUNDS(g);
+        QVERIFY(*ran);
+        QVERIFY2(closed, how);
+    }
+}
+
+void TestDialogs::newFileOpened()
+{
+    for (const char *how : {"ok", "close"}) {
+        ScriptedSystemUi ui;
+        Globals g(ui);
+        bool closed = false;
+        const auto ran = whileModal([&](QWidget *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("New File Opened"));
+            QVERIFY(d->windowFlags() & Qt::WindowCloseButtonHint);
+            QVERIFY(!d->windowIcon().isNull());
+            const DialogUnits du(d->font());
+            QCOMPARE(d->font().pointSize(), 8);
+            QVERIFY(d->font().bold());
+            QCOMPARE(d->size(), QSize(du.x(202), du.y(180)));
+            QCOMPARE(textsTopDown(d),
+                     (QStringList{QStringLiteral("First Time User"),
+                                  QStringLiteral("A New Team File was opened using the name"),
+                                  QStringLiteral("'team1.tvm'.   "),
+                                  QStringLiteral("If you would like to rename this file, use the File"),
+                                  QStringLiteral("Menu command 'Save Team File As..' and give"),
+                                  QStringLiteral("the file a different name."),
+                                  QStringLiteral("If you would like to open an existing file, use the"),
+                                  QStringLiteral("File Menu command 'Open Team File'."),
+                                  QStringLiteral("When you open this program in the future, it will"),
+                                  QStringLiteral("automatically open the last Team file you used.")}));
+            for (QLabel *l : d->findChildren<QLabel *>()) {
+                if (l->text() == QLatin1String("First Time User")) {
+                    QCOMPARE(l->font().family(), QStringLiteral("Arial"));
+                    QCOMPARE(l->font().pointSize(), 14);
+                    QVERIFY(l->font().bold());
+                    QCOMPARE(l->palette().color(QPalette::WindowText), QColor(Qt::red));
+                    QCOMPARE(l->pos(), QPoint(du.x(60), du.y(8)));
+                } else {
+                    QCOMPARE(l->x(), du.x(12));
+                }
+            }
+            auto *ok = control<QPushButton>(d, QStringLiteral("OK"));
+            QVERIFY(ok);
+            QCOMPARE(ok->text(), QStringLiteral("&OK"));
+            QCOMPARE(ok->geometry(), du.rect(80, 157, 40, 14));
+            if (QLatin1String(how) == QLatin1String("ok"))
+                QTest::mouseClick(ok, Qt::LeftButton);
+            else
+                d->close();
+            closed = !d->isVisible();
+        });
+        NEWFILEOPENED(g);
+        QVERIFY(*ran);
+        QVERIFY2(closed, how);
+    }
+}
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"
