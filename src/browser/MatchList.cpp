@@ -539,19 +539,23 @@ bool MatchList::SAVERECORD()
     if (g.error.failed())
         return fail();
 
-    // The replaced version leaves the lists, the new one takes its place.
-    removeEntries(replaced);
-    INSERTQUEUE();
-    INSERTCOURSE();
-    if (!sameText(m_view.tabText(CURRENTTAB - 16), CURRENTTEXT)) {
-        ++CURRENTTAB;
-        m_view.selectTab(CURRENTTAB - 16);
+    {
+        // The replaced version leaves the lists and the new one takes its place in one
+        // change of the list, so the selected row number stays where it was.
+        Change change(*this, true);
+        removeEntries(replaced);
+        INSERTQUEUE();
+        INSERTCOURSE();
+        if (!sameText(m_view.tabText(CURRENTTAB - 16), CURRENTTEXT)) {
+            ++CURRENTTAB;
+            m_view.selectTab(CURRENTTAB - 16);
+        }
+        CURRENTPOINTER = g.ORVANDE.position();
+        setActive(m_activeAll);
+        g.PENDINGADD = 0;
+        if (!isAll())
+            BUILDTABQUEUE();
     }
-    CURRENTPOINTER = g.ORVANDE.position();
-    setActive(m_activeAll);
-    g.PENDINGADD = 0;
-    if (!isAll())
-        BUILDTABQUEUE();
     SELECTCURRENTENTRY();
     return true;
 }
@@ -569,8 +573,7 @@ void MatchList::OPENORVANDE()
 
     if (g.ORVANDE.isOpen())
         g.ORVANDE.close();
-    // The file is held by its absolute name: the file dialogs move the current directory.
-    g.ORVANDE.setName(QFileInfo(withoutTrailingBlanks(g.RSKFILE)).absoluteFilePath());
+    g.ORVANDE.setName(resolvedTeamFile());
     g.ORVANDE.open(OpenMode::Default);
     if (g.error.failed()) {
         m_view.postNewTeamFile();
@@ -743,9 +746,22 @@ void MatchList::markCurrentDeleted()
 // ---------------------------------------------------------------------------------------
 // Start-up and the file commands
 
+// A bare name such as "team1.tvm" is resolved once, in the current directory of the moment
+// it was given; the file dialogs move the current directory later, and a reload of the
+// same RSKFILE must find the same file.
+QString MatchList::resolvedTeamFile()
+{
+    const QString name = withoutTrailingBlanks(g.RSKFILE);
+    if (name != m_resolvedName || m_resolvedPath.isEmpty()) {
+        m_resolvedName = name;
+        m_resolvedPath = name.isEmpty() ? QString() : QFileInfo(name).absoluteFilePath();
+    }
+    return m_resolvedPath;
+}
+
 void MatchList::createTeamFile()
 {
-    g.ORVANDE.setName(QFileInfo(withoutTrailingBlanks(g.RSKFILE)).absoluteFilePath());
+    g.ORVANDE.setName(resolvedTeamFile());
     g.ORVANDE.create();
     CHECKERROR(g, QStringLiteral("Can't Create File"));
     g.ORVANDE.open(OpenMode::Default);
@@ -766,7 +782,7 @@ void MatchList::startUp()
     g.NEWFILE = 0;
     if (isBlank(g.RSKFILE)) {
         g.RSKFILE = QStringLiteral("team1.tvm");
-        g.ORVANDE.setName(QFileInfo(g.RSKFILE).absoluteFilePath());
+        g.ORVANDE.setName(resolvedTeamFile());
         g.ORVANDE.open(OpenMode::Default);
         if (!g.error.failed()) {
             g.ORVANDE.close();

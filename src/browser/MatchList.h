@@ -148,6 +148,7 @@ private:
     void removeAllTabs();
     qsizetype findCourse(const QByteArray &trimmedName) const;
     bool insertCourseName(const Text<30> &name); // in name order when absent; true when added
+    QString resolvedTeamFile();                  // RSKFILE as an absolute path
     void createTeamFile();                       // create, open, header record, close
     bool samePath(const QString &a, const QString &b) const;
     void setTitle();
@@ -162,6 +163,8 @@ private:
     int m_busy = 0;
     int m_changeDepth = 0;
     int m_savedRow = 0;
+    QString m_resolvedName;
+    QString m_resolvedPath;
 };
 
 }  // namespace tvm

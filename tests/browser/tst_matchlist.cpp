@@ -1,0 +1,564 @@
+// The match list model over real team files: the three orders, the load, the tabs, the
+// order change's purge, and adding, saving and cancelling rosters.
+
+#include "support_browser.h"
+
+#include "browser/MatchTableModel.h"
+#include "platform/Settings.h"
+#include "teamdata/DayNumber.h"
+#include "teamdata/TeamFile.h"
+
+#include <QAbstractItemModelTester>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <memory>
+
+using namespace tvm;
+using namespace tvm_test;
+
+namespace {
+
+QStringList scores(const std::vector<ListEntry> &table)
+{
+    QStringList out;
+    for (const auto &e : table)
+        out.append(e.SCORE.get());
+    return out;
+}
+
+std::vector<std::int64_t> pointers(const std::vector<ListEntry> &table)
+{
+    std::vector<std::int64_t> out;
+    for (const auto &e : table)
+        out.push_back(e.POINTER);
+    return out;
+}
+
+// Two rosters (first, second) agree in every sort field, so each order keeps them in the
+// order they were added; the others check case, blank dates and the digit-string date order.
+std::vector<Roster> orderRosters()
+{
+    return {
+        {QStringLiteral("Team"), QStringLiteral("Zeta"), QStringLiteral("80000"), QStringLiteral("first"), {}},
+        {QStringLiteral("alpha"), QStringLiteral("Acme"), QStringLiteral("79999"), QStringLiteral("c"), {}},
+        {QStringLiteral("Team"), QStringLiteral("Zeta"), QStringLiteral("80000"), QStringLiteral("second"), {}},
+        {QStringLiteral("Beta"), QStringLiteral("acme"), QString(), QStringLiteral("d"), {}},
+        {QStringLiteral("Team"), QStringLiteral("Able"), QStringLiteral("100000"), QStringLiteral("e"), {}},
+    };
+}
+
+int countDeleted(const std::vector<StoredRecord> &records, bool deleted)
+{
+    int n = 0;
+    for (const auto &r : records)
+        n += (r.record.DELETED != 0) == deleted ? 1 : 0;
+    return n;
+}
+
+const StoredRecord *findRecord(const std::vector<StoredRecord> &records, std::int64_t position)
+{
+    for (const auto &r : records)
+        if (r.position == position)
+            return &r;
+    return nullptr;
+}
+
+}  // namespace
+
+class TestMatchList : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private Q_SLOTS:
+    void init()
+    {
+        QFile::remove(settings::iniPath());
+        QVERIFY(m_dir.isValid());
+    }
+
+    void orders_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QStringList>("expected");
+        // Blank date first, then digit strings: "100000" sorts before "79999".
+        QTest::newRow("by roster name") << 1
+            << strs({"d", "e", "first", "second", "c"});
+        QTest::newRow("by opponent") << 2
+            << strs({"e", "c", "first", "second", "d"});
+        QTest::newRow("by date") << 3
+            << strs({"d", "e", "c", "first", "second"});
+    }
+    void orders()
+    {
+        QFETCH(int, order);
+        QFETCH(QStringList, expected);
+        const QString file = path(QStringLiteral("orders.tvm"));
+        writeTeamFile(file, orderRosters());
+
+        // The load sorts in the order chosen before it...
+        Fixture f;
+        f.list.LISTBYSCORE = order;
+        f.load(file);
+        QCOMPARE(scores(f.list.ALLQUEUE), expected);
+        // ...and an order change from any other order gives the same list.
+        f.list.orderChange(order == 1 ? 3 : 1);
+        f.list.orderChange(order);
+        QCOMPARE(scores(f.list.ALLQUEUE), expected);
+        QCOMPARE(f.list.listFormat(), MatchList::listFormat(order));
+        QCOMPARE(f.view.row, 1);
+        QCOMPARE(f.list.CURRENTPOINTER, f.list.ALLQUEUE.front().POINTER);
+        QCOMPARE(f.g.GLF.SCORE.get(), expected.front());
+        QVERIFY(f.ui.messages.empty());
+    }
+
+    void loadReadsLiveRostersAndPurges()
+    {
+        const QString file = path(QStringLiteral("load.tvm"));
+        std::vector<Roster> rosters{
+            {QStringLiteral("Varsity"), QStringLiteral("Eagles"), QStringLiteral("80100"), QStringLiteral("3-1"), QStringLiteral("Win"), 0, {QStringLiteral("Ann")}},
+            {QStringLiteral("Gone"), QStringLiteral("Owls"), QStringLiteral("80101"), QStringLiteral("0-3"), {}, 1, {QStringLiteral("Ghost")}},
+            {QStringLiteral("Undated"), QStringLiteral("Hawks"), QString(), QStringLiteral("2-3"), {}, 0, {QStringLiteral("Bea")}},
+            {QStringLiteral("Gone"), QStringLiteral("Owls"), QStringLiteral("80102"), QStringLiteral("1-3"), {}, 1, {}},
+            {QStringLiteral("JV"), QStringLiteral("Bears"), QStringLiteral("80103"), QStringLiteral("3-0"), {}, 0, {QStringLiteral("Cy")}},
+            {QStringLiteral("Gone"), QStringLiteral("Owls"), QStringLiteral("80104"), QStringLiteral("2-3"), {}, 1, {}},
+        };
+        writeTeamFile(file, rosters);
+        const auto before = readTeamFile(file);
+        QCOMPARE(before.size(), std::size_t(7));
+
+        Fixture f;
+        f.view.tabs = QStringList{QStringLiteral("ALL"), QStringLiteral("old"), QStringLiteral("tabs")};
+        f.load(file);
+
+        QVERIFY(f.ui.messages.empty());
+        QVERIFY(f.g.ORVANDE.isOpen());
+        QCOMPARE(f.view.title, MatchList::TITLESTRING() + QStringLiteral(" (") + file + QStringLiteral(")"));
+        QCOMPARE(MatchList::TITLESTRING().size(), 40);
+        QVERIFY(MatchList::TITLESTRING().startsWith(QStringLiteral("'Tavimar' ")));
+        QCOMPARE(settings::readCurrentFile(), file);
+
+        QCOMPARE(names(f.list.ALLQUEUE), (strs({"JV", "Undated", "Varsity"})));
+        // The undated roster is listed but gets no tab; the old tabs are gone.
+        QCOMPARE(f.view.tabs, (strs({"ALL", "JV", "Varsity"})));
+        QCOMPARE(f.list.COURSEQUEUE.size(), std::size_t(2));
+        QCOMPARE(f.view.tab, 1);
+        QCOMPARE(f.list.CURRENTTEXT, QStringLiteral("ALL"));
+        QVERIFY(f.list.activeIsAll());
+        QCOMPARE(f.view.row, 1);
+        QCOMPARE(f.g.GLF.COURSE.get(), QStringLiteral("JV"));
+        QCOMPARE(std::memcmp(&f.list.CURRENTRECORD, &f.g.GLF, sizeof(TeamRecord)), 0);
+
+        // Deleted records left the file; the header stayed first.
+        const auto after = readTeamFile(file);
+        QCOMPARE(after.size(), std::size_t(4));
+        QCOMPARE(countDeleted(after, true), 0);
+        QCOMPARE(after.front().position, before.front().position);
+        QVERIFY(after.front().record.COURSE.isBlank());
+
+        // Players of live rosters only.
+        QCOMPARE(f.g.PLAYERQUEUE.size(), 3);
+        QCOMPARE(f.g.PLAYERQUEUE.find("Ghost"), -1);
+        QVERIFY(f.g.PLAYERQUEUE.find("Bea") >= 0);
+    }
+
+    void firstPhysicalRecordIsNeverListed()
+    {
+        const QString file = path(QStringLiteral("noheader.tvm"));
+        writeTeamFile(file,
+                      {{QStringLiteral("First"), QStringLiteral("A"), QStringLiteral("80000"), QStringLiteral("1"), {}, 1, {}},
+                       {QStringLiteral("Second"), QStringLiteral("B"), QStringLiteral("80001"), QStringLiteral("2"), {}}},
+                      false);
+        Fixture f;
+        f.load(file);
+        QCOMPARE(names(f.list.ALLQUEUE), strs({"Second"}));
+        QCOMPARE(f.view.tabs, (strs({"ALL", "Second"})));
+        // Passed over, not purged, although its deleted flag is set.
+        QCOMPARE(readTeamFile(file).size(), std::size_t(2));
+    }
+
+    void emptyFileLoads()
+    {
+        const QString file = path(QStringLiteral("empty.tvm"));
+        writeTeamFile(file, {});
+        Fixture f;
+        f.load(file);
+        QVERIFY(f.list.ALLQUEUE.empty());
+        QCOMPARE(f.view.tabs, strs({"ALL"}));
+        QCOMPARE(f.view.row, 0);
+        QCOMPARE(f.g.PLAYERQUEUE.size(), 0);
+        QVERIFY(f.ui.messages.empty());
+    }
+
+    void loadFailurePostsNewTeamFile()
+    {
+        const QString missing = path(QStringLiteral("missing.tvm"));
+        const QString file = path(QStringLiteral("one.tvm"));
+        writeTeamFile(file, {{QStringLiteral("Varsity"), {}, QStringLiteral("80000"), {}, {}, 0, {QStringLiteral("Ann")}}});
+        Fixture f;
+        f.load(file);
+        f.load(missing);
+        QCOMPARE(f.view.postedNewTeamFiles, 1);
+        QVERIFY(f.view.title.endsWith(QStringLiteral("(") + missing + QStringLiteral(")")));
+        QCOMPARE(f.view.tabs, strs({"ALL"}));
+        QCOMPARE(f.g.PLAYERQUEUE.size(), 0);
+        QCOMPARE(settings::readCurrentFile(), file);   // only a successful load is remembered
+        QVERIFY(f.ui.messages.empty());
+    }
+
+    // New Match Roster: the placeholder row, then cancelled, then saved under a new name
+    // that sorts before the selected tab.
+    void addCancelAndSaveOnNameTab()
+    {
+        const QString file = path(QStringLiteral("add.tvm"));
+        writeTeamFile(file, {{QStringLiteral("M"), QStringLiteral("x"), QStringLiteral("80000"), QStringLiteral("1"), {}},
+                             {QStringLiteral("C"), QStringLiteral("y"), QStringLiteral("80001"), QStringLiteral("2"), {}},
+                             {QStringLiteral("M"), QStringLiteral("z"), QStringLiteral("80002"), QStringLiteral("3"), {}}});
+        Fixture f;
+        f.load(file);
+        QCOMPARE(f.view.tabs, (strs({"ALL", "C", "M"})));
+        f.view.tab = 3;
+        f.list.tabChange();
+        QCOMPARE(f.list.CURRENTTEXT, QStringLiteral("M"));
+        QCOMPARE(f.list.CURRENTTAB, 19);
+        QCOMPARE(opponents(f.list.TABQUEUE), (strs({"x", "z"})));
+        const auto allBefore = pointers(f.list.ALLQUEUE);
+        const auto fileBefore = readTeamFile(file);
+
+        // Cancelled: file and lists as before.
+        f.g.GLF.clear();
+        QVERIFY(f.list.ADDRECORD());
+        const std::int64_t placeholder = f.g.PENDINGADD;
+        QVERIFY(placeholder != 0);
+        QCOMPARE(f.list.TABQUEUE.size(), std::size_t(3));
+        QCOMPARE(f.list.TABQUEUE.back().POINTER, placeholder);
+        QVERIFY(f.list.TABQUEUE.back().COURSE.isBlank());
+        QCOMPARE(f.view.row, 3);
+        QCOMPARE(f.list.CURRENTPOINTER, placeholder);
+        const auto withPlaceholder = readTeamFile(file);
+        const StoredRecord *stored = findRecord(withPlaceholder, placeholder);
+        QVERIFY(stored);
+        QCOMPARE(stored->record.DELETED, std::uint8_t(1));
+        QCOMPARE(stored->record.CHANGEDDATE.get(), stored->record.CREATEDDATE.get());
+        QCOMPARE(stored->record.CHANGEDTIME.get(), stored->record.CREATEDTIME.get());
+        f.list.DELETEPENDINGADD();
+        QCOMPARE(f.g.PENDINGADD, std::int64_t(0));
+        QCOMPARE(readTeamFile(file).size(), fileBefore.size());
+        QCOMPARE(pointers(f.list.ALLQUEUE), allBefore);
+        QCOMPARE(opponents(f.list.TABQUEUE), (strs({"x", "z"})));
+        QCOMPARE(f.view.tabs, (strs({"ALL", "C", "M"})));
+
+        // Saved with the new name "A": a tab before "M", and "M" stays selected.
+        f.g.GLF.clear();
+        QVERIFY(f.list.ADDRECORD());
+        const std::int64_t pending = f.g.PENDINGADD;
+        f.g.GLF.COURSE.set(QStringLiteral("A"));
+        f.g.GLF.SCORE.set(QStringLiteral("3-1"));
+        f.g.GLF.CUST1.set(QStringLiteral("Hawks"));
+        f.g.PENDINGADD = 0;
+        QVERIFY(f.list.SAVERECORD());
+        QVERIFY(f.ui.messages.empty());
+        QCOMPARE(f.view.tabs, (strs({"ALL", "A", "C", "M"})));
+        QCOMPARE(f.view.tab, 4);
+        QCOMPARE(f.list.CURRENTTAB, 20);
+        QCOMPARE(f.list.CURRENTTEXT, QStringLiteral("M"));
+        QCOMPARE(opponents(f.list.TABQUEUE), (strs({"x", "z"})));
+        QCOMPARE(names(f.list.ALLQUEUE), (strs({"A", "C", "M", "M"})));
+        QCOMPARE(f.view.postedTabChanges, 0);
+
+        const auto records = readTeamFile(file);
+        const StoredRecord *superseded = findRecord(records, pending);
+        QVERIFY(superseded);
+        QCOMPARE(superseded->record.DELETED, std::uint8_t(1));
+        const StoredRecord *saved = findRecord(records, f.list.CURRENTPOINTER);
+        QVERIFY(saved);
+        QCOMPARE(saved->record.DELETED, std::uint8_t(0));
+        QCOMPARE(saved->record.COURSEKEY.get(), QStringLiteral("A - 3-1"));
+        QCOMPARE(saved->record.SCOREKEY.get(), QStringLiteral("3-1 - A"));
+        QCOMPARE(saved->record.CREATEDDATE.get(), superseded->record.CREATEDDATE.get());
+        QCOMPARE(f.list.ALLQUEUE.front().POINTER, f.list.CURRENTPOINTER);
+    }
+
+    void sortedInsertKeepsAddOrder()
+    {
+        const QString file = path(QStringLiteral("equal.tvm"));
+        writeTeamFile(file, orderRosters());
+        Fixture f;
+        f.load(file);
+        f.g.GLF.clear();
+        QVERIFY(f.list.ADDRECORD());
+        f.g.GLF.COURSE.set(QStringLiteral("Team"));
+        f.g.GLF.CUST1.set(QStringLiteral("Zeta"));
+        f.g.GLF.DATE.set(QStringLiteral("80000"));
+        f.g.GLF.SCORE.set(QStringLiteral("third"));
+        f.g.PENDINGADD = 0;
+        QVERIFY(f.list.SAVERECORD());
+        QCOMPARE(scores(f.list.ALLQUEUE), (strs({"d", "e", "first", "second", "third", "c"})));
+        f.list.sortALLQUEUE();
+        QCOMPARE(scores(f.list.ALLQUEUE), (strs({"d", "e", "first", "second", "third", "c"})));
+    }
+
+    void twoSavesLeaveTwoSupersededVersions()
+    {
+        const QString file = path(QStringLiteral("edit.tvm"));
+        writeTeamFile(file, {{QStringLiteral("Varsity"), QStringLiteral("Eagles"), QStringLiteral("80000"), QStringLiteral("3-1"), {}},
+                             {QStringLiteral("JV"), QStringLiteral("Bears"), QStringLiteral("80001"), QStringLiteral("0-3"), {}}});
+        Fixture f;
+        f.load(file);
+        f.view.row = 2;                       // Varsity
+        f.list.DISPLAYSELECTION();
+        QCOMPARE(f.g.GLF.COURSE.get(), QStringLiteral("Varsity"));
+        const std::int32_t created = f.g.GLF.CREATEDTIME.get();
+
+        f.g.GLF.SCORE.set(QStringLiteral("3-2"));
+        QVERIFY(f.list.SAVERECORD());
+        f.list.DISPLAYSELECTION();
+        QCOMPARE(f.g.GLF.SCORE.get(), QStringLiteral("3-2"));
+        f.g.GLF.SCORE.set(QStringLiteral("3-0"));
+        QVERIFY(f.list.SAVERECORD());
+        QVERIFY(f.ui.messages.empty());
+
+        QCOMPARE(f.list.ALLQUEUE.size(), std::size_t(2));
+        QCOMPARE(f.list.ALLQUEUE[1].SCORE.get(), QStringLiteral("3-0"));
+        QCOMPARE(f.list.ALLQUEUE[1].POINTER, f.list.CURRENTPOINTER);
+        auto records = readTeamFile(file);
+        int versions = 0;
+        for (const auto &r : records) {
+            if (r.record.COURSE.get() == QStringLiteral("Varsity")) {
+                ++versions;
+                QCOMPARE(r.record.CREATEDTIME.get(), created);
+                QCOMPARE(r.record.DELETED != 0, r.position != f.list.CURRENTPOINTER);
+            }
+        }
+        QCOMPARE(versions, 3);
+
+        f.load(file);
+        records = readTeamFile(file);
+        QCOMPARE(records.size(), std::size_t(3));
+        QCOMPARE(countDeleted(records, true), 0);
+    }
+
+    // When the old version cannot be rewritten the save is undone and reported; the edited
+    // roster stays in the buffer and a second try succeeds once the fault is gone.
+    void saveFailureLeavesEverythingAsItWas()
+    {
+        const QString file = path(QStringLiteral("fault.tvm"));
+        writeTeamFile(file, {{QStringLiteral("Varsity"), QStringLiteral("Eagles"), QStringLiteral("80000"), QStringLiteral("3-1"), {}},
+                             {QStringLiteral("JV"), QStringLiteral("Bears"), QStringLiteral("80001"), QStringLiteral("0-3"), {}}});
+        Fixture f;
+        f.load(file);
+        f.view.row = 1;                       // JV
+        f.list.DISPLAYSELECTION();
+        const std::int64_t jv = f.list.CURRENTPOINTER;
+        f.g.GLF.SCORE.set(QStringLiteral("1-3"));
+        const TeamRecord edited = f.g.GLF;
+        const auto listBefore = pointers(f.list.ALLQUEUE);
+
+        // Another connection removes the record behind the list's back.
+        QVERIFY(execSql(file, "DELETE FROM ORVANDE WHERE POSITION = " + QByteArray::number(jv)));
+        const auto fileBefore = readTeamFile(file);
+        QVERIFY(!f.list.SAVERECORD());
+        QCOMPARE(f.captions(), strs({"Can't Add Saved Record"}));
+        QVERIFY(f.ui.messages.front().text.startsWith(QStringLiteral("          ")));
+        QCOMPARE(std::memcmp(&f.g.GLF, &edited, sizeof(TeamRecord)), 0);
+        QCOMPARE(pointers(f.list.ALLQUEUE), listBefore);
+        QVERIFY(!f.g.ORVANDE.inTransaction());
+        const auto fileAfter = readTeamFile(file);
+        QCOMPARE(fileAfter.size(), fileBefore.size());
+        QCOMPARE(countDeleted(fileAfter, true), 0);
+
+        // A write lock held elsewhere: the save is refused, and goes through once it is freed.
+        f.ui.messages.clear();
+        f.view.row = 2;                       // Varsity
+        f.list.DISPLAYSELECTION();
+        f.g.GLF.SCORE.set(QStringLiteral("3-2"));
+        const TeamRecord varsity = f.g.GLF;
+        {
+            sqlite3 *other = nullptr;
+            QCOMPARE(sqlite3_open(file.toUtf8().constData(), &other), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+            QVERIFY(!f.list.SAVERECORD());
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        }
+        QCOMPARE(f.captions(), strs({"Can't Add Saved Record"}));
+        QCOMPARE(std::memcmp(&f.g.GLF, &varsity, sizeof(TeamRecord)), 0);
+        QCOMPARE(pointers(f.list.ALLQUEUE), listBefore);
+        QVERIFY(f.list.SAVERECORD());
+        QCOMPARE(f.captions(), strs({"Can't Add Saved Record"}));
+        const auto savedFile = readTeamFile(file);
+        const StoredRecord *saved = findRecord(savedFile, f.list.CURRENTPOINTER);
+        QVERIFY(saved);
+        QCOMPARE(saved->record.SCORE.get(), QStringLiteral("3-2"));
+        QCOMPARE(saved->record.DELETED, std::uint8_t(0));
+    }
+
+    void tabWithoutRostersGoesWhenSelected()
+    {
+        const QString file = path(QStringLiteral("tabs.tvm"));
+        writeTeamFile(file, {{QStringLiteral("X"), QStringLiteral("a"), QStringLiteral("80000"), QStringLiteral("1"), {}},
+                             {QStringLiteral("Y"), QStringLiteral("b"), QStringLiteral("80001"), QStringLiteral("2"), {}},
+                             {QStringLiteral("Z"), QStringLiteral("c"), QStringLiteral("80002"), QStringLiteral("3"), {}}});
+        Fixture f;
+        f.load(file);
+        // The only X roster is renamed to Y under "ALL": the X tab stays for now.
+        f.view.row = 1;
+        f.list.DISPLAYSELECTION();
+        f.g.GLF.COURSE.set(QStringLiteral("Y"));
+        QVERIFY(f.list.SAVERECORD());
+        QCOMPARE(f.view.tabs, (strs({"ALL", "X", "Y", "Z"})));
+
+        f.view.tab = 2;
+        f.list.tabChange();
+        QCOMPARE(f.view.tabs, (strs({"ALL", "Y", "Z"})));
+        QCOMPARE(f.view.tab, 1);
+        QCOMPARE(f.list.COURSEQUEUE.size(), std::size_t(2));
+        f.deliverTabChange();
+        QCOMPARE(f.list.CURRENTTEXT, QStringLiteral("ALL"));
+        QVERIFY(f.list.activeIsAll());
+        QCOMPARE(f.view.row, 1);
+        QVERIFY(f.ui.messages.empty());
+
+        // Deleting the only roster of the selected tab: the tab goes and "ALL" comes back.
+        f.view.tab = 3;                       // Z
+        f.list.tabChange();
+        QCOMPARE(f.list.CURRENTTEXT, QStringLiteral("Z"));
+        QCOMPARE(f.list.TABQUEUE.size(), std::size_t(1));
+        f.list.markCurrentDeleted();
+        f.list.DISPLAYSELECTION();
+        QCOMPARE(f.view.tabs, (strs({"ALL", "Y"})));
+        QCOMPARE(f.view.tab, 1);
+        f.deliverTabChange();
+        QVERIFY(f.list.activeIsAll());
+        QCOMPARE(names(f.list.ALLQUEUE), (strs({"Y", "Y"})));
+        QCOMPARE(f.view.postedTabChanges, 0);
+    }
+
+    void orderChangePurge_data()
+    {
+        QTest::addColumn<int>("field");     // what the otherwise blank roster holds
+        QTest::addColumn<bool>("purged");
+        QTest::newRow("nothing typed") << 0 << true;
+        QTest::newRow("opponent") << 1 << false;
+        QTest::newRow("date") << 2 << false;
+        QTest::newRow("win/loss") << 3 << false;
+        QTest::newRow("captain, game 5") << 4 << false;
+        QTest::newRow("libero, game 1") << 5 << false;
+        QTest::newRow("score of game 3") << 6 << false;
+    }
+    void orderChangePurge()
+    {
+        QFETCH(int, field);
+        QFETCH(bool, purged);
+        const QString file = path(QStringLiteral("purge.tvm"));
+        writeTeamFile(file, {{QStringLiteral("Varsity"), QStringLiteral("a"), QStringLiteral("80000"), QStringLiteral("1"), {}},
+                             {QStringLiteral("Old"), QStringLiteral("b"), QStringLiteral("80001"), QStringLiteral("2"), {}}});
+        Fixture f;
+        f.load(file);
+        // A roster saved with a blank name and score.
+        f.g.GLF.clear();
+        QVERIFY(f.list.ADDRECORD());
+        switch (field) {
+        case 1: f.g.GLF.CUST1.set(QStringLiteral("Hawks")); break;
+        case 2: f.g.GLF.DATE.set(QStringLiteral("80010")); break;
+        case 3: f.g.GLF.TEES.set(QStringLiteral("Win")); break;
+        case 4: f.g.GLF.cell(14, 5).set(QStringLiteral("Cap")); break;
+        case 5: f.g.GLF.cell(1, 1).set(QStringLiteral("Lib")); break;
+        case 6: f.g.GLF.gameScore(3).set(QStringLiteral("25-20")); break;
+        default: break;
+        }
+        f.g.PENDINGADD = 0;
+        QVERIFY(f.list.SAVERECORD());
+        const std::int64_t blank = f.list.CURRENTPOINTER;
+        // And one deleted roster, purged in every case.
+        f.view.row = static_cast<int>(f.list.ALLQUEUE.size());
+        f.list.DISPLAYSELECTION();
+        QCOMPARE(f.g.GLF.COURSE.get(), QStringLiteral("Varsity"));
+        f.list.markCurrentDeleted();
+
+        f.list.orderChange(2);
+        const auto records = readTeamFile(file);
+        QCOMPARE(countDeleted(records, true), 0);
+        QCOMPARE(findRecord(records, blank) == nullptr, purged);
+        QCOMPARE(f.list.ALLQUEUE.size(), std::size_t(purged ? 1 : 2));
+        QVERIFY(names(f.list.ALLQUEUE).contains(QStringLiteral("Old")));
+        QVERIFY(!names(f.list.ALLQUEUE).contains(QStringLiteral("Varsity")));
+        QVERIFY(f.list.CURRENTSORTKEY.isBlank());
+        // The tabs are not rebuilt by an order change.
+        QCOMPARE(f.view.tabs, (strs({"ALL", "Old", "Varsity"})));
+    }
+
+    void orderChangeOnNameTab()
+    {
+        const QString file = path(QStringLiteral("ordertab.tvm"));
+        writeTeamFile(file, {{QStringLiteral("M"), QStringLiteral("b"), QStringLiteral("80002"), QStringLiteral("1"), {}},
+                             {QStringLiteral("C"), QStringLiteral("z"), QStringLiteral("80001"), QStringLiteral("2"), {}},
+                             {QStringLiteral("M"), QStringLiteral("a"), QStringLiteral("80003"), QStringLiteral("3"), {}}});
+        Fixture f;
+        f.load(file);
+        f.view.tab = 3;
+        f.list.tabChange();
+        QCOMPARE(opponents(f.list.TABQUEUE), (strs({"a", "b"})));
+        f.list.orderChange(3);
+        QVERIFY(!f.list.activeIsAll());
+        QCOMPARE(f.list.CURRENTTEXT, QStringLiteral("M"));
+        QCOMPARE(opponents(f.list.TABQUEUE), (strs({"b", "a"})));
+        QCOMPARE(f.g.GLF.CUST1.get(), QStringLiteral("b"));
+        QCOMPARE(f.list.listFormat(), MatchList::listFormat(3));
+    }
+
+    // The re-find step: date order selects the first row, the others leave the selection.
+    void selectCurrentEntry()
+    {
+        const QString file = path(QStringLiteral("refind.tvm"));
+        writeTeamFile(file, orderRosters());
+        Fixture f;
+        f.load(file);
+        f.view.row = 3;
+        f.list.selectionChanged();
+        QVERIFY(f.list.NEWSORTKEY.isBlank());
+        f.list.SELECTCURRENTENTRY();
+        QCOMPARE(f.view.row, 3);
+        f.list.orderChange(3);
+        f.view.row = 4;
+        f.list.SELECTCURRENTENTRY();
+        QCOMPARE(f.view.row, 1);
+    }
+
+    // The item model follows every change of the list without breaking its invariants.
+    void tableModelFollowsTheList()
+    {
+        const QString file = path(QStringLiteral("model.tvm"));
+        writeTeamFile(file, orderRosters());
+        Fixture f;
+        MatchTableModel model(f.list);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        f.load(file);
+        QCOMPARE(model.rowCount(), 5);
+        QCOMPARE(model.data(model.index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("Beta"));
+        QCOMPARE(model.data(model.index(0, 2), Qt::DisplayRole).toString(), QString());
+        QCOMPARE(f.view.tabs, (strs({"ALL", "Team", "alpha"})));
+        f.view.tab = 2;                       // Team
+        f.list.tabChange();
+        QCOMPARE(model.rowCount(), 3);
+        f.g.GLF.clear();
+        QVERIFY(f.list.ADDRECORD());
+        QCOMPARE(model.rowCount(), 4);
+        f.list.DELETEPENDINGADD();
+        QCOMPARE(model.rowCount(), 3);
+        f.list.orderChange(3);
+        QCOMPARE(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Date"));
+        QCOMPARE(model.data(model.index(0, 0), Qt::DisplayRole).toString(), formatStoredDateD01(QStringLiteral("100000")));
+        QCOMPARE(f.view.row, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMatchList)
+#include "tst_matchlist.moc"

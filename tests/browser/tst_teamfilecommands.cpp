@@ -1,0 +1,251 @@
+// Start-up's choice of team file and the three file commands, with scripted file dialogs.
+
+#include "support_browser.h"
+
+#include "platform/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace tvm;
+using namespace tvm_test;
+
+namespace {
+
+std::vector<Roster> twoRosters()
+{
+    return {{QStringLiteral("Varsity"), QStringLiteral("Eagles"), QStringLiteral("80000"), QStringLiteral("3-1"), {}},
+            {QStringLiteral("JV"), QStringLiteral("Bears"), QStringLiteral("80001"), QStringLiteral("0-3"), {}}};
+}
+
+QString titleFor(const QString &name)
+{
+    return MatchList::TITLESTRING() + QStringLiteral(" (") + name + QStringLiteral(")");
+}
+
+}  // namespace
+
+class TestTeamFileCommands : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+private Q_SLOTS:
+    void init()
+    {
+        QFile::remove(settings::iniPath());
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+    }
+
+    void firstStartCreatesDefaultFile()
+    {
+        Fixture f;
+        f.list.startUp();
+        QCOMPARE(f.g.NEWFILE, std::uint8_t(1));
+        QCOMPARE(f.g.RSKFILE, QStringLiteral("team1.tvm"));
+        QCOMPARE(f.view.title, titleFor(QStringLiteral("team1.tvm")));
+        QCOMPARE(settings::readCurrentFile(), QStringLiteral("team1.tvm"));
+        QVERIFY(f.g.ORVANDE.isOpen());
+        QVERIFY(f.list.ALLQUEUE.empty());
+        QCOMPARE(f.view.tabs, strs({"ALL"}));
+        QCOMPARE(f.list.LISTBYSCORE, 1);
+        QVERIFY(f.ui.messages.empty());
+        f.g.ORVANDE.close();
+        const auto records = readTeamFile(path(QStringLiteral("team1.tvm")));
+        QCOMPARE(records.size(), std::size_t(1));
+        QVERIFY(records.front().record.CREATEDDATE.get() > 0);
+        QCOMPARE(records.front().record.CHANGEDTIME.get(), records.front().record.CREATEDTIME.get());
+    }
+
+    void firstStartLoadsExistingDefaultFile()
+    {
+        writeTeamFile(path(QStringLiteral("team1.tvm")), twoRosters());
+        Fixture f;
+        f.list.startUp();
+        QCOMPARE(f.g.NEWFILE, std::uint8_t(0));
+        QCOMPARE(names(f.list.ALLQUEUE), (strs({"JV", "Varsity"})));
+        QCOMPARE(readTeamFile(path(QStringLiteral("team1.tvm"))).size(), std::size_t(3));
+    }
+
+    // A default file that exists but does not open is never replaced.
+    void firstStartKeepsUnreadableDefaultFile()
+    {
+        QFile junk(path(QStringLiteral("team1.tvm")));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not a team file, but the coach's");
+        junk.close();
+        Fixture f;
+        f.list.startUp();
+        QCOMPARE(f.g.NEWFILE, std::uint8_t(0));
+        QCOMPARE(f.view.postedNewTeamFiles, 1);
+        QVERIFY(!f.g.ORVANDE.isOpen());
+        QVERIFY(junk.open(QIODevice::ReadOnly));
+        QCOMPARE(junk.readAll(), QByteArray("not a team file, but the coach's"));
+        QCOMPARE(settings::readCurrentFile(), QString());
+    }
+
+    void rememberedFileThatIsGone()
+    {
+        const QString gone = path(QStringLiteral("gone.tvm"));
+        settings::writeCurrentFile(gone);
+        Fixture f;
+        f.list.startUp();
+        QCOMPARE(f.g.RSKFILE, gone);
+        QCOMPARE(f.view.title, titleFor(gone));
+        QCOMPARE(f.view.postedNewTeamFiles, 1);
+        QCOMPARE(f.g.NEWFILE, std::uint8_t(0));
+        QVERIFY(!QFile::exists(gone));
+        QVERIFY(!QFile::exists(path(QStringLiteral("team1.tvm"))));
+        QVERIFY(f.ui.messages.empty());
+    }
+
+    void newTeamFile()
+    {
+        writeTeamFile(path(QStringLiteral("team1.tvm")), twoRosters());
+        Fixture f;
+        f.list.startUp();
+        QCOMPARE(f.view.tabs.size(), 3);
+
+        f.list.fileNew();                     // cancelled: nothing changes
+        QCOMPARE(f.ui.fileDialogs.size(), std::size_t(1));
+        QVERIFY(f.ui.fileDialogs[0].save);
+        QCOMPARE(f.ui.fileDialogs[0].title, QStringLiteral("Create a New Tavimar File"));
+        QCOMPARE(f.ui.fileDialogs[0].initial, QStringLiteral("team1.tvm"));
+        QCOMPARE(f.ui.fileDialogs[0].filter, QStringLiteral("Tavimar|*.tvm|ALL|*.*"));
+        QCOMPARE(f.list.ALLQUEUE.size(), std::size_t(2));
+        QVERIFY(f.g.ORVANDE.isOpen());
+
+        QDir(m_dir->path()).mkdir(QStringLiteral("season2"));
+        const QString chosen = path(QStringLiteral("season2/new.tvm"));
+        f.ui.fileAnswers.push_back(chosen);
+        f.list.fileNew();
+        QVERIFY(f.ui.messages.empty());
+        QCOMPARE(f.g.RSKFILE, chosen);
+        QCOMPARE(f.view.title, titleFor(chosen));
+        QCOMPARE(settings::readCurrentFile(), chosen);
+        QVERIFY(f.list.ALLQUEUE.empty());
+        QCOMPARE(f.view.tabs, strs({"ALL"}));
+        QCOMPARE(f.g.PLAYERQUEUE.size(), 0);
+        QCOMPARE(readTeamFile(chosen).size(), std::size_t(1));
+        QCOMPARE(readTeamFile(path(QStringLiteral("team1.tvm"))).size(), std::size_t(3));
+    }
+
+    void openExistingTeamFile()
+    {
+        writeTeamFile(path(QStringLiteral("team1.tvm")), twoRosters());
+        const QString other = path(QStringLiteral("other.tvm"));
+        writeTeamFile(other, {{QStringLiteral("Club"), QStringLiteral("Owls"), QStringLiteral("80005"), QStringLiteral("2-0"), {}}});
+        Fixture f;
+        f.list.startUp();
+        f.view.tab = 2;
+        f.list.tabChange();
+        QVERIFY(!f.list.activeIsAll());
+
+        f.ui.fileAnswers.push_back(other);
+        f.list.fileOpen();
+        QCOMPARE(f.ui.fileDialogs.size(), std::size_t(1));
+        QVERIFY(!f.ui.fileDialogs[0].save);
+        QCOMPARE(f.ui.fileDialogs[0].title, QStringLiteral("Open a Different Tavimar File"));
+        QCOMPARE(f.ui.fileDialogs[0].filter, QStringLiteral("Tavimar|*.tvm|ALL|*.*"));
+        QCOMPARE(f.g.RSKFILE, other);
+        QCOMPARE(names(f.list.ALLQUEUE), strs({"Club"}));
+        QVERIFY(f.list.activeIsAll());
+        QCOMPARE(f.view.tabs, (strs({"ALL", "Club"})));
+        QCOMPARE(f.view.tab, 1);
+        QCOMPARE(settings::readCurrentFile(), other);
+
+        f.list.fileOpen();                    // cancelled
+        QCOMPARE(f.g.RSKFILE, other);
+        QVERIFY(f.g.ORVANDE.isOpen());
+    }
+
+    // The default file is named without a folder; the dialog moves the current directory,
+    // and the copy must still come from the file that was loaded.
+    void saveAsCopiesTheLoadedFile()
+    {
+        writeTeamFile(path(QStringLiteral("team1.tvm")), twoRosters());
+        QTemporaryDir elsewhere;
+        const QString copy = elsewhere.filePath(QStringLiteral("copy.tvm"));
+        Fixture f;
+        f.list.startUp();
+        const auto original = readTeamFile(path(QStringLiteral("team1.tvm")));
+
+        f.ui.fileAnswers.push_back(copy);
+        f.list.fileSaveAs();
+        QVERIFY(f.ui.messages.empty());
+        QCOMPARE(f.ui.fileDialogs[0].title, QStringLiteral("Save Tavimar File As ..."));
+        QVERIFY(f.ui.fileDialogs[0].initial.isEmpty());
+        QCOMPARE(f.g.RSKFILE, copy);
+        QCOMPARE(f.g.CHANGEFILE, copy);
+        QCOMPARE(f.view.title, titleFor(copy));
+        QCOMPARE(settings::readCurrentFile(), copy);
+        QCOMPARE(names(f.list.ALLQUEUE), (strs({"JV", "Varsity"})));
+        QCOMPARE(readTeamFile(copy).size(), original.size());
+        QCOMPARE(readTeamFile(path(QStringLiteral("team1.tvm"))).size(), original.size());
+
+        // The program works on the copy now: a save lands there only.
+        f.view.row = 1;
+        f.list.DISPLAYSELECTION();
+        f.g.GLF.SCORE.set(QStringLiteral("1-3"));
+        QVERIFY(f.list.SAVERECORD());
+        QCOMPARE(readTeamFile(copy).size(), original.size() + 1);
+        QCOMPARE(readTeamFile(path(QStringLiteral("team1.tvm"))).size(), original.size());
+
+        // The next Save As starts from the last name chosen.
+        f.list.fileSaveAs();
+        QCOMPARE(f.ui.fileDialogs[1].initial, copy);
+    }
+
+    void saveAsOntoTheOpenFileIsRefused()
+    {
+        const QString file = path(QStringLiteral("team1.tvm"));
+        writeTeamFile(file, twoRosters());
+        Fixture f;
+        f.list.startUp();
+        f.ui.fileAnswers.push_back(file);
+        f.list.fileSaveAs();
+        QCOMPARE(f.ui.messages.size(), std::size_t(1));
+        QCOMPARE(f.ui.messages[0].caption, QStringLiteral("Save Tavimar File As ..."));
+        QCOMPARE(f.ui.messages[0].icon, SystemUi::Icon::Exclamation);
+        QVERIFY(f.g.ORVANDE.isOpen());
+        QCOMPARE(f.g.RSKFILE, QStringLiteral("team1.tvm"));
+        QCOMPARE(f.list.ALLQUEUE.size(), std::size_t(2));
+        QCOMPARE(readTeamFile(file).size(), std::size_t(3));
+    }
+
+    void saveAsCopyFailureKeepsTheFile()
+    {
+        const QString file = path(QStringLiteral("team1.tvm"));
+        writeTeamFile(file, twoRosters());
+        Fixture f;
+        f.list.startUp();
+        // The target is a folder, so the copy fails; the dialog has moved the current
+        // directory to its parent all the same.
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("sub/copy.tvm")));
+        const QString target = path(QStringLiteral("sub/copy.tvm"));
+        f.ui.fileAnswers.push_back(target);
+        f.list.fileSaveAs();
+        QCOMPARE(f.captions(), strs({"Can't Copy Tavimar"}));
+        QCOMPARE(f.g.RSKFILE, QStringLiteral("team1.tvm"));
+        QCOMPARE(f.view.title, titleFor(QStringLiteral("team1.tvm")));
+        QCOMPARE(settings::readCurrentFile(), QStringLiteral("team1.tvm"));
+        QVERIFY(f.g.ORVANDE.isOpen());
+        QCOMPARE(names(f.list.ALLQUEUE), (strs({"JV", "Varsity"})));
+        QVERIFY(QFileInfo(target).isDir());
+        QCOMPARE(QDir::currentPath(), path(QStringLiteral("sub")));
+        QCOMPARE(f.view.postedNewTeamFiles, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTeamFileCommands)
+#include "tst_teamfilecommands.moc"
