@@ -1,0 +1,470 @@
+// The team file ORVANDE through the file layer, against team files built here with plain SQL
+// in the documented schema, and shared with a second process.
+#include "platform/ErrorState.h"
+#include "teamdata/DayNumber.h"
+#include "teamdata/TeamFile.h"
+#include "teamdata/TeamRecord.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <functional>
+
+using namespace tvm;
+
+namespace {
+
+// The schema as the README documents it, written out by hand.
+const char *const schemaSql = R"(
+PRAGMA application_id = 1414942001;
+PRAGMA user_version = 1;
+CREATE TABLE ORVANDE (
+  POSITION INTEGER PRIMARY KEY,
+  RECORD BLOB NOT NULL CHECK (length(RECORD) = 3923),
+  DELETED INTEGER NOT NULL, CREATEDDATE INTEGER NOT NULL, CREATEDTIME INTEGER NOT NULL,
+  COURSEKEY TEXT NOT NULL, SCOREKEY TEXT NOT NULL, DATE TEXT NOT NULL, SLOPE INTEGER NOT NULL,
+  COURSE TEXT NOT NULL, SCORE TEXT NOT NULL, COURSERATING REAL NOT NULL,
+  PUTTS INTEGER NOT NULL, MONEY INTEGER NOT NULL);
+CREATE INDEX CREATEDKEY ON ORVANDE(CREATEDDATE, CREATEDTIME, DELETED);
+CREATE INDEX DELETEKEY ON ORVANDE(DELETED) WHERE DELETED <> 0;
+CREATE INDEX COURSEKEYKEY ON ORVANDE(COURSEKEY COLLATE NOCASE) WHERE COURSEKEY <> '';
+CREATE INDEX SCOREKEYKEY ON ORVANDE(SCOREKEY COLLATE NOCASE) WHERE SCOREKEY <> '';
+CREATE INDEX DATEKEYKEY ON ORVANDE(DATE COLLATE NOCASE) WHERE DATE <> '';
+CREATE INDEX SLOPEKEY ON ORVANDE(SLOPE) WHERE SLOPE <> 0;
+CREATE INDEX COURSESHORTKEY ON ORVANDE(COURSE COLLATE NOCASE) WHERE COURSE <> '';
+CREATE INDEX SCORESHORTKEY ON ORVANDE(SCORE COLLATE NOCASE) WHERE SCORE <> '';
+CREATE INDEX COARSERATINGKEY ON ORVANDE(COURSERATING) WHERE COURSERATING <> 0;
+CREATE INDEX PUTTSKEY ON ORVANDE(PUTTS) WHERE PUTTS <> 0;
+CREATE INDEX MONEYKEY ON ORVANDE(MONEY) WHERE MONEY <> 0;
+)";
+
+struct Sql
+{
+    sqlite3 *db = nullptr;
+    explicit Sql(const QString &path, int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
+    {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    }
+    ~Sql() { sqlite3_close_v2(db); }
+    int exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+    QByteArray text(const char *sql, qint64 arg = 0)
+    {
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        if (sqlite3_bind_parameter_count(s) > 0)
+            sqlite3_bind_int64(s, 1, arg);
+        QByteArray v;
+        if (sqlite3_step(s) == SQLITE_ROW)
+            v = QByteArray(reinterpret_cast<const char *>(sqlite3_column_blob(s, 0)), sqlite3_column_bytes(s, 0));
+        sqlite3_finalize(s);
+        return v;
+    }
+    // One row as the documented schema describes it, key columns derived here.
+    int insert(qint64 position, const TeamRecord &r)
+    {
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO ORVANDE (POSITION, RECORD, DELETED, CREATEDDATE, CREATEDTIME, COURSEKEY, "
+                           "SCOREKEY, DATE, SLOPE, COURSE, SCORE, COURSERATING, PUTTS, MONEY) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                           -1, &s, nullptr);
+        int i = 1;
+        sqlite3_bind_int64(s, i++, position);
+        sqlite3_bind_blob(s, i++, r.bytes(), 3923, SQLITE_STATIC);
+        sqlite3_bind_int(s, i++, r.DELETED);
+        sqlite3_bind_int(s, i++, r.CREATEDDATE.get());
+        sqlite3_bind_int(s, i++, r.CREATEDTIME.get());
+        const QByteArray texts[] = {r.COURSEKEY.get().toUtf8(), r.SCOREKEY.get().toUtf8(), r.DATE.get().toUtf8()};
+        for (const auto &t : texts)
+            sqlite3_bind_text(s, i++, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(s, i++, r.SLOPE);
+        const QByteArray more[] = {r.COURSE.get().toUtf8(), r.SCORE.get().toUtf8()};
+        for (const auto &t : more)
+            sqlite3_bind_text(s, i++, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_double(s, i++, double(r.COURSERATING.scaled()) / 10.0);
+        sqlite3_bind_int(s, i++, r.PUTTS);
+        sqlite3_bind_int(s, i++, r.MONEY.get());
+        const int rc = sqlite3_step(s);
+        sqlite3_finalize(s);
+        return rc;
+    }
+};
+
+TeamRecord roster(const char *name, const char *date, const char *score = "3-1", std::uint8_t deleted = 0)
+{
+    TeamRecord r;
+    r.clear();
+    r.COURSE.setRaw(name);
+    r.DATE.setRaw(date);
+    r.SCORE.setRaw(score);
+    r.DELETED = deleted;
+    r.CREATEDDATE.set(80000);
+    r.CREATEDTIME.set(100);
+    BUILDKEYS(r);
+    return r;
+}
+
+QString helperProgram()
+{
+    const QString fromEnv = qEnvironmentVariable("TVM_TEST_HELPER");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../tvm_filehelper");
+}
+
+// A second process working on the file; "hold" and "lock" keep it until stop().
+struct Helper
+{
+    QProcess p;
+    QByteArray start(const char *verb, const QString &path)
+    {
+        p.start(helperProgram(), {QString::fromLatin1(verb), path});
+        if (!p.waitForStarted(5000))
+            return "not started";
+        if (!p.waitForReadyRead(10000))
+            return "no answer";
+        return p.readLine().trimmed();
+    }
+    int stop()
+    {
+        p.closeWriteChannel();
+        p.waitForFinished(10000);
+        return p.exitCode();
+    }
+    ~Helper()
+    {
+        if (p.state() != QProcess::NotRunning)
+            stop();
+    }
+};
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    ErrorState error;
+    TeamRecord GLF{};
+    TeamFile file{error, GLF};
+    Fixture() { file.setName(path()); }
+    QString path() const { return dir.filePath(QStringLiteral("team1.tvm")); }
+
+    // A team file made with SQL only: the header, then rosters at the given positions.
+    void buildWithSql(const std::vector<std::pair<qint64, TeamRecord>> &rows, const char *without = nullptr)
+    {
+        Sql sql(path());
+        QCOMPARE(sql.exec(schemaSql), SQLITE_OK);
+        if (without)
+            QCOMPARE(sql.exec(QByteArray(QByteArray("DROP INDEX ") + without).constData()), SQLITE_OK);
+        TeamRecord header;
+        header.clear();
+        header.CREATEDDATE.set(79000);
+        header.CREATEDTIME.set(4320001);
+        header.CHANGEDDATE.set(79000);
+        header.CHANGEDTIME.set(4320001);
+        QCOMPARE(sql.insert(1, header), SQLITE_DONE);
+        for (const auto &[pos, r] : rows)
+            QCOMPARE(sql.insert(pos, r), SQLITE_DONE);
+    }
+
+    std::vector<qint64> positionsOf(const std::function<void()> &start)
+    {
+        start();
+        std::vector<qint64> seen;
+        for (;;) {
+            file.next();
+            if (error.code)
+                break;
+            seen.push_back(file.position());
+        }
+        return seen;
+    }
+};
+
+}  // namespace
+
+class TestTeamFile final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sqlBuiltFileReadsInPhysicalAndKeyOrder();
+    void recordKeepsEveryByte();
+    void keyColumnsFollowTheRecord();
+    void createdFileHasTheDocumentedSchema();
+    void openErrors_data();
+    void openErrors();
+    void missingKeyIsRebuilt();
+    void heldByAnotherProcess();
+    void otherProcessRefusedWhileWeHoldIt();
+    void lockHeldByAnotherProcess();
+};
+
+void TestTeamFile::sqlBuiltFileReadsInPhysicalAndKeyOrder()
+{
+    Fixture f;
+    f.buildWithSql({{7, roster("Varsity", "72687")},
+                    {4, roster("jv", "")},
+                    {12, roster("varsity", "100")},
+                    {2, roster("Varsity", "72687", "2-3")},
+                    {9, roster("JV", "72687", "", 1)}});
+    f.file.open();
+    QCOMPARE(f.error.code, 0);
+    QCOMPARE(f.file.records(), 6);
+
+    // Physical order is position order; the header comes first.
+    f.file.set();
+    f.file.next();
+    QCOMPARE(f.error.code, 0);
+    QCOMPARE(f.file.position(), 1);
+    QCOMPARE(f.GLF.DELETED, 0);
+    QVERIFY(f.GLF.COURSE.isBlank());
+    QCOMPARE(f.GLF.CREATEDDATE.get(), 79000);
+    QCOMPARE(f.positionsOf([] {}), (std::vector<qint64>{2, 4, 7, 9, 12}));
+
+    // The date key compares digit strings, leaves blank dates out (the header, the jv
+    // roster), and keeps equal dates in position order.
+    QCOMPARE(f.positionsOf([&] { f.file.setKey("DATEKEYKEY"); }), (std::vector<qint64>{12, 2, 7, 9}));
+    // The report's view: the date key filtered on one date.
+    QCOMPARE(f.positionsOf([&] { f.file.setKeyFilter("DATEKEYKEY", "DATE", QStringLiteral("72687")); }),
+             (std::vector<qint64>{2, 7, 9}));
+    // Roster names: case ignored, duplicates by position.
+    QCOMPARE(f.positionsOf([&] { f.file.setKey("COURSESHORTKEY"); }), (std::vector<qint64>{4, 9, 2, 7, 12}));
+    // Only records with the flag set are in the deleted key.
+    QCOMPARE(f.positionsOf([&] { f.file.setKey("DELETEKEY"); }), (std::vector<qint64>{9}));
+    // "score - name": the blank score of the JV roster puts it first.
+    QCOMPARE(f.positionsOf([&] { f.file.setKey("SCOREKEYKEY"); }), (std::vector<qint64>{9, 2, 4, 7, 12}));
+}
+
+void TestTeamFile::recordKeepsEveryByte()
+{
+    Fixture f;
+    f.file.create();
+    QCOMPARE(f.error.code, 0);
+    f.file.open();
+    QCOMPARE(f.error.code, 0);
+    TeamRecord original;
+    for (int i = 0; i < 3923; ++i)
+        original.bytes()[i] = static_cast<std::uint8_t>((i * 13 + 7) % 256);
+    f.GLF = original;
+    f.file.add();
+    QCOMPARE(f.error.code, 0);
+    const qint64 pos = f.file.position();
+    f.file.close();
+    f.file.open();
+    std::memset(&f.GLF, 0, sizeof f.GLF);
+    f.file.get(pos);
+    QCOMPARE(f.error.code, 0);
+    QCOMPARE(std::memcmp(&f.GLF, &original, sizeof original), 0);
+    f.file.close();
+    Sql sql(f.path(), SQLITE_OPEN_READONLY);
+    QCOMPARE(sql.text("SELECT RECORD FROM ORVANDE WHERE POSITION = ?", pos),
+             QByteArray(reinterpret_cast<const char *>(original.bytes()), 3923));
+}
+
+void TestTeamFile::keyColumnsFollowTheRecord()
+{
+    Fixture f;
+    f.file.create();
+    f.file.open();
+    f.GLF = roster("Jos\xE9 Team   ", "72687 ", "25-20");
+    f.GLF.COURSERATING.setScaled(725);
+    f.GLF.MONEY.set(-3);
+    f.GLF.PUTTS = 7;
+    f.GLF.SLOPE = 113;
+    f.file.add();
+    QCOMPARE(f.error.code, 0);
+    const qint64 pos = f.file.position();
+    Sql sql(f.path(), SQLITE_OPEN_READONLY);
+    // Text without trailing blanks, decoded to UTF-8; the packed rating as a number.
+    QCOMPARE(sql.text("SELECT COURSE || '|' || DATE || '|' || SCORE || '|' || COURSEKEY || '|' || SCOREKEY "
+                      "FROM ORVANDE WHERE POSITION = ?",
+                      pos),
+             QByteArray("Jos\xC3\xA9 Team|72687|25-20|Jos\xC3\xA9 Team - 25-20|25-20 - Jos\xC3\xA9 Team"));
+    QCOMPARE(sql.text("SELECT printf('%.1f|%d|%d|%d|%d|%d|%d', COURSERATING, MONEY, PUTTS, SLOPE, DELETED, "
+                      "CREATEDDATE, CREATEDTIME) FROM ORVANDE WHERE POSITION = ?",
+                      pos),
+             QByteArray("72.5|-3|7|113|0|80000|100"));
+    // A rewrite moves the key columns with it.
+    f.GLF.COURSE.setRaw("Renamed");
+    f.GLF.DELETED = 1;
+    f.file.put();
+    QCOMPARE(f.error.code, 0);
+    QCOMPARE(sql.text("SELECT COURSE || '|' || DELETED FROM ORVANDE WHERE POSITION = ?", pos),
+             QByteArray("Renamed|1"));
+}
+
+void TestTeamFile::createdFileHasTheDocumentedSchema()
+{
+    Fixture f;
+    f.file.create();
+    QCOMPARE(f.error.code, 0);
+    f.file.open();
+    QCOMPARE(f.error.code, 0);
+    const std::int32_t before = today();
+    writeHeaderRecord(f.file, f.GLF);
+    QCOMPARE(f.error.code, 0);
+    QCOMPARE(f.file.position(), 1);
+    f.file.close();
+
+    f.file.open();
+    f.file.set();
+    f.file.next();
+    QCOMPARE(f.error.code, 0);
+    QVERIFY(f.GLF.CREATEDDATE.get() >= before && f.GLF.CREATEDDATE.get() <= today());
+    QVERIFY(f.GLF.CREATEDTIME.get() >= 1);
+    QCOMPARE(f.GLF.CHANGEDDATE.get(), f.GLF.CREATEDDATE.get());
+    QCOMPARE(f.GLF.CHANGEDTIME.get(), f.GLF.CREATEDTIME.get());
+    TeamRecord blank;
+    blank.clear();
+    blank.CREATEDDATE = f.GLF.CREATEDDATE;
+    blank.CREATEDTIME = f.GLF.CREATEDTIME;
+    blank.CHANGEDDATE = f.GLF.CHANGEDDATE;
+    blank.CHANGEDTIME = f.GLF.CHANGEDTIME;
+    QCOMPARE(std::memcmp(&blank, &f.GLF, sizeof blank), 0);
+    f.file.close();
+
+    Sql sql(f.path(), SQLITE_OPEN_READONLY);
+    QCOMPARE(sql.text("SELECT CAST(application_id AS TEXT) FROM pragma_application_id"), QByteArray("1414942001"));
+    QCOMPARE(sql.text("SELECT CAST(user_version AS TEXT) FROM pragma_user_version"), QByteArray("1"));
+    QCOMPARE(sql.text("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_schema WHERE type = 'index' "
+                      "AND tbl_name = 'ORVANDE' ORDER BY name)"),
+             QByteArray("COARSERATINGKEY,COURSEKEYKEY,COURSESHORTKEY,CREATEDKEY,DATEKEYKEY,DELETEKEY,MONEYKEY,"
+                        "PUTTSKEY,SCOREKEYKEY,SCORESHORTKEY,SLOPEKEY"));
+    QCOMPARE(sql.text("SELECT group_concat(name || ':' || type, ',') FROM pragma_table_info('ORVANDE')"),
+             QByteArray("POSITION:INTEGER,RECORD:BLOB,DELETED:INTEGER,CREATEDDATE:INTEGER,CREATEDTIME:INTEGER,"
+                        "COURSEKEY:TEXT,SCOREKEY:TEXT,DATE:TEXT,SLOPE:INTEGER,COURSE:TEXT,SCORE:TEXT,"
+                        "COURSERATING:REAL,PUTTS:INTEGER,MONEY:INTEGER"));
+    // The date key is partial and case-folding; the creation key covers every record.
+    const QByteArray dateKey = sql.text("SELECT sql FROM sqlite_schema WHERE name = 'DATEKEYKEY'");
+    QVERIFY2(dateKey.contains("\"DATE\" COLLATE NOCASE") && dateKey.contains("WHERE (\"DATE\" <> '')"), dateKey);
+    QCOMPARE(sql.text("SELECT sql FROM sqlite_schema WHERE name = 'CREATEDKEY'"),
+             QByteArray("CREATE INDEX \"CREATEDKEY\" ON \"ORVANDE\" (\"CREATEDDATE\", \"CREATEDTIME\", \"DELETED\")"));
+    QVERIFY(sql.text("SELECT sql FROM sqlite_schema WHERE name = 'MONEYKEY'").contains("WHERE (\"MONEY\" <> 0)"));
+}
+
+void TestTeamFile::openErrors_data()
+{
+    QTest::addColumn<QByteArray>("content");   // "<sql>...": an SQLite file built with that SQL
+    QTest::addColumn<int>("expected");
+    QTest::newRow("missing") << QByteArray("<missing>") << int(Error::FileNotFound);
+    QTest::newRow("text file") << QByteArray("Roster,Date\nVarsity,1/1/00\n") << int(Error::BadRecordDeclaration);
+    QTest::newRow("foreign database") << QByteArray("<sql>CREATE TABLE ORVANDE(x)")
+                                      << int(Error::BadRecordDeclaration);
+    QTest::newRow("another program's file with the table")
+        << QByteArray(QByteArray("<sql>") + schemaSql + "PRAGMA application_id = 42;")
+        << int(Error::BadRecordDeclaration);
+}
+
+void TestTeamFile::openErrors()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, expected);
+    Fixture f;
+    if (content.startsWith("<sql>")) {
+        Sql sql(f.path());
+        QCOMPARE(sql.exec(content.mid(5).constData()), SQLITE_OK);
+    } else if (content != "<missing>") {
+        QFile out(f.path());
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+    f.file.open();
+    QCOMPARE(f.error.code, expected);
+    QCOMPARE(f.error.text, ErrorState::standardText(expected));
+    QVERIFY(!f.file.isOpen());
+    QCOMPARE(QFile::exists(f.path()), content != "<missing>");
+}
+
+void TestTeamFile::missingKeyIsRebuilt()
+{
+    Fixture f;
+    f.buildWithSql({{2, roster("b", "5")}, {3, roster("a", "")}}, "DATEKEYKEY");
+    f.file.open();
+    QCOMPARE(f.error.code, Error::BadKey);
+    QCOMPARE(f.error.text, QStringLiteral("Key File Must Be Rebuilt"));
+    f.file.buildKeys();
+    QCOMPARE(f.error.code, 0);
+    f.file.open();
+    QCOMPARE(f.error.code, 0);
+    QCOMPARE(f.positionsOf([&] { f.file.setKey("DATEKEYKEY"); }), (std::vector<qint64>{2}));
+    // The same file object opened again while open.
+    f.file.open();
+    QCOMPARE(f.error.code, Error::AlreadyOpen);
+    QCOMPARE(f.error.text, QStringLiteral("File Already Open"));
+    QVERIFY(f.file.isOpen());
+}
+
+void TestTeamFile::heldByAnotherProcess()
+{
+    Fixture f;
+    f.buildWithSql({{2, roster("a", "5")}});
+    Helper holder;
+    QCOMPARE(holder.start("hold", f.path()), QByteArray("ready"));
+    f.file.open();
+    QCOMPARE(f.error.code, Error::AccessDenied);
+    QCOMPARE(f.error.text, QStringLiteral("Access Denied"));
+    // Readers still read while it is held: another process, and this one read-only.
+    Helper reader;
+    QCOMPARE(reader.start("read", f.path()), QByteArray("2 1"));
+    QCOMPARE(reader.stop(), 0);
+    f.file.open(OpenMode::ReadOnly | OpenMode::DenyNone);
+    QCOMPARE(f.error.code, 0);
+    QCOMPARE(f.file.records(), 2);
+    f.file.close();
+    // Let go: the file is ours.
+    QCOMPARE(holder.stop(), 0);
+    f.file.open();
+    QCOMPARE(f.error.code, 0);
+}
+
+void TestTeamFile::otherProcessRefusedWhileWeHoldIt()
+{
+    Fixture f;
+    f.buildWithSql({{2, roster("a", "5")}, {3, roster("b", "6")}});
+    f.file.open();
+    QCOMPARE(f.error.code, 0);
+    f.file.logout();   // even in the middle of a transaction, readers read the last commit
+    f.file.get(2);
+    f.file.remove();
+    Helper second;
+    QCOMPARE(second.start("hold", f.path()), QByteArray("error 5"));
+    QCOMPARE(second.stop(), 1);
+    Helper reader;
+    QCOMPARE(reader.start("read", f.path()), QByteArray("3 1"));
+    reader.stop();
+    f.file.commit();
+    QCOMPARE(f.error.code, 0);
+    Helper after;
+    QCOMPARE(after.start("read", f.path()), QByteArray("2 1"));
+}
+
+void TestTeamFile::lockHeldByAnotherProcess()
+{
+    Fixture f;
+    f.buildWithSql({{2, roster("a", "5")}});
+    Helper locker;
+    QCOMPARE(locker.start("lock", f.path()), QByteArray("ready"));
+    f.file.open(OpenMode::ReadWrite | OpenMode::DenyNone);
+    QCOMPARE(f.error.code, 0);
+    QElapsedTimer t;
+    t.start();
+    f.file.logout(1000);
+    QCOMPARE(f.error.code, Error::FileLocked);
+    QCOMPARE(f.error.text, QStringLiteral("File Is Already Locked"));
+    QVERIFY2(t.elapsed() >= 900, qPrintable(QString::number(t.elapsed())));
+    QVERIFY(!f.file.inTransaction());
+    QCOMPARE(locker.stop(), 0);
+    f.file.logout(1000);
+    QCOMPARE(f.error.code, 0);
+    f.file.commit();
+    QCOMPARE(f.error.code, 0);
+}
+
+QTEST_GUILESS_MAIN(TestTeamFile)
+#include "tst_teamfile.moc"
