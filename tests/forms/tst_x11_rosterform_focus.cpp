@@ -1,0 +1,227 @@
+// What the roster form does as the input focus moves, on a real X server: names merge into
+// the player list as the focus arrives, the score cells do not merge, and the date entry keeps
+// the focus while it holds text that is not a date.
+#include "support_ModalDriver.h"
+
+#include "browser/PlayerList.h"
+#include "forms/Dialogs.h"
+#include "forms/RosterForm.h"
+#include "platform/Fonts.h"
+#include "platform/ScriptedSystemUi.h"
+#include "teamdata/DayNumber.h"
+#include "teamdata/Globals.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace tvm;
+using tvm::test::control;
+using tvm::test::whileModal;
+
+namespace {
+
+struct Fixture
+{
+    ScriptedSystemUi ui;
+    Globals g{ui};
+    PlayerListModel players{g.PLAYERQUEUE};
+};
+
+bool listed(const Globals &g, const char *name)
+{
+    return g.PLAYERQUEUE.find(QByteArray(name)) >= 0;
+}
+
+// The control of the form that holds the focus (a cell, not its inner line edit).
+QString focusedControl(QWidget *form)
+{
+    for (QWidget *w = QApplication::focusWidget(); w && w != form; w = w->parentWidget()) {
+        if (w->objectName().startsWith(QLatin1String("GLF_")) || w->parentWidget() == form)
+            return w->objectName();
+    }
+    return QString();
+}
+
+void focusOn(QWidget *form, const char *name)
+{
+    QWidget *w = control<QWidget>(form, QString::fromLatin1(name));
+    QVERIFY(w);
+    w->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(focusedControl(form), QString::fromLatin1(name));
+}
+
+void typeHere(const QString &text)
+{
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
+
+void tab()
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+}
+
+}  // namespace
+
+class TestRosterFormFocus final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { installFontSubstitutions(); }
+
+    void nameOfferedEverywhereOnceFocusMoves();
+    void scoreCellsDoNotMerge();
+    void dateEntryKeepsFocusUntilItHoldsADate();
+    void noticeClosesWithItsAltKey();
+};
+
+void TestRosterFormFocus::nameOfferedEverywhereOnceFocusMoves()
+{
+    Fixture f;
+    const auto ran = whileModal([&](QWidget *form) {
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QCOMPARE(focusedControl(form), QStringLiteral("GLF_COURSE"));
+        focusOn(form, "GLF_P11");
+        typeHere(QStringLiteral("Cleo"));
+        QCOMPARE(f.g.PLAYERQUEUE.size(), 0);   // still in the cell: not merged yet
+
+        tab();
+        QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_P12"));
+        QCOMPARE(f.g.GLF.cell(1, 1).get(), QStringLiteral("Cleo"));
+        QVERIFY(listed(f.g, "Cleo"));
+        auto *next = control<QComboBox>(form, QStringLiteral("GLF_P12"));
+        QCOMPARE(next->count(), 1);
+        QCOMPARE(next->itemText(0), QStringLiteral("Cleo"));
+        // The list's first name is offered, never filled in by itself.
+        for (QComboBox *c : form->findChildren<QComboBox *>()) {
+            if (c->objectName() != QLatin1String("GLF_P11"))
+                QVERIFY2(c->currentText().isEmpty(), qPrintable(c->objectName()));
+        }
+
+        // Typing completes from the list, minding case.
+        typeHere(QStringLiteral("cl"));
+        QCOMPARE(next->completer()->completionCount(), 0);
+        QLineEdit *edit = next->lineEdit();
+        edit->clear();
+        typeHere(QStringLiteral("Cl"));
+        QCOMPARE(next->completer()->completionCount(), 1);
+        QCOMPARE(next->completer()->currentCompletion(), QStringLiteral("Cleo"));
+        // The offered name is picked from the completion list with the keyboard.
+        QAbstractItemView *popup = next->completer()->popup();
+        QTRY_VERIFY(popup->isVisible());
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Return);
+        QTRY_VERIFY(!popup->isVisible());
+        QCOMPARE(next->currentText(), QStringLiteral("Cleo"));
+        QVERIFY(form->isVisible());
+        tab();
+        QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_P13"));
+        QCOMPARE(f.g.GLF.cell(1, 2).get(), QStringLiteral("Cleo"));
+
+        // Moving to a button merges as well (Help leaves the form open).
+        focusOn(form, "GLF_P21");
+        typeHere(QStringLiteral("Dana"));
+        QTest::mouseClick(control<QToolButton>(form, QStringLiteral("HELPROUND")), Qt::LeftButton);
+        QTRY_VERIFY(listed(f.g, "Dana"));
+        QTest::mouseClick(control<QToolButton>(form, QStringLiteral("CANCEL")), Qt::LeftButton);
+    });
+    NEWROUND(f.g, f.players);
+    QVERIFY(*ran);
+    // Cancelled, yet the names merged on the way stay listed.
+    QCOMPARE(f.g.SAVEROUND, 0);
+    QVERIFY(listed(f.g, "Cleo"));
+    QVERIFY(listed(f.g, "Dana"));
+    QCOMPARE(f.ui.helpTopics, QStringList{QStringLiteral("~quiladd")});
+}
+
+void TestRosterFormFocus::scoreCellsDoNotMerge()
+{
+    Fixture f;
+    const auto ran = whileModal([&](QWidget *form) {
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        focusOn(form, "GLF_P145");
+        typeHere(QStringLiteral("Dora"));
+        tab();
+        QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_CUST2"));
+        QCOMPARE(f.g.GLF.cell(14, 5).get(), QStringLiteral("Dora"));   // stored on leaving
+        QVERIFY(!listed(f.g, "Dora"));
+        tab();
+        QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_CUST3"));
+        QVERIFY(!listed(f.g, "Dora"));
+        // Out of the score cells to any other control merges.
+        QTest::mouseClick(control<QLineEdit>(form, QStringLiteral("GLF_CUST1")), Qt::LeftButton);
+        QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_CUST1"));
+        QVERIFY(listed(f.g, "Dora"));
+    });
+    EDITROUND(f.g, f.players);
+    QVERIFY(*ran);
+}
+
+void TestRosterFormFocus::dateEntryKeepsFocusUntilItHoldsADate()
+{
+    Fixture f;
+    int beepsBeforeCancel = -1;
+    const auto ran = whileModal([&](QWidget *form) {
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        auto *date = control<QLineEdit>(form, QStringLiteral("GLF_DATE"));
+        auto *message = control<QLabel>(form, QStringLiteral("MESSAGE"));
+        focusOn(form, "GLF_DATE");
+        typeHere(QStringLiteral("2/30/24"));
+        tab();
+        // Refused: a beep, the hint, the focus back on the date, nothing stored.
+        QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_DATE"));
+        QTest::qWait(50);
+        QCOMPARE(focusedControl(form), QStringLiteral("GLF_DATE"));
+        QCOMPARE(f.ui.beeps, 1);
+        QCOMPARE(message->text(), QStringLiteral("Enter a date as m/d/yy"));
+        QVERIFY(f.g.GLF.DATE.isBlank());
+
+        date->selectAll();
+        typeHere(QStringLiteral("2/28/2024"));
+        QVERIFY(message->text().isEmpty());
+        tab();
+        QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_SCORE"));
+        QCOMPARE(f.g.GLF.DATE.get(), QString::number(dayNumber(QDate(2024, 2, 28))));
+        QCOMPARE(date->text(), QStringLiteral("2/28/24"));
+        QCOMPARE(f.ui.beeps, 1);
+
+        // Leaving with Cancel while the date is wrong: no complaint, nothing stored.
+        focusOn(form, "GLF_DATE");
+        date->selectAll();
+        typeHere(QStringLiteral("9/99/24"));
+        beepsBeforeCancel = f.ui.beeps;
+        QTest::mouseClick(control<QToolButton>(form, QStringLiteral("CANCEL")), Qt::LeftButton);
+    });
+    NEWROUND(f.g, f.players);
+    QVERIFY(*ran);
+    QCOMPARE(f.ui.beeps, beepsBeforeCancel);
+    QCOMPARE(f.g.SAVEROUND, 0);
+    QCOMPARE(f.g.GLF.DATE.get(), QString::number(dayNumber(QDate(2024, 2, 28))));
+}
+
+void TestRosterFormFocus::noticeClosesWithItsAltKey()
+{
+    ScriptedSystemUi ui;
+    Globals g(ui);
+    bool closed = false;
+    const auto ran = whileModal([&](QWidget *d) {
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QTest::keyClick(d->focusWidget(), Qt::Key_O, Qt::AltModifier);
+        // The Alt key presses the button the way a click does, shown for a moment first.
+        QTRY_VERIFY(!d->isVisible());
+        closed = true;
+    });
+    NEWFILEOPENED(g);
+    QVERIFY(*ran);
+    QVERIFY(closed);
+}
+
+QTEST_MAIN(TestRosterFormFocus)
+#include "tst_x11_rosterform_focus.moc"
