@@ -15,6 +15,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// How SQLite's outcomes become the layer's error codes:
+//   missing file on open 2; missing folder on create or copy 3; file held by another
+//   opener, write-protected, or written through a read-only open 5; busy or locked 32
+//   (open waits 1 s, or N s after "Recover=N"); SQLITE_CORRUPT_INDEX or a key missing from
+//   the schema 46; not a database, or not this layout (application id, user_version, table,
+//   columns) 47; any other failure 90 with SQLite's message and extended result code.
+//   A copy onto the file itself is refused with 5 and a text of its own.
+// Open never creates a file; create and copy build the new file beside the target and
+// rename it into place, so a failure never leaves a half-written file under the name.
+
 namespace tvm {
 
 namespace sqlite {
@@ -263,6 +273,11 @@ struct KeyedFile::Impl
                 error.set(Error::AccessDenied);
             else
                 fail(rc, conn.get());
+            return Db();
+        }
+        // SQLite falls back to reading a write-protected file; a writer must know at once.
+        if (!wantReadOnly && sqlite3_db_readonly(conn.get(), "main") == 1) {
+            error.set(Error::AccessDenied);
             return Db();
         }
         sqlite3_extended_result_codes(conn.get(), 1);

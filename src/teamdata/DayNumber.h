@@ -26,8 +26,11 @@ QString formatDateD01(std::int32_t day);
 QString formatStoredDateD01(const QString &storedDigits);
 QString formatStoredDateD1(const QString &storedDigits);
 
-// Reads m/d/yy or m/d/yyyy; two-digit years fall in the window described in the
-// implementation. Returns nothing for text that is not a date.
+// Reads m/d/yy or m/d/yyyy (month and day of one or two digits). A two-digit year falls in
+// the hundred years from 79 years before today's year to 20 after it: in 2026, 00–46 are
+// 2000–2046 and 47–99 are 1947–1999. Returns nothing for text that is not a date, for a
+// date that does not exist, and for dates before 1 January 1801 (day numbers below 1).
+// Formatting gives "" for day numbers below 1: 0 is the blank date.
 std::optional<std::int32_t> parseDateD1(const QString &text, const QDate &today = QDate::currentDate());
 
 }  // namespace tvm

@@ -9,7 +9,10 @@
 
 namespace tvm {
 
-// The code page of every text stored in a team file: Windows-1252.
+// The code page of every text stored in a team file: Windows-1252. Reading never fails: the
+// five bytes the code page leaves undefined (81h, 8Dh, 8Fh, 90h, 9Dh) read as the C1 control
+// characters of the same value. Writing refuses those controls, like every character outside
+// the code page, so 251 characters can be stored.
 namespace codepage {
 bool canEncode(QChar c);
 bool canEncode(const QString &s);                 // every character has a Windows-1252 byte
