@@ -120,6 +120,12 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(sans(8));
+    // The layout's entries are 9 and 10 units high, about one line of their font: thin frames
+    // and no inner padding, so the text is not clipped.
+    setStyleSheet(QStringLiteral(
+        "QLineEdit { border: 1px solid palette(mid); padding: 0px; background: palette(base); }"
+        "QComboBox QLineEdit { border: none; }"
+        "QComboBox { padding: 0px 0px 0px 1px; }"));
     LayoutTable layout(font());
 
     const QFont prompt = sans(9, true);
@@ -175,14 +181,22 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
         layout.add(textControl(this, QString::number(game), head, navyColour), kHeadX[game - 1], kHeadY);
 
     const QFont rowLabel = sans(8, true);
+    // Row labels are as high as their cells, their text centred on the cell's line.
+    auto rowText = [&](const QString &text) {
+        QLabel *l = textControl(this, text, rowLabel);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        return l;
+    };
     for (const GridRow &row : kGridRows) {
-        layout.add(textControl(this, QString::fromLatin1(row.label), rowLabel), kLabelX, row.y);
+        QLabel *label = rowText(QString::fromLatin1(row.label));
+        layout.add(label, kLabelX, row.y, layout.units().unitsX(label->sizeHint().width()) + 1, 10);
         for (int game = 1; game <= kGames; ++game) {
             tabOrder.push_back(cell(row.record, game, players));
             layout.add(tabOrder.back(), kGameX[game - 1], row.y, 71, 10);
         }
     }
-    layout.add(textControl(this, tr("Score:"), rowLabel), kLabelX, kScoreY);
+    QLabel *scoreLabel = rowText(tr("Score:"));
+    layout.add(scoreLabel, kLabelX, kScoreY, layout.units().unitsX(scoreLabel->sizeHint().width()) + 1, 9);
     for (int game = 1; game <= kGames; ++game) {
         const QByteArray name = "GLF_CUST" + QByteArray::number(game + 1);
         tabOrder.push_back(entry(name.constData(), g.GLF.gameScore(game), 20, font(), false, Kind::Score));
@@ -270,6 +284,9 @@ QComboBox *RosterForm::cell(int row, int game, PlayerListModel &players)
     if (auto *view = qobject_cast<QListView *>(combo->view()))
         view->setUniformItemSizes(true);
     QLineEdit *edit = combo->lineEdit();
+    // Set on the cell itself: a styled combo box does not pass the window's font on.
+    combo->setFont(font());
+    edit->setFont(font());
     edit->setMaxLength(20);
 
     // Typing completes from the player list; names that differ in case are different players.
