@@ -297,6 +297,13 @@ void MainWindow::setModels(QAbstractItemModel *matches, QAbstractItemModel *play
     // Each format brings its own column widths (dialog units in the header's WidthRole).
     connect(matches, &QAbstractItemModel::modelReset, this, &MainWindow::applyColumnWidths);
     applyColumnWidths();
+    // Like the list control, the list keeps its selected row number over a reset of its
+    // table, cut back to the last row.
+    connect(matches, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_rowBeforeReset = selectedRow(); });
+    connect(matches, &QAbstractItemModel::modelReset, this, [this] {
+        const int rows = GOLFLIST->model()->rowCount();
+        selectRow(rows == 0 ? 0 : std::clamp(m_rowBeforeReset, 1, rows));
+    });
     connect(GOLFLIST->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (m_quiet == 0)
             Q_EMIT rowSelected();

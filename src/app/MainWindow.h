@@ -120,6 +120,7 @@ private:
     QToolButton *DELETE = nullptr;
     QLabel *GHOLE = nullptr;
 
+    int m_rowBeforeReset = 0;
     int m_quiet = 0;                  // > 0 while the program itself changes tabs or rows
     bool m_wide = false;
     bool m_mayClose = false;

@@ -1,0 +1,272 @@
+#include "support_app.h"
+
+#include "platform/Settings.h"
+#include "teamdata/DayNumber.h"
+#include "teamdata/TeamFile.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace tvm::test {
+
+bool writeTeamFile(const QString &path, const std::vector<Roster> &rosters)
+{
+    ErrorState error;
+    TeamRecord record{};
+    TeamFile file(error, record);
+    file.setName(path);
+    file.create();
+    if (error.failed())
+        return false;
+    file.open();
+    if (error.failed())
+        return false;
+    writeHeaderRecord(file, record);
+    int n = 0;
+    for (const Roster &r : rosters) {
+        record.clear();
+        record.COURSE.set(r.name);
+        record.CUST1.set(r.opponent);
+        record.SCORE.set(r.score);
+        record.TEES.set(r.winLoss);
+        record.cell(1, 1).set(r.player);
+        if (!r.date.isEmpty())
+            record.DATE.set(QString::number(parseDateD1(r.date).value_or(0)));
+        BUILDKEYS(record);
+        record.DELETED = r.deleted;
+        // Stamps well in the past, so anything the program stamps differs from them.
+        record.CREATEDDATE.set(70000 + n);
+        record.CREATEDTIME.set(100 + n);
+        record.CHANGEDDATE.set(70000 + n);
+        record.CHANGEDTIME.set(100 + n);
+        ++n;
+        file.add();
+        if (error.failed())
+            return false;
+    }
+    file.close();
+    return !error.failed();
+}
+
+std::vector<Stored> readTeamFile(const QString &path)
+{
+    std::vector<Stored> out;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return out;
+    }
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT POSITION, RECORD FROM ORVANDE ORDER BY POSITION", -1, &st, nullptr)
+        == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            Stored s;
+            s.position = sqlite3_column_int64(st, 0);
+            const int size = sqlite3_column_bytes(st, 1);
+            if (size == static_cast<int>(sizeof(TeamRecord)))
+                std::memcpy(s.record.bytes(), sqlite3_column_blob(st, 1), sizeof(TeamRecord));
+            out.push_back(s);
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+std::vector<Stored> liveRosters(const QString &path)
+{
+    std::vector<Stored> all = readTeamFile(path);
+    std::vector<Stored> live;
+    for (std::size_t i = 1; i < all.size(); ++i)
+        if (all[i].record.DELETED == 0)
+            live.push_back(all[i]);
+    return live;
+}
+
+bool hasHeaderRecord(const QString &path)
+{
+    const std::vector<Stored> all = readTeamFile(path);
+    if (all.empty())
+        return false;
+    const TeamRecord &h = all.front().record;
+    return h.DELETED == 0 && h.COURSE.isBlank() && h.DATE.isBlank() && h.CREATEDDATE.get() != 0;
+}
+
+ModalScript::ModalScript()
+{
+    connect(&m_timer, &QTimer::timeout, this, &ModalScript::poll);
+    m_timer.start(5);
+}
+
+void ModalScript::expect(const QString &title, std::function<void(QWidget *)> action)
+{
+    m_steps.push_back({title, std::move(action)});
+}
+
+void ModalScript::poll()
+{
+    QWidget *w = QApplication::activeModalWidget();
+    if (w == nullptr || w == m_last)
+        return;
+    const QString title = w->windowTitle().isEmpty() ? w->objectName() : w->windowTitle();
+    if (!m_steps.empty() && m_steps.front().title == title) {
+        m_last = w;
+        seen << title;
+        Step step = std::move(m_steps.front());
+        m_steps.pop_front();
+        step.action(w);
+        return;
+    }
+    // Windows no step waits for are noted once, so a test can see what else came up.
+    if (!w->property("tvmSeen").toBool()) {
+        w->setProperty("tvmSeen", true);
+        seen << title;
+    }
+}
+
+void clickButton(QWidget *w, const QString &name)
+{
+    const QList<QAbstractButton *> buttons = w->findChildren<QAbstractButton *>();
+    for (QAbstractButton *b : buttons) {
+        QString text = b->text();
+        text.remove(QLatin1Char('&'));
+        if (b->objectName() == name || text == name) {
+            b->click();
+            return;
+        }
+    }
+    QTest::qFail(qPrintable(QStringLiteral("no button ") + name), __FILE__, __LINE__);
+}
+
+namespace {
+
+void setEntry(QWidget *form, const char *name, const QString &text)
+{
+    if (text.isNull())
+        return;
+    if (auto *edit = form->findChild<QLineEdit *>(QLatin1String(name))) {
+        edit->setFocus();
+        edit->setText(text);
+        return;
+    }
+    if (auto *combo = form->findChild<QComboBox *>(QLatin1String(name))) {
+        combo->setFocus();
+        combo->setEditText(text);
+        return;
+    }
+    QTest::qFail(name, __FILE__, __LINE__);
+}
+
+QString entryText(QWidget *form, const char *name)
+{
+    if (auto *edit = form->findChild<QLineEdit *>(QLatin1String(name)))
+        return edit->text();
+    if (auto *combo = form->findChild<QComboBox *>(QLatin1String(name)))
+        return combo->currentText();
+    return QStringLiteral("<missing>");
+}
+
+}  // namespace
+
+void fillRosterForm(QWidget *form, const FormValues &v)
+{
+    setEntry(form, "GLF_COURSE", v.name);
+    setEntry(form, "GLF_CUST1", v.opponent);
+    setEntry(form, "GLF_DATE", v.date);
+    setEntry(form, "GLF_SCORE", v.score);
+    setEntry(form, "GLF_TEES", v.winLoss);
+    setEntry(form, "GLF_P11", v.libero1);
+}
+
+FormValues readRosterForm(QWidget *form)
+{
+    return {entryText(form, "GLF_COURSE"), entryText(form, "GLF_CUST1"), entryText(form, "GLF_DATE"),
+            entryText(form, "GLF_SCORE"), entryText(form, "GLF_TEES"), entryText(form, "GLF_P11")};
+}
+
+Session::Session()
+    : m_oldDir(QDir::currentPath())
+{
+    QDir::setCurrent(m_dir.path());
+    const QString config = m_dir.filePath(QStringLiteral("config"));
+    QDir().mkpath(config);
+    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    g = std::make_unique<Globals>(ui);
+}
+
+Session::~Session()
+{
+    app.reset();
+    g.reset();
+    QDir::setCurrent(m_oldDir);
+}
+
+QString Session::path(const QString &name) const { return m_dir.filePath(name); }
+
+QString Session::settingsFile() const { return settings::iniPath(); }
+
+void Session::remember(const QString &teamFile) { settings::writeCurrentFile(teamFile); }
+
+QString Session::remembered() const { return settings::readCurrentFile(); }
+
+void Session::start()
+{
+    DisplayOrvande::Options options;
+    options.splashTimeoutMs = 150;
+    app = std::make_unique<DisplayOrvande>(*g, options);
+    app->start();
+}
+
+void Session::exit() { trigger("FILEEXIT"); }
+
+QTreeView *Session::list() { return window().findChild<QTreeView *>(QStringLiteral("GOLFLIST")); }
+
+QTabWidget *Session::sheet() { return window().findChild<QTabWidget *>(QStringLiteral("SHEET")); }
+
+QStringList Session::tabs()
+{
+    QStringList out;
+    QTabWidget *s = sheet();
+    for (int i = 0; i < s->count(); ++i)
+        out << s->tabText(i);
+    return out;
+}
+
+QAction *Session::action(const char *name)
+{
+    return window().findChild<QAction *>(QLatin1String(name));
+}
+
+void Session::trigger(const char *name)
+{
+    QAction *a = action(name);
+    if (a == nullptr) {
+        QTest::qFail(name, __FILE__, __LINE__);
+        return;
+    }
+    a->trigger();
+}
+
+QStringList Session::column(int c)
+{
+    QStringList out;
+    const QAbstractItemModel *m = list()->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->data(m->index(r, c)).toString().trimmed();
+    return out;
+}
+
+int Session::selectedRow() { return window().selectedRow(); }
+
+}  // namespace tvm::test

@@ -1,0 +1,133 @@
+#pragma once
+
+// Starting the whole program inside a test: a fresh working folder and settings folder,
+// the scripted system UI, and the real main window driven through its controls.
+
+#include "app/DisplayOrvande.h"
+#include "app/MainWindow.h"
+#include "platform/ScriptedSystemUi.h"
+#include "teamdata/Globals.h"
+#include "teamdata/TeamRecord.h"
+
+#include <QAction>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAbstractButton;
+class QTabWidget;
+class QTreeView;
+
+namespace tvm::test {
+
+// A roster to put into a team file written by the test.
+struct Roster
+{
+    QString name;
+    QString opponent;
+    QString date;                  // "m/d/yy", or empty for no date
+    QString score;
+    QString winLoss;
+    QString player;                // put into the Libero cell of game 1
+    std::uint8_t deleted = 0;
+};
+
+// One record as stored, read straight from the SQLite file (the header record included).
+struct Stored
+{
+    std::int64_t position = 0;
+    TeamRecord record{};
+};
+
+// Writes a team file: the header record, then the rosters in the order given.
+[[nodiscard]] bool writeTeamFile(const QString &path, const std::vector<Roster> &rosters);
+// Every record of the file in physical order; the first is the header.
+std::vector<Stored> readTeamFile(const QString &path);
+// The live (not deleted) rosters, header left out.
+std::vector<Stored> liveRosters(const QString &path);
+// Header of the file: true when the first record is blank apart from its stamps.
+bool hasHeaderRecord(const QString &path);
+
+// The modal windows a test step expects, in order. Each expectation waits for a modal
+// window with its title and runs its action on it; modal windows with other titles (the
+// splash) are left alone.
+class ModalScript final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ModalScript)
+public:
+    ModalScript();
+    void expect(const QString &title, std::function<void(QWidget *)> action);
+    bool done() const { return m_steps.empty(); }
+    QStringList seen;              // titles of the windows acted on, in order
+    void clear() { m_steps.clear(); }
+
+private:
+    void poll();
+    struct Step
+    {
+        QString title;
+        std::function<void(QWidget *)> action;
+    };
+    std::deque<Step> m_steps;
+    QPointer<QWidget> m_last;
+    QTimer m_timer;
+};
+
+// Clicks the button of window w whose objectName or text (ampersands left out) is name.
+void clickButton(QWidget *w, const QString &name);
+// Fills the header entries of the roster form and leaves it with Save (or Cancel).
+struct FormValues
+{
+    QString name, opponent, date, score, winLoss, libero1;
+};
+void fillRosterForm(QWidget *form, const FormValues &values);
+// Reads the texts of the roster form's header entries.
+FormValues readRosterForm(QWidget *form);
+
+class Session
+{
+public:
+    Session();
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    QString path(const QString &name) const;       // in the working folder
+    void remember(const QString &teamFile);        // writes tvm.INI's rskfile
+    QString remembered() const;                    // reads it back ("" when absent)
+    QString settingsFile() const;
+
+    // The start-up (splash shortened); returns when the main window takes events.
+    void start();
+    // Exit through the menu, as the user would end the run.
+    void exit();
+
+    ScriptedSystemUi ui;
+    std::unique_ptr<Globals> g;
+    ModalScript modals;
+    std::unique_ptr<DisplayOrvande> app;
+
+    MainWindow &window() { return app->window(); }
+    QTreeView *list();
+    QTabWidget *sheet();
+    QStringList tabs();
+    QAction *action(const char *name);
+    void trigger(const char *name);                // a menu item
+    QStringList column(int column);                // texts of one list column, top to bottom
+    int selectedRow();                             // 1-based, 0 = none
+
+private:
+    QTemporaryDir m_dir;
+    QString m_oldDir;
+};
+
+}  // namespace tvm::test

@@ -1,0 +1,470 @@
+// New, Edit, Copy and Delete Match Roster, the list's keys, tabs and orders, through the
+// real main window and the real roster form and dialogs.
+#include "support_app.h"
+
+#include "browser/MatchList.h"
+#include "platform/Settings.h"
+#include "teamdata/DayNumber.h"
+
+#include <QAbstractButton>
+#include <QListView>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+using namespace tvm;
+using namespace tvm::test;
+
+namespace {
+
+std::vector<Roster> twoRosters()
+{
+    return {
+        {QStringLiteral("Delta"), QStringLiteral("Owls"), QStringLiteral("3/5/24"), QStringLiteral("3-1"),
+         QStringLiteral("Win"), QStringLiteral("Ann"), 0},
+        {QStringLiteral("Bravo"), QStringLiteral("Hawks"), QStringLiteral("4/9/24"), QStringLiteral("1-3"),
+         QStringLiteral("Loss"), QStringLiteral("Bea"), 0},
+    };
+}
+
+void cancelForm(QWidget *w) { clickButton(w, QStringLiteral("CANCEL")); }
+
+int deletedCount(const QString &path)
+{
+    int n = 0;
+    for (const Stored &r : readTeamFile(path))
+        n += r.record.DELETED != 0;
+    return n;
+}
+
+void clickButtonNamed(MainWindow &w, const char *name)
+{
+    auto *b = w.findChild<QToolButton *>(QLatin1String(name));
+    QVERIFY(b != nullptr);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+}  // namespace
+
+class TestRosterFlows final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newSavedWithANewName();
+    void newCancelled();
+    void editSavedTwiceThenReloaded();
+    void editCancelledAfterChangingTheDate();
+    void copySavedUnchanged();
+    void copyAndEditOnAnEmptyFile();
+    void deleteConfirmedThenClosedWithTheKeyboard();
+    void deleteTheLastRosterOfTheSelectedTab();
+    void insertAndDeleteKeysInTheList();
+    void selectionTabsAndOrder();
+    void helpAboutAndWebSite();
+    void printReturnsToAllAndTheFirstRow();
+};
+
+void TestRosterFlows::newSavedWithANewName()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeTeamFile(file, twoRosters()));
+    s.start();
+    QCOMPARE(s.tabs(), (QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo"), QStringLiteral("Delta")}));
+
+    bool blankRowShown = false;
+    s.modals.expect(QStringLiteral("Add Roster"), [&](QWidget *form) {
+        // While the form is open the placeholder stands as a blank last row.
+        blankRowShown = s.list()->model()->rowCount() == 3 && s.column(0).last().isEmpty();
+        QCOMPARE(readRosterForm(form).name, QString());
+        fillRosterForm(form, {QStringLiteral("Charlie"), QStringLiteral("Lions"), QStringLiteral("6/2/24"),
+                              QStringLiteral("3-2"), QStringLiteral("Win"), QStringLiteral("Dee")});
+        clickButton(form, QStringLiteral("ROUNDSAVE"));
+    });
+    clickButtonNamed(s.window(), "NEW");
+
+    QVERIFY(s.modals.done());
+    QVERIFY(blankRowShown);
+    QCOMPARE(s.tabs(), (QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo"), QStringLiteral("Charlie"),
+                                    QStringLiteral("Delta")}));
+    QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Charlie"), QStringLiteral("Delta")}));
+    QCOMPARE(s.g->PENDINGADD, 0);
+    QVERIFY(s.ui.messages.empty());
+
+    // The file holds the saved roster and the superseded placeholder, nothing else new.
+    const std::vector<Stored> stored = readTeamFile(file);
+    QCOMPARE(stored.size(), std::size_t(5));
+    QCOMPARE(deletedCount(file), 1);
+    const std::vector<Stored> live = liveRosters(file);
+    QCOMPARE(live.size(), std::size_t(3));
+    const TeamRecord &added = live.back().record;
+    QCOMPARE(added.COURSE.get(), QStringLiteral("Charlie"));
+    QCOMPARE(added.CUST1.get(), QStringLiteral("Lions"));
+    QCOMPARE(added.DATE.get(), QString::number(*parseDateD1(QStringLiteral("6/2/24"))));
+    QCOMPARE(added.COURSEKEY.get(), QStringLiteral("Charlie - 3-2"));
+    QCOMPARE(added.CREATEDDATE.get(), today());
+    // The typed player is offered in the player list at once.
+    const QAbstractItemModel *players = s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"))->model();
+    QCOMPARE(players->rowCount(), 3);
+}
+
+void TestRosterFlows::newCancelled()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeTeamFile(file, twoRosters()));
+    s.start();
+    const std::size_t recordsBefore = readTeamFile(file).size();
+
+    s.modals.expect(QStringLiteral("Add Roster"), [](QWidget *form) {
+        fillRosterForm(form, {QStringLiteral("Echo"), QStringLiteral("X"), QString(), QString(), QString(), QString()});
+        cancelForm(form);
+    });
+    s.trigger("ROUNDNEW");
+
+    QVERIFY(s.modals.done());
+    QCOMPARE(readTeamFile(file).size(), recordsBefore);
+    QCOMPARE(deletedCount(file), 0);
+    QCOMPARE(s.tabs(), (QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo"), QStringLiteral("Delta")}));
+    QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Delta")}));
+    QCOMPARE(s.g->PENDINGADD, 0);
+    QVERIFY(s.selectedRow() >= 1);
+}
+
+void TestRosterFlows::editSavedTwiceThenReloaded()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeTeamFile(file, twoRosters()));
+    s.start();
+    QTest::mouseClick(s.list()->viewport(), Qt::LeftButton, {},
+                      s.list()->visualRect(s.list()->model()->index(1, 0)).center());
+    QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Delta"));
+    const std::int32_t created = s.g->GLF.CREATEDDATE.get();
+    const std::int32_t createdTime = s.g->GLF.CREATEDTIME.get();
+
+    s.modals.expect(QStringLiteral("Edit Game Roster"), [](QWidget *form) {
+        QCOMPARE(readRosterForm(form).name, QStringLiteral("Delta"));
+        fillRosterForm(form, {QString(), QStringLiteral("Owls II"), QString(), QString(), QString(), QString()});
+        clickButton(form, QStringLiteral("ROUNDSAVE"));
+    });
+    s.trigger("EDIT");
+    QVERIFY(s.modals.done());
+    s.modals.expect(QStringLiteral("Edit Game Roster"), [](QWidget *form) {
+        QCOMPARE(readRosterForm(form).opponent, QStringLiteral("Owls II"));
+        fillRosterForm(form, {QString(), QString(), QString(), QStringLiteral("3-0"), QString(), QString()});
+        clickButton(form, QStringLiteral("ROUNDSAVE"));
+    });
+    clickButtonNamed(s.window(), "EDITROUND");
+    QVERIFY(s.modals.done());
+    QVERIFY(s.ui.messages.empty());
+    QCOMPARE(s.list()->model()->rowCount(), 2);
+
+    // Each save superseded exactly the version before it.
+    QCOMPARE(deletedCount(file), 2);
+    s.ui.fileAnswers.push_back(file);
+    s.trigger("FILEOPEN");
+    QCOMPARE(deletedCount(file), 0);
+    const std::vector<Stored> live = liveRosters(file);
+    QCOMPARE(live.size(), std::size_t(2));
+    int deltas = 0;
+    for (const Stored &r : live) {
+        if (r.record.COURSE.get() != QLatin1String("Delta"))
+            continue;
+        ++deltas;
+        QCOMPARE(r.record.CUST1.get(), QStringLiteral("Owls II"));
+        QCOMPARE(r.record.SCORE.get(), QStringLiteral("3-0"));
+        QCOMPARE(r.record.COURSEKEY.get(), QStringLiteral("Delta - 3-0"));
+        QCOMPARE(r.record.CREATEDDATE.get(), created);
+        QCOMPARE(r.record.CREATEDTIME.get(), createdTime);
+        QCOMPARE(r.record.CHANGEDDATE.get(), today());
+    }
+    QCOMPARE(deltas, 1);
+}
+
+void TestRosterFlows::editCancelledAfterChangingTheDate()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeTeamFile(file, twoRosters()));
+    s.start();
+    const QString storedDate = s.g->GLF.DATE.get();   // Bravo, the first row
+    QVERIFY(!storedDate.isEmpty());
+
+    s.modals.expect(QStringLiteral("Edit Game Roster"), [](QWidget *form) {
+        fillRosterForm(form, {QString(), QString(), QStringLiteral("12/24/25"), QString(), QString(), QString()});
+        cancelForm(form);
+    });
+    s.trigger("EDIT");
+    QVERIFY(s.modals.done());
+    // The current roster is the stored one again, so a printout would use the stored date.
+    QCOMPARE(s.g->GLF.DATE.get(), storedDate);
+
+    FormValues second;
+    s.modals.expect(QStringLiteral("Edit Game Roster"), [&second](QWidget *form) {
+        second = readRosterForm(form);
+        cancelForm(form);
+    });
+    s.trigger("EDIT");
+    QVERIFY(s.modals.done());
+    QCOMPARE(second.date, QStringLiteral("4/9/24"));
+    QCOMPARE(second.opponent, QStringLiteral("Hawks"));
+    QCOMPARE(deletedCount(file), 0);
+    QCOMPARE(readTeamFile(file).size(), std::size_t(3));
+}
+
+void TestRosterFlows::copySavedUnchanged()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeTeamFile(file, {twoRosters().front()}));
+    s.start();
+
+    s.modals.expect(QStringLiteral("Edit Game Roster"), [](QWidget *form) {
+        QCOMPARE(readRosterForm(form).name, QStringLiteral("Delta"));
+        clickButton(form, QStringLiteral("ROUNDSAVE"));
+    });
+    clickButtonNamed(s.window(), "COPYROUND");
+    QVERIFY(s.modals.done());
+
+    const std::vector<Stored> live = liveRosters(file);
+    QCOMPARE(live.size(), std::size_t(2));
+    const TeamRecord &a = live[0].record;
+    const TeamRecord &b = live[1].record;
+    for (const TeamRecord *r : {&a, &b}) {
+        QCOMPARE(r->COURSE.get(), QStringLiteral("Delta"));
+        QCOMPARE(r->CUST1.get(), QStringLiteral("Owls"));
+        QCOMPARE(r->SCORE.get(), QStringLiteral("3-1"));
+        QCOMPARE(r->cell(1, 1).get(), QStringLiteral("Ann"));
+    }
+    QCOMPARE(a.DATE.get(), b.DATE.get());
+    QVERIFY(a.CREATEDDATE.get() != b.CREATEDDATE.get() || a.CREATEDTIME.get() != b.CREATEDTIME.get());
+    QCOMPARE(s.column(0), (QStringList{QStringLiteral("Delta"), QStringLiteral("Delta")}));
+    QCOMPARE(s.tabs(), (QStringList{QStringLiteral("ALL"), QStringLiteral("Delta")}));
+
+    // A copy cancelled leaves nothing behind.
+    s.modals.expect(QStringLiteral("Edit Game Roster"), cancelForm);
+    s.trigger("COPY");
+    QVERIFY(s.modals.done());
+    QCOMPARE(liveRosters(file).size(), std::size_t(2));
+    QCOMPARE(s.list()->model()->rowCount(), 2);
+    QCOMPARE(s.g->PENDINGADD, 0);
+}
+
+void TestRosterFlows::copyAndEditOnAnEmptyFile()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeTeamFile(file, {}));
+    s.start();
+    s.modals.seen.clear();
+
+    // Copy does nothing at all; Edit and Delete say there is nothing to work on.
+    s.trigger("COPY");
+    QTest::qWait(50);
+    QVERIFY(s.modals.seen.isEmpty());
+    QCOMPARE(readTeamFile(file).size(), std::size_t(1));
+
+    for (const char *command : {"EDIT", "ROUNDDELETE"}) {
+        s.modals.expect(QStringLiteral("No Rosters to Edit Screen"),
+                        [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
+        s.trigger(command);
+        QVERIFY2(s.modals.done(), command);
+    }
+    QCOMPARE(s.modals.seen, (QStringList{QStringLiteral("No Rosters to Edit Screen"),
+                                         QStringLiteral("No Rosters to Edit Screen")}));
+    QCOMPARE(readTeamFile(file).size(), std::size_t(1));
+}
+
+void TestRosterFlows::deleteConfirmedThenClosedWithTheKeyboard()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeTeamFile(file, twoRosters()));
+    s.start();
+    QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Bravo"));
+
+    s.modals.expect(QStringLiteral("Delete Check"), [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
+    clickButtonNamed(s.window(), "DELETE");
+    QVERIFY(s.modals.done());
+    QCOMPARE(s.g->RDELETE, 1);
+    QCOMPARE(s.column(0), QStringList{QStringLiteral("Delta")});
+    QCOMPARE(liveRosters(file).size(), std::size_t(1));
+    QCOMPARE(liveRosters(file).front().record.COURSE.get(), QStringLiteral("Delta"));
+    QCOMPARE(s.selectedRow(), 1);
+    QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Delta"));
+
+    // The next showing closed with the window-close command deletes nothing.
+    s.modals.expect(QStringLiteral("Delete Check"), [](QWidget *w) { w->close(); });
+    s.trigger("ROUNDDELETE");
+    QVERIFY(s.modals.done());
+    QCOMPARE(s.g->RDELETE, 0);
+    QCOMPARE(s.column(0), QStringList{QStringLiteral("Delta")});
+    QCOMPARE(liveRosters(file).size(), std::size_t(1));
+
+    // Deleted records leave the file at the next load.
+    s.ui.fileAnswers.push_back(file);
+    s.trigger("FILEOPEN");
+    QCOMPARE(readTeamFile(file).size(), std::size_t(2));
+}
+
+void TestRosterFlows::deleteTheLastRosterOfTheSelectedTab()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeTeamFile(file, twoRosters()));
+    s.start();
+
+    QTabBar *bar = s.sheet()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());   // "Delta"
+    QCOMPARE(s.sheet()->currentIndex(), 2);
+    QCOMPARE(s.column(0), QStringList{QStringLiteral("Delta")});
+    QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Delta"));
+
+    s.modals.expect(QStringLiteral("Delete Check"), [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
+    s.trigger("ROUNDDELETE");
+    QVERIFY(s.modals.done());
+
+    QTRY_COMPARE(s.tabs(), (QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo")}));
+    QTRY_COMPARE(s.sheet()->currentIndex(), 0);
+    QTRY_COMPARE(s.column(0), QStringList{QStringLiteral("Bravo")});
+    QCOMPARE(s.app->list().CURRENTTEXT, QStringLiteral("ALL"));
+    QCOMPARE(liveRosters(file).size(), std::size_t(1));
+    QVERIFY(s.ui.messages.empty());
+}
+
+void TestRosterFlows::insertAndDeleteKeysInTheList()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeTeamFile(file, twoRosters()));
+    s.start();
+    s.list()->setFocus();
+
+    s.modals.expect(QStringLiteral("Add Roster"), cancelForm);
+    QTest::keyClick(s.list(), Qt::Key_Insert);
+    QTRY_VERIFY(s.modals.done());
+
+    s.modals.expect(QStringLiteral("Delete Check"),
+                    [](QWidget *w) { clickButton(w, QStringLiteral("CANCELBUTTON")); });
+    QTest::keyClick(s.list(), Qt::Key_Delete);
+    QTRY_VERIFY(s.modals.done());
+
+    QCOMPARE(s.modals.seen, (QStringList{QStringLiteral("GOLFSPLASH"), QStringLiteral("Add Roster"),
+                                         QStringLiteral("Delete Check")}));
+    QCOMPARE(liveRosters(file).size(), std::size_t(2));
+    QCOMPARE(readTeamFile(file).size(), std::size_t(3));
+}
+
+void TestRosterFlows::selectionTabsAndOrder()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    std::vector<Roster> rosters = twoRosters();
+    rosters.push_back({QStringLiteral("Bravo"), QStringLiteral("Ants"), QStringLiteral("1/2/24"), QString(),
+                       QString(), QString(), 0});
+    QVERIFY(writeTeamFile(file, rosters));
+    s.start();
+
+    // A row picked by the user becomes the current roster.
+    QTreeView *list = s.list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 0)).center());
+    QCOMPARE(s.selectedRow(), 3);
+    QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Delta"));
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(s.g->GLF.CUST1.get(), QStringLiteral("Hawks"));
+
+    // Order by date: the columns of that order's format, the rows in date order.
+    auto *byDate = s.window().findChild<QRadioButton *>(QStringLiteral("LBDATE"));
+    QTest::mouseClick(byDate, Qt::LeftButton);
+    QCOMPARE(s.app->list().LISTBYSCORE, 3);
+    QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Date"));
+    QCOMPARE(s.column(0), (QStringList{QStringLiteral("01/02/24"), QStringLiteral("03/05/24"),
+                                       QStringLiteral("04/09/24")}));
+
+    // A name tab shows that name's rosters, in the current order.
+    QTabBar *bar = s.sheet()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());   // "Bravo"
+    QCOMPARE(s.column(2), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Bravo")}));
+    QCOMPARE(s.selectedRow(), 1);
+    QCOMPARE(s.g->GLF.CUST1.get(), QStringLiteral("Ants"));
+
+    // Order by opponent while the name tab stays selected.
+    QTest::mouseClick(s.window().findChild<QRadioButton *>(QStringLiteral("LBSCORE")), Qt::LeftButton);
+    QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Opponent"));
+    QCOMPARE(s.column(0), (QStringList{QStringLiteral("Ants"), QStringLiteral("Hawks")}));
+    QCOMPARE(s.sheet()->currentIndex(), 1);
+
+    // Back to "ALL".
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    QCOMPARE(s.list()->model()->rowCount(), 3);
+    QVERIFY(s.ui.messages.empty());
+}
+
+void TestRosterFlows::helpAboutAndWebSite()
+{
+    Session s;
+    QVERIFY(writeTeamFile(s.path(QStringLiteral("team1.tvm")), twoRosters()));
+    s.start();
+
+    const QList<QAction *> actions = s.window().findChildren<QAction *>();
+    const auto byText = [&actions](const QString &text) -> QAction * {
+        for (QAction *a : actions)
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    };
+    QAction *contents = byText(QStringLiteral("&How to Use Tavimar..."));
+    QAction *search = byText(QStringLiteral("&Search Tavimar Help..."));
+    QVERIFY(contents && search);
+    contents->trigger();
+    search->trigger();
+    QCOMPARE(s.ui.helpTopics, (QStringList{QString(), QStringLiteral("?")}));
+
+    QCOMPARE(s.action("WEBSITE")->text(), QStringLiteral("&Go to ") + settings::webSiteName() + QStringLiteral("..."));
+    s.trigger("WEBSITE");
+    s.ui.urlOpens = false;   // a browser that does not start is not reported
+    s.trigger("WEBSITE");
+    QCOMPARE(s.ui.urls.size(), std::size_t(2));
+    QCOMPARE(s.ui.urls.front(), settings::webSiteAddress());
+    QVERIFY(s.ui.messages.empty());
+
+    s.modals.expect(QStringLiteral("About Tavimar"), [](QWidget *w) { clickButton(w, QStringLiteral("OK")); });
+    s.trigger("HELPABOUT");
+    QVERIFY(s.modals.done());
+}
+
+void TestRosterFlows::printReturnsToAllAndTheFirstRow()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeTeamFile(file, twoRosters()));
+    s.start();
+    QTabBar *bar = s.sheet()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());   // "Delta"
+    QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Delta"));
+
+    // Whatever windows the report shows are dismissed.
+    QTimer dismiss;
+    connect(&dismiss, &QTimer::timeout, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
+    });
+    dismiss.start(20);
+    s.trigger("FIVEINNINGREPORT");
+    dismiss.stop();
+
+    QCOMPARE(s.sheet()->currentIndex(), 0);
+    QCOMPARE(s.selectedRow(), 1);
+    QCOMPARE(s.list()->model()->rowCount(), 2);
+    QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Bravo"));
+    QVERIFY(s.g->ORVANDE.isOpen());
+    QCOMPARE(s.tabs(), (QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo"), QStringLiteral("Delta")}));
+}
+
+QTEST_MAIN(TestRosterFlows)
+#include "tst_rosterflows.moc"

@@ -1,0 +1,305 @@
+// The start-up and the File menu, through the real main window.
+#include "support_app.h"
+
+#include "browser/MatchList.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QListView>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+
+using namespace tvm;
+using namespace tvm::test;
+
+namespace {
+
+QString titleFor(const QString &file)
+{
+    return QStringLiteral("'Tavimar'").leftJustified(40, QLatin1Char(' ')) + QStringLiteral(" (") + file
+        + QStringLiteral(")");
+}
+
+const QString kFilter = QStringLiteral("Tavimar|*.tvm|ALL|*.*");
+
+std::vector<Roster> threeRosters()
+{
+    return {
+        {QStringLiteral("Delta"), QStringLiteral("Owls"), QStringLiteral("3/5/24"), QStringLiteral("3-1"),
+         QStringLiteral("Win"), QStringLiteral("Ann"), 0},
+        {QStringLiteral("Bravo"), QStringLiteral("Hawks"), QStringLiteral("4/9/24"), QStringLiteral("1-3"),
+         QStringLiteral("Loss"), QStringLiteral("Bea"), 0},
+        {QStringLiteral("Bravo"), QStringLiteral("Eagles"), QStringLiteral("5/1/24"), QStringLiteral("3-0"),
+         QStringLiteral("Win"), QStringLiteral("Ann"), 0},
+    };
+}
+
+}  // namespace
+
+class TestStartup final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstStartCreatesTheDefaultFile();
+    void startWithExistingDefaultFile();
+    void rememberedFileThatIsGone();
+    void loadPurgesDeletedRecords();
+    void newTeamFile();
+    void newTeamFileCancelled();
+    void openExistingTeamFile();
+    void saveTeamFileAs();
+    void exitAndCloseEndTheLoop();
+};
+
+void TestStartup::firstStartCreatesTheDefaultFile()
+{
+    Session s;
+    QVERIFY(!QFile::exists(s.settingsFile()));
+    s.modals.expect(QStringLiteral("New File Opened"), [](QWidget *w) { clickButton(w, QStringLiteral("OK")); });
+    s.start();
+
+    QVERIFY(s.modals.done());
+    // The notice follows the splash window.
+    QCOMPARE(s.modals.seen, (QStringList{QStringLiteral("GOLFSPLASH"), QStringLiteral("New File Opened")}));
+    QVERIFY(QFile::exists(s.path(QStringLiteral("team1.tvm"))));
+    QVERIFY(hasHeaderRecord(s.path(QStringLiteral("team1.tvm"))));
+    QCOMPARE(readTeamFile(s.path(QStringLiteral("team1.tvm"))).size(), std::size_t(1));
+    QCOMPARE(s.window().windowTitle(), titleFor(QStringLiteral("team1.tvm")));
+    QCOMPARE(s.remembered(), QStringLiteral("team1.tvm"));
+    QCOMPARE(s.list()->model()->rowCount(), 0);
+    QCOMPARE(s.tabs(), QStringList{QStringLiteral("ALL")});
+    QCOMPARE(s.g->NEWFILE, 0);
+    QVERIFY(s.ui.messages.empty());
+    QVERIFY(s.g->ORVANDE.isOpen());
+}
+
+void TestStartup::startWithExistingDefaultFile()
+{
+    Session s;
+    std::vector<Roster> rosters = threeRosters();
+    // A roster without a date is listed but gets no tab of its own.
+    rosters.push_back({QStringLiteral("Kilo"), QStringLiteral("Bats"), QString(), QString(), QString(),
+                       QString(), 0});
+    QVERIFY(writeTeamFile(s.path(QStringLiteral("team1.tvm")), rosters));
+    s.start();
+
+    QCOMPARE(s.modals.seen, QStringList{QStringLiteral("GOLFSPLASH")});
+    QCOMPARE(s.window().windowTitle(), titleFor(QStringLiteral("team1.tvm")));
+    QCOMPARE(s.remembered(), QStringLiteral("team1.tvm"));
+    QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Bravo"), QStringLiteral("Delta"),
+                                       QStringLiteral("Kilo")}));
+    QCOMPARE(s.tabs(), (QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo"), QStringLiteral("Delta")}));
+    QCOMPARE(s.sheet()->currentIndex(), 0);
+    QCOMPARE(s.selectedRow(), 1);
+    // The first row is the current roster; the player list holds every name once.
+    QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Bravo"));
+    const QAbstractItemModel *players = s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"))->model();
+    QCOMPARE(players->rowCount(), 2);
+    QCOMPARE(players->data(players->index(0, 0)).toString().trimmed(), QStringLiteral("Ann"));
+    QVERIFY(s.ui.fileDialogs.empty());
+}
+
+void TestStartup::rememberedFileThatIsGone()
+{
+    Session s;
+    s.remember(s.path(QStringLiteral("gone.tvm")));
+    s.start();
+
+    // The New Team File command was posted by the load: it runs once the start-up is done,
+    // after the splash window, not inside it.
+    QVERIFY(s.ui.fileDialogs.empty());
+    QTRY_COMPARE(s.ui.fileDialogs.size(), std::size_t(1));
+    const auto &dialog = s.ui.fileDialogs.front();
+    QVERIFY(dialog.save);
+    QCOMPARE(dialog.title, QStringLiteral("Create a New Tavimar File"));
+    QCOMPARE(dialog.filter, kFilter);
+    QCOMPARE(dialog.initial, s.path(QStringLiteral("gone.tvm")));
+    QCOMPARE(s.window().windowTitle(), titleFor(s.path(QStringLiteral("gone.tvm"))));
+    QVERIFY(!QFile::exists(s.path(QStringLiteral("gone.tvm"))));
+    QVERIFY(!QFile::exists(s.path(QStringLiteral("team1.tvm"))));
+    QCOMPARE(s.remembered(), s.path(QStringLiteral("gone.tvm")));
+    QCOMPARE(s.modals.seen, QStringList{QStringLiteral("GOLFSPLASH")});
+}
+
+void TestStartup::loadPurgesDeletedRecords()
+{
+    Session s;
+    std::vector<Roster> rosters = threeRosters();
+    for (const char *name : {"Old1", "Old2", "Old3"})
+        rosters.push_back({QLatin1String(name), QStringLiteral("X"), QStringLiteral("1/1/24"), QString(),
+                           QString(), QStringLiteral("Gone"), 1});
+    QVERIFY(writeTeamFile(s.path(QStringLiteral("team1.tvm")), rosters));
+    QCOMPARE(readTeamFile(s.path(QStringLiteral("team1.tvm"))).size(), std::size_t(7));
+    s.start();
+
+    const std::vector<Stored> stored = readTeamFile(s.path(QStringLiteral("team1.tvm")));
+    QCOMPARE(stored.size(), std::size_t(4));
+    for (const Stored &r : stored)
+        QCOMPARE(r.record.DELETED, 0);
+    QCOMPARE(s.list()->model()->rowCount(), 3);
+    QVERIFY(!s.tabs().contains(QStringLiteral("Old1")));
+    // Names of deleted rosters are not offered.
+    const QAbstractItemModel *players = s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"))->model();
+    QCOMPARE(players->rowCount(), 2);
+}
+
+void TestStartup::newTeamFile()
+{
+    Session s;
+    QVERIFY(writeTeamFile(s.path(QStringLiteral("team1.tvm")), threeRosters()));
+    s.start();
+    QCOMPARE(s.list()->model()->rowCount(), 3);
+
+    const QString target = s.path(QStringLiteral("new.tvm"));
+    s.ui.fileAnswers.push_back(target);
+    s.trigger("FILENEW");
+
+    QCOMPARE(s.ui.fileDialogs.size(), std::size_t(1));
+    QCOMPARE(s.ui.fileDialogs.front().title, QStringLiteral("Create a New Tavimar File"));
+    QCOMPARE(s.ui.fileDialogs.front().initial, QStringLiteral("team1.tvm"));
+    QCOMPARE(s.ui.fileDialogs.front().filter, kFilter);
+    QVERIFY(hasHeaderRecord(target));
+    QCOMPARE(readTeamFile(target).size(), std::size_t(1));
+    QCOMPARE(s.list()->model()->rowCount(), 0);
+    QCOMPARE(s.tabs(), QStringList{QStringLiteral("ALL")});
+    QCOMPARE(s.window().windowTitle(), titleFor(target));
+    QCOMPARE(s.remembered(), target);
+    // The file that was open before is left as it was.
+    QCOMPARE(liveRosters(s.path(QStringLiteral("team1.tvm"))).size(), std::size_t(3));
+    QVERIFY(s.ui.messages.empty());
+
+    // New Team File over an existing file replaces it with an empty one.
+    s.ui.fileAnswers.push_back(s.path(QStringLiteral("team1.tvm")));
+    s.trigger("FILENEW");
+    QCOMPARE(readTeamFile(s.path(QStringLiteral("team1.tvm"))).size(), std::size_t(1));
+    QCOMPARE(s.remembered(), s.path(QStringLiteral("team1.tvm")));
+}
+
+void TestStartup::newTeamFileCancelled()
+{
+    Session s;
+    QVERIFY(writeTeamFile(s.path(QStringLiteral("team1.tvm")), threeRosters()));
+    s.start();
+    QApplication::setActiveWindow(&s.window());
+    QVERIFY(QTest::qWaitForWindowActive(&s.window()));
+    s.list()->setFocus();
+    s.window().selectRow(2);
+    s.ui.fileAnswers.push_back(QString());
+    QTest::keyClick(&s.window(), Qt::Key_F, Qt::ControlModifier);   // the shortcut of the item
+
+    QCOMPARE(s.ui.fileDialogs.size(), std::size_t(1));
+    QCOMPARE(s.list()->model()->rowCount(), 3);
+    QCOMPARE(s.selectedRow(), 2);
+    QCOMPARE(s.window().windowTitle(), titleFor(QStringLiteral("team1.tvm")));
+    QVERIFY(s.g->ORVANDE.isOpen());
+}
+
+void TestStartup::openExistingTeamFile()
+{
+    Session s;
+    QVERIFY(writeTeamFile(s.path(QStringLiteral("team1.tvm")), threeRosters()));
+    const QString other = s.path(QStringLiteral("other.tvm"));
+    QVERIFY(writeTeamFile(other, {{QStringLiteral("Zeta"), QStringLiteral("Lions"), QStringLiteral("6/1/24"),
+                                   QString(), QString(), QStringLiteral("Cid"), 0}}));
+    s.start();
+    // Leave the "ALL" tab, so the load's return to it shows.
+    s.sheet()->setCurrentIndex(1);
+    QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Bravo")}));
+
+    s.ui.fileAnswers.push_back(other);
+    s.trigger("FILEOPEN");
+
+    QCOMPARE(s.ui.fileDialogs.size(), std::size_t(1));
+    QVERIFY(!s.ui.fileDialogs.front().save);
+    QCOMPARE(s.ui.fileDialogs.front().title, QStringLiteral("Open a Different Tavimar File"));
+    QCOMPARE(s.ui.fileDialogs.front().filter, kFilter);
+    QCOMPARE(s.column(0), QStringList{QStringLiteral("Zeta")});
+    QCOMPARE(s.tabs(), (QStringList{QStringLiteral("ALL"), QStringLiteral("Zeta")}));
+    QCOMPARE(s.sheet()->currentIndex(), 0);
+    QCOMPARE(s.window().windowTitle(), titleFor(other));
+    QCOMPARE(s.remembered(), other);
+    const QAbstractItemModel *players = s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"))->model();
+    QCOMPARE(players->rowCount(), 1);
+    QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Zeta"));
+
+    // A file that is not a team file: the title names it, nothing is remembered, and
+    // New Team File is offered.
+    const QString junk = s.path(QStringLiteral("junk.tvm"));
+    {
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("this is not a team file");
+    }
+    s.ui.fileAnswers.push_back(junk);
+    s.trigger("FILEOPEN");
+    QCOMPARE(s.window().windowTitle(), titleFor(junk));
+    QCOMPARE(s.remembered(), other);
+    QTRY_COMPARE(s.ui.fileDialogs.size(), std::size_t(3));
+    QCOMPARE(s.ui.fileDialogs.back().title, QStringLiteral("Create a New Tavimar File"));
+}
+
+void TestStartup::saveTeamFileAs()
+{
+    Session s;
+    const QString original = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeTeamFile(original, threeRosters()));
+    s.start();
+    QFile before(original);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray bytesBefore = before.readAll();
+    before.close();
+
+    const QString copy = s.path(QStringLiteral("copy.tvm"));
+    s.ui.fileAnswers.push_back(copy);
+    s.trigger("FILESAVEAS");
+
+    QCOMPARE(s.ui.fileDialogs.size(), std::size_t(1));
+    QVERIFY(s.ui.fileDialogs.front().save);
+    QCOMPARE(s.ui.fileDialogs.front().title, QStringLiteral("Save Tavimar File As ..."));
+    QCOMPARE(s.ui.fileDialogs.front().initial, QString());   // CHANGEFILE is blank at start
+    QCOMPARE(s.ui.fileDialogs.front().filter, kFilter);
+    QVERIFY(s.ui.messages.empty());
+    QCOMPARE(s.window().windowTitle(), titleFor(copy));
+    QCOMPARE(s.remembered(), copy);
+    QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Bravo"), QStringLiteral("Delta")}));
+    QCOMPARE(liveRosters(copy).size(), std::size_t(3));
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    QCOMPARE(before.readAll(), bytesBefore);
+
+    // The program now works on the copy: the next Save As offers its name.
+    s.ui.fileAnswers.push_back(QString());
+    s.trigger("FILESAVEAS");
+    QCOMPARE(s.ui.fileDialogs.back().initial, copy);
+}
+
+void TestStartup::exitAndCloseEndTheLoop()
+{
+    {
+        Session s;
+        QVERIFY(writeTeamFile(s.path(QStringLiteral("team1.tvm")), threeRosters()));
+        s.start();
+        QVERIFY(!s.app->loopEnded());
+        s.exit();
+        QVERIFY(s.app->loopEnded());
+        QCOMPARE(s.app->exec(), 0);   // returns at once: the loop has been left
+        QVERIFY(!s.g->ORVANDE.isOpen());
+        QVERIFY(!s.window().isVisible());
+    }
+    {
+        Session s;
+        QVERIFY(writeTeamFile(s.path(QStringLiteral("team1.tvm")), threeRosters()));
+        s.start();
+        // Closing the window runs the loop to its end like Exit.
+        QTimer::singleShot(0, &s.window(), [&s] { s.window().close(); });
+        QCOMPARE(s.app->exec(), 0);
+        QVERIFY(s.app->loopEnded());
+        QVERIFY(!s.g->ORVANDE.isOpen());
+        QVERIFY(!s.window().isVisible());
+    }
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
