@@ -1,0 +1,579 @@
+// The "Report Preview" window and its two dialogs, driven like a user would.
+
+#include "printing/JumpToPage.h"
+#include "printing/ReportPreview.h"
+#include "printing/ReportPreviewPage.h"
+#include "printing/ReportPreviewSpinBox.h"
+#include "printing/ReportPreviewWindow.h"
+#include "printing/SelectDisplay.h"
+
+#include "platform/Fonts.h"
+#include "platform/ScriptedSystemUi.h"
+#include "teamdata/Globals.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPicture>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+using tvm::ReportPreviewPage;
+using tvm::ReportPreviewSpinBox;
+using tvm::ReportPreviewWindow;
+
+namespace {
+
+// Letter pages recorded the way the report records them: thousandths of an inch, the
+// bounding rectangle the whole page. Each page carries a table of text like a roster sheet.
+QStringList makePages(const QString &dir, int count)
+{
+    QStringList files;
+    for (int n = 1; n <= count; ++n) {
+        QPicture picture;
+        // The bounding rectangle is stored when painting ends, so it is set before.
+        picture.setBoundingRect(QRect(0, 0, 8500, 11000));
+        QPainter p(&picture);
+        p.setPen(QPen(Qt::black, 10));
+        p.drawRect(1000, 1000, 6500, 9000);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(150);
+        p.setFont(font);
+        for (int row = 0; row < 15; ++row) {
+            for (int col = 0; col < 6; ++col) {
+                const QRect cell(1000 + col * 1080, 2200 + row * 500, 1080, 500);
+                p.drawRect(cell);
+                p.drawText(cell.adjusted(40, 0, 0, 0), Qt::AlignVCenter,
+                           QStringLiteral("Player %1-%2").arg(row + 1).arg(col + 1));
+            }
+        }
+        font.setPixelSize(400);
+        p.setFont(font);
+        p.drawText(QRect(1000, 1100, 6500, 900), Qt::AlignCenter,
+                   QStringLiteral("Page %1").arg(n));
+        p.end();
+        const QString file = dir + QStringLiteral("/page%1.pic").arg(n);
+        if (!picture.save(file))
+            return {};
+        files << file;
+    }
+    return files;
+}
+
+std::unique_ptr<ReportPreviewWindow> openWindow(const QStringList &pages,
+                                                QSize size = QSize(1200, 900))
+{
+    auto w = std::make_unique<ReportPreviewWindow>(pages);
+    w->setWindowState(Qt::WindowNoState);
+    w->resize(size);
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get()))
+        return nullptr;
+    QCoreApplication::processEvents();
+    return w;
+}
+
+template <typename T>
+T *child(QObject *w, const char *name)
+{
+    return w->findChild<T *>(QLatin1String(name));
+}
+
+QString zone(ReportPreviewWindow *w, const char *name)
+{
+    return child<QLabel>(w, name)->text();
+}
+
+QList<ReportPreviewPage *> visibleThumbnails(ReportPreviewWindow *w)
+{
+    QList<ReportPreviewPage *> shown;
+    for (ReportPreviewPage *p : w->findChildren<ReportPreviewPage *>(QStringLiteral("thumbnail")))
+        if (!p->isHidden())
+            shown << p;
+    return shown;
+}
+
+void type(QSpinBox *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+// Runs `act` on the modal window once it is up, while `open` blocks in its event loop.
+void whileModal(const std::function<void(QWidget *)> &act, const std::function<void()> &open)
+{
+    bool done = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        QVERIFY(modal);
+        act(modal);
+        done = true;
+    });
+    // Never hang: whatever is still open after five seconds is closed.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    guard.start(5000);
+    open();
+    QVERIFY(done);
+}
+
+double screenDpiX()
+{
+    return QGuiApplication::primaryScreen()->logicalDotsPerInchX();
+}
+
+double screenDpiY()
+{
+    return QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+}
+
+}  // namespace
+
+class TestPreviewWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void onePageReport();
+    void pagingKeysAndHiddenThumbnails();
+    void clickThumbnailZoomsThenBack();
+    void zoomScales_data();
+    void zoomScales();
+    void spinBoxesPullBack_data();
+    void spinBoxesPullBack();
+    void responses_data();
+    void responses();
+    void zoomPopup();
+    void jumpDialog_data();
+    void jumpDialog();
+    void changeDisplayKeepsZoom();
+    void unreadableFirstPage();
+    void windowTooLowForTheGrid();
+    void tenByTenIsQuick();
+
+private:
+    QTemporaryDir m_dir;
+    QStringList m_ten;
+};
+
+void TestPreviewWindow::initTestCase()
+{
+    tvm::installFontSubstitutions();
+    QVERIFY(m_dir.isValid());
+    m_ten = makePages(m_dir.path(), 10);
+    QCOMPARE(m_ten.size(), 10);
+}
+
+void TestPreviewWindow::onePageReport()
+{
+    auto w = openWindow(m_ten.mid(0, 1));
+    QVERIFY(w);
+    for (const char *box : {"CURRENTPAGE", "PAGESACROSS", "PAGESDOWN"})
+        QVERIFY2(!child<QSpinBox>(w.get(), box)->isEnabled(), box);
+    QVERIFY(!child<QMenu>(w.get(), "viewMenu")->isEnabled());
+    for (const char *item : {"NEXT", "PREVIOUS", "JUMP", "CHANGEDISPLAY"})
+        QVERIFY2(!child<QAction>(w.get(), item)->isEnabled(), item);
+    QCOMPARE(zone(w.get(), "pageIndicator"), QStringLiteral("Page 1 of 1"));
+
+    QTest::keyClick(w.get(), Qt::Key_PageDown);
+    QCOMPARE(w->logic().CURRENTPAGE, 1L);
+
+    // Zoom still works.
+    child<QAction>(w.get(), "ZOOM200")->trigger();
+    QVERIFY(child<QScrollArea>(w.get(), "zoomPicture"));
+    QCOMPARE(zone(w.get(), "zoomIndicator"), QStringLiteral("Zoom (200%)"));
+    QVERIFY(child<QAction>(w.get(), "ZOOM200")->isChecked());
+    QVERIFY(!child<QAction>(w.get(), "ZOOMNOZOOM")->isChecked());
+    child<QAction>(w.get(), "ZOOMNOZOOM")->trigger();
+    QVERIFY(!child<QScrollArea>(w.get(), "zoomPicture"));
+    QCOMPARE(visibleThumbnails(w.get()).size(), 1);
+    QCOMPARE(zone(w.get(), "zoomIndicator"), QStringLiteral("No Zoom"));
+}
+
+void TestPreviewWindow::pagingKeysAndHiddenThumbnails()
+{
+    auto w = openWindow(m_ten);
+    QVERIFY(w);
+    auto *page = child<QSpinBox>(w.get(), "CURRENTPAGE");
+    QCOMPARE(page->maximum(), 10);
+    QCOMPARE(page->statusTip(), QStringLiteral("Enter a page number from 1 to 10"));
+
+    child<QSpinBox>(w.get(), "PAGESACROSS")->setValue(2);
+    child<QSpinBox>(w.get(), "PAGESDOWN")->setValue(2);
+    const auto made = w->findChildren<ReportPreviewPage *>(QStringLiteral("thumbnail"));
+    QCOMPARE(made.size(), 4);
+    QCOMPARE(visibleThumbnails(w.get()).size(), 4);
+    QCOMPARE(zone(w.get(), "pageIndicator"), QStringLiteral("Pages 1-4 of 10"));
+
+    // Page Down pages the report even from inside a spin box, which would step by itself.
+    page->setFocus();
+    QTest::keyClick(page, Qt::Key_PageDown);
+    QCOMPARE(zone(w.get(), "pageIndicator"), QStringLiteral("Pages 5-8 of 10"));
+    QCOMPARE(page->value(), 5);
+    QTest::keyClick(page, Qt::Key_PageDown);
+    QCOMPARE(zone(w.get(), "pageIndicator"), QStringLiteral("Pages 9-10 of 10"));
+    QCOMPARE(visibleThumbnails(w.get()).size(), 2);
+    QVERIFY(!child<QAction>(w.get(), "NEXT")->isEnabled());
+    QVERIFY(child<QAction>(w.get(), "PREVIOUS")->isEnabled());
+    QTest::keyClick(page, Qt::Key_PageDown);   // Next is off: nothing happens
+    QCOMPARE(page->value(), 9);
+    QTest::keyClick(child<QWidget>(w.get(), "pageArea"), Qt::Key_PageUp);
+    QCOMPARE(zone(w.get(), "pageIndicator"), QStringLiteral("Pages 5-8 of 10"));
+
+    // Paging moved and refilled the same controls.
+    QCOMPARE(w->findChildren<ReportPreviewPage *>(QStringLiteral("thumbnail")), made);
+    QCOMPARE(made[0]->fileName(), m_ten[4]);
+    QCOMPARE(made[3]->fileName(), m_ten[7]);
+
+    // The grid lies inside the page area, cells do not overlap, each box under its page.
+    const QRect area = child<QWidget>(w.get(), "pageArea")->rect();
+    const auto boxes = w->findChildren<QWidget *>(QStringLiteral("thumbnailBox"));
+    QCOMPARE(boxes.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(area.contains(made[i]->geometry()));
+        QCOMPARE(boxes[i]->geometry(), made[i]->geometry());
+        QVERIFY(made[i]->width() > 100);
+        for (int j = i + 1; j < 4; ++j)
+            QVERIFY(!made[i]->geometry().intersects(made[j]->geometry()));
+    }
+    QVERIFY(made[1]->x() > made[0]->geometry().right());
+    QVERIFY(made[2]->y() > made[0]->geometry().bottom());
+}
+
+void TestPreviewWindow::clickThumbnailZoomsThenBack()
+{
+    auto w = openWindow(m_ten);
+    QVERIFY(w);
+    child<QSpinBox>(w.get(), "PAGESACROSS")->setValue(2);
+    child<QSpinBox>(w.get(), "PAGESDOWN")->setValue(2);
+    child<QAction>(w.get(), "NEXT")->trigger();
+    QCOMPARE(w->logic().CURRENTPAGE, 5L);
+
+    auto thumbs = w->findChildren<ReportPreviewPage *>(QStringLiteral("thumbnail"));
+    QTest::mouseClick(thumbs[2], Qt::LeftButton);
+    QTRY_VERIFY(child<QScrollArea>(w.get(), "zoomPicture"));
+    QCOMPARE(w->findChildren<ReportPreviewPage *>(QStringLiteral("thumbnail")).size(), 0);
+    QCOMPARE(zone(w.get(), "pageIndicator"), QStringLiteral("Page 7 of 10"));
+    QCOMPARE(zone(w.get(), "zoomIndicator"), QStringLiteral("Zoom (Page Width)"));
+    QVERIFY(child<QAction>(w.get(), "ZOOMPAGEWIDTH")->isChecked());
+    auto *zoom = child<QScrollArea>(w.get(), "zoomPicture");
+    auto *zoomed = child<ReportPreviewPage>(w.get(), "zoomPage");
+    QCOMPARE(zoomed->fileName(), m_ten[6]);
+
+    // Page Width: as wide as the visible area, no horizontal scroll bar, vertical one on.
+    QTRY_COMPARE(zoomed->width(), zoom->viewport()->width());
+    QVERIFY(zoom->viewport()->width() > child<QWidget>(w.get(), "pageArea")->width() - 40);
+    QCOMPARE(zoom->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(!zoom->horizontalScrollBar()->isVisible());
+    QVERIFY(zoom->verticalScrollBar()->isVisible());
+    QCOMPARE(zoom->geometry(), child<QWidget>(w.get(), "pageArea")->rect());
+
+    // Page Width follows the window.
+    w->resize(900, 800);
+    QTRY_COMPARE(zoomed->width(), zoom->viewport()->width());
+
+    // In zoom mode Next goes one page on.
+    child<QAction>(w.get(), "NEXT")->trigger();
+    QCOMPARE(zone(w.get(), "pageIndicator"), QStringLiteral("Page 8 of 10"));
+    child<QAction>(w.get(), "PREVIOUS")->trigger();
+
+    QTest::mouseClick(zoomed, Qt::LeftButton);
+    QTRY_VERIFY(!child<QScrollArea>(w.get(), "zoomPicture"));
+    QCOMPARE(visibleThumbnails(w.get()).size(), 4);
+    QCOMPARE(zone(w.get(), "pageIndicator"), QStringLiteral("Pages 7-10 of 10"));
+    QCOMPARE(zone(w.get(), "zoomIndicator"), QStringLiteral("No Zoom"));
+}
+
+void TestPreviewWindow::zoomScales_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<bool>("horizontal");
+    QTest::newRow("50%") << "ZOOM50" << 0.5 << false;
+    QTest::newRow("75%") << "ZOOM75" << 0.75 << false;
+    QTest::newRow("100%") << "ZOOM100" << 1.0 << false;
+    QTest::newRow("200%") << "ZOOM200" << 2.0 << true;
+    QTest::newRow("300%") << "ZOOM300" << 3.0 << true;
+}
+
+void TestPreviewWindow::zoomScales()
+{
+    QFETCH(QString, item);
+    QFETCH(double, factor);
+    QFETCH(bool, horizontal);
+    auto w = openWindow(m_ten);
+    QVERIFY(w);
+    w->findChild<QAction *>(item)->trigger();
+    auto *zoom = child<QScrollArea>(w.get(), "zoomPicture");
+    QVERIFY(zoom);
+    // The natural size of a Letter page is 8.5 by 11 inches at the screen's resolution.
+    const QSize expected(qRound(8.5 * screenDpiX() * factor), qRound(11.0 * screenDpiY() * factor));
+    QCOMPARE(child<ReportPreviewPage>(w.get(), "zoomPage")->size(), expected);
+    QTRY_VERIFY(zoom->verticalScrollBar()->isVisible());
+    QTRY_COMPARE(zoom->horizontalScrollBar()->isVisible(), horizontal);
+    QVERIFY(zoom->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff);
+}
+
+void TestPreviewWindow::spinBoxesPullBack_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("indicator");
+    // Each row starts on page 3 with a 2 x 2 grid.
+    QTest::newRow("page 0") << "CURRENTPAGE" << "0" << 1 << "Pages 1-4 of 10";
+    QTest::newRow("page above count") << "CURRENTPAGE" << "99" << 10 << "Page 10 of 10";
+    QTest::newRow("page in range") << "CURRENTPAGE" << "7" << 7 << "Pages 7-10 of 10";
+    QTest::newRow("across above 10") << "PAGESACROSS" << "15" << 10 << "Pages 3-10 of 10";
+    QTest::newRow("down 0") << "PAGESDOWN" << "0" << 1 << "Pages 3-4 of 10";
+}
+
+void TestPreviewWindow::spinBoxesPullBack()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    auto w = openWindow(m_ten);
+    QVERIFY(w);
+    child<QSpinBox>(w.get(), "PAGESACROSS")->setValue(2);
+    child<QSpinBox>(w.get(), "PAGESDOWN")->setValue(2);
+    child<QSpinBox>(w.get(), "CURRENTPAGE")->setValue(3);
+    QCOMPARE(zone(w.get(), "pageIndicator"), QStringLiteral("Pages 3-6 of 10"));
+
+    auto *spin = w->findChild<QSpinBox *>(box);
+    type(spin, typed);
+    QTEST(spin->value(), "value");
+    QTEST(zone(w.get(), "pageIndicator"), "indicator");
+}
+
+void TestPreviewWindow::responses_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("response");
+    QTest::newRow("print button") << 10 << "PRINTBUTTON" << 1;
+    QTest::newRow("print menu") << 10 << "PRINT" << 1;
+    QTest::newRow("print one page") << 1 << "PRINTBUTTON" << 1;
+    QTest::newRow("exit button") << 10 << "EXITBUTTON" << 2;
+    QTest::newRow("exit menu") << 10 << "EXIT" << 2;
+    QTest::newRow("close box") << 10 << "close" << 2;
+    QTest::newRow("escape") << 10 << "escape" << 2;
+    QTest::newRow("no pages") << 0 << "" << 2;
+}
+
+void TestPreviewWindow::responses()
+{
+    QFETCH(int, pages);
+    QFETCH(QString, how);
+    tvm::ScriptedSystemUi ui;
+    tvm::Globals g(ui);
+    g.GLOBALRESPONSE = 0;
+    const QStringList queue = m_ten.mid(0, pages);
+    if (queue.isEmpty()) {
+        tvm::REPORTPREVIEW(g, queue);
+    } else {
+        whileModal(
+            [&](QWidget *modal) {
+                QCOMPARE(modal->objectName(), QStringLiteral("REPORTPREVIEW"));
+                QVERIFY(modal->isMaximized() || modal->windowState() & Qt::WindowMaximized);
+                if (how == QLatin1String("close"))
+                    modal->close();
+                else if (how == QLatin1String("escape"))
+                    QTest::keyClick(modal, Qt::Key_Escape);
+                else if (auto *button = modal->findChild<QAbstractButton *>(how))
+                    button->click();
+                else
+                    modal->findChild<QAction *>(how)->trigger();
+            },
+            [&] { tvm::REPORTPREVIEW(g, queue); });
+    }
+    QTEST(g.GLOBALRESPONSE, "response");
+    QCOMPARE(queue, m_ten.mid(0, pages));
+}
+
+void TestPreviewWindow::zoomPopup()
+{
+    auto w = openWindow(m_ten);
+    QVERIFY(w);
+    QStringList seen;
+    auto pick = [&seen](const QString &choice) {
+        QTimer::singleShot(50, [&seen, choice] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            seen.clear();
+            QAction *target = nullptr;
+            for (QAction *a : menu->actions()) {
+                seen << (a->isSeparator() ? QStringLiteral("-")
+                                          : (a->isChecked() ? QStringLiteral("+") : QString())
+                                                + a->text());
+                if (a->text() == choice)
+                    target = a;
+            }
+            if (target)
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(target).center());
+            else
+                QTest::keyClick(menu, Qt::Key_Escape);
+        });
+    };
+
+    pick(QStringLiteral("200%"));
+    child<QAbstractButton>(w.get(), "ZOOMBUTTON")->click();
+    QCOMPARE(seen, QStringLiteral("+No Zoom|-|Page Width|50%|75%|100%|200%|300%").split(QLatin1Char('|')));
+    QTRY_VERIFY(w->logic().ZOOM200);
+    QCOMPARE(zone(w.get(), "zoomIndicator"), QStringLiteral("Zoom (200%)"));
+
+    // Dismissed without a choice: nothing changes.
+    pick(QString());
+    child<QAbstractButton>(w.get(), "ZOOMBUTTON")->click();
+    QCOMPARE(seen, QStringLiteral("No Zoom|-|Page Width|50%|75%|100%|+200%|300%").split(QLatin1Char('|')));
+    QVERIFY(w->logic().ZOOM200);
+    QVERIFY(child<QScrollArea>(w.get(), "zoomPicture"));
+
+    pick(QStringLiteral("No Zoom"));
+    child<QAbstractButton>(w.get(), "ZOOMBUTTON")->click();
+    QTRY_VERIFY(!child<QScrollArea>(w.get(), "zoomPicture"));
+}
+
+void TestPreviewWindow::jumpDialog_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<long>("page");
+    QTest::newRow("ok") << "6" << "OKBUTTON" << 6L;
+    QTest::newRow("enter") << "8" << "" << 8L;
+    QTest::newRow("above count") << "50" << "OKBUTTON" << 10L;
+    QTest::newRow("zero") << "0" << "OKBUTTON" << 1L;
+    QTest::newRow("cancel") << "6" << "CANCELBUTTON" << 3L;
+}
+
+void TestPreviewWindow::jumpDialog()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, button);
+    auto w = openWindow(m_ten);
+    QVERIFY(w);
+    child<QSpinBox>(w.get(), "CURRENTPAGE")->setValue(3);
+    whileModal(
+        [&](QWidget *modal) {
+            QCOMPARE(modal->windowTitle(), QStringLiteral("Jump to a Report Page"));
+            auto *box = child<QSpinBox>(modal, "JUMPPAGE");
+            QCOMPARE(box->value(), 3);
+            QCOMPARE(box->maximum(), 10);
+            box->selectAll();
+            QTest::keyClicks(box, typed);
+            if (button.isEmpty())
+                QTest::keyClick(box, Qt::Key_Return);
+            else
+                modal->findChild<QPushButton *>(button)->click();
+        },
+        [&] { child<QAction>(w.get(), "JUMP")->trigger(); });
+    QTEST(w->logic().CURRENTPAGE, "page");
+    QCOMPARE(child<QSpinBox>(w.get(), "CURRENTPAGE")->value(), int(w->logic().CURRENTPAGE));
+}
+
+void TestPreviewWindow::changeDisplayKeepsZoom()
+{
+    auto w = openWindow(m_ten);
+    QVERIFY(w);
+    child<QAction>(w.get(), "ZOOM100")->trigger();
+    whileModal(
+        [&](QWidget *modal) {
+            QCOMPARE(modal->windowTitle(), QStringLiteral("Change the Report Display"));
+            type(child<QSpinBox>(modal, "INPUT_PAGESACROSS"), QStringLiteral("3"));
+            child<QSpinBox>(modal, "INPUT_PAGESDOWN")->setFocus();
+            child<QSpinBox>(modal, "INPUT_PAGESDOWN")->selectAll();
+            QTest::keyClicks(child<QSpinBox>(modal, "INPUT_PAGESDOWN"), QStringLiteral("20"));
+            child<QPushButton>(modal, "OK")->click();
+        },
+        [&] { child<QAction>(w.get(), "CHANGEDISPLAY")->trigger(); });
+    QCOMPARE(w->logic().PAGESACROSS, 3L);
+    QCOMPARE(w->logic().PAGESDOWN, 10L);
+    QVERIFY(w->logic().ZOOM100);
+    QVERIFY(child<QScrollArea>(w.get(), "zoomPicture"));
+    QCOMPARE(child<QSpinBox>(w.get(), "PAGESACROSS")->value(), 3);
+
+    child<QAction>(w.get(), "ZOOMNOZOOM")->trigger();
+    QCOMPARE(w->findChildren<ReportPreviewPage *>(QStringLiteral("thumbnail")).size(), 30);
+    QCOMPARE(visibleThumbnails(w.get()).size(), 10);
+    QCOMPARE(zone(w.get(), "pageIndicator"), QStringLiteral("Pages 1-10 of 10"));
+}
+
+void TestPreviewWindow::unreadableFirstPage()
+{
+    // A first page that cannot be read shows as an empty Letter page; the rest still shows.
+    QStringList pages = m_ten.mid(0, 3);
+    pages[0] = m_dir.path() + QStringLiteral("/missing.pic");
+    auto w = openWindow(pages);
+    QVERIFY(w);
+    QCOMPARE(w->naturalPixelSize(), QSizeF(8.5 * screenDpiX(), 11.0 * screenDpiY()));
+    auto thumbs = visibleThumbnails(w.get());
+    QCOMPARE(thumbs.size(), 1);
+    QVERIFY(!thumbs[0]->loaded());
+    QVERIFY(thumbs[0]->width() > 10 && thumbs[0]->height() > thumbs[0]->width());
+    child<QAction>(w.get(), "NEXT")->trigger();
+    QVERIFY(visibleThumbnails(w.get())[0]->loaded());
+    child<QAction>(w.get(), "ZOOM100")->trigger();
+    QCOMPARE(child<ReportPreviewPage>(w.get(), "zoomPage")->width(), qRound(8.5 * screenDpiX()));
+}
+
+void TestPreviewWindow::windowTooLowForTheGrid()
+{
+    auto w = openWindow(m_ten);
+    QVERIFY(w);
+    child<QSpinBox>(w.get(), "PAGESACROSS")->setValue(10);
+    child<QSpinBox>(w.get(), "PAGESDOWN")->setValue(10);
+    w->resize(w->minimumSizeHint().width(), 1);
+    QTRY_VERIFY(child<QWidget>(w.get(), "pageArea")->height() < 20);
+    const auto thumbs = visibleThumbnails(w.get());
+    QCOMPARE(thumbs.size(), 10);
+    for (ReportPreviewPage *t : thumbs)
+        QVERIFY(t->width() >= 1 && t->height() >= 1);
+    // Grown again, the same controls take the room.
+    w->resize(1200, 900);
+    QTRY_VERIFY(visibleThumbnails(w.get()).first()->height() > 50);
+    QCOMPARE(w->findChildren<ReportPreviewPage *>(QStringLiteral("thumbnail")).size(), 100);
+}
+
+void TestPreviewWindow::tenByTenIsQuick()
+{
+    QTemporaryDir dir;
+    const QStringList hundred = makePages(dir.path(), 100);
+    QCOMPARE(hundred.size(), 100);
+    auto w = openWindow(hundred, QSize(1600, 1000));
+    QVERIFY(w);
+    // Best of three changes from 1 x 1, each building, filling and painting 100 pairs.
+    double best = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        w->timeGridChange(1, 1);
+        best = std::min(best, w->timeGridChange(10, 10));
+        QCOMPARE(visibleThumbnails(w.get()).size(), 100);
+    }
+    qInfo("10 x 10 over 100 pages: %.1f ms", best);
+    QCOMPARE(zone(w.get(), "pageIndicator"), QStringLiteral("Pages 1-100 of 100"));
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+    const double limit = 150.0;
+#else
+    const double limit = 1000.0;   // unoptimised and sanitized builds: only gross slips
+#endif
+    QVERIFY2(best < limit, qPrintable(QString::number(best)));
+}
+
+QTEST_MAIN(TestPreviewWindow)
+#include "tst_preview_window.moc"
