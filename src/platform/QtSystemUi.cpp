@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -55,6 +56,18 @@ int codeOf(QMessageBox::StandardButton button)
     return 0;
 }
 
+// A box is sized to its text; a short text ("Disk Error") would leave the caption cut off in
+// the title bar. A spacer row keeps the box at least as wide as the caption needs.
+void fitCaption(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 160;  // + frame buttons
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 // The chosen file's folder becomes the current directory, so relative names that follow
 // (the default team file, the course file) resolve beside it.
 QString takeFolder(const QString &chosen)
@@ -87,6 +100,7 @@ int QtSystemUi::message(const QString &text, const QString &caption, Icon icon, 
             box.setDefaultButton(qt);
     }
     box.setWindowModality(Qt::ApplicationModal);
+    fitCaption(box);
     box.exec();
     QAbstractButton *clicked = box.clickedButton();
     return clicked ? codeOf(box.standardButton(clicked)) : 0;
@@ -97,6 +111,7 @@ void QtSystemUi::halt(const QString &text)
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Halt"), text, QMessageBox::Ok, parentWindow());
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
+    fitCaption(box);
     box.exec();
     // The program cannot go on: end at once, without running the destructors of windows and
     // files that are still in use further up the stack. What is committed is on disk; SQLite
