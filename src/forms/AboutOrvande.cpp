@@ -46,6 +46,7 @@ void ABOUTORVANDE(Globals &g)
     QLabel *copyright = textControl(&about, settings::copyrightLine(), bold);
     // The line may be longer than the space right of the logo: it wraps inside the frame.
     copyright->setWordWrap(true);
+    copyright->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout.add(copyright, 129, 72, 112, 20);
 
     auto *link = new QPushButton(settings::webSiteText(), &about);
