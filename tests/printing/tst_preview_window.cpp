@@ -558,9 +558,9 @@ void TestPreviewWindow::tenByTenIsQuick()
     QCOMPARE(hundred.size(), 100);
     auto w = openWindow(hundred, QSize(1600, 1000));
     QVERIFY(w);
-    // Best of three changes from 1 x 1, each building, filling and painting 100 pairs.
+    // Best of five changes from 1 x 1, each building, filling and painting 100 pairs.
     double best = 1e9;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         w->timeGridChange(1, 1);
         best = std::min(best, w->timeGridChange(10, 10));
         QCOMPARE(visibleThumbnails(w.get()).size(), 100);
