@@ -363,7 +363,12 @@ void RosterForm::onFocusChanged(QWidget *old, QWidget *now)
     const bool arrivesHere = now && now->window() == this;
     Binding *left = old && old->window() == this ? bindingOf(old) : nullptr;
     Binding *arrived = arrivesHere ? bindingOf(now) : nullptr;
-    if (left && left != arrived && !storeControl(*left)) {
+    // A cell and its own line edit are one control: a move between them is no move.
+    QWidget *from = left ? left->control : old;
+    QWidget *to = arrived ? arrived->control : now;
+    if (from == to)
+        return;
+    if (left && !storeControl(*left)) {
         // The date entry holds text that is not a date: it keeps the focus. Save and Cancel
         // say so themselves (Save refuses, Cancel leaves without storing it).
         if (arrivesHere && now != m_save && now != m_cancel) {
@@ -374,7 +379,7 @@ void RosterForm::onFocusChanged(QWidget *old, QWidget *now)
             });
         }
     }
-    if (arrivesHere && left != arrived && !(arrived && arrived->kind == Kind::Score))
+    if (arrivesHere && !(arrived && arrived->kind == Kind::Score))
         mergeNames();
 }
 
