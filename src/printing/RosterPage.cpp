@@ -94,7 +94,16 @@ const QImage &programIcon()
             if (best.isNull() || std::abs(image.width() - 32) < std::abs(best.width() - 32))
                 best = std::move(image);
         }
-        return best;
+        if (best.isNull())
+            return best;
+        // Flattened onto the white of the paper: an opaque image costs a page image and a
+        // printer much less than one with an alpha channel, and looks the same on paper.
+        QImage flat(best.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter p(&flat);
+        p.drawImage(0, 0, best);
+        p.end();
+        return flat;
     }();
     return icon;
 }

@@ -1,0 +1,215 @@
+// The roster report over 100 rosters of one date: the report's pass (every roster fetched
+// through the date key, rendered into page images, the images printed to a PDF file) against
+// one bare paint pass that fetches the same rosters and draws the same pages straight into a
+// QPdfWriter, in the same run; and the preview's change to a 10 × 10 thumbnail grid over
+// those pages.
+//
+// Timing: medians of repeated runs on a steady clock, the two passes alternating after a
+// warm-up of each so both see the same file cache and font caches; the ratio is the figure
+// that counts. No window is shown for the passes; the preview runs on the offscreen platform
+// unless a display platform is set.
+
+#include "TeamFileGenerator.h"
+
+#include "platform/Fonts.h"
+#include "platform/ReportEngine.h"
+#include "platform/ScriptedSystemUi.h"
+#include "printing/ReportPreviewWindow.h"
+#include "printing/RosterPage.h"
+#include "teamdata/Globals.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace tvm;
+
+namespace {
+
+constexpr int rosterCount = 100;
+
+double millisecondsOf(const std::function<void()> &run)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    run();
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+// The team file open as the report finds it, and the date its rosters share.
+struct TeamFileFixture
+{
+    ScriptedSystemUi ui;
+    Globals g{ui};
+    QString date;
+
+    bool open(const QString &path)
+    {
+        g.ORVANDE.setName(path);
+        g.ORVANDE.open();
+        if (g.error.failed())
+            return false;
+        g.ORVANDE.setKey("DATEKEYKEY");
+        g.ORVANDE.next();
+        date = g.GLF.DATE.get();
+        return !g.error.failed() && !date.isEmpty();
+    }
+
+    // Every live roster of the date, in key order, handed to each().
+    int forEachRoster(const std::function<void()> &each)
+    {
+        int n = 0;
+        g.ORVANDE.send(QStringLiteral("QUICKSCAN=on"));
+        g.ORVANDE.setKeyFilter("DATEKEYKEY", "DATE", date);
+        for (g.ORVANDE.next(); !g.error.failed(); g.ORVANDE.next()) {
+            if (g.GLF.DELETED != 0)
+                continue;
+            each();
+            ++n;
+        }
+        g.ORVANDE.send(QStringLiteral("QUICKSCAN=off"));
+        return n;
+    }
+};
+
+// The report's pass: pages recorded into page images, then the images printed.
+bool reportPass(TeamFileFixture &f, ReportEngine &report, const QString &pdf, QStringList &queue)
+{
+    queue.clear();
+    if (!report.open())
+        return false;
+    report.setPreview(&queue);
+    bool ok = true;
+    const int n = f.forEachRoster([&] {
+        ok = report.printDetail(RosterPage::detailPainter(RosterSheet::fromRecord(f.g.GLF))) && ok;
+    });
+    ok = report.endPage() && ok && n == rosterCount && queue.size() == rosterCount;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    return ok && report.print(printer);
+}
+
+// The same pages painted once, straight into a PDF file.
+bool barePass(TeamFileFixture &f, const ReportEngine &report, const QString &pdf)
+{
+    QPdfWriter writer(pdf);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(1200);
+    QPainter painter(&writer);
+    const double k = writer.resolution() / 1000.0;
+    int page = 0;
+    const int n = f.forEachRoster([&] {
+        if (page > 0)
+            writer.newPage();
+        ++page;
+        painter.save();
+        painter.scale(k, k);
+        report.paintPage(painter, page, {RosterPage::detailPainter(RosterSheet::fromRecord(f.g.GLF))});
+        painter.restore();
+    });
+    return painter.end() && n == rosterCount;
+}
+
+QString dataFile(const QString &dir)
+{
+    const QString path = dir + QStringLiteral("/rosters_v1_%1_one_date.tvm").arg(rosterCount);
+    if (!QFileInfo::exists(path)) {
+        if (!bench::generateTeamFile(path + QStringLiteral(".part"), rosterCount, 20240916u, true)
+            || !QFile::rename(path + QStringLiteral(".part"), path)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return {};
+        }
+    }
+    return path;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    installFontSubstitutions();
+
+    QString dir = qEnvironmentVariable("TVM_BENCH_DATA");
+    if (dir.isEmpty())
+        dir = app.applicationDirPath() + QStringLiteral("/bench-data");
+    QDir().mkpath(dir);
+    const QString path = dataFile(dir);
+    if (path.isEmpty())
+        return 1;
+
+    TeamFileFixture f;
+    if (!f.open(path)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
+        return 1;
+    }
+    QTemporaryDir out;
+    const QString reportPdf = out.filePath(QStringLiteral("report.pdf"));
+    const QString barePdf = out.filePath(QStringLiteral("bare.pdf"));
+
+    ReportEngine report(RosterPage::layout(), RosterPage::headerPainter(), RosterPage::footerPainter());
+    QStringList queue;
+    std::vector<double> reportMs;
+    std::vector<double> bareMs;
+    const int repeats = 9;
+    bool ok = true;
+    for (int i = -1; i < repeats && ok; ++i) {   // run -1 warms both up
+        const double b = millisecondsOf([&] { ok = barePass(f, report, barePdf) && ok; });
+        const double r = millisecondsOf([&] { ok = reportPass(f, report, reportPdf, queue) && ok; });
+        if (i >= 0) {
+            bareMs.push_back(b);
+            reportMs.push_back(r);
+        }
+        if (i + 1 < repeats)
+            report.close();   // the last run's pages stay for the preview
+    }
+    if (!ok) {
+        std::fprintf(stderr, "report pass failed: %s\n", qPrintable(report.lastError()));
+        return 1;
+    }
+    std::fprintf(stderr, "rosters %d: report pass %.1f ms, bare paint pass %.1f ms (medians of %d); PDF %lld and %lld bytes\n",
+                 rosterCount, median(reportMs), median(bareMs), repeats,
+                 static_cast<long long>(QFileInfo(reportPdf).size()), static_cast<long long>(QFileInfo(barePdf).size()));
+    std::printf("report_ratio_%d %.2f x\n", rosterCount, median(reportMs) / median(bareMs));
+
+    // The preview over those pages: from one page to a grid of 10 × 10, painted.
+    ReportPreviewWindow window(queue);
+    window.resize(1600, 1000);
+    window.show();
+    QCoreApplication::processEvents();
+    std::vector<double> gridMs;
+    for (int i = -1; i < 9; ++i) {
+        window.timeGridChange(1, 1);
+        const double ms = window.timeGridChange(10, 10);
+        if (i >= 0)
+            gridMs.push_back(ms);
+    }
+    window.hide();
+    std::printf("preview_10x10_ms_%d %.1f ms\n", rosterCount, median(gridMs));
+    report.close();
+    return 0;
+}
