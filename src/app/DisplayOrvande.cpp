@@ -126,9 +126,11 @@ void DisplayOrvande::start()
     m_busy = true;
     // 1. The help file.
     g.helpFile = QStringLiteral("tvm.hlp");
-    // 2. The window, maximised; laid out again when it is wider than its design.
+    // 2. The window, maximised; laid out again when it is wider than its design. The larger
+    //    layout is only taken when the window holds it whole: on a screen between the two
+    //    sizes it would push the player list and the picture out of sight.
     showMaximisedAndWait();
-    if (needsResolution(m_window->widthInUnits()))
+    if (needsResolution(m_window->widthInUnits()) && m_window->wideLayoutFits())
         m_window->applyResolution();
     // 3.-8. Tab "ALL", order 1, settings, the default file, the load.
     m_list->startUp();

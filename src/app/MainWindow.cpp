@@ -169,6 +169,7 @@ QToolButton *MainWindow::makeRosterButton(const char *name, const QString &text,
     button->setText(text);
     button->setToolTip(tip);
     button->setIcon(QIcon(icon));
+    button->setIconSize(QSize(32, 32));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setFont(layoutFont(windowFontFamily(), 6));
     button->setAutoRaise(false);
@@ -276,9 +277,11 @@ void MainWindow::buildControls()
     GHOLE->setObjectName(QStringLiteral("GHOLE"));
     GHOLE->setPixmap(QPixmap(QStringLiteral(":/images/volleyballnet.gif")));
 
-    // The sheet lies under everything, the panel under its group; the rest on top.
+    // The sheet lies under everything, the panel under its group; the rest on top. The
+    // "List By:" caption shares its corner with the radio group, so it goes over it.
+    PANEL->lower();
     SHEET->lower();
-    PANEL->stackUnder(TOTSTATS);
+    LISTBY->raise();
 
     setTabOrder(GOLFLIST, LBCOURSE);
     setTabOrder(LBCOURSE, NEW);
@@ -367,12 +370,8 @@ void MainWindow::fitPicture(int roomWidth, int roomHeight)
     GHOLE->resize(fitted.size());
 }
 
-void MainWindow::applyResolution()
+std::vector<std::pair<QWidget *, QRect>> MainWindow::resolutionRects() const
 {
-    m_wide = true;
-    TOTSTATS->setFont(layoutFont(QStringLiteral("Arial"), TOTSTATS_POINT_SIZE, true));
-    TOTSTATS->resize(TOTSTATS->sizeHint());
-
     // Every coordinate the table sets replaces the definition's; the rest stays.
     const DialogUnits du(font());
     QWidget *central = centralWidget();
@@ -396,11 +395,29 @@ void MainWindow::applyResolution()
         case ResolutionEntry::Coordinate::Height: r.setHeight(du.y(e.value())); break;
         }
     }
+    return rects;
+}
+
+bool MainWindow::wideLayoutFits() const
+{
+    QRect extent;
+    for (const auto &[w, r] : resolutionRects())
+        extent |= r;
+    return centralWidget()->rect().contains(extent);
+}
+
+void MainWindow::applyResolution()
+{
+    m_wide = true;
+    TOTSTATS->setFont(layoutFont(QStringLiteral("Arial"), TOTSTATS_POINT_SIZE, true));
+    TOTSTATS->resize(TOTSTATS->sizeHint());
+    QWidget *central = centralWidget();
+    const std::vector<std::pair<QWidget *, QRect>> rects = resolutionRects();
     // Groups first, so their buttons are placed relative to the group's new place.
-    for (auto &[w, r] : rects)
+    for (const auto &[w, r] : rects)
         if (w->parentWidget() == central)
             w->setGeometry(r);
-    for (auto &[w, r] : rects)
+    for (const auto &[w, r] : rects)
         if (w->parentWidget() != central)
             w->setGeometry(QRect(w->parentWidget()->mapFrom(central, r.topLeft()), r.size()));
     fitRadioGroup();

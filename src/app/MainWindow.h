@@ -3,7 +3,9 @@
 #include "browser/BrowserView.h"
 
 #include <QMainWindow>
+#include <QRect>
 
+#include <utility>
 #include <vector>
 
 class QAbstractItemModel;
@@ -45,6 +47,8 @@ public:
     double widthInUnits() const;
     // RESOLUTION: the layout for a window wider than 429 units. Runs once; no resize undoes it.
     void applyResolution();
+    // Whether the window's working area holds the whole of RESOLUTION's layout.
+    bool wideLayoutFits() const;
     bool wideLayout() const { return m_wide; }
 
     void setListOrder(int order);   // checks the radio button without reporting a change
@@ -96,6 +100,7 @@ private:
     void place(const std::vector<Place> &table);
     QToolButton *makeRosterButton(const char *name, const QString &text, const QString &tip,
                                   const QString &icon);
+    std::vector<std::pair<QWidget *, QRect>> resolutionRects() const;
     void applyDefinitionLayout();
     void applyColumnWidths();
     void fitRadioGroup();

@@ -7,7 +7,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTabWidget>
@@ -19,6 +21,26 @@
 #include <cstring>
 
 namespace tvm::test {
+
+void useOffscreenScreen(int width, int height)
+{
+    if (qgetenv("QT_QPA_PLATFORM") != "offscreen")
+        return;
+    const QString path = QDir::tempPath() + QStringLiteral("/tvm-screen-%1-%2x%3.json")
+                                                .arg(QCoreApplication::applicationPid())
+                                                .arg(width)
+                                                .arg(height);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    f.write(QStringLiteral("{\"screens\": [{\"name\": \"test\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                           "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                .arg(width)
+                .arg(height)
+                .toUtf8());
+    f.close();
+    qputenv("QT_QPA_PLATFORM", QString(QStringLiteral("offscreen:configfile=") + path).toLocal8Bit());
+}
 
 bool writeTeamFile(const QString &path, const std::vector<Roster> &rosters)
 {
@@ -193,6 +215,34 @@ FormValues readRosterForm(QWidget *form)
 {
     return {entryText(form, "GLF_COURSE"), entryText(form, "GLF_CUST1"), entryText(form, "GLF_DATE"),
             entryText(form, "GLF_SCORE"), entryText(form, "GLF_TEES"), entryText(form, "GLF_P11")};
+}
+
+QStringList misplacedControls(MainWindow &window)
+{
+    static const char *const kControls[] = {"LISTTITLE", "GOLFLIST", "ROSTERLIST", "PLAYERLIST", "TOTSTATS",
+                                            "LISTBY", "LBCOURSE", "LBSCORE", "LBDATE", "NEW", "EDITROUND",
+                                            "COPYROUND", "DELETE", "GHOLE"};
+    QWidget *central = window.centralWidget();
+    QStringList bad;
+    std::vector<std::pair<QString, QRect>> placed;
+    for (const char *name : kControls) {
+        auto *w = central->findChild<QWidget *>(QLatin1String(name));
+        if (w == nullptr || !w->isVisible()) {
+            bad << QLatin1String(name) + QStringLiteral(" hidden");
+            continue;
+        }
+        const QRect r(w->mapTo(central, QPoint(0, 0)), w->size());
+        if (!central->rect().contains(r))
+            bad << QLatin1String(name) + QStringLiteral(" outside");
+        QWidget *hit = central->childAt(r.center());
+        if (hit != w && !w->isAncestorOf(hit))
+            bad << QLatin1String(name) + QStringLiteral(" covered by ") + (hit ? hit->objectName() : QString());
+        for (const auto &[other, rect] : placed)
+            if (rect.intersects(r))
+                bad << QLatin1String(name) + QStringLiteral(" overlaps ") + other;
+        placed.emplace_back(QLatin1String(name), r);
+    }
+    return bad;
 }
 
 Session::Session()

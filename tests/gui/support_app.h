@@ -10,6 +10,7 @@
 #include "teamdata/TeamRecord.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -27,6 +28,9 @@ class QTabWidget;
 class QTreeView;
 
 namespace tvm::test {
+
+// Gives the offscreen platform one screen of this size; call before the application exists.
+void useOffscreenScreen(int width, int height);
 
 // A roster to put into a team file written by the test.
 struct Roster
@@ -93,6 +97,10 @@ void fillRosterForm(QWidget *form, const FormValues &values);
 // Reads the texts of the roster form's header entries.
 FormValues readRosterForm(QWidget *form);
 
+// The main window's controls (objectNames) that are hidden, fall outside the working area,
+// are covered at their centre by another control, or overlap another control.
+QStringList misplacedControls(MainWindow &window);
+
 class Session
 {
 public:
@@ -131,3 +139,16 @@ private:
 };
 
 }  // namespace tvm::test
+
+// A test main whose offscreen screen has the given size (the start-up lays the window out
+// by the maximised window's size).
+#define TVM_GUI_TEST_MAIN(TestClass, width, height)      \
+    int main(int argc, char **argv)                      \
+    {                                                    \
+        tvm::test::useOffscreenScreen(width, height);    \
+        QApplication app(argc, argv);                    \
+        app.setAttribute(Qt::AA_Use96Dpi, true);         \
+        TestClass tc;                                    \
+        QTEST_SET_MAIN_SOURCE_PATH                       \
+        return QTest::qExec(&tc, argc, argv);            \
+    }

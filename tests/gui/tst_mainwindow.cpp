@@ -120,7 +120,7 @@ void TestMainWindow::texts_data()
     };
     row("LISTTITLE", "Match Listing", "Arial", 14, true, true, true);
     row("ROSTERLIST", "Player List", "MS Sans Serif", 11, true, true, true);
-    // RESOLUTION sets the title to 19 points (the offscreen screen is wider than the design).
+    // RESOLUTION sets the title to 19 points (the test's screen holds the wide layout).
     row("TOTSTATS", "The Tavimar", "Arial", 19, true, false, true);
     row("LISTBY", "List By:", "Arial", 14, true, false, true);
     row("LBCOURSE", "Roster Name", "MS Sans Serif", 8, false, false, false);
@@ -212,6 +212,7 @@ void TestMainWindow::wideLayoutFollowsTheTable()
         }
     }
     QCOMPARE(at("GOLFLIST"), du.rect(13, 62, 345, 279));
+    QCOMPARE(misplacedControls(w), QStringList());
     QCOMPARE(at("DELETE"), QRect(du.x(399), du.y(240), du.x(50), du.y(50)));
 
     // The controls lie over the sheet, whatever tab is selected, and above the panel.
@@ -253,5 +254,5 @@ void TestMainWindow::listColumnsFollowTheFormat()
         QCOMPARE(list->columnWidth(c), du.x(dateWidths[c]));
 }
 
-QTEST_MAIN(TestMainWindow)
+TVM_GUI_TEST_MAIN(TestMainWindow, 1600, 1000)
 #include "tst_mainwindow.moc"
