@@ -45,8 +45,14 @@ ProgressWindow::ProgressWindow(QWidget *parent)
 
     m_timer.setInterval(timerIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (m_closing)
+            return;
+        // A message box shown while the event is handled runs its own loop; no further
+        // tick may start a batch until this one is done.
+        m_timer.stop();
+        Q_EMIT timerFired();
         if (!m_closing)
-            Q_EMIT timerFired();
+            m_timer.start();
     });
     connect(PROGRESS_CANCEL, &QPushButton::clicked, this, [this] {
         if (!m_closing)

@@ -440,6 +440,28 @@ private Q_SLOTS:
         QVERIFY(m_ui->messages.empty());
     }
 
+    // A file that is counted as in use but not open: the view cannot be opened (warning 36),
+    // the first fetch fails (warning 35 for "Orvande"), the procedure goes on and ends
+    // with nothing printed.
+    void aFileThatIsNotOpenGivesTheViewAndFetchWarnings()
+    {
+        writeTeamFile({{QStringLiteral("Eagles"), QDate(2024, 5, 1)}});
+        select(0);
+        m_g->ORVANDE.close();
+        m_g->ORVANDE.USED = 1;
+        PreviewSeen *seen = stubPreview(1);
+
+        FIVEINNINGREPORT(*m_g);
+
+        QCOMPARE(m_ui->messages.size(), std::size_t(2));
+        QCOMPARE(m_ui->messages.at(0).caption, QStringLiteral("View Open Error"));
+        QCOMPARE(m_ui->messages.at(1).caption, QStringLiteral("Record Retrieval Error"));
+        QVERIFY(m_ui->messages.at(1).text.contains(QStringLiteral("Orvande")));
+        QCOMPARE(seen->calls, 0);
+        QCOMPARE(m_g->GLOBALRESPONSE, 2);
+        QCOMPARE(m_g->ORVANDE.USED, 1);
+    }
+
     // The real preview window, answered through its File menu.
     void throughTheRealPreview_data()
     {
