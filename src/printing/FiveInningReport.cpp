@@ -64,6 +64,7 @@ private:
 void FiveInningReport::run()
 {
     REPORT_SAVE_GLF_DATE.clear();
+    m_report.setDocumentName(QStringLiteral("Tavimar Match Roster"));
     LOCALRESPONSE = 2;
     m_g.GLOBALREQUEST = 0;
     m_g.GLOBALRESPONSE = 0;
