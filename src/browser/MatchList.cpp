@@ -2,6 +2,7 @@
 
 #include "BrowserView.h"
 #include "PlayerList.h"
+#include "PlayerNameCache.h"
 
 #include "platform/Settings.h"
 #include "platform/SystemUi.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 namespace tvm {
 
@@ -22,11 +24,19 @@ namespace {
 
 const QString kAll = QStringLiteral("ALL");
 
+// Inline here: the sorts call it for every comparison.
+inline std::size_t trimLength(const char *bytes, std::size_t n)
+{
+    while (n > 0 && bytes[n - 1] == ' ')
+        --n;
+    return n;
+}
+
 // Texts compare byte by byte as unsigned character codes, trailing blanks ignored.
 int compareTrimmed(const char *a, std::size_t na, const char *b, std::size_t nb)
 {
-    na = trimmedLength(a, na);
-    nb = trimmedLength(b, nb);
+    na = trimLength(a, na);
+    nb = trimLength(b, nb);
     const std::size_t n = std::min(na, nb);
     if (n > 0) {
         const int c = std::memcmp(a, b, n);
@@ -36,10 +46,42 @@ int compareTrimmed(const char *a, std::size_t na, const char *b, std::size_t nb)
     return na < nb ? -1 : (na > nb ? 1 : 0);
 }
 
+// Two blank-padded fields of one width. Comparing the padded bytes gives the trimmed order
+// unless the first difference puts a pad blank against a control character (below blank),
+// which only the trimmed comparison orders right; that case takes the slow path.
+template <std::size_t N>
+int compareField(const char *a, const char *b)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= N; i += 8) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) {
+            // Little-endian: the lowest differing byte is the first differing character.
+            i += static_cast<std::size_t>(__builtin_ctzll(x ^ y)) / 8;
+            break;
+        }
+    }
+    for (; i < N && a[i] == b[i]; ++i) {
+    }
+    if (i >= N)
+        return 0;
+    const auto ca = static_cast<unsigned char>(a[i]);
+    const auto cb = static_cast<unsigned char>(b[i]);
+    if ((ca == ' ' && cb < ' ') || (cb == ' ' && ca < ' '))
+        return compareTrimmed(a, N, b, N);
+    return ca < cb ? -1 : 1;
+}
+
 template <std::size_t N, std::size_t M>
 int compareText(const Text<N> &a, const Text<M> &b)
 {
-    return compareTrimmed(a.c, N, b.c, M);
+    if constexpr (N == M)
+        return compareField<N>(a.c, b.c);
+    else
+        return compareTrimmed(a.c, N, b.c, M);
 }
 
 template <std::size_t N>
@@ -124,6 +166,17 @@ bool formFieldsBlank(const TeamRecord &r)
 
 }  // namespace
 
+namespace {
+Text<50> blankText50()
+{
+    Text<50> t;
+    t.clear();
+    return t;
+}
+}  // namespace
+
+const Text<50> ListEntry::DATEKEY = blankText50();
+
 void ListEntry::clear()
 {
     COURSE.clear();
@@ -132,10 +185,8 @@ void ListEntry::clear()
     TEES.clear();
     CUST1.clear();
     POINTER = 0;
-    SORTKEY.clear();
     COURSEKEY.clear();
     SCOREKEY.clear();
-    DATEKEY.clear();
     PUTTS = 0;
     MONEY = 0;
     KEYTYPE = 0;
@@ -150,10 +201,8 @@ void ListEntry::fill(const TeamRecord &r, std::int64_t position)
     copyPrefix(TEES, r.TEES);
     copyPrefix(CUST1, r.CUST1);
     POINTER = position;
-    SORTKEY.clear();
-    copyPrefix(COURSEKEY, r.COURSEKEY);
-    copyPrefix(SCOREKEY, r.SCOREKEY);
-    DATEKEY.clear();
+    COURSEKEY = r.COURSEKEY;
+    SCOREKEY = r.SCOREKEY;
     PUTTS = r.PUTTS;
     MONEY = r.MONEY.get();
     KEYTYPE = 0;
@@ -262,9 +311,84 @@ void MatchList::insertSorted(std::vector<ListEntry> &table, const ListEntry &e)
     table.insert(std::upper_bound(table.begin(), table.end(), e, less), e);
 }
 
+namespace {
+
+// A bulk sort moves only the three sort fields and the entry's index, not whole entries;
+// the entries are then gathered once in their new order.
+struct SortItem
+{
+    char key[70];                 // the order's three fields, one after the other
+    std::uint32_t index;
+};
+
+template <std::size_t W1, std::size_t W2, std::size_t W3>
+struct SortItemLess
+{
+    bool operator()(const SortItem &a, const SortItem &b) const
+    {
+        int c = compareField<W1>(a.key, b.key);
+        if (c == 0)
+            c = compareField<W2>(a.key + W1, b.key + W1);
+        if (c == 0)
+            c = compareField<W3>(a.key + W1 + W2, b.key + W1 + W2);
+        return c < 0;
+    }
+};
+
+template <std::size_t W1, std::size_t W2, std::size_t W3, typename Fields>
+void sortByItems(std::vector<ListEntry> &table, Fields fields)
+{
+    static_assert(W1 + W2 + W3 == sizeof(SortItem::key));
+    std::vector<SortItem> items(table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const auto [f1, f2, f3] = fields(table[i]);
+        std::memcpy(items[i].key, f1, W1);
+        std::memcpy(items[i].key + W1, f2, W2);
+        std::memcpy(items[i].key + W1 + W2, f3, W3);
+        items[i].index = static_cast<std::uint32_t>(i);
+    }
+    std::stable_sort(items.begin(), items.end(), SortItemLess<W1, W2, W3>{});   // equal keys keep their order
+    // Put the entries in place along the permutation's cycles: no second table.
+    std::vector<std::uint32_t> from(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        from[i] = items[i].index;
+    items = {};
+    constexpr std::uint32_t done = UINT32_MAX;
+    for (std::size_t start = 0; start < from.size(); ++start) {
+        if (from[start] == done || from[start] == start) {
+            from[start] = done;
+            continue;
+        }
+        ListEntry held = table[start];
+        std::size_t at = start;
+        while (from[at] != start) {
+            const std::size_t next = from[at];
+            table[at] = table[next];
+            from[at] = done;
+            at = next;
+        }
+        table[at] = held;
+        from[at] = done;
+    }
+}
+
+}  // namespace
+
 void MatchList::sortTable(std::vector<ListEntry> &table)
 {
-    std::stable_sort(table.begin(), table.end(), OrderLess{LISTBYSCORE});
+    // Sort fields: order 1 = 1, 5, 3; order 2 = 5, 1, 3; order 3 = 3, 1, 5.
+    using Ptrs = std::tuple<const char *, const char *, const char *>;
+    switch (LISTBYSCORE) {
+    case 2:
+        sortByItems<20, 30, 20>(table, [](const ListEntry &e) { return Ptrs{e.CUST1.c, e.COURSE.c, e.DATE.c}; });
+        break;
+    case 3:
+        sortByItems<20, 30, 20>(table, [](const ListEntry &e) { return Ptrs{e.DATE.c, e.COURSE.c, e.CUST1.c}; });
+        break;
+    default:
+        sortByItems<30, 20, 20>(table, [](const ListEntry &e) { return Ptrs{e.COURSE.c, e.CUST1.c, e.DATE.c}; });
+        break;
+    }
 }
 
 void MatchList::removeEntries(std::int64_t position)
@@ -286,21 +410,26 @@ void MatchList::removeEntries(std::int64_t position)
 
 qsizetype MatchList::findCourse(const QByteArray &name) const
 {
-    const auto it = std::lower_bound(COURSEQUEUE.begin(), COURSEQUEUE.end(), name,
-                                     [](const CourseEntry &e, const QByteArray &n) {
-                                         return compareTrimmed(e.COURSE.c, 30, n.constData(),
-                                                               static_cast<std::size_t>(n.size()))
-                                                < 0;
-                                     });
-    if (it != COURSEQUEUE.end() && equalsRaw(it->COURSE, name))
+    return findCourse(name.constData(), static_cast<std::size_t>(name.size()));
+}
+
+qsizetype MatchList::findCourse(const char *name, std::size_t n) const
+{
+    const auto it = std::lower_bound(COURSEQUEUE.begin(), COURSEQUEUE.end(), 0, [name, n](const CourseEntry &e, int) {
+        return compareTrimmed(e.COURSE.c, 30, name, n) < 0;
+    });
+    if (it != COURSEQUEUE.end() && compareTrimmed(it->COURSE.c, 30, name, n) == 0)
         return it - COURSEQUEUE.begin();
     return -1;
 }
 
 bool MatchList::insertCourseName(const Text<30> &name)
 {
-    const QByteArray raw = name.raw();
-    if (findCourse(raw) >= 0)
+    const auto found = std::lower_bound(COURSEQUEUE.begin(), COURSEQUEUE.end(), name,
+                                        [](const CourseEntry &e, const Text<30> &n) {
+                                            return compareText(e.COURSE, n) < 0;
+                                        });
+    if (found != COURSEQUEUE.end() && compareText(found->COURSE, name) == 0)
         return false;
     CourseEntry e;
     e.COURSE = name;
@@ -329,7 +458,7 @@ bool MatchList::isAll() const { return sameText(CURRENTTEXT, kAll); }
 
 const char *MatchList::refindKey(const ListEntry &e, std::size_t &width) const
 {
-    width = 80;
+    width = 50;
     switch (LISTBYSCORE) {
     case 2:
         return e.SCOREKEY.c;
@@ -579,7 +708,10 @@ void MatchList::OPENORVANDE()
         m_view.postNewTeamFile();
         return;
     }
-    settings::writeCurrentFile(withoutTrailingBlanks(g.RSKFILE));
+    // Rewriting the same name would only cost a synced write of the settings file.
+    const QString remembered = withoutTrailingBlanks(g.RSKFILE);
+    if (settings::readCurrentFile() != remembered)
+        settings::writeCurrentFile(remembered);
 
     {
         Change change(*this, true);
@@ -587,6 +719,7 @@ void MatchList::OPENORVANDE()
         TABQUEUE.clear();
         ALLQUEUE.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, g.ORVANDE.records())));
 
+        PlayerNameCache players;              // PLAYERQUEUE was emptied above
         g.ORVANDE.logout(1000);
         g.ORVANDE.set();
         g.ORVANDE.next();                     // the header record is passed over
@@ -600,7 +733,7 @@ void MatchList::OPENORVANDE()
             }
             if (!g.GLF.DATE.isBlank() && insertCourseName(g.GLF.COURSE))
                 CHECKERROR(g, QStringLiteral("Can't Add Match"));
-            BUILDPLAYERQUEUE(g);
+            mergePlayerNames(g, g.GLF, players);   // BUILDPLAYERQUEUE
             ListEntry &e = ALLQUEUE.emplace_back();
             e.fill(g.GLF, g.ORVANDE.position());
         }

@@ -14,23 +14,25 @@ class BrowserView;
 struct Globals;
 
 // One entry of ALLQUEUE / TABQUEUE (fields ALL:… / TAB:…, numbered as the list formats
-// number them). Positions are 64-bit, as the file layer hands them out.
+// number them). Positions are 64-bit, as the file layer hands them out. The key texts are
+// text(80) in the table but never hold more than the record's 50 characters, so they are
+// kept at 50; field 7 (SORTKEY) is never read and field 10 (DATEKEY) never filled, so
+// neither takes room: an entry is small, which keeps sorting 100,000 of them quick.
 struct ListEntry
 {
+    std::int64_t POINTER = 0;      // 6 position of the roster's record
     Text<30> COURSE;               // 1 roster name
     Text<20> SCORE;                // 2
     Text<20> DATE;                 // 3 day number as digits, blank when no date
     Text<20> TEES;                 // 4 first 20 characters of the win/loss text
     Text<20> CUST1;                // 5 first 20 characters of the opponent
-    std::int64_t POINTER = 0;      // 6 position of the roster's record
-    Text<80> SORTKEY;              // 7 never read
-    Text<80> COURSEKEY;            // 8
-    Text<80> SCOREKEY;             // 9
-    Text<80> DATEKEY;              // 10 never filled
-    std::int16_t PUTTS = 0;        // 11
+    Text<50> COURSEKEY;            // 8
+    Text<50> SCOREKEY;             // 9
     std::int32_t MONEY = 0;        // 12
-    std::uint8_t KEYTYPE = 0;      // 13
     std::int32_t NUMBER = 0;       // 14
+    std::int16_t PUTTS = 0;        // 11
+    std::uint8_t KEYTYPE = 0;      // 13
+    static const Text<50> DATEKEY; // 10, always blank
 
     void clear();                  // texts blank, numbers zero
     void fill(const TeamRecord &r, std::int64_t position);
@@ -147,6 +149,7 @@ private:
     void removeEntries(std::int64_t position);  // ALLQUEUE entries of that record
     void removeAllTabs();
     qsizetype findCourse(const QByteArray &trimmedName) const;
+    qsizetype findCourse(const char *name, std::size_t n) const;
     bool insertCourseName(const Text<30> &name); // in name order when absent; true when added
     QString resolvedTeamFile();                  // RSKFILE as an absolute path
     void createTeamFile();                       // create, open, header record, close

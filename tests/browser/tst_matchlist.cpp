@@ -9,6 +9,7 @@
 #include "teamdata/TeamFile.h"
 
 #include <QAbstractItemModelTester>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -16,6 +17,7 @@
 
 #include <cstring>
 #include <memory>
+#include <tuple>
 
 using namespace tvm;
 using namespace tvm_test;
@@ -117,6 +119,68 @@ private Q_SLOTS:
         QCOMPARE(f.list.CURRENTPOINTER, f.list.ALLQUEUE.front().POINTER);
         QCOMPARE(f.g.GLF.SCORE.get(), expected.front());
         QVERIFY(f.ui.messages.empty());
+    }
+
+    // Many rosters from a small alphabet, so most sort fields tie: each order must equal a
+    // plain stable sort of the physical order by trimmed byte comparison, and the player
+    // list must hold exactly the distinct names of the grid.
+    void ordersAgainstReference()
+    {
+        const char *const texts[] = {"", "A", "A\t", "Ab", "a", "B", "Zed", "A "};
+        std::vector<Roster> rosters;
+        std::uint32_t x = 12345;
+        auto pick = [&x](std::uint32_t n) {
+            x = x * 1103515245u + 12345u;
+            return (x >> 16) % n;
+        };
+        QSet<QByteArray> players;
+        for (int i = 0; i < 400; ++i) {
+            Roster r(QString::fromLatin1(texts[pick(8)]), QString::fromLatin1(texts[pick(8)]),
+                     pick(4) == 0 ? QString() : QString::number(80000 + pick(5)), QString::number(i));
+            for (int k = 0; k < 3; ++k) {
+                const QByteArray name = "P" + QByteArray::number(pick(40)) + (pick(2) ? "x" : "");
+                r.players.append(QString::fromLatin1(name));
+                players.insert(name);
+            }
+            rosters.push_back(r);
+        }
+        const QString file = path(QStringLiteral("reference.tvm"));
+        writeTeamFile(file, rosters);
+
+        auto trimmed = [](const QString &s) {
+            QByteArray b = s.toLatin1();
+            while (b.endsWith(' '))
+                b.chop(1);
+            return b;
+        };
+        for (int order = 1; order <= 3; ++order) {
+            std::vector<int> expected(rosters.size());
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                expected[i] = static_cast<int>(i);
+            auto fields = [&](int i) {
+                const Roster &r = rosters[static_cast<std::size_t>(i)];
+                const QByteArray n = trimmed(r.name), o = trimmed(r.opponent), d = trimmed(r.date);
+                return order == 1 ? std::tuple(n, o, d) : order == 2 ? std::tuple(o, n, d) : std::tuple(d, n, o);
+            };
+            std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) { return fields(a) < fields(b); });
+            QStringList expectedScores;
+            for (int i : expected)
+                expectedScores.append(rosters[static_cast<std::size_t>(i)].score);
+
+            Fixture f;
+            f.list.LISTBYSCORE = order;
+            f.load(file);
+            QCOMPARE(scores(f.list.ALLQUEUE), expectedScores);
+            f.list.orderChange(order % 3 + 1);
+            f.list.orderChange(order);
+            QCOMPARE(scores(f.list.ALLQUEUE), expectedScores);
+
+            QList<QByteArray> names(players.begin(), players.end());
+            std::sort(names.begin(), names.end());
+            QCOMPARE(f.g.PLAYERQUEUE.size(), names.size());
+            for (qsizetype i = 0; i < names.size(); ++i)
+                QCOMPARE(f.g.PLAYERQUEUE.at(i), names[i]);
+        }
     }
 
     void loadReadsLiveRostersAndPurges()
