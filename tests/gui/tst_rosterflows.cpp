@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <sqlite3.h>
+
 using namespace tvm;
 using namespace tvm::test;
 
@@ -61,6 +63,7 @@ private Q_SLOTS:
     void copySavedUnchanged();
     void copyAndEditOnAnEmptyFile();
     void deleteConfirmedThenClosedWithTheKeyboard();
+    void deleteRefusedByTheFileKeepsTheRoster();
     void deleteTheLastRosterOfTheSelectedTab();
     void insertAndDeleteKeysInTheList();
     void selectionTabsAndOrder();
@@ -310,6 +313,38 @@ void TestRosterFlows::deleteConfirmedThenClosedWithTheKeyboard()
     s.ui.fileAnswers.push_back(file);
     s.trigger("FILEOPEN");
     QCOMPARE(readTeamFile(file).size(), std::size_t(2));
+}
+
+void TestRosterFlows::deleteRefusedByTheFileKeepsTheRoster()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeTeamFile(file, twoRosters()));
+    s.start();
+
+    // Another connection holds the write lock, so the rewrite of the record fails.
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open_v2(file.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    s.modals.expect(QStringLiteral("Delete Check"), [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
+    s.trigger("ROUNDDELETE");
+    QVERIFY(s.modals.done());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    QCOMPARE(s.ui.messages.size(), std::size_t(1));
+    QVERIFY2(s.ui.messages.front().caption.startsWith(QStringLiteral("Can't Delete Match")),
+             qPrintable(s.ui.messages.front().caption));
+    QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Delta")}));
+    QCOMPARE(s.g->GLF.DELETED, 0);
+    QCOMPARE(liveRosters(file).size(), std::size_t(2));
+
+    // Once the file is free again the same roster can be deleted.
+    s.modals.expect(QStringLiteral("Delete Check"), [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
+    s.trigger("ROUNDDELETE");
+    QVERIFY(s.modals.done());
+    QCOMPARE(s.column(0), QStringList{QStringLiteral("Delta")});
+    QCOMPARE(liveRosters(file).size(), std::size_t(1));
 }
 
 void TestRosterFlows::deleteTheLastRosterOfTheSelectedTab()
