@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFrame>
@@ -19,7 +20,10 @@
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QPixmap>
+#include <QPainter>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -33,6 +37,31 @@ namespace tvm {
 namespace {
 
 const QColor kNavy(0x00, 0x00, 0x80);
+
+// Draws a list cell with its column's "(n)" indent, in dialog units of the window font;
+// the selection still covers the whole cell.
+class IndentDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const int units = index.model()->headerData(index.column(), Qt::Horizontal, MatchTableModel::IndentRole).toInt();
+        if (units <= 0) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem o(option);
+        initStyleOption(&o, index);
+        const QWidget *view = o.widget;
+        QStyle *style = view != nullptr ? view->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &o, painter, view);
+        const int shift = DialogUnits(view != nullptr ? view->window()->font() : o.font).x(units);
+        o.rect.adjust(shift, 0, 0, 0);
+        style->drawControl(QStyle::CE_ItemViewItem, &o, painter, view);
+    }
+};
 
 QString windowFontFamily() { return QStringLiteral("MS Sans Serif"); }
 
@@ -220,6 +249,7 @@ void MainWindow::buildControls()
     GOLFLIST->header()->setStretchLastSection(false);
     GOLFLIST->header()->setSectionsMovable(false);
     GOLFLIST->installEventFilter(this);
+    GOLFLIST->setItemDelegate(new IndentDelegate(GOLFLIST));
 
     ROSTERLIST = new QLabel(QStringLiteral("Player List"), central);
     ROSTERLIST->setObjectName(QStringLiteral("ROSTERLIST"));
