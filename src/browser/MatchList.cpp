@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <tuple>
 
@@ -59,8 +60,10 @@ int compareField(const char *a, const char *b)
         std::memcpy(&x, a + i, 8);
         std::memcpy(&y, b + i, 8);
         if (x != y) {
-            // Little-endian: the lowest differing byte is the first differing character.
-            i += static_cast<std::size_t>(__builtin_ctzll(x ^ y)) / 8;
+            // Little-endian: the lowest differing byte is the first differing character;
+            // elsewhere the byte loop below finds it.
+            if constexpr (std::endian::native == std::endian::little)
+                i += static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
             break;
         }
     }
