@@ -7,6 +7,7 @@
 #include "teamdata/DayNumber.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QListView>
 #include <QRadioButton>
 #include <QTabBar>
@@ -66,6 +67,8 @@ private Q_SLOTS:
     void deleteRefusedByTheFileKeepsTheRoster();
     void deleteTheLastRosterOfTheSelectedTab();
     void insertAndDeleteKeysInTheList();
+    void shortcutsFromTheList_data();
+    void shortcutsFromTheList();
     void selectionTabsAndOrder();
     void helpAboutAndWebSite();
     void printReturnsToAllAndTheFirstRow();
@@ -123,13 +126,20 @@ void TestRosterFlows::newCancelled()
     s.start();
     const std::size_t recordsBefore = readTeamFile(file).size();
 
-    s.modals.expect(QStringLiteral("Add Roster"), [](QWidget *form) {
+    bool heldBack = false;
+    s.modals.expect(QStringLiteral("Add Roster"), [&](QWidget *form) {
         fillRosterForm(form, {QStringLiteral("Echo"), QStringLiteral("X"), QString(), QString(), QString(), QString()});
+        // A main-window command that reaches the window while the form is open waits for
+        // the flow to end; it never runs with the placeholder pending.
+        s.trigger("FILENEW");
+        heldBack = s.ui.fileDialogs.empty() && s.g->PENDINGADD != 0;
         cancelForm(form);
     });
     s.trigger("ROUNDNEW");
 
     QVERIFY(s.modals.done());
+    QVERIFY(heldBack);
+    QTRY_COMPARE(s.ui.fileDialogs.size(), std::size_t(1));   // cancelled by the script
     QCOMPARE(readTeamFile(file).size(), recordsBefore);
     QCOMPARE(deletedCount(file), 0);
     QCOMPARE(s.tabs(), (QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo"), QStringLiteral("Delta")}));
@@ -393,6 +403,38 @@ void TestRosterFlows::insertAndDeleteKeysInTheList()
                                          QStringLiteral("Delete Check")}));
     QCOMPARE(liveRosters(file).size(), std::size_t(2));
     QCOMPARE(readTeamFile(file).size(), std::size_t(3));
+}
+
+void TestRosterFlows::shortcutsFromTheList_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Ctrl+N") << int(Qt::Key_N) << QStringLiteral("Add Roster");
+    QTest::newRow("Ctrl+E") << int(Qt::Key_E) << QStringLiteral("Edit Game Roster");
+    QTest::newRow("Ctrl+C") << int(Qt::Key_C) << QStringLiteral("Edit Game Roster");
+    QTest::newRow("Ctrl+D") << int(Qt::Key_D) << QStringLiteral("Delete Check");
+}
+
+void TestRosterFlows::shortcutsFromTheList()
+{
+    QFETCH(int, key);
+    QFETCH(QString, window);
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeTeamFile(file, twoRosters()));
+    s.start();
+    QApplication::setActiveWindow(&s.window());
+    QVERIFY(QTest::qWaitForWindowActive(&s.window()));
+    s.list()->setFocus();
+    QVERIFY(s.list()->hasFocus());
+
+    // The menu shortcuts reach their commands while the list has the focus (the list's own
+    // copy-to-clipboard does not take Ctrl+C).
+    s.modals.expect(window, [](QWidget *w) { w->close(); });
+    QTest::keyClick(s.list(), Qt::Key(key), Qt::ControlModifier);
+    QTRY_VERIFY(s.modals.done());
+    QCOMPARE(liveRosters(file).size(), std::size_t(2));
+    QCOMPARE(s.list()->model()->rowCount(), 2);
 }
 
 void TestRosterFlows::selectionTabsAndOrder()
