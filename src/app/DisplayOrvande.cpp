@@ -180,14 +180,23 @@ void DisplayOrvande::exitLoop()
         m_loop->quit();
 }
 
-void DisplayOrvande::saveEditedRoster()
+bool DisplayOrvande::saveEditedRoster(bool newForm)
 {
-    // A failed save of a new or copied roster must not leave its placeholder row behind.
-    const std::int64_t pending = g.PENDINGADD;
-    g.PENDINGADD = 0;
-    if (!m_list->SAVERECORD() && pending != 0) {
+    // A save the file refuses leaves the edited roster in GLF (and a new or copied roster's
+    // placeholder in place): the form opens again on it, so the coach can press Save again
+    // or give up with Cancel.
+    for (;;) {
+        const std::int64_t pending = g.PENDINGADD;
+        g.PENDINGADD = 0;
+        if (m_list->SAVERECORD())
+            return true;
         g.PENDINGADD = pending;
-        m_list->DELETEPENDINGADD();
+        if (newForm)
+            NEWROUND(g, *m_players);
+        else
+            EDITROUND(g, *m_players);
+        if (g.SAVEROUND != 1)
+            return false;
     }
 }
 
@@ -198,8 +207,7 @@ void DisplayOrvande::newRoster()
         return;
     m_list->CURRENTPOINTER = g.ORVANDE.position();
     NEWROUND(g, *m_players);
-    if (g.SAVEROUND == 1) {
-        saveEditedRoster();
+    if (g.SAVEROUND == 1 && saveEditedRoster(true)) {
         m_list->DISPLAYSELECTION();
         m_window->focusList();
     } else {
@@ -218,8 +226,7 @@ void DisplayOrvande::editRoster()
         return;
     }
     EDITROUND(g, *m_players);
-    if (g.SAVEROUND == 1) {
-        saveEditedRoster();
+    if (g.SAVEROUND == 1 && saveEditedRoster(false)) {
         m_list->TOTALS();
         m_list->DISPLAYSELECTION();
         m_window->focusList();
@@ -237,8 +244,7 @@ void DisplayOrvande::copyRoster()
         return;
     m_list->CURRENTPOINTER = g.ORVANDE.position();
     EDITROUND(g, *m_players);
-    if (g.SAVEROUND == 1) {
-        saveEditedRoster();
+    if (g.SAVEROUND == 1 && saveEditedRoster(false)) {
         m_list->TOTALS();
         m_list->DISPLAYSELECTION();
         m_window->focusList();

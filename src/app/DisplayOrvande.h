@@ -58,7 +58,7 @@ private:
     void copyRoster();
     void deleteRoster();
     void printRoster();
-    void saveEditedRoster();
+    bool saveEditedRoster(bool newForm);  // false: the coach gave up after a refused save
     void openWebSite();
     void exitLoop();
     void showMaximisedAndWait();

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void copyAndEditOnAnEmptyFile();
     void deleteConfirmedThenClosedWithTheKeyboard();
     void deleteRefusedByTheFileKeepsTheRoster();
+    void saveRefusedByTheFileOpensTheFormAgain();
     void deleteTheLastRosterOfTheSelectedTab();
     void insertAndDeleteKeysInTheList();
     void shortcutsFromTheList_data();
@@ -355,6 +356,48 @@ void TestRosterFlows::deleteRefusedByTheFileKeepsTheRoster()
     QVERIFY(s.modals.done());
     QCOMPARE(s.column(0), QStringList{QStringLiteral("Delta")});
     QCOMPARE(liveRosters(file).size(), std::size_t(1));
+}
+
+void TestRosterFlows::saveRefusedByTheFileOpensTheFormAgain()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeTeamFile(file, twoRosters()));
+    s.start();
+
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open_v2(file.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    int locked = -1;
+    QString shownAgain;
+    std::int64_t pendingWhileReopened = 0;
+    s.modals.expect(QStringLiteral("Add Roster"), [&](QWidget *form) {
+        fillRosterForm(form, {QStringLiteral("Charlie"), QStringLiteral("Lions"), QStringLiteral("6/2/24"),
+                              QStringLiteral("3-2"), QStringLiteral("Win"), QStringLiteral("Dee")});
+        // Another connection holds the write lock while the first Save is pressed.
+        locked = sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        clickButton(form, QStringLiteral("ROUNDSAVE"));
+    });
+    s.modals.expect(QStringLiteral("Add Roster"), [&](QWidget *form) {
+        // The refused roster is shown again, its placeholder still pending.
+        shownAgain = readRosterForm(form).opponent;
+        pendingWhileReopened = s.g->PENDINGADD;
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        clickButton(form, QStringLiteral("ROUNDSAVE"));
+    });
+    clickButtonNamed(s.window(), "NEW");
+    QVERIFY(s.modals.done());
+    sqlite3_close(other);
+
+    QCOMPARE(locked, SQLITE_OK);
+    QCOMPARE(s.ui.messages.size(), std::size_t(1));
+    QCOMPARE(s.ui.messages.front().caption, QStringLiteral("Can't Add Saved Record"));
+    QCOMPARE(shownAgain, QStringLiteral("Lions"));
+    QVERIFY(pendingWhileReopened != 0);
+    QCOMPARE(s.g->PENDINGADD, 0);
+    QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Charlie"), QStringLiteral("Delta")}));
+    const std::vector<Stored> live = liveRosters(file);
+    QCOMPARE(live.size(), std::size_t(3));
+    QCOMPARE(deletedCount(file), 1);   // the one superseded placeholder
 }
 
 void TestRosterFlows::deleteTheLastRosterOfTheSelectedTab()
