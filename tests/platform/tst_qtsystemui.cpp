@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
@@ -274,7 +275,13 @@ void TestQtSystemUi::openTakesOnlyExistingFiles()
             w->close();
             return;
         }
-        dialog->selectFile(dir.filePath(QStringLiteral("missing.tvm")));
+        // Typed into the name field, as a user would; selectFile() alone depends on the
+        // folder listing, which loads in the background.
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (edit)
+            edit->setText(dir.filePath(QStringLiteral("missing.tvm")));
+        else
+            dialog->selectFile(dir.filePath(QStringLiteral("missing.tvm")));
         // The dialog says the file is not there and stays up.
         whenModal([&](QWidget *notice) {
             warned = qobject_cast<QMessageBox *>(notice) != nullptr;
