@@ -66,6 +66,7 @@ private Q_SLOTS:
     void deleteConfirmedThenClosedWithTheKeyboard();
     void deleteRefusedByTheFileKeepsTheRoster();
     void saveRefusedByTheFileOpensTheFormAgain();
+    void placeholderRefusedByTheFileOpensNoForm();
     void deleteTheLastRosterOfTheSelectedTab();
     void insertAndDeleteKeysInTheList();
     void shortcutsFromTheList_data();
@@ -398,6 +399,37 @@ void TestRosterFlows::saveRefusedByTheFileOpensTheFormAgain()
     const std::vector<Stored> live = liveRosters(file);
     QCOMPARE(live.size(), std::size_t(3));
     QCOMPARE(deletedCount(file), 1);   // the one superseded placeholder
+}
+
+void TestRosterFlows::placeholderRefusedByTheFileOpensNoForm()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeTeamFile(file, twoRosters()));
+    s.start();
+    const QStringList before = s.column(0);
+
+    // Another connection holds the write lock, so the placeholder cannot be written.
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open_v2(file.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    bool formOpened = false;
+    s.modals.expect(QStringLiteral("Add Roster"), [&](QWidget *form) {
+        formOpened = true;
+        cancelForm(form);
+    });
+    clickButtonNamed(s.window(), "NEW");
+    QTRY_COMPARE(s.ui.messages.size(), std::size_t(1));
+    QTest::qWait(300);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    s.modals.clear();
+
+    QVERIFY(!formOpened);
+    QCOMPARE(s.ui.messages.front().caption, QStringLiteral("Can't Add Saved Record"));
+    QCOMPARE(s.g->PENDINGADD, 0);
+    QCOMPARE(s.column(0), before);
+    QCOMPARE(readTeamFile(file).size(), std::size_t(3));
 }
 
 void TestRosterFlows::deleteTheLastRosterOfTheSelectedTab()
