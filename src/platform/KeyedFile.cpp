@@ -244,6 +244,22 @@ struct KeyedFile::Impl
         return true;
     }
 
+    // Writes need a file opened for writing; rewrites and deletes a current record too.
+    bool requireWritable(bool needsCurrent)
+    {
+        if (!requireOpen())
+            return false;
+        if (readOnly) {
+            error.set(Error::AccessDenied);
+            return false;
+        }
+        if (needsCurrent && current == 0) {
+            error.set(Error::NoRecord);
+            return false;
+        }
+        return true;
+    }
+
     // --- connections -----------------------------------------------------------------
 
     // Opens a connection to an existing file. validateKeys: a missing key is error 46.
@@ -997,12 +1013,8 @@ std::int64_t KeyedFile::position() const
 
 void KeyedFile::add()
 {
-    if (!d->requireOpen())
+    if (!d->requireWritable(false))
         return;
-    if (d->readOnly) {
-        d->error.set(Error::AccessDenied);
-        return;
-    }
     d->suspendScan();
     d->bindRecord(d->insertStmt.get());
     if (!d->runWrite(d->insertStmt.get()))
@@ -1013,16 +1025,8 @@ void KeyedFile::add()
 
 void KeyedFile::put()
 {
-    if (!d->requireOpen())
+    if (!d->requireWritable(true))
         return;
-    if (d->readOnly) {
-        d->error.set(Error::AccessDenied);
-        return;
-    }
-    if (d->current == 0) {
-        d->error.set(Error::NoRecord);
-        return;
-    }
     d->suspendScan();
     sqlite3_stmt *s = d->updateStmt.get();
     d->bindRecord(s);
@@ -1038,16 +1042,8 @@ void KeyedFile::put()
 
 void KeyedFile::remove()
 {
-    if (!d->requireOpen())
+    if (!d->requireWritable(true))
         return;
-    if (d->readOnly) {
-        d->error.set(Error::AccessDenied);
-        return;
-    }
-    if (d->current == 0) {
-        d->error.set(Error::NoRecord);
-        return;
-    }
     d->suspendScan();
     sqlite3_stmt *s = d->deleteStmt.get();
     sqlite3_bind_int64(s, 1, d->current);
