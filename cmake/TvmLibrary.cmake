@@ -20,6 +20,10 @@ function(tvm_tests folder)
     set(target ${folder}_${base})
     add_executable(${target} ${src} ${support})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} tvm_testsupport Qt6::Test)
+    # Tests start the second-process helper by path, so building a test builds it too.
+    if(TARGET tvm_filehelper)
+      add_dependencies(${target} tvm_filehelper)
+    endif()
     if(base MATCHES "^tst_x11_")
       find_program(XVFB_RUN xvfb-run REQUIRED)
       add_test(NAME ${target}
