@@ -5,6 +5,12 @@
 //                                of records and the position of the first one
 //   tvm_filehelper lock <path>   opens it deny none and holds a write transaction (the lock)
 //                                until standard input closes
+//   tvm_filehelper churn <path>  opens it 22h and commits transactions of ten rosters, one
+//                                after another, printing "committed <n>" after each, until
+//                                it is killed
+//   tvm_filehelper pending <path> commits three transactions of ten rosters, then adds 2000
+//                                more in a fourth that it never commits, prints "pending" and
+//                                waits to be killed
 // Each prints "error <code>" and exits with 1 when the open fails.
 #include "teamdata/TeamFile.h"
 
@@ -28,7 +34,7 @@ int waitForStdinClose()
 int main(int argc, char **argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: tvm_filehelper hold|read|lock <path>\n");
+        std::fprintf(stderr, "usage: tvm_filehelper hold|read|lock|churn|pending <path>\n");
         return 2;
     }
     const std::string verb = argv[1];
@@ -77,6 +83,43 @@ int main(int argc, char **argv)
         waitForStdinClose();
         file.rollback();
         return 0;
+    }
+    if (verb == "churn" || verb == "pending") {
+        file.open(tvm::OpenMode::Default);
+        if (error.failed())
+            return failed();
+        long long committed = 0;
+        // One transaction of count rosters; the record names say which roster it is.
+        auto addRosters = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                record.clear();
+                record.COURSE.set(QStringLiteral("Roster %1").arg(committed + i + 1));
+                record.SCORE.set(QStringLiteral("3-1"));
+                tvm::BUILDKEYS(record);
+                file.add();
+                if (error.failed())
+                    return false;
+            }
+            return true;
+        };
+        const bool forever = verb == "churn";
+        for (int round = 0; forever || round < 3; ++round) {
+            file.logout(5000);
+            if (error.failed() || !addRosters(10))
+                return failed();
+            file.commit();
+            if (error.failed())
+                return failed();
+            committed += 10;
+            std::printf("committed %lld\n", committed);
+            std::fflush(stdout);
+        }
+        file.logout(5000);
+        if (error.failed() || !addRosters(2000))
+            return failed();
+        std::printf("pending\n");
+        std::fflush(stdout);
+        return waitForStdinClose();
     }
     std::fprintf(stderr, "unknown command\n");
     return 2;

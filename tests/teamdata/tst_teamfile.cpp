@@ -203,6 +203,8 @@ private Q_SLOTS:
     void heldByAnotherProcess();
     void otherProcessRefusedWhileWeHoldIt();
     void lockHeldByAnotherProcess();
+    void killedWriterLosesNothingCommitted_data();
+    void killedWriterLosesNothingCommitted();
 };
 
 void TestTeamFile::sqlBuiltFileReadsInPhysicalAndKeyOrder()
@@ -464,6 +466,64 @@ void TestTeamFile::lockHeldByAnotherProcess()
     QCOMPARE(f.error.code, 0);
     f.file.commit();
     QCOMPARE(f.error.code, 0);
+}
+
+// A writer killed outright (SIGKILL, as by a power cut of the process) leaves a file that
+// opens, holds every transaction it committed and none it had not, and is sound throughout.
+void TestTeamFile::killedWriterLosesNothingCommitted_data()
+{
+    QTest::addColumn<QByteArray>("verb");
+    QTest::newRow("inside a transaction") << QByteArray("pending");
+    QTest::newRow("while committing one after another") << QByteArray("churn");
+}
+
+void TestTeamFile::killedWriterLosesNothingCommitted()
+{
+    QFETCH(QByteArray, verb);
+    Fixture f;
+    f.file.create();
+    QCOMPARE(f.error.code, 0);
+
+    QProcess writer;
+    writer.start(helperProgram(), {QString::fromLatin1(verb), f.path()});
+    QVERIFY(writer.waitForStarted(5000));
+    QByteArray lastLine;
+    QElapsedTimer t;
+    t.start();
+    // Let it get well under way: the fourth transaction pending, or five committed.
+    while (t.elapsed() < 20000) {
+        if (!writer.canReadLine() && !writer.waitForReadyRead(1000))
+            continue;
+        while (writer.canReadLine())
+            lastLine = writer.readLine().trimmed();
+        if (lastLine == "pending" || lastLine == "committed 50" || lastLine.startsWith("error"))
+            break;
+    }
+    QVERIFY2(lastLine == "pending" || lastLine == "committed 50", lastLine.constData());
+    writer.kill();
+    QVERIFY(writer.waitForFinished(5000));
+    QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+    // What it printed before it died: the last commit it saw through.
+    for (const QByteArray &line : writer.readAllStandardOutput().split('\n'))
+        if (line.startsWith("committed"))
+            lastLine = line.trimmed();
+    const qint64 reported = verb == "pending" ? 30 : lastLine.mid(10).toLongLong();
+
+    f.file.open();
+    QCOMPARE(f.error.code, 0);
+    const qint64 n = f.file.records();
+    // Whole transactions only; the one it was committing when it died may have made it.
+    QVERIFY2(n % 10 == 0 && n >= reported && n <= (verb == "pending" ? reported : reported + 10),
+             qPrintable(QStringLiteral("%1 records after %2 committed").arg(n).arg(reported)));
+    // Every record reads back whole and in order, and the keys hold them all.
+    std::vector<qint64> positions = f.positionsOf([&] { f.file.set(); });
+    QCOMPARE(qint64(positions.size()), n);
+    f.file.get(positions.back());
+    QCOMPARE(f.GLF.COURSE.get(), QStringLiteral("Roster %1").arg(n));
+    QCOMPARE(qint64(f.positionsOf([&] { f.file.setKey("COURSEKEYKEY"); }).size()), n);
+    f.file.close();
+    Sql sql(f.path(), SQLITE_OPEN_READONLY);
+    QCOMPARE(sql.text("PRAGMA integrity_check"), QByteArray("ok"));
 }
 
 QTEST_GUILESS_MAIN(TestTeamFile)
