@@ -140,6 +140,15 @@ std::string pathBytes(const QString &path)
     return QFile::encodeName(path).toStdString();
 }
 
+// A rename is on disk only once the folder that holds the name is: without this a power cut
+// right after a new team file or a Save As copy was reported done could leave no file at all.
+void syncFolderOf(const QString &path)
+{
+    Fd folder(::open(pathBytes(QFileInfo(path).absolutePath()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.valid())
+        ::fsync(folder.get());
+}
+
 // How a sharing code maps onto an advisory lock held for the life of the connection:
 // a writer that denies anything to others holds it exclusively, a writer that shares
 // holds it shared (so a denying writer cannot come in), a sharing reader holds nothing.
@@ -301,7 +310,10 @@ struct KeyedFile::Impl
         if (!validate(conn.get(), validateKeys))
             return Db();
         sqlite3_busy_timeout(conn.get(), defaultWaitMs);
-        if (!wantReadOnly && !exec(conn.get(), "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL"))
+        // EXTRA: FULL, and the folder is synced once the journal is deleted. In this journal
+        // mode that deletion is the commit; unsynced, a power cut just after a save returned
+        // could bring the journal back and roll the save away.
+        if (!wantReadOnly && !exec(conn.get(), "PRAGMA journal_mode = DELETE; PRAGMA synchronous = EXTRA"))
             return Db();
         return conn;
     }
@@ -775,6 +787,7 @@ void KeyedFile::create()
             d->error.setDriver(QString::fromLocal8Bit(std::strerror(e)), e);
         return;
     }
+    syncFolderOf(target);
     d->error.clear();
 }
 
@@ -843,6 +856,7 @@ void KeyedFile::copyTo(const QString &target)
         d->error.setDriver(QString::fromLocal8Bit(std::strerror(e)), e);
         return;
     }
+    syncFolderOf(final);
     d->error.clear();
 }
 
