@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -337,10 +338,19 @@ void MainWindow::setModels(QAbstractItemModel *matches, QAbstractItemModel *play
         const int rows = GOLFLIST->model()->rowCount();
         selectRow(rows == 0 ? 0 : std::clamp(m_rowBeforeReset, 1, rows));
     });
-    connect(GOLFLIST->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (m_quiet == 0)
-            Q_EMIT rowSelected();
-    });
+    connect(GOLFLIST->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &, const QItemSelection &deselected) {
+                if (m_quiet != 0)
+                    return;
+                // The highlighted row is the current roster, which Edit and Delete work on:
+                // a Ctrl+click or Ctrl+Space that would leave no row highlighted selects
+                // that row again instead.
+                if (selectedRow() == 0 && !deselected.isEmpty()) {
+                    selectRow(deselected.indexes().constFirst().row() + 1);
+                    return;
+                }
+                Q_EMIT rowSelected();
+            });
 }
 
 void MainWindow::applyColumnWidths()
@@ -501,17 +511,19 @@ void MainWindow::removeTab(int tab)
     delete page;
 }
 
+// A tab label takes "&" as the mark of its shortcut letter; a roster name such as
+// "Boys & Girls" is shown as typed, so its ampersands are doubled on the tab.
 void MainWindow::setTabText(int tab, const QString &text)
 {
     if (tab >= 1 && tab <= SHEET->count())
-        SHEET->setTabText(tab - 1, text);
+        SHEET->setTabText(tab - 1, QString(text).replace(QLatin1Char('&'), QLatin1String("&&")));
 }
 
 QString MainWindow::tabText(int tab) const
 {
     if (tab < 1 || tab > SHEET->count())
         return {};
-    return SHEET->tabText(tab - 1);
+    return SHEET->tabText(tab - 1).replace(QLatin1String("&&"), QLatin1String("&"));
 }
 
 int MainWindow::selectedTab() const { return SHEET->currentIndex() + 1; }

@@ -68,6 +68,10 @@ private Q_SLOTS:
     void saveRefusedByTheFileOpensTheFormAgain();
     void placeholderRefusedByTheFileOpensNoForm();
     void deleteTheLastRosterOfTheSelectedTab();
+    void renameTheOnlyRosterOfTheSelectedTab_data();
+    void renameTheOnlyRosterOfTheSelectedTab();
+    void ampersandInARosterName();
+    void listKeepsItsSelectedRow();
     void insertAndDeleteKeysInTheList();
     void shortcutsFromTheList_data();
     void shortcutsFromTheList();
@@ -455,6 +459,127 @@ void TestRosterFlows::deleteTheLastRosterOfTheSelectedTab()
     QCOMPARE(s.app->list().CURRENTTEXT, QStringLiteral("ALL"));
     QCOMPARE(liveRosters(file).size(), std::size_t(1));
     QVERIFY(s.ui.messages.empty());
+}
+
+void TestRosterFlows::renameTheOnlyRosterOfTheSelectedTab_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("tabs");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("name after the others") << QStringLiteral("Zulu")
+        << QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo"), QStringLiteral("Zulu")}
+        << QStringList{QStringLiteral("Bravo"), QStringLiteral("Zulu")};
+    QTest::newRow("name before the others") << QStringLiteral("Alpha")
+        << QStringList{QStringLiteral("ALL"), QStringLiteral("Alpha"), QStringLiteral("Bravo")}
+        << QStringList{QStringLiteral("Alpha"), QStringLiteral("Bravo")};
+    QTest::newRow("name of another tab") << QStringLiteral("Bravo")
+        << QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo")}
+        << QStringList{QStringLiteral("Bravo"), QStringLiteral("Bravo")};
+}
+
+void TestRosterFlows::renameTheOnlyRosterOfTheSelectedTab()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, tabs);
+    QFETCH(QStringList, rows);
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeTeamFile(file, twoRosters()));
+    s.start();
+    QTabBar *bar = s.sheet()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());   // "Delta", one roster
+    QCOMPARE(s.column(0), QStringList{QStringLiteral("Delta")});
+
+    s.modals.expect(QStringLiteral("Edit Game Roster"), [&name](QWidget *form) {
+        fillRosterForm(form, {name, QString(), QString(), QString(), QString(), QString()});
+        clickButton(form, QStringLiteral("ROUNDSAVE"));
+    });
+    s.trigger("EDIT");
+    QVERIFY(s.modals.done());
+
+    // The emptied tab goes, the new name has its tab in order, and "ALL" is shown with a
+    // current roster that is one of its rows.
+    QTRY_COMPARE(s.app->list().CURRENTTEXT, QStringLiteral("ALL"));
+    QCOMPARE(s.tabs(), tabs);
+    QCOMPARE(s.sheet()->currentIndex(), 0);
+    QCOMPARE(s.column(0), rows);
+    QCOMPARE(s.selectedRow(), 1);
+    QCOMPARE(s.g->GLF.COURSE.get(), rows.first());
+    QCOMPARE(s.g->GLF.DELETED, std::uint8_t(0));
+    QCOMPARE(s.app->list().COURSEQUEUE.size(), std::size_t(tabs.size() - 1));
+    QVERIFY(s.ui.messages.empty());
+    QStringList stored;
+    for (const Stored &r : liveRosters(file))
+        stored << r.record.COURSE.get();
+    stored.sort();
+    QCOMPARE(stored, rows);
+
+    // Saved again under its own, now only, name on its new tab: the tab stays selected.
+    const int renamed = static_cast<int>(tabs.indexOf(name));
+    if (name == QLatin1String("Bravo"))
+        return;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(renamed).center());
+    QCOMPARE(s.column(0), QStringList{name});
+    s.modals.expect(QStringLiteral("Edit Game Roster"), [](QWidget *form) {
+        fillRosterForm(form, {QString(), QStringLiteral("Rams"), QString(), QString(), QString(), QString()});
+        clickButton(form, QStringLiteral("ROUNDSAVE"));
+    });
+    s.trigger("EDIT");
+    QVERIFY(s.modals.done());
+    QTest::qWait(20);
+    QCOMPARE(s.sheet()->currentIndex(), renamed);
+    QCOMPARE(s.app->list().CURRENTTEXT, name);
+    QCOMPARE(s.tabs(), tabs);
+    QCOMPARE(s.g->GLF.CUST1.get(), QStringLiteral("Rams"));
+    QCOMPARE(s.selectedRow(), 1);
+}
+
+void TestRosterFlows::ampersandInARosterName()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    std::vector<Roster> rosters = twoRosters();
+    rosters.push_back({QStringLiteral("Boys & Girls"), QStringLiteral("Elks"), QStringLiteral("5/1/24"),
+                       QString(), QString(), QString(), 0});
+    QVERIFY(writeTeamFile(file, rosters));
+    s.start();
+
+    // The tab shows the name as typed: a doubled ampersand is the label for one "&".
+    QCOMPARE(s.tabs(), (QStringList{QStringLiteral("ALL"), QStringLiteral("Boys && Girls"), QStringLiteral("Bravo"),
+                                    QStringLiteral("Delta")}));
+    QCOMPARE(s.window().tabText(2), QStringLiteral("Boys & Girls"));
+    QTabBar *bar = s.sheet()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    QCOMPARE(s.app->list().CURRENTTEXT, QStringLiteral("Boys & Girls"));
+    QCOMPARE(s.column(0), QStringList{QStringLiteral("Boys & Girls")});
+    QCOMPARE(s.g->GLF.CUST1.get(), QStringLiteral("Elks"));
+}
+
+void TestRosterFlows::listKeepsItsSelectedRow()
+{
+    Session s;
+    QVERIFY(writeTeamFile(s.path(QStringLiteral("team1.tvm")), twoRosters()));
+    s.start();
+    QTreeView *list = s.list();
+    const QPoint second = list->visualRect(list->model()->index(1, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+    QCOMPARE(s.selectedRow(), 2);
+    QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Delta"));
+
+    // Neither a Ctrl+click on the highlighted row nor Ctrl+Space leaves the list without
+    // one: Edit and Delete always work on a highlighted roster.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, second);
+    QCOMPARE(s.selectedRow(), 2);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(s.selectedRow(), 2);
+    QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Delta"));
+
+    // Selecting another row still makes it current.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualRect(list->model()->index(0, 0)).center());
+    QCOMPARE(s.selectedRow(), 1);
+    QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Bravo"));
 }
 
 void TestRosterFlows::insertAndDeleteKeysInTheList()
