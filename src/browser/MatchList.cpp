@@ -673,7 +673,10 @@ bool MatchList::SAVERECORD()
 
     {
         // The replaced version leaves the lists and the new one takes its place in one
-        // change of the list, so the selected row number stays where it was.
+        // change of the list, so the selected row number stays where it was. The name
+        // tab's table is rebuilt once, after both: a roster saved under its own name on
+        // the tab where it is the only one keeps that tab selected, instead of the tab
+        // being found empty in between and the view falling back to "ALL".
         Change change(*this, true);
         removeEntries(replaced);
         INSERTQUEUE();
