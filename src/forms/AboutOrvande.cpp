@@ -64,6 +64,7 @@ void ABOUTORVANDE(Globals &g)
     layout.add(ok, 105, 152);
     layout.place();
     about.setFixedSize(layout.size(250, 170));
+    centreOverParent(about);
 
     // Each press opens the maker's site again; a browser that does not start is ignored.
     QObject::connect(link, &QPushButton::clicked, &about,

@@ -35,6 +35,7 @@ void DELETEWARNING(Globals &g)
     layout.add(cancel, 109, 55, 36, 14);
     layout.place();
     dialog.setFixedSize(layout.size(185, 78));
+    centreOverParent(dialog);
 
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);

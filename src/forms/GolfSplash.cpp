@@ -72,6 +72,7 @@ GolfSplash::GolfSplash(QWidget *parent, int timeoutMs)
 
     layout.place();
     setFixedSize(layout.size(315, 176));
+    centreOverParent(*this);
 
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);

@@ -1,8 +1,12 @@
 #include "LayoutTable.h"
 
 #include <QLabel>
+#include <QMargins>
 #include <QPalette>
+#include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace tvm {
 
@@ -31,6 +35,31 @@ QLabel *textControl(QWidget *parent, const QString &text, const QFont &font, con
         label->setPalette(p);
     }
     return label;
+}
+
+void centreOverParent(QWidget &window)
+{
+    QWidget *parent = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    if (!parent || !parent->isVisible() || parent->isMinimized())
+        return;
+    const QRect outer = parent->frameGeometry();
+    const QRect inner = parent->geometry();
+    // The window's own frame is not known before it is shown; the parent's frame is the
+    // best measure of it, and a frameless window has none.
+    const QMargins frame = window.windowFlags().testFlag(Qt::FramelessWindowHint)
+        ? QMargins()
+        : QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                   outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    QRect framed = QRect(QPoint(0, 0), window.size()).marginsAdded(frame);
+    framed.moveCenter(outer.center());
+    if (const QScreen *screen = parent->screen()) {
+        // Kept on the screen, title bar first, also beside a parent that is partly off it.
+        const QRect area = screen->availableGeometry();
+        framed.moveLeft(std::max(area.left(), std::min(framed.left(), area.right() - framed.width() + 1)));
+        framed.moveTop(std::max(area.top(), std::min(framed.top(), area.bottom() - framed.height() + 1)));
+    }
+    // The geometry of a window is that of its inside: placed so, the frame lands where planned.
+    window.setGeometry(framed.marginsRemoved(frame));
 }
 
 }  // namespace tvm

@@ -40,6 +40,12 @@ private:
 QLabel *textControl(QWidget *parent, const QString &text, const QFont &font,
                     const QColor &colour = QColor());
 
+// Places a window that is about to be shown centred over its parent window. Qt's own
+// placement guesses the frame from other windows and, beside a maximised main window, falls
+// back to a fixed guess that puts dialogs well above and left of the centre. Does nothing
+// without a shown parent (Qt then centres the window on its screen).
+void centreOverParent(QWidget &window);
+
 // The colours the layouts name.
 inline const QColor navyColour{0, 0, 128};
 inline const QColor darkRedColour{128, 0, 0};

@@ -57,6 +57,7 @@ void NEWFILEOPENED(Globals &g)
     layout.add(ok, 80, 157, 40, 14);
     layout.place();
     dialog.setFixedSize(layout.size(202, 180));
+    centreOverParent(dialog);
 
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     ok->setDefault(true);

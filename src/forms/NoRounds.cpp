@@ -28,6 +28,7 @@ void NOROUNDS(Globals &g)
     layout.add(ok, 78, 32, 35, 14);
     layout.place();
     dialog.setFixedSize(layout.size(198, 56));
+    centreOverParent(dialog);
 
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     ok->setDefault(true);
