@@ -164,8 +164,13 @@ QString QtSystemUi::qtNameFilter(const QString &filter)
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        for (QString &p : patterns)
+        for (QString &p : patterns) {
             p = p.trimmed();
+            // "*.*" is every file where the filter comes from; here it would pass over every
+            // name without a dot, such as a team file saved as "spring".
+            if (p == QLatin1String("*.*"))
+                p = QStringLiteral("*");
+        }
         filters.append(parts.at(i).trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
                        + QLatin1Char(')'));
     }

@@ -24,7 +24,7 @@ public:
     void beep() override;
 
     // "Tavimar|*.tvm|ALL|*.*" (description|pattern pairs, patterns separated by ';')
-    // as a Qt name filter: "Tavimar (*.tvm);;ALL (*.*)".
+    // as a Qt name filter: "Tavimar (*.tvm);;ALL (*)" ("*.*" means every file).
     static QString qtNameFilter(const QString &filter);
 };
 

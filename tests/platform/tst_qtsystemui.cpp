@@ -202,9 +202,11 @@ void TestQtSystemUi::nameFilter_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("qt");
     QTest::newRow("program's filter") << QStringLiteral("Tavimar|*.tvm|ALL|*.*")
-                                      << QStringLiteral("Tavimar (*.tvm);;ALL (*.*)");
+                                      << QStringLiteral("Tavimar (*.tvm);;ALL (*)");
     QTest::newRow("several patterns") << QStringLiteral("Team files|*.tvm;*.bak")
                                       << QStringLiteral("Team files (*.tvm *.bak)");
+    QTest::newRow("every file among others") << QStringLiteral("Backups|*.bak;*.*;*.x.*")
+                                             << QStringLiteral("Backups (*.bak * *.x.*)");
     QTest::newRow("description without pattern") << QStringLiteral("Tavimar|*.tvm|Other")
                                                   << QStringLiteral("Tavimar (*.tvm);;Other (*)");
     QTest::newRow("empty") << QString() << QString();
@@ -254,7 +256,7 @@ void TestQtSystemUi::saveAsksBeforeOverwriting()
     const QString now = QDir::currentPath();
     QDir::setCurrent(before);
 
-    QCOMPARE(filters, (QStringList{QStringLiteral("Tavimar (*.tvm)"), QStringLiteral("ALL (*.*)")}));
+    QCOMPARE(filters, (QStringList{QStringLiteral("Tavimar (*.tvm)"), QStringLiteral("ALL (*)")}));
     QVERIFY(asked);
     QCOMPARE(QFileInfo(chosen).canonicalFilePath(), QFileInfo(target).canonicalFilePath());
     QCOMPARE(QFileInfo(now).canonicalFilePath(), QFileInfo(dir.path()).canonicalFilePath());
