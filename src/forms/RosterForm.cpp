@@ -9,6 +9,7 @@
 #include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
@@ -209,6 +210,7 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     setFixedSize(layout.size(450, 270));
+    centreOverParent(*this);
 
     m_loading = true;
     for (const auto &b : m_bindings) {
@@ -296,6 +298,8 @@ QComboBox *RosterForm::cell(int row, int game, PlayerListModel &players)
     completer->setCompletionRole(Qt::DisplayRole);
     completer->setMaxVisibleItems(kListRows);
     combo->setCompleter(completer);
+    // The completion list is a window of its own and does not take the cell's font by itself.
+    completer->popup()->setFont(font());
 
     Text<20> &field = m_g.GLF.cell(row, game);
     auto b = std::make_unique<Binding>();

@@ -12,7 +12,9 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,6 +124,8 @@ void TestRosterForm::layoutTitlesAndTabOrder()
         QStringList chain;
         int cells = 0;
         int sharedModelCells = 0;
+        int sameFontLists = 0;
+        QFont cellFont;
         QHash<QString, QRect> geometry;
         QString tabText;
         const auto ran = whileModal([&](QWidget *form) {
@@ -133,8 +137,13 @@ void TestRosterForm::layoutTitlesAndTabOrder()
             const QList<QComboBox *> combos = form->findChildren<QComboBox *>();
             cells = int(combos.size());
             // Every cell lists the one shared model, 8 rows at a time, and takes typing.
-            for (QComboBox *c : combos)
+            for (QComboBox *c : combos) {
                 sharedModelCells += c->model() == &f.players && c->maxVisibleItems() == 8 && c->isEditable();
+                // The completion list is a window of its own: it shows names in the cell's font
+                // only when given it (the drop-down list draws with the cell's font itself).
+                sameFontLists += c->completer() && c->completer()->popup()->font() == c->lineEdit()->font();
+            }
+            cellFont = combos.isEmpty() ? QFont() : combos.front()->lineEdit()->font();
             for (const char *name : {"GLF_COURSE", "GLF_DATE", "ROUNDSAVE", "GLF_P11", "GLF_P145", "GLF_CUST6"})
                 geometry.insert(QString::fromLatin1(name), control<QWidget>(form, QString::fromLatin1(name))->geometry());
             auto *tabs = control<QTabWidget>(form, QStringLiteral("SELECTEDTAB"));
@@ -168,6 +177,9 @@ void TestRosterForm::layoutTitlesAndTabOrder()
 
         QCOMPARE(cells, 65);
         QCOMPARE(sharedModelCells, 65);
+        QCOMPARE(sameFontLists, 65);
+        QCOMPARE(cellFont.family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(cellFont.pointSize(), 8);
 
         QCOMPARE(chain, expected);
     }
