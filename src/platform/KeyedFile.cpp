@@ -289,8 +289,10 @@ struct KeyedFile::Impl
             return Db();
         }
         sqlite3 *raw = nullptr;
-        const int flags = (wantReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE)
-                          | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOFOLLOW;
+        // Symbolic links are followed, in the name and in its folders: a team file in a linked
+        // folder is an ordinary team file. SQLite keeps the journal beside the real file, and
+        // the lock descriptor above is on that same file.
+        const int flags = (wantReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_EXRESCODE;
         int rc = sqlite3_open_v2(p.c_str(), &raw, flags, nullptr);
         Db conn(raw);
         if (rc != SQLITE_OK) {

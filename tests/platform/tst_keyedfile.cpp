@@ -2,6 +2,7 @@
 // flag, a name, a date text and a number.
 #include "platform/KeyedFile.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -163,6 +164,7 @@ private Q_SLOTS:
     void openErrors_data();
     void openErrors();
     void sameObjectTwiceAndSecondOpener();
+    void linkedFolderAndLinkedName();
     void missingKeyThenBuildKeys();
     void damagedIndexIsKeyError();
     void corruptionIsFileSystemError();
@@ -475,6 +477,40 @@ void TestKeyedFile::sameObjectTwiceAndSecondOpener()
     f.file->close();
     second.open(OpenMode::Default);
     QCOMPARE(e2.code, 0);
+}
+
+// A file reached through a linked folder or a linked name is the file itself: it opens, its
+// records are shared with the real name, and it is held against openers of the real name.
+void TestKeyedFile::linkedFolderAndLinkedName()
+{
+    Fixture f;
+    QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("real")));
+    QVERIFY(QFile::link(f.path(QStringLiteral("real")), f.path(QStringLiteral("linked"))));
+    const QString realName = f.path(QStringLiteral("real/t.db"));
+    f.file->setName(realName);
+    f.make({"a"});
+    f.file->close();
+    QVERIFY(QFile::link(realName, f.path(QStringLiteral("named.db"))));
+
+    for (const QString &alias : {f.path(QStringLiteral("linked/t.db")), f.path(QStringLiteral("named.db"))}) {
+        f.file->setName(alias);
+        f.file->open();
+        QVERIFY2(f.error.code == 0, qPrintable(alias + QStringLiteral(": ") + QString::number(f.error.code)));
+        f.fill("b");
+        f.file->add();
+        QCOMPARE(f.error.code, 0);
+
+        ErrorState e2;
+        std::array<std::uint8_t, recordSize> b2{};
+        KeyedFile real(testLayout(), e2, b2.data());
+        real.setName(realName);
+        real.open(OpenMode::Default);
+        QCOMPARE(e2.code, Error::AccessDenied);
+        f.file->close();
+        real.open(OpenMode::Default);
+        QCOMPARE(e2.code, 0);
+        QCOMPARE(real.records(), alias.endsWith(QLatin1String("named.db")) ? 3 : 2);
+    }
 }
 
 void TestKeyedFile::missingKeyThenBuildKeys()
