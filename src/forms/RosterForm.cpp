@@ -120,13 +120,15 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
     setWindowIcon(QIcon(QStringLiteral(":/images/ghole.ico")));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setObjectName(QStringLiteral("ROUNDWINDOW"));
     setFont(sans(8));
     // The layout's entries are 9 and 10 units high, about one line of their font: thin frames
-    // and no inner padding, so the text is not clipped.
+    // and no inner padding, so the text is not clipped. Only the form's own controls: the help
+    // window opened from the form is its child too and keeps its usual look.
     setStyleSheet(QStringLiteral(
-        "QLineEdit { border: 1px solid palette(mid); padding: 0px; background: palette(base); }"
-        "QComboBox QLineEdit { border: none; }"
-        "QComboBox { padding: 0px 0px 0px 1px; }"));
+        "#ROUNDWINDOW > QLineEdit { border: 1px solid palette(mid); padding: 0px; background: palette(base); }"
+        "#ROUNDWINDOW > QComboBox > QLineEdit { border: none; }"
+        "#ROUNDWINDOW > QComboBox { padding: 0px 0px 0px 1px; }"));
     LayoutTable layout(font());
 
     const QFont prompt = sans(9, true);
@@ -454,7 +456,12 @@ void runRosterForm(Globals &g, PlayerListModel &players, const QString &title)
 {
     g.SAVEROUND = 0;
     RosterForm form(g, players, title);
+    // While the form is open, windows opened from it belong to it: a help window owned by the
+    // main window would be blocked by the modal form and stay hidden behind the main window.
+    QWidget *const owner = g.ui.parentWindow();
+    g.ui.setParentWindow(&form);
     form.exec();
+    g.ui.setParentWindow(owner);
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // What the roster form does as the input focus moves, on a real X server: names merge into
 // the player list as the focus arrives, the score cells do not merge, and the date entry keeps
-// the focus while it holds text that is not a date.
+// the focus while it holds text that is not a date. Also where the windows of this folder
+// open over the main window, and that the form's help can be used while the form is open.
 #include "support_ModalDriver.h"
 
 #include "browser/PlayerList.h"
 #include "forms/Dialogs.h"
 #include "forms/RosterForm.h"
+#include "forms/SplashAbout.h"
 #include "platform/Fonts.h"
+#include "platform/QtSystemUi.h"
 #include "platform/ScriptedSystemUi.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
@@ -18,8 +21,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
+
+#include <cstdlib>
+#include <functional>
+#include <utility>
+#include <vector>
 
 using namespace tvm;
 using tvm::test::control;
@@ -80,6 +90,8 @@ private Q_SLOTS:
     void scoreCellsDoNotMerge();
     void dateEntryKeepsFocusUntilItHoldsADate();
     void noticeClosesWithItsAltKey();
+    void windowsOpenCentredOverTheMainWindow();
+    void helpFromTheFormCanBeUsed();
 };
 
 void TestRosterFormFocus::nameOfferedEverywhereOnceFocusMoves()
@@ -221,6 +233,94 @@ void TestRosterFormFocus::noticeClosesWithItsAltKey()
     NEWFILEOPENED(g);
     QVERIFY(*ran);
     QVERIFY(closed);
+}
+
+void TestRosterFormFocus::windowsOpenCentredOverTheMainWindow()
+{
+    ScriptedSystemUi ui;
+    Globals g(ui);
+    PlayerListModel players(g.PLAYERQUEUE);
+    // A main window away from the screen's centre, so a window centred on the screen is caught.
+    QWidget main;
+    main.setGeometry(40, 60, 900, 640);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    ui.setParentWindow(&main);
+
+    const std::vector<std::pair<const char *, std::function<void()>>> windows = {
+        {"DELETEWARNING", [&] { DELETEWARNING(g); }},
+        {"NOROUNDS", [&] { NOROUNDS(g); }},
+        {"NEWFILEOPENED", [&] { NEWFILEOPENED(g); }},
+        {"GOLFSPLASH", [&] { GOLFSPLASH(g, 60000); }},
+        {"ABOUTORVANDE", [&] { ABOUTORVANDE(g); }},
+        {"NEWROUND", [&] { NEWROUND(g, players); }},
+    };
+    for (const auto &[name, run] : windows) {
+        QPoint centre;
+        const auto ran = whileModal([&](QWidget *w) {
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            centre = w->frameGeometry().center();
+        });
+        run();
+        QVERIFY2(*ran, name);
+        const QPoint off = centre - main.frameGeometry().center();
+        QVERIFY2(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1,
+                 qPrintable(QStringLiteral("%1 is %2, %3 off the centre")
+                                .arg(QLatin1String(name)).arg(off.x()).arg(off.y())));
+    }
+}
+
+void TestRosterFormFocus::helpFromTheFormCanBeUsed()
+{
+    // The real help viewer, over a main window, as in the running program.
+    QtSystemUi ui;
+    Globals g(ui);
+    PlayerListModel players(g.PLAYERQUEUE);
+    QWidget main;
+    main.resize(900, 640);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    ui.setParentWindow(&main);
+
+    QString typed;
+    bool formOpen = false;
+    const auto ran = whileModal([&](QWidget *form) {
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QTest::mouseClick(control<QToolButton>(form, QStringLiteral("HELPROUND")), Qt::LeftButton);
+        QWidget *help = nullptr;
+        auto shownHelp = [] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->objectName() == QLatin1String("HelpWindow") && w->isVisible())
+                    return w;
+            }
+            return static_cast<QWidget *>(nullptr);
+        };
+        QTRY_VERIFY((help = shownHelp()) != nullptr);
+        // Usable while the form waits: it takes the focus, its tabs take clicks, its search
+        // box takes typing.
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        QTRY_COMPARE(QApplication::activeWindow(), help);
+        auto *searchEdit = help->findChild<QLineEdit *>(QStringLiteral("searchEdit"));
+        QVERIFY(searchEdit);
+        auto *tabs = help->findChild<QTabWidget *>(QStringLiteral("helpTabs"));
+        QVERIFY(tabs);
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                          tabs->tabBar()->tabRect(tabs->indexOf(searchEdit->parentWidget())).center());
+        QTRY_VERIFY(searchEdit->isVisible());
+        QTest::mouseClick(searchEdit, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), searchEdit);
+        QTest::keyClicks(searchEdit, QStringLiteral("date"));
+        typed = searchEdit->text();
+        formOpen = form->isVisible();
+        help->close();
+        QTest::mouseClick(control<QToolButton>(form, QStringLiteral("CANCEL")), Qt::LeftButton);
+    });
+    EDITROUND(g, players);
+    QVERIFY(*ran);
+    QVERIFY(formOpen);
+    QCOMPARE(typed, QStringLiteral("date"));
+    // Windows opened later go over the main window again.
+    QCOMPARE(ui.parentWindow(), &main);
 }
 
 QTEST_MAIN(TestRosterFormFocus)
