@@ -488,6 +488,9 @@ void TestTeamFile::killedWriterLosesNothingCommitted()
     writer.start(helperProgram(), {QString::fromLatin1(verb), f.path()});
     QVERIFY(writer.waitForStarted(5000));
     QByteArray lastLine;
+    auto underWay = [&] {
+        return lastLine == "pending" || (lastLine.startsWith("committed ") && lastLine.mid(10).toInt() >= 50);
+    };
     QElapsedTimer t;
     t.start();
     // Let it get well under way: the fourth transaction pending, or five committed.
@@ -496,10 +499,10 @@ void TestTeamFile::killedWriterLosesNothingCommitted()
             continue;
         while (writer.canReadLine())
             lastLine = writer.readLine().trimmed();
-        if (lastLine == "pending" || lastLine == "committed 50" || lastLine.startsWith("error"))
+        if (underWay() || lastLine.startsWith("error"))
             break;
     }
-    QVERIFY2(lastLine == "pending" || lastLine == "committed 50", lastLine.constData());
+    QVERIFY2(underWay(), lastLine.constData());
     writer.kill();
     QVERIFY(writer.waitForFinished(5000));
     QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
