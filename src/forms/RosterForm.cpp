@@ -72,6 +72,9 @@ public:
 
     void done(int result) override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     enum class Kind { Text, Date, Cell, Score };
     // One entry or cell bound to its field of the record buffer.
@@ -217,8 +220,11 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
     m_loading = true;
     for (const auto &b : m_bindings) {
         if (auto *combo = qobject_cast<QComboBox *>(b->control)) {
-            combo->setCurrentIndex(-1);
-            combo->setEditText(b->load());
+            // A listed name is the cell's current entry, so its list opens at that name and
+            // the wheel steps to the names beside it.
+            const QString name = b->load();
+            combo->setCurrentIndex(name.isEmpty() ? -1 : combo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+            combo->setEditText(name);
         } else {
             b->edit->setText(b->load());
         }
@@ -284,6 +290,10 @@ QComboBox *RosterForm::cell(int row, int game, PlayerListModel &players)
     combo->setModel(&players);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(kListRows);
+    // The mouse wheel picks another name only in the cell the coach is in: a cell the wheel
+    // merely passes over neither takes the focus nor changes its name.
+    combo->setFocusPolicy(Qt::StrongFocus);
+    combo->installEventFilter(this);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     if (auto *view = qobject_cast<QListView *>(combo->view()))
         view->setUniformItemSizes(true);
@@ -314,6 +324,18 @@ QComboBox *RosterForm::cell(int row, int game, PlayerListModel &players)
     combo->setValidator(validator);
     bind(std::move(b), validator);
     return combo;
+}
+
+bool RosterForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel) {
+        auto *combo = qobject_cast<QComboBox *>(watched);
+        if (combo && !combo->hasFocus() && !(combo->lineEdit() && combo->lineEdit()->hasFocus())) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void RosterForm::bind(std::unique_ptr<Binding> b, EntryValidator *validator)

@@ -100,6 +100,7 @@ private Q_SLOTS:
     void leavingWithoutSave_data();
     void leavingWithoutSave();
     void helpOpensTheFormsTopic();
+    void wheelLeavesCellsTheCoachIsNotIn();
 };
 
 void TestRosterForm::layoutTitlesAndTabOrder()
@@ -478,6 +479,47 @@ void TestRosterForm::helpOpensTheFormsTopic()
     QVERIFY(openAfterHelp);
     QCOMPARE(f.ui.helpTopics, QStringList{QStringLiteral("~quiladd")});
     QCOMPARE(f.g.SAVEROUND, 0);
+}
+
+void TestRosterForm::wheelLeavesCellsTheCoachIsNotIn()
+{
+    Fixture f;
+    for (const char *n : {"Anna", "Beth", "Cara"}) {
+        f.g.PLAYERQUEUE.PLAYER.set(QString::fromLatin1(n));
+        INSERTPLAYERQUEUEPROC(f.g);
+    }
+    f.g.GLF.cell(1, 1).set(QStringLiteral("Beth"));
+    QString shown11;
+    QString shown21;
+    QString focus;
+    int listedAt = -2;
+    const auto ran = whileModal([&](QWidget *form) {
+        // A listed name is the cell's entry in its list: the list opens there.
+        listedAt = control<QComboBox>(form, QStringLiteral("GLF_P11"))->currentIndex();
+        // The wheel turned over two cells the focus is not in, one blank, one with a name.
+        for (const char *name : {"GLF_P11", "GLF_P21"}) {
+            auto *cell = control<QComboBox>(form, QString::fromLatin1(name));
+            QVERIFY(cell);
+            const QPointF at(cell->width() / 2.0, cell->height() / 2.0);
+            for (const int delta : {-120, -120}) {
+                QWheelEvent wheel(at, cell->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(cell, &wheel);
+            }
+        }
+        shown11 = control<QComboBox>(form, QStringLiteral("GLF_P11"))->currentText();
+        shown21 = control<QComboBox>(form, QStringLiteral("GLF_P21"))->currentText();
+        focus = form->focusWidget() ? form->focusWidget()->objectName() : QString();
+        press(form, "ROUNDSAVE");
+    });
+    EDITROUND(f.g, f.players);
+    QVERIFY(*ran);
+    QCOMPARE(listedAt, 1);
+    QCOMPARE(shown11, QStringLiteral("Beth"));
+    QCOMPARE(shown21, QString());
+    QCOMPARE(focus, QStringLiteral("GLF_COURSE"));
+    QCOMPARE(f.g.GLF.cell(1, 1).get(), QStringLiteral("Beth"));
+    QVERIFY(f.g.GLF.cell(2, 1).isBlank());
 }
 
 QTEST_MAIN(TestRosterForm)
