@@ -15,6 +15,7 @@
 #include <QCompleter>
 #include <QDialog>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -74,6 +75,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     enum class Kind { Text, Date, Cell, Score };
@@ -336,6 +338,19 @@ bool RosterForm::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void RosterForm::keyPressEvent(QKeyEvent *event)
+{
+    // Enter presses the button that has the focus, as Space does.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (auto *button = qobject_cast<QToolButton *>(focusWidget()); button && button->window() == this) {
+            button->animateClick();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void RosterForm::bind(std::unique_ptr<Binding> b, EntryValidator *validator)

@@ -90,6 +90,7 @@ private Q_SLOTS:
     void scoreCellsDoNotMerge();
     void dateEntryKeepsFocusUntilItHoldsADate();
     void noticeClosesWithItsAltKey();
+    void enterPressesTheFocusedButton();
     void windowsOpenCentredOverTheMainWindow();
     void helpFromTheFormCanBeUsed();
 };
@@ -233,6 +234,44 @@ void TestRosterFormFocus::noticeClosesWithItsAltKey()
     NEWFILEOPENED(g);
     QVERIFY(*ran);
     QVERIFY(closed);
+}
+
+void TestRosterFormFocus::enterPressesTheFocusedButton()
+{
+    // Tab to a button, then Enter (or the keypad's Enter) presses it.
+    const struct
+    {
+        const char *button;
+        Qt::Key key;
+        int saveRound;
+        bool closes;
+    } cases[] = {
+        {"ROUNDSAVE", Qt::Key_Return, 1, true},
+        {"CANCEL", Qt::Key_Enter, 0, true},
+        {"HELPROUND", Qt::Key_Return, 0, false},
+    };
+    for (const auto &c : cases) {
+        Fixture f;
+        bool closed = false;
+        const auto ran = whileModal([&](QWidget *form) {
+            QVERIFY(QTest::qWaitForWindowActive(form));
+            focusOn(form, "GLF_TEES");
+            typeHere(QStringLiteral("Win"));
+            for (int i = 0; i < 10 && focusedControl(form) != QLatin1String(c.button); ++i)
+                tab();
+            QCOMPARE(focusedControl(form), QString::fromLatin1(c.button));
+            QTest::keyClick(QApplication::focusWidget(), c.key,
+                            c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            QTest::qWait(300);
+            closed = !form->isVisible();
+        });
+        EDITROUND(f.g, f.players);
+        QVERIFY2(*ran, c.button);
+        QCOMPARE(closed, c.closes);
+        QCOMPARE(int(f.g.SAVEROUND), c.saveRound);
+        QCOMPARE(f.g.GLF.TEES.get(), QStringLiteral("Win"));
+        QCOMPARE(f.ui.helpTopics.size(), c.closes ? 0 : 1);
+    }
 }
 
 void TestRosterFormFocus::windowsOpenCentredOverTheMainWindow()
