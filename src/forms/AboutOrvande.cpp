@@ -1,6 +1,7 @@
 #include "SplashAbout.h"
 
 #include "LayoutTable.h"
+#include "WindowRequest.h"
 
 #include "platform/Fonts.h"
 #include "platform/Settings.h"
@@ -18,6 +19,7 @@ namespace tvm {
 
 void ABOUTORVANDE(Globals &g)
 {
+    const WindowRequest request(g);
     QDialog about(g.ui.parentWindow());
     about.setObjectName(QStringLiteral("ABOUT"));
     about.setWindowTitle(QObject::tr("About Tavimar"));

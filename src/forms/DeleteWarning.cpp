@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include "LayoutTable.h"
+#include "WindowRequest.h"
 
 #include "platform/Fonts.h"
 #include "platform/SystemUi.h"
@@ -14,6 +15,7 @@ namespace tvm {
 
 void DELETEWARNING(Globals &g)
 {
+    const WindowRequest request(g);
     // An answer from an earlier showing never carries over.
     g.RDELETE = 0;
 

@@ -1,6 +1,7 @@
 #include "SplashAbout.h"
 
 #include "LayoutTable.h"
+#include "WindowRequest.h"
 
 #include "platform/Fonts.h"
 #include "platform/Settings.h"
@@ -102,6 +103,7 @@ void GolfSplash::mouseDoubleClickEvent(QMouseEvent *event)
 
 void GOLFSPLASH(Globals &g, int timeoutMs)
 {
+    const WindowRequest request(g);
     GolfSplash splash(g.ui.parentWindow(), timeoutMs);
     splash.exec();
 }

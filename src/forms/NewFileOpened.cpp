@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include "LayoutTable.h"
+#include "WindowRequest.h"
 
 #include "platform/Fonts.h"
 #include "platform/SystemUi.h"
@@ -38,6 +39,7 @@ constexpr Line kLines[] = {
 
 void NEWFILEOPENED(Globals &g)
 {
+    const WindowRequest request(g);
     QDialog dialog(g.ui.parentWindow());
     dialog.setWindowTitle(QObject::tr("New File Opened"));
     dialog.setWindowIcon(QIcon(QStringLiteral(":/images/ghole.ico")));

@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include "LayoutTable.h"
+#include "WindowRequest.h"
 
 #include "platform/Fonts.h"
 #include "platform/SystemUi.h"
@@ -14,6 +15,7 @@ namespace tvm {
 
 void NOROUNDS(Globals &g)
 {
+    const WindowRequest request(g);
     QDialog dialog(g.ui.parentWindow());
     dialog.setWindowTitle(QObject::tr("No Rosters to Edit Screen"));
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

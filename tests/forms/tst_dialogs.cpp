@@ -2,6 +2,7 @@
 #include "support_ModalDriver.h"
 
 #include "forms/Dialogs.h"
+#include "forms/SplashAbout.h"
 #include "platform/DialogUnits.h"
 #include "platform/Fonts.h"
 #include "platform/ScriptedSystemUi.h"
@@ -13,6 +14,9 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 using namespace tvm;
 using tvm::test::control;
@@ -61,6 +65,7 @@ private Q_SLOTS:
     void deleteWarningAnswer();
     void noRounds();
     void newFileOpened();
+    void requestAndResponseCodes();
 };
 
 void TestDialogs::deleteWarningWindow()
@@ -207,6 +212,39 @@ void TestDialogs::newFileOpened()
         NEWFILEOPENED(g);
         QVERIFY(*ran);
         QVERIFY2(closed, how);
+    }
+}
+
+void TestDialogs::requestAndResponseCodes()
+{
+    // Each window clears both codes when it opens and leaves 2 (cancelled) as its response,
+    // whichever way it is left.
+    const std::vector<std::pair<const char *, std::function<void(Globals &)>>> windows = {
+        {"DELETEWARNING", [](Globals &g) { DELETEWARNING(g); }},
+        {"NOROUNDS", [](Globals &g) { NOROUNDS(g); }},
+        {"NEWFILEOPENED", [](Globals &g) { NEWFILEOPENED(g); }},
+        {"GOLFSPLASH", [](Globals &g) { GOLFSPLASH(g, 60000); }},
+        {"ABOUTORVANDE", [](Globals &g) { ABOUTORVANDE(g); }},
+    };
+    for (const auto &[name, run] : windows) {
+        for (const char *how : {"enter", "escape"}) {
+            ScriptedSystemUi ui;
+            Globals g(ui);
+            g.GLOBALREQUEST = 1;
+            g.GLOBALRESPONSE = 1;
+            int requestWhileOpen = -1;
+            int responseWhileOpen = -1;
+            const auto ran = whileModal([&](QWidget *w) {
+                requestWhileOpen = g.GLOBALREQUEST;
+                responseWhileOpen = g.GLOBALRESPONSE;
+                leave(w, QString::fromLatin1(how));
+            });
+            run(g);
+            const QByteArray what = QByteArray(name) + ' ' + how;
+            QVERIFY2(*ran, what.constData());
+            QVERIFY2(requestWhileOpen == 0 && responseWhileOpen == 0, what.constData());
+            QVERIFY2(g.GLOBALREQUEST == 0 && g.GLOBALRESPONSE == 2, what.constData());
+        }
     }
 }
 

@@ -1,0 +1,19 @@
+#include "WindowRequest.h"
+
+#include "teamdata/Globals.h"
+
+namespace tvm {
+
+WindowRequest::WindowRequest(Globals &g)
+    : m_g(g)
+{
+    m_g.GLOBALREQUEST = 0;
+    m_g.GLOBALRESPONSE = 0;
+}
+
+WindowRequest::~WindowRequest()
+{
+    m_g.GLOBALRESPONSE = 2;   // cancelled: the window's own response, unchanged
+}
+
+}  // namespace tvm
