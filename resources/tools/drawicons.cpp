@@ -1,9 +1,12 @@
 // Draws the program's icons and pictures with QPainter and writes them into a folder.
 // Not part of the product build: resources/tools/drawicons.sh compiles and runs it, then
-// turns the net picture into a GIF with ImageMagick (Qt has no GIF writer).
+// turns the net picture into a GIF with ImageMagick (Qt has no GIF writer). The volleyball
+// is the product's own paint routine (src/platform/ProgramIcon.cpp), compiled in with it.
 //
 // Every icon is designed on a 32 x 32 grid and painted anew at each size, so that the small
 // sizes get strokes of at least one pixel instead of a blurred downscale.
+
+#include "platform/ProgramIcon.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -50,74 +53,10 @@ QImage render(const Painter &paint, int s)
 
 // ---------------------------------------------------------------- volleyball
 
+// The program's icon; the product paints the same ball on its printed pages.
 void volleyball(QPainter &p, int s)
 {
-    const QPointF c(16, 16);
-    const qreal r = 14.8;
-    QPainterPath ball;
-    ball.addEllipse(c, r, r);
-
-    // Three panel groups turned by 120 degrees. Group k is the part of the ball inside the
-    // circle C(k) and outside C(k+1); each circle passes just beyond the centre, so the
-    // borders between the groups swirl out from the middle like the seams of a real ball.
-    // Inside a group the strips run along its outer border, as arcs about the same centre.
-    const qreal dist = 30.0;   // from the ball's centre to a circle's centre
-    const qreal rho = 30.05;   // the circles' radius
-    const qreal strip = 5.2;   // width of one strip
-    auto centreOf = [&](int k) {
-        const qreal a = qDegreesToRadians(-90.0 + 120.0 * k);
-        return c + QPointF(std::cos(a), std::sin(a)) * dist;
-    };
-    auto disc = [&](int k, qreal radius) {
-        QPainterPath d;
-        d.addEllipse(centreOf(k), radius, radius);
-        return d;
-    };
-    const QColor first(28, 84, 178), second(250, 198, 28), plain(250, 250, 246);
-
-    p.save();
-    p.setClipPath(ball);
-    p.fillPath(ball, plain);
-    for (int k = 0; k < 3; ++k) {
-        const QPainterPath group = disc(k, rho).subtracted(disc((k + 1) % 3, rho)).intersected(ball);
-        const QPainterPath outer = group.subtracted(disc(k, rho - strip));
-        const QPainterPath middle = group.intersected(disc(k, rho - strip)).subtracted(disc(k, rho - 2 * strip));
-        p.fillPath(outer, first);
-        p.fillPath(middle, second);
-    }
-    // a soft light from the upper left
-    QRadialGradient shine(c + QPointF(-5, -6), r * 1.6);
-    shine.setColorAt(0.0, QColor(255, 255, 255, 80));
-    shine.setColorAt(0.45, QColor(255, 255, 255, 0));
-    shine.setColorAt(1.0, QColor(0, 0, 40, 80));
-    p.fillPath(ball, shine);
-
-    // seams: the borders between the groups, and at larger sizes the strip borders
-    QPen seam(QColor(30, 34, 56), pw(0.8, s, 0.9));
-    p.setPen(seam);
-    p.setBrush(Qt::NoBrush);
-    for (int k = 0; k < 3; ++k) {
-        const QPainterPath other = disc((k + 1) % 3, rho);
-        QPainterPath border;
-        border.addEllipse(centreOf(k), rho, rho);
-        p.save();
-        QPainterPath keep = ball.subtracted(other);
-        p.setClipPath(keep, Qt::IntersectClip);
-        p.drawPath(border);
-        if (s > 16) {
-            QPainterPath lines;
-            lines.addEllipse(centreOf(k), rho - strip, rho - strip);
-            lines.addEllipse(centreOf(k), rho - 2 * strip, rho - 2 * strip);
-            p.setPen(QPen(QColor(30, 34, 56, 170), pw(0.6, s, 0.8)));
-            p.drawPath(lines);
-        }
-        p.restore();
-    }
-    p.restore();
-
-    p.setPen(QPen(QColor(20, 28, 56), pw(1.0, s)));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(c, r, r);
+    tvm::paintVolleyball(p, QRectF(0, 0, 32, 32), s);
 }
 
 // ---------------------------------------------------------------- clipboard with pencil

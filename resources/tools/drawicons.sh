@@ -4,11 +4,12 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 res=$(dirname "$here")
+src=$(dirname "$res")/src
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-g++ -std=c++20 -O1 -fPIC -Wall -Wextra -Wpedantic -DQT_NO_CAST_FROM_ASCII \
-    "$here/drawicons.cpp" -o "$work/drawicons" $(pkg-config --cflags --libs Qt6Gui)
+g++ -std=c++20 -O1 -fPIC -Wall -Wextra -Wpedantic -DQT_NO_CAST_FROM_ASCII -I"$src" \
+    "$here/drawicons.cpp" "$src/platform/ProgramIcon.cpp" -o "$work/drawicons" $(pkg-config --cflags --libs Qt6Gui)
 QT_QPA_PLATFORM=offscreen "$work/drawicons" "$res/images" "$res/dist"
 
 # Qt reads GIF but cannot write it: the net picture is drawn as PNG and converted here.

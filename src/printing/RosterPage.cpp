@@ -1,18 +1,19 @@
 #include "RosterPage.h"
 
 #include "platform/Fonts.h"
+#include "platform/ProgramIcon.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/TeamRecord.h"
 
 #include <QColor>
-#include <QFontMetrics>
-#include <QImage>
-#include <QImageReader>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
+#include <QPointF>
+#include <QRectF>
 
-#include <algorithm>
-#include <cstdlib>
+#include <cstddef>
+#include <iterator>
 #include <utility>
 
 namespace tvm {
@@ -79,54 +80,111 @@ constexpr int shortLineY = 4344;
 constexpr int shortLineLength = 5958;
 constexpr QRect gridBox(10, 427, 5979, 4813);
 
-// The program's icon at the size a 32 × 32 picture control shows; null when missing.
-const QImage &programIcon()
+// A layout font with its metrics, made once: the painters run for every page.
+struct TextFont
 {
-    static const QImage icon = [] {
-        QImageReader reader(QStringLiteral(":/images/volleyball.ico"));
-        QImage best;
-        for (int i = 0; i < std::max(1, reader.imageCount()); ++i) {
-            if (i > 0 && !reader.jumpToImage(i))
-                break;
-            QImage image = reader.read();
-            if (image.isNull())
-                continue;
-            if (best.isNull() || std::abs(image.width() - 32) < std::abs(best.width() - 32))
-                best = std::move(image);
-        }
-        if (best.isNull())
-            return best;
-        // Flattened onto the white of the paper: an opaque image costs a page image and a
-        // printer much less than one with an alpha channel, and looks the same on paper.
-        QImage flat(best.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter p(&flat);
-        p.drawImage(0, 0, best);
-        p.end();
-        return flat;
-    }();
-    return icon;
+    QFont font;
+    QFontMetricsF metrics;
+    qreal ascent;
+    qreal height;
+
+    explicit TextFont(const QFont &f)
+        : font(f), metrics(f), ascent(metrics.ascent()), height(metrics.ascent() + metrics.descent())
+    {
+    }
+};
+
+const TextFont &titleFont()
+{
+    static const TextFont f(RosterPage::reportFont(QStringLiteral("Impact"), 22));
+    return f;
+}
+const TextFont &footerFont()
+{
+    static const TextFont f(RosterPage::reportFont(QStringLiteral("Arial"), 8));
+    return f;
+}
+const TextFont &headingFont()
+{
+    static const TextFont f(RosterPage::reportFont(QStringLiteral("Arial"), 10, true));
+    return f;
+}
+const TextFont &labelFont()
+{
+    static const TextFont f(RosterPage::reportFont(QStringLiteral("Arial"), 8, true));
+    return f;
+}
+const TextFont &valueFont()
+{
+    static const TextFont f(RosterPage::reportFont(QStringLiteral("Arial"), 7));
+    return f;
 }
 
-// Text at (x, y) in its natural size.
-void drawNatural(QPainter &p, int x, int y, const QString &text)
+// The texts the page prints on every sheet, as strings made once.
+struct FixedTexts
 {
-    p.drawText(QRect(x, y, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+    QString title = QStringLiteral("Tavimar");
+    QString opponent = QStringLiteral("Opponent:");
+    QString date = QStringLiteral("Date:");
+    QString headings[std::size(gameHeadings)];
+    QString labels[RosterSheet::rows];
+
+    FixedTexts()
+    {
+        for (std::size_t i = 0; i < std::size(gameHeadings); ++i)
+            headings[i] = QLatin1String(gameHeadings[i].text);
+        for (int i = 0; i < RosterSheet::rows; ++i)
+            labels[i] = QLatin1String(rowLabels[i].text);
+    }
+};
+
+const FixedTexts &fixedTexts()
+{
+    static const FixedTexts t;
+    return t;
 }
 
-// A field's value in its box; a value wider than the box is cut at the box's edges.
-void drawInBox(QPainter &p, const QRect &box, int alignment, const QString &text)
+// Text drawn from its baseline point: the positions are worked out here, from the font's
+// metrics, the way a box with top-left or centred alignment places a single line, so no
+// text layout is built for each call.
+
+// Text with its top-left corner at (x, y), in its natural size.
+void drawNatural(QPainter &p, const TextFont &f, qreal x, qreal y, const QString &text)
 {
-    if (text.isEmpty())
-        return;
-    if (p.fontMetrics().horizontalAdvance(text) <= box.width()) {
-        p.drawText(box, alignment | Qt::TextDontClip, text);
+    p.drawText(QPointF(x, y + f.ascent), text);
+}
+
+// A field's value in its box, at the given baseline point; a value wider than the box is
+// cut at the box's edges.
+void drawInBox(QPainter &p, const QRect &box, qreal width, const QPointF &baseline, const QString &text)
+{
+    // The same whole-unit comparison the box's layout makes.
+    if (qRound(width) <= box.width()) {
+        p.drawText(baseline, text);
         return;
     }
     p.save();
     p.setClipRect(box, Qt::IntersectClip);
-    p.drawText(box, alignment | Qt::TextDontClip, text);
+    p.drawText(baseline, text);
     p.restore();
+}
+
+// A value at the top-left corner of its box.
+void drawTopLeft(QPainter &p, const TextFont &f, const QRect &box, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    drawInBox(p, box, f.metrics.horizontalAdvance(text), QPointF(box.x(), box.y() + f.ascent), text);
+}
+
+// A value centred in its box, both ways.
+void drawCentred(QPainter &p, const TextFont &f, const QRect &box, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    const qreal width = f.metrics.horizontalAdvance(text);
+    const QPointF baseline(box.x() + (box.width() - width) / 2, box.y() + (box.height() - f.height) / 2 + f.ascent);
+    drawInBox(p, box, width, baseline, text);
 }
 
 }  // namespace
@@ -183,38 +241,37 @@ QRect RosterPage::cellBox(int row, int game)
 
 void RosterPage::paintHeader(QPainter &p, int)
 {
-    const QImage &icon = programIcon();
-    if (!icon.isNull()) {
-        const QSizeF natural(icon.width() * 1000.0 / naturalPixelsPerInch, icon.height() * 1000.0 / naturalPixelsPerInch);
-        p.drawImage(QRectF(QPointF(1229, 52), natural), icon);
-    }
-    static const QFont title = reportFont(QStringLiteral("Impact"), 22);
-    p.setFont(title);
+    // The program's icon in the size a 32 × 32 picture shows on a screen.
+    const qreal icon = 32 * 1000.0 / naturalPixelsPerInch;
+    paintVolleyball(p, QRectF(1229, 52, icon, icon), 32);
+    const TextFont &title = titleFont();
+    p.setFont(title.font);
     p.setPen(Qt::black);
-    p.drawText(QRect(1979, 52, 2542, 354), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, QStringLiteral("Tavimar"));
+    drawNatural(p, title, 1979, 52, fixedTexts().title);
 }
 
 void RosterPage::paintFooter(QPainter &p, int pageNumber)
 {
-    static const QFont font = reportFont(QStringLiteral("Arial"), 8);
-    p.setFont(font);
+    const TextFont &font = footerFont();
+    p.setFont(font.font);
     p.setPen(Qt::black);
-    drawInBox(p, QRect(5240, 31, 698, 135), Qt::AlignLeft | Qt::AlignTop, pageNumberText(pageNumber));
+    drawTopLeft(p, font, QRect(5240, 31, 698, 135), pageNumberText(pageNumber));
 }
 
 void RosterPage::paintDetail(QPainter &p, const RosterSheet &sheet)
 {
-    static const QFont headingFont = reportFont(QStringLiteral("Arial"), 10, true);
-    static const QFont labelFont = reportFont(QStringLiteral("Arial"), 8, true);
-    static const QFont valueFont = reportFont(QStringLiteral("Arial"), 7);
+    const FixedTexts &texts = fixedTexts();
+    const TextFont &heading = headingFont();
+    const TextFont &label = labelFont();
+    const TextFont &value = valueFont();
 
     // Heading line.
-    p.setFont(headingFont);
+    p.setFont(heading.font);
     p.setPen(Qt::black);
-    drawNatural(p, 115, 115, QStringLiteral("Opponent:"));
-    drawInBox(p, QRect(854, 115, 2229, 208), Qt::AlignLeft | Qt::AlignTop, sheet.opponent);
-    drawNatural(p, 3521, 115, QStringLiteral("Date:"));
-    drawNatural(p, 3927, 115, sheet.date);
+    drawNatural(p, heading, 115, 115, texts.opponent);
+    drawTopLeft(p, heading, QRect(854, 115, 2229, 208), sheet.opponent);
+    drawNatural(p, heading, 3521, 115, texts.date);
+    drawNatural(p, heading, 3927, 115, sheet.date);
 
     // Grid.
     QPen thin(Qt::black, 10, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
@@ -229,22 +286,22 @@ void RosterPage::paintDetail(QPainter &p, const RosterSheet &sheet)
 
     // Heading row and row labels.
     p.setPen(green);
-    for (const GameHeading &h : gameHeadings)
-        drawNatural(p, h.x, h.y, QLatin1String(h.text));
-    p.setFont(labelFont);
-    for (const RowLabel &l : rowLabels) {
-        if (*l.text)
-            drawNatural(p, l.x, l.y, QLatin1String(l.text));
+    for (std::size_t i = 0; i < std::size(gameHeadings); ++i)
+        drawNatural(p, heading, gameHeadings[i].x, gameHeadings[i].y, texts.headings[i]);
+    p.setFont(label.font);
+    for (int i = 0; i < RosterSheet::rows; ++i) {
+        if (!texts.labels[i].isEmpty())
+            drawNatural(p, label, rowLabels[i].x, rowLabels[i].y, texts.labels[i]);
     }
 
     // Cell values.
-    p.setFont(valueFont);
+    p.setFont(value.font);
     p.setPen(Qt::black);
     for (int row = 1; row <= RosterSheet::rows; ++row) {
         if (row == 13)
             continue;
         for (int game = 1; game <= RosterSheet::games; ++game)
-            drawInBox(p, cellBox(row, game), Qt::AlignCenter, sheet.cell[row - 1][game - 1]);
+            drawCentred(p, value, cellBox(row, game), sheet.cell[row - 1][game - 1]);
     }
 }
 
