@@ -221,6 +221,25 @@ const BallShapes &ballShapes(int s)
     return *shapes;
 }
 
+// A colour of the ball under a soft light from the upper left: white at a third of full
+// strength at the light's centre, fading out at 0.45 of its radius, and a navy shade of the
+// same strength growing towards the far edge. Laid over the colour beforehand, so the
+// gradient is opaque: an opaque gradient is what a PDF file shows faithfully, and cheaply.
+QRadialGradient shined(const QColor &c)
+{
+    constexpr qreal light = 80 / 255.0;
+    auto over = [&](const QColor &top) {
+        return QColor::fromRgbF(float(top.redF() * light + c.redF() * (1 - light)),
+                                float(top.greenF() * light + c.greenF() * (1 - light)),
+                                float(top.blueF() * light + c.blueF() * (1 - light)));
+    };
+    QRadialGradient g(BallShapes::centre + QPointF(-5, -6), BallShapes::radius * 1.6);
+    g.setColorAt(0.0, over(Qt::white));
+    g.setColorAt(0.45, c);
+    g.setColorAt(1.0, over(QColor(0, 0, 40)));
+    return g;
+}
+
 }  // namespace
 
 void paintVolleyball(QPainter &p, const QRectF &target, int s)
@@ -237,19 +256,12 @@ void paintVolleyball(QPainter &p, const QRectF &target, int s)
     // One brush after the other with no pen, so that a page image records each shape with
     // little more than its outline.
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(250, 250, 246));
+    p.setBrush(shined(QColor(250, 250, 246)));
     p.drawEllipse(BallShapes::centre, BallShapes::radius, BallShapes::radius);
-    p.setBrush(QColor(28, 84, 178));
+    p.setBrush(shined(QColor(28, 84, 178)));
     p.drawPath(b.first);
-    p.setBrush(QColor(250, 198, 28));
+    p.setBrush(shined(QColor(250, 198, 28)));
     p.drawPath(b.second);
-    // a soft light from the upper left
-    QRadialGradient shine(BallShapes::centre + QPointF(-5, -6), BallShapes::radius * 1.6);
-    shine.setColorAt(0.0, QColor(255, 255, 255, 80));
-    shine.setColorAt(0.45, QColor(255, 255, 255, 0));
-    shine.setColorAt(1.0, QColor(0, 0, 40, 80));
-    p.setBrush(shine);
-    p.drawEllipse(BallShapes::centre, BallShapes::radius, BallShapes::radius);
     p.setBrush(QColor(30, 34, 56));
     p.drawPath(b.seams);
     if (!b.lines.isEmpty()) {
