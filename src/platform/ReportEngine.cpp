@@ -24,7 +24,7 @@ constexpr int maxPageNameLength = 80;
 QString pageFileName(const QString &folder, int pageNumber)
 {
     return folder + QStringLiteral("/page") + QStringLiteral("%1").arg(pageNumber, 4, 10, QLatin1Char('0'))
-        + QStringLiteral(".pic");
+        + QStringLiteral(".pgi");
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ bool ReportEngine::open()
     close();
     d->error.clear();
     // The longest name is the folder, "/page", a page number of (normally) four digits and
-    // ".pic"; a system temp folder too deep for that falls back to /tmp.
+    // ".pgi"; a system temp folder too deep for that falls back to /tmp.
     const QStringList bases{QDir::tempPath(), QStringLiteral("/tmp")};
     for (const QString &base : bases) {
         auto dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/tvm-report-XXXXXX"));
@@ -103,16 +103,14 @@ bool ReportEngine::endPage()
     if (!isOpen() || d->pending.empty())
         return true;
     const int pageNumber = static_cast<int>(d->pages.size()) + 1;
-    QPicture picture;
+    PageImage image(QRect(QPoint(0, 0), d->layout.page));
     {
-        QPainter painter(&picture);
-        paintPage(painter, pageNumber, d->pending);
-        // Set before the painter ends, so that the rect is the one written into the file.
-        picture.setBoundingRect(QRect(QPoint(0, 0), d->layout.page));
+        PageRecorder recorder(image);
+        paintPage(recorder, pageNumber, d->pending);
     }
     d->pending.clear();
     const QString file = pageFileName(d->folder->path(), pageNumber);
-    if (file.size() > maxPageNameLength || !picture.save(file)) {
+    if (file.size() > maxPageNameLength || !image.save(file)) {
         d->error = QStringLiteral("A page image could not be written: ") + file;
         return false;
     }
@@ -124,6 +122,12 @@ bool ReportEngine::endPage()
 
 
 void ReportEngine::paintPage(QPainter &painter, int pageNumber, const std::vector<DetailPainter> &details) const
+{
+    PainterCanvas canvas(painter);
+    paintPage(canvas, pageNumber, details);
+}
+
+void ReportEngine::paintPage(PageCanvas &painter, int pageNumber, const std::vector<DetailPainter> &details) const
 {
     const ReportLayout &l = d->layout;
     painter.save();
@@ -185,7 +189,7 @@ bool ReportEngine::print(QPrinter &printer)
             ok = false;
             break;
         }
-        QPicture page;
+        PageImage page;
         if (!loadPage(d->pages.at(i), page)) {
             d->error = QStringLiteral("A page image could not be read: ") + d->pages.at(i);
             ok = false;
@@ -218,26 +222,21 @@ QString ReportEngine::lastError() const { return d->error; }
 const ReportLayout &ReportEngine::layout() const { return d->layout; }
 void ReportEngine::setDocumentName(const QString &name) { d->documentName = name; }
 
-bool ReportEngine::loadPage(const QString &fileName, QPicture &picture)
+bool ReportEngine::loadPage(const QString &fileName, PageImage &page)
 {
-    return picture.load(fileName);
+    return page.load(fileName);
 }
 
-void ReportEngine::drawPage(QPainter &painter, const QPicture &page, const QRectF &target)
+void ReportEngine::drawPage(QPainter &painter, const PageImage &page, const QRectF &target)
 {
-    const QRect bounds = page.boundingRect();
+    const QRect bounds = page.pageRect();
     if (bounds.isEmpty() || target.isEmpty())
         return;
-    // Replaying a picture scales it by the ratio of the device's resolution to the
-    // picture's own; that ratio is taken out again so that the page fills target.
-    const QPaintDevice *device = painter.device();
-    const double kx = device ? double(page.logicalDpiX()) / device->logicalDpiX() : 1.0;
-    const double ky = device ? double(page.logicalDpiY()) / device->logicalDpiY() : 1.0;
     painter.save();
     painter.translate(target.topLeft());
-    painter.scale(target.width() / bounds.width() * kx, target.height() / bounds.height() * ky);
-    painter.translate(-bounds.left() / kx, -bounds.top() / ky);
-    painter.drawPicture(0, 0, page);
+    painter.scale(target.width() / bounds.width(), target.height() / bounds.height());
+    painter.translate(-bounds.topLeft());
+    page.replay(painter);
     painter.restore();
 }
 

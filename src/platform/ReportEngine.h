@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QPicture>
+#include "PageCanvas.h"
+#include "PageImage.h"
+
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -30,15 +32,15 @@ struct ReportLayout
     QRect footer;
 };
 
-// Paints one band with the painter's origin at the band's top-left corner, one unit a
+// Paints one band with the canvas's origin at the band's top-left corner, one unit a
 // thousandth of an inch. A detail painter carries its own copy of the data it shows: the
 // page is painted when it is finished, after the data source has moved on.
-using DetailPainter = std::function<void(QPainter &)>;
-using PageBandPainter = std::function<void(QPainter &, int pageNumber)>;
+using DetailPainter = std::function<void(PageCanvas &)>;
+using PageBandPainter = std::function<void(PageCanvas &, int pageNumber)>;
 
 // The report engine: places detail bands on pages with automatic page breaks, records each
-// finished page as a page image (a QPicture file in a private temporary folder, its
-// bounding rect the whole page) and prints those images afterwards.
+// finished page as a page image (a PageImage file in a private temporary folder, its page
+// rect the whole page) and prints those images afterwards.
 class ReportEngine
 {
 public:
@@ -75,15 +77,17 @@ public:
 
     // The one paint routine of a page: header, the given details one below the other in
     // the body area, footer. Used for the page images and wherever a page is drawn live.
+    void paintPage(PageCanvas &canvas, int pageNumber, const std::vector<DetailPainter> &details) const;
+    // The same, straight onto a painter.
     void paintPage(QPainter &painter, int pageNumber, const std::vector<DetailPainter> &details) const;
     // How many detail bands one page takes (at least one).
     int detailsPerPage() const;
 
     // Page images.
-    static bool loadPage(const QString &fileName, QPicture &picture);
-    // Replays a page image so that its bounding rect fills target (in the painter's current
+    static bool loadPage(const QString &fileName, PageImage &page);
+    // Replays a page image so that its page rect fills target (in the painter's current
     // coordinates), whatever the resolution of the device the painter is on.
-    static void drawPage(QPainter &painter, const QPicture &page, const QRectF &target);
+    static void drawPage(QPainter &painter, const PageImage &page, const QRectF &target);
 
 private:
     struct Impl;

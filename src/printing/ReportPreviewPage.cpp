@@ -13,26 +13,24 @@ ReportPreviewPage::ReportPreviewPage(QWidget *parent)
 bool ReportPreviewPage::load(const QString &fileName)
 {
     m_fileName = fileName;
-    QPicture picture;
-    if (!picture.load(fileName) || picture.boundingRect().isEmpty())
-        picture = QPicture();
-    m_picture = picture;
+    if (!m_page.load(fileName))
+        m_page.clear();
     update();
     return loaded();
 }
 
-QSizeF ReportPreviewPage::naturalSize(const QPicture &picture, double dpiX, double dpiY)
+QSizeF ReportPreviewPage::naturalSize(const PageImage &page, double dpiX, double dpiY)
 {
-    const QRect bounds = picture.boundingRect();
-    if (picture.isNull() || bounds.width() <= 0 || bounds.height() <= 0)
+    const QRect bounds = page.pageRect();
+    if (page.isNull() || bounds.width() <= 0 || bounds.height() <= 0)
         return QSizeF();
     return QSizeF(bounds.width() / 1000.0 * dpiX, bounds.height() / 1000.0 * dpiY);
 }
 
 void ReportPreviewPage::paintEvent(QPaintEvent *)
 {
-    const QRect bounds = m_picture.boundingRect();
-    if (m_picture.isNull() || bounds.isEmpty() || width() <= 0 || height() <= 0)
+    const QRect bounds = m_page.pageRect();
+    if (m_page.isNull() || bounds.isEmpty() || width() <= 0 || height() <= 0)
         return;
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
@@ -40,7 +38,7 @@ void ReportPreviewPage::paintEvent(QPaintEvent *)
     p.setClipRect(rect());
     p.scale(width() / double(bounds.width()), height() / double(bounds.height()));
     p.translate(-bounds.topLeft());
-    p.drawPicture(0, 0, m_picture);
+    m_page.replay(p);
 }
 
 void ReportPreviewPage::mousePressEvent(QMouseEvent *event)

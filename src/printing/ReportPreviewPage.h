@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QPicture>
+#include "platform/PageImage.h"
+
 #include <QWidget>
 
 namespace tvm {
@@ -17,11 +18,11 @@ public:
 
     bool load(const QString &fileName);     // reads the page image file again
     QString fileName() const { return m_fileName; }
-    bool loaded() const { return !m_picture.isNull(); }
+    bool loaded() const { return !m_page.isNull(); }
 
-    // A page's natural size on screen: its bounding rectangle (thousandths of an inch) at
-    // the given resolution. Empty for a picture without a usable bounding rectangle.
-    static QSizeF naturalSize(const QPicture &picture, double dpiX, double dpiY);
+    // A page's natural size on screen: its page rectangle (thousandths of an inch) at the
+    // given resolution. Empty for an image without a usable page rectangle.
+    static QSizeF naturalSize(const PageImage &page, double dpiX, double dpiY);
 
 Q_SIGNALS:
     void clicked();
@@ -31,7 +32,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    QPicture m_picture;
+    PageImage m_page;
     QString m_fileName;
 };
 

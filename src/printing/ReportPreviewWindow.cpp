@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPicture>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -60,7 +59,7 @@ ReportPreviewWindow::ReportPreviewWindow(const QStringList &PRINTPREVIEWQUEUE, Q
     const QScreen *scr = screen() ? screen() : QGuiApplication::primaryScreen();
     const double dpiX = scr ? scr->logicalDotsPerInchX() : 96.0;
     const double dpiY = scr ? scr->logicalDotsPerInchY() : 96.0;
-    QPicture first;
+    PageImage first;
     if (!m_pages.isEmpty())
         first.load(m_pages.first());
     m_natural = ReportPreviewPage::naturalSize(first, dpiX, dpiY);

@@ -1,13 +1,11 @@
 #include "RosterPage.h"
 
 #include "platform/Fonts.h"
-#include "platform/ProgramIcon.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/TeamRecord.h"
 
 #include <QColor>
 #include <QFontMetricsF>
-#include <QPainter>
 #include <QPen>
 #include <QPointF>
 #include <QRectF>
@@ -149,14 +147,14 @@ const FixedTexts &fixedTexts()
 // text layout is built for each call.
 
 // Text with its top-left corner at (x, y), in its natural size.
-void drawNatural(QPainter &p, const TextFont &f, qreal x, qreal y, const QString &text)
+void drawNatural(PageCanvas &p, const TextFont &f, qreal x, qreal y, const QString &text)
 {
     p.drawText(QPointF(x, y + f.ascent), text);
 }
 
 // A field's value in its box, at the given baseline point; a value wider than the box is
 // cut at the box's edges.
-void drawInBox(QPainter &p, const QRect &box, qreal width, const QPointF &baseline, const QString &text)
+void drawInBox(PageCanvas &p, const QRect &box, qreal width, const QPointF &baseline, const QString &text)
 {
     // The same whole-unit comparison the box's layout makes.
     if (qRound(width) <= box.width()) {
@@ -170,7 +168,7 @@ void drawInBox(QPainter &p, const QRect &box, qreal width, const QPointF &baseli
 }
 
 // A value at the top-left corner of its box.
-void drawTopLeft(QPainter &p, const TextFont &f, const QRect &box, const QString &text)
+void drawTopLeft(PageCanvas &p, const TextFont &f, const QRect &box, const QString &text)
 {
     if (text.isEmpty())
         return;
@@ -178,7 +176,7 @@ void drawTopLeft(QPainter &p, const TextFont &f, const QRect &box, const QString
 }
 
 // A value centred in its box, both ways.
-void drawCentred(QPainter &p, const TextFont &f, const QRect &box, const QString &text)
+void drawCentred(PageCanvas &p, const TextFont &f, const QRect &box, const QString &text)
 {
     if (text.isEmpty())
         return;
@@ -239,18 +237,18 @@ QRect RosterPage::cellBox(int row, int game)
     return QRect(QPoint(c.x, c.y), size);
 }
 
-void RosterPage::paintHeader(QPainter &p, int)
+void RosterPage::paintHeader(PageCanvas &p, int)
 {
     // The program's icon in the size a 32 × 32 picture shows on a screen.
     const qreal icon = 32 * 1000.0 / naturalPixelsPerInch;
-    paintVolleyball(p, QRectF(1229, 52, icon, icon), 32);
+    p.drawProgramIcon(QRectF(1229, 52, icon, icon), 32);
     const TextFont &title = titleFont();
     p.setFont(title.font);
     p.setPen(Qt::black);
     drawNatural(p, title, 1979, 52, fixedTexts().title);
 }
 
-void RosterPage::paintFooter(QPainter &p, int pageNumber)
+void RosterPage::paintFooter(PageCanvas &p, int pageNumber)
 {
     const TextFont &font = footerFont();
     p.setFont(font.font);
@@ -258,7 +256,7 @@ void RosterPage::paintFooter(QPainter &p, int pageNumber)
     drawTopLeft(p, font, QRect(5240, 31, 698, 135), pageNumberText(pageNumber));
 }
 
-void RosterPage::paintDetail(QPainter &p, const RosterSheet &sheet)
+void RosterPage::paintDetail(PageCanvas &p, const RosterSheet &sheet)
 {
     const FixedTexts &texts = fixedTexts();
     const TextFont &heading = headingFont();
@@ -310,7 +308,7 @@ PageBandPainter RosterPage::footerPainter() { return &RosterPage::paintFooter; }
 
 DetailPainter RosterPage::detailPainter(RosterSheet sheet)
 {
-    return [sheet = std::move(sheet)](QPainter &p) { paintDetail(p, sheet); };
+    return [sheet = std::move(sheet)](PageCanvas &p) { paintDetail(p, sheet); };
 }
 
 }  // namespace tvm

@@ -8,7 +8,6 @@
 
 #include <array>
 
-class QPainter;
 
 namespace tvm {
 
@@ -36,9 +35,9 @@ class RosterPage
 public:
     static ReportLayout layout();
 
-    static void paintHeader(QPainter &painter, int pageNumber);
-    static void paintFooter(QPainter &painter, int pageNumber);
-    static void paintDetail(QPainter &painter, const RosterSheet &sheet);
+    static void paintHeader(PageCanvas &canvas, int pageNumber);
+    static void paintFooter(PageCanvas &canvas, int pageNumber);
+    static void paintDetail(PageCanvas &canvas, const RosterSheet &sheet);
 
     // The engine's painters for these bands; the detail painter owns a copy of sheet.
     static PageBandPainter headerPainter();

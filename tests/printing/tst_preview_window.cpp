@@ -8,15 +8,16 @@
 #include "printing/SelectDisplay.h"
 
 #include "platform/Fonts.h"
+#include "platform/PageImage.h"
 #include "platform/ScriptedSystemUi.h"
 #include "teamdata/Globals.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QPicture>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -35,36 +36,41 @@ using tvm::ReportPreviewWindow;
 
 namespace {
 
-// Letter pages recorded the way the report records them: thousandths of an inch, the
-// bounding rectangle the whole page. Each page carries a table of text like a roster sheet.
+// Letter pages recorded the way the report records them: thousandths of an inch, the page
+// rectangle the whole page. Each page carries a table of text like a roster sheet.
 QStringList makePages(const QString &dir, int count)
 {
     QStringList files;
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(150);
+    const QFontMetricsF cellMetrics(font);
+    QFont big = font;
+    big.setPixelSize(400);
+    const QFontMetricsF bigMetrics(big);
+    // The baseline of a line of text centred vertically in box, starting at x.
+    const auto baseline = [](const QFontMetricsF &m, qreal x, const QRectF &box) {
+        return QPointF(x, box.y() + (box.height() - m.ascent() - m.descent()) / 2 + m.ascent());
+    };
     for (int n = 1; n <= count; ++n) {
-        QPicture picture;
-        // The bounding rectangle is stored when painting ends, so it is set before.
-        picture.setBoundingRect(QRect(0, 0, 8500, 11000));
-        QPainter p(&picture);
+        tvm::PageImage page(QRect(0, 0, 8500, 11000));
+        tvm::PageRecorder p(page);
         p.setPen(QPen(Qt::black, 10));
-        p.drawRect(1000, 1000, 6500, 9000);
-        QFont font(QStringLiteral("Liberation Sans"));
-        font.setPixelSize(150);
+        p.drawRect(QRectF(1000, 1000, 6500, 9000));
         p.setFont(font);
         for (int row = 0; row < 15; ++row) {
             for (int col = 0; col < 6; ++col) {
                 const QRect cell(1000 + col * 1080, 2200 + row * 500, 1080, 500);
                 p.drawRect(cell);
-                p.drawText(cell.adjusted(40, 0, 0, 0), Qt::AlignVCenter,
+                p.drawText(baseline(cellMetrics, cell.x() + 40, cell),
                            QStringLiteral("Player %1-%2").arg(row + 1).arg(col + 1));
             }
         }
-        font.setPixelSize(400);
-        p.setFont(font);
-        p.drawText(QRect(1000, 1100, 6500, 900), Qt::AlignCenter,
-                   QStringLiteral("Page %1").arg(n));
-        p.end();
-        const QString file = dir + QStringLiteral("/page%1.pic").arg(n);
-        if (!picture.save(file))
+        p.setFont(big);
+        const QString title = QStringLiteral("Page %1").arg(n);
+        const QRectF titleBox(1000, 1100, 6500, 900);
+        p.drawText(baseline(bigMetrics, titleBox.center().x() - bigMetrics.horizontalAdvance(title) / 2, titleBox), title);
+        const QString file = dir + QStringLiteral("/page%1.pgi").arg(n);
+        if (!page.save(file))
             return {};
         files << file;
     }
@@ -519,7 +525,7 @@ void TestPreviewWindow::unreadableFirstPage()
 {
     // A first page that cannot be read shows as an empty Letter page; the rest still shows.
     QStringList pages = m_ten.mid(0, 3);
-    pages[0] = m_dir.path() + QStringLiteral("/missing.pic");
+    pages[0] = m_dir.path() + QStringLiteral("/missing.pgi");
     auto w = openWindow(pages);
     QVERIFY(w);
     QCOMPARE(w->naturalPixelSize(), QSizeF(8.5 * screenDpiX(), 11.0 * screenDpiY()));

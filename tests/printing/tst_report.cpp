@@ -8,6 +8,7 @@
 
 #include "platform/DialogUnits.h"
 #include "platform/Fonts.h"
+#include "platform/PageImage.h"
 #include "platform/ScriptedSystemUi.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPicture>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -79,6 +79,7 @@ struct PreviewSeen
     int calls = 0;
     QStringList files;
     std::vector<QByteArray> pages;   // the page images' bytes
+    std::vector<QRect> pageRects;    // their page rectangles, as loaded (empty: unreadable)
     bool progressStillShown = false;
 };
 
@@ -138,6 +139,8 @@ private:
             for (const QString &f : queue) {
                 QFile file(f);
                 seen->pages.push_back(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+                PageImage image;
+                seen->pageRects.push_back(image.load(f) ? image.pageRect() : QRect());
             }
             seen->progressStillShown = visibleTopLevel<ProgressWindow>(QStringLiteral("Generating Report")) != nullptr;
             g.GLOBALRESPONSE = answer;
@@ -233,9 +236,7 @@ private Q_SLOTS:
             QVERIFY(image.contains(recorded(date)));
             QVERIFY(seen->files.at(i).size() <= 80);
             QVERIFY2(!QFileInfo::exists(seen->files.at(i)), "page images outlive the report");
-            QPicture picture;
-            picture.setData(image.constData(), uint(image.size()));
-            QCOMPARE(picture.boundingRect(), QRect(0, 0, 8500, 11000));
+            QCOMPARE(seen->pageRects.at(std::size_t(i)), QRect(0, 0, 8500, 11000));
         }
         QCOMPARE(m_ui->printDialogs, 1);
         QCOMPARE(pdfPageCount(m_pdf), int(pages.size()));

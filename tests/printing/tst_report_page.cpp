@@ -46,7 +46,7 @@ QImage renderPage(const RosterSheet &sheet, double scale = defaultScale)
         return {};
     report.printDetail(RosterPage::detailPainter(sheet));
     report.endPage();
-    QPicture picture;
+    PageImage picture;
     if (!ReportEngine::loadPage(report.pageFiles().constLast(), picture))
         return {};
     QImage img = blankImage(scale);
@@ -309,7 +309,7 @@ private Q_SLOTS:
             report.printDetail(RosterPage::detailPainter(RosterSheet{}));
             QVERIFY(report.endPage());
             QCOMPARE(report.pageCount(), 2);
-            QPicture picture;
+            PageImage picture;
             QVERIFY(ReportEngine::loadPage(report.pageFiles().at(1), picture));
             two = blankImage();
             QPainter p(&two);
@@ -342,14 +342,14 @@ private Q_SLOTS:
         std::vector<int> headers, footers;
         std::vector<QPoint> origins;
         ReportEngine report(
-            l, [&headers](QPainter &, int n) { headers.push_back(n); },
-            [&footers](QPainter &, int n) { footers.push_back(n); });
+            l, [&headers](PageCanvas &, int n) { headers.push_back(n); },
+            [&footers](PageCanvas &, int n) { footers.push_back(n); });
         QStringList queue;
         QVERIFY(report.open());
         report.setPreview(&queue);
         QCOMPARE(report.detailsPerPage(), 2);
         for (int i = 0; i < 5; ++i) {
-            QVERIFY(report.printDetail([&origins](QPainter &p) { origins.push_back(p.transform().map(QPoint(0, 0))); }));
+            QVERIFY(report.printDetail([&origins](PageCanvas &p) { origins.push_back(p.transform().map(QPoint(0, 0))); }));
         }
         QVERIFY(report.endPage());
         QCOMPARE(headers, (std::vector<int>{1, 2, 3}));
@@ -360,9 +360,9 @@ private Q_SLOTS:
         for (const QString &f : queue) {
             QVERIFY(f.size() <= 80);
             QVERIFY(QFileInfo::exists(f));
-            QPicture picture;
+            PageImage picture;
             QVERIFY(ReportEngine::loadPage(f, picture));
-            QCOMPARE(picture.boundingRect(), QRect(0, 0, 8500, 11000));
+            QCOMPARE(picture.pageRect(), QRect(0, 0, 8500, 11000));
         }
         QVERIFY(report.endPage());   // nothing in progress: no empty page
         QCOMPARE(report.pageCount(), 3);
@@ -371,12 +371,12 @@ private Q_SLOTS:
         report.close();
         QVERIFY(!QFileInfo::exists(queue.first()));
         QVERIFY(!QFileInfo::exists(folder));
-        QVERIFY(!report.printDetail([](QPainter &) {}));   // closed
+        QVERIFY(!report.printDetail([](PageCanvas &) {}));   // closed
 
         // Opened again, numbering starts over.
         headers.clear();
         QVERIFY(report.open());
-        report.printDetail([](QPainter &) {});
+        report.printDetail([](PageCanvas &) {});
         report.endPage();
         QCOMPARE(headers, std::vector<int>{1});
     }
@@ -388,7 +388,7 @@ private Q_SLOTS:
         QVERIFY(report.open());
         report.printDetail(RosterPage::detailPainter(RosterSheet{}));
         QVERIFY(report.endPage());
-        QPicture picture;
+        PageImage picture;
         QVERIFY(ReportEngine::loadPage(report.pageFiles().constFirst(), picture));
         QImage screen = blankImage();
         QImage paper = blankImage();
