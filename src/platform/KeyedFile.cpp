@@ -253,6 +253,20 @@ struct KeyedFile::Impl
         return true;
     }
 
+    // COMMIT or ROLLBACK of the transaction that logout() began.
+    void endTransaction(const char *sql)
+    {
+        if (!requireOpen())
+            return;
+        if (sqlite3_get_autocommit(db.get())) {
+            error.set(Error::NotInTransaction);
+            return;
+        }
+        suspendScan();
+        if (exec(db.get(), sql))
+            error.clear();
+    }
+
     // Writes need a file opened for writing; rewrites and deletes a current record too.
     bool requireWritable(bool needsCurrent)
     {
@@ -1106,31 +1120,9 @@ void KeyedFile::logout(int waitMs)
         d->error.clear();
 }
 
-void KeyedFile::commit()
-{
-    if (!d->requireOpen())
-        return;
-    if (sqlite3_get_autocommit(d->db.get())) {
-        d->error.set(Error::NotInTransaction);
-        return;
-    }
-    d->suspendScan();
-    if (d->exec(d->db.get(), "COMMIT"))
-        d->error.clear();
-}
+void KeyedFile::commit() { d->endTransaction("COMMIT"); }
 
-void KeyedFile::rollback()
-{
-    if (!d->requireOpen())
-        return;
-    if (sqlite3_get_autocommit(d->db.get())) {
-        d->error.set(Error::NotInTransaction);
-        return;
-    }
-    d->suspendScan();
-    if (d->exec(d->db.get(), "ROLLBACK"))
-        d->error.clear();
-}
+void KeyedFile::rollback() { d->endTransaction("ROLLBACK"); }
 
 bool KeyedFile::inTransaction() const
 {
