@@ -51,6 +51,17 @@ void ReportPreviewPage::mousePressEvent(QMouseEvent *event)
     QWidget::mousePressEvent(event);
 }
 
+// The second half of a double click is not a click of its own: the first press already swapped
+// the thumbnails for the zoomed page (or back), and taking it as one would swap them again.
+void ReportPreviewPage::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
 ReportPreviewBox::ReportPreviewBox(QWidget *parent)
     : QWidget(parent)
 {

@@ -161,6 +161,7 @@ private Q_SLOTS:
     void onePageReport();
     void pagingKeysAndHiddenThumbnails();
     void clickThumbnailZoomsThenBack();
+    void doubleClickActsAsOneClick();
     void zoomScales_data();
     void zoomScales();
     void spinBoxesPullBack_data();
@@ -306,6 +307,31 @@ void TestPreviewWindow::clickThumbnailZoomsThenBack()
     QCOMPARE(visibleThumbnails(w.get()).size(), 4);
     QCOMPARE(zone(w.get(), "pageIndicator"), QStringLiteral("Pages 7-10 of 10"));
     QCOMPARE(zone(w.get(), "zoomIndicator"), QStringLiteral("No Zoom"));
+}
+
+// The widgets of a double click get press, release, double click, release: the press zooms
+// the thumbnail, and the double click that lands on the zoomed page must not take it back.
+void TestPreviewWindow::doubleClickActsAsOneClick()
+{
+    auto w = openWindow(m_ten);
+    QVERIFY(w);
+    auto *thumb = w->findChildren<ReportPreviewPage *>(QStringLiteral("thumbnail")).value(0);
+    QVERIFY(thumb);
+    QTest::mouseClick(thumb, Qt::LeftButton);
+    QTRY_VERIFY(child<QScrollArea>(w.get(), "zoomPicture"));
+    auto *zoomed = child<ReportPreviewPage>(w.get(), "zoomPage");
+    const QPointF at(10, 10);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, zoomed->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(zoomed, &dbl);
+    QTest::mouseRelease(zoomed, Qt::LeftButton, {}, at.toPoint());
+    QTest::qWait(50);
+    QVERIFY(child<QScrollArea>(w.get(), "zoomPicture"));
+    QCOMPARE(zone(w.get(), "zoomIndicator"), QStringLiteral("Zoom (Page Width)"));
+
+    // A single click on the zoomed page still returns to the grid.
+    QTest::mouseClick(zoomed, Qt::LeftButton, {}, at.toPoint());
+    QTRY_VERIFY(!child<QScrollArea>(w.get(), "zoomPicture"));
 }
 
 void TestPreviewWindow::zoomScales_data()
