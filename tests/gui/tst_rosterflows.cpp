@@ -33,6 +33,37 @@ std::vector<Roster> twoRosters()
     };
 }
 
+// Another connection to a team file, as another program would hold it; lock() takes the
+// file's write lock until unlock() or the end of the object, so the program's writes fail.
+class OtherWriter
+{
+public:
+    explicit OtherWriter(const QString &path)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+        }
+    }
+    ~OtherWriter()
+    {
+        unlock();
+        sqlite3_close(m_db);
+    }
+    OtherWriter(const OtherWriter &) = delete;
+    OtherWriter &operator=(const OtherWriter &) = delete;
+
+    bool lock() { return m_db && sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK; }
+    void unlock()
+    {
+        if (m_db && !sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
 void cancelForm(QWidget *w) { clickButton(w, QStringLiteral("CANCEL")); }
 
 int deletedCount(const QString &path)
@@ -339,14 +370,12 @@ void TestRosterFlows::deleteRefusedByTheFileKeepsTheRoster()
     s.start();
 
     // Another connection holds the write lock, so the rewrite of the record fails.
-    sqlite3 *other = nullptr;
-    QCOMPARE(sqlite3_open_v2(file.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    OtherWriter other(file);
+    QVERIFY(other.lock());
     s.modals.expect(QStringLiteral("Delete Check"), [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
     s.trigger("ROUNDDELETE");
     QVERIFY(s.modals.done());
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    other.unlock();
 
     QCOMPARE(s.ui.messages.size(), std::size_t(1));
     QVERIFY2(s.ui.messages.front().caption.startsWith(QStringLiteral("Can't Delete Match")),
@@ -370,30 +399,28 @@ void TestRosterFlows::saveRefusedByTheFileOpensTheFormAgain()
     QVERIFY(writeTeamFile(file, twoRosters()));
     s.start();
 
-    sqlite3 *other = nullptr;
-    QCOMPARE(sqlite3_open_v2(file.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    int locked = -1;
+    OtherWriter other(file);
+    bool locked = false;
     QString shownAgain;
     std::int64_t pendingWhileReopened = 0;
     s.modals.expect(QStringLiteral("Add Roster"), [&](QWidget *form) {
         fillRosterForm(form, {QStringLiteral("Charlie"), QStringLiteral("Lions"), QStringLiteral("6/2/24"),
                               QStringLiteral("3-2"), QStringLiteral("Win"), QStringLiteral("Dee")});
         // Another connection holds the write lock while the first Save is pressed.
-        locked = sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        locked = other.lock();
         clickButton(form, QStringLiteral("ROUNDSAVE"));
     });
     s.modals.expect(QStringLiteral("Add Roster"), [&](QWidget *form) {
         // The refused roster is shown again, its placeholder still pending.
         shownAgain = readRosterForm(form).opponent;
         pendingWhileReopened = s.g->PENDINGADD;
-        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        other.unlock();
         clickButton(form, QStringLiteral("ROUNDSAVE"));
     });
     clickButtonNamed(s.window(), "NEW");
     QVERIFY(s.modals.done());
-    sqlite3_close(other);
 
-    QCOMPARE(locked, SQLITE_OK);
+    QVERIFY(locked);
     QCOMPARE(s.ui.messages.size(), std::size_t(1));
     QCOMPARE(s.ui.messages.front().caption, QStringLiteral("Can't Add Saved Record"));
     QCOMPARE(shownAgain, QStringLiteral("Lions"));
@@ -414,9 +441,8 @@ void TestRosterFlows::placeholderRefusedByTheFileOpensNoForm()
     const QStringList before = s.column(0);
 
     // Another connection holds the write lock, so the placeholder cannot be written.
-    sqlite3 *other = nullptr;
-    QCOMPARE(sqlite3_open_v2(file.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    OtherWriter other(file);
+    QVERIFY(other.lock());
     bool formOpened = false;
     s.modals.expect(QStringLiteral("Add Roster"), [&](QWidget *form) {
         formOpened = true;
@@ -425,8 +451,7 @@ void TestRosterFlows::placeholderRefusedByTheFileOpensNoForm()
     clickButtonNamed(s.window(), "NEW");
     QTRY_COMPARE(s.ui.messages.size(), std::size_t(1));
     QTest::qWait(300);
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    other.unlock();
     s.modals.clear();
 
     QVERIFY(!formOpened);
