@@ -493,12 +493,7 @@ void runRosterForm(Globals &g, PlayerListModel &players, const QString &title)
 {
     g.SAVEROUND = 0;
     RosterForm form(g, players, title);
-    // While the form is open, windows opened from it belong to it: a help window owned by the
-    // main window would be blocked by the modal form and stay hidden behind the main window.
-    QWidget *const owner = g.ui.parentWindow();
-    g.ui.setParentWindow(&form);
     form.exec();
-    g.ui.setParentWindow(owner);
 }
 
 }  // namespace

@@ -21,6 +21,14 @@ namespace tvm {
 
 namespace {
 
+// Boxes and dialogs belong to the modal window that is up (the roster form, the preview), so
+// they come over it and take input; with none up, to the main window.
+QWidget *owner(QWidget *parentWindow)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    return modal ? modal : parentWindow;
+}
+
 // Our button codes and Qt's buttons, in the order the codes are numbered.
 constexpr std::pair<int, QMessageBox::StandardButton> kButtons[] = {
     {SystemUi::Ok, QMessageBox::Ok},
@@ -82,7 +90,7 @@ QString takeFolder(const QString &chosen)
 int QtSystemUi::message(const QString &text, const QString &caption, Icon icon, int buttons,
                         int defaultButton)
 {
-    QMessageBox box(parentWindow());
+    QMessageBox box(owner(parentWindow()));
     box.setWindowTitle(caption);
     box.setTextFormat(Qt::PlainText);  // file names are shown as typed, never as markup
     box.setText(text);
@@ -108,7 +116,7 @@ int QtSystemUi::message(const QString &text, const QString &caption, Icon icon, 
 
 void QtSystemUi::halt(const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Halt"), text, QMessageBox::Ok, parentWindow());
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Halt"), text, QMessageBox::Ok, owner(parentWindow()));
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     fitCaption(box);
@@ -123,24 +131,24 @@ void QtSystemUi::halt(const QString &text)
 QString QtSystemUi::saveFileName(const QString &title, const QString &initial, const QString &filter)
 {
     // QFileDialog asks before an existing file is overwritten.
-    return takeFolder(QFileDialog::getSaveFileName(parentWindow(), title, initial, qtNameFilter(filter)));
+    return takeFolder(QFileDialog::getSaveFileName(owner(parentWindow()), title, initial, qtNameFilter(filter)));
 }
 
 QString QtSystemUi::openFileName(const QString &title, const QString &initial, const QString &filter)
 {
     // getOpenFileName accepts only a file that exists.
-    return takeFolder(QFileDialog::getOpenFileName(parentWindow(), title, initial, qtNameFilter(filter)));
+    return takeFolder(QFileDialog::getOpenFileName(owner(parentWindow()), title, initial, qtNameFilter(filter)));
 }
 
 bool QtSystemUi::choosePrinter(QPrinter &printer)
 {
-    QPrintDialog dialog(&printer, parentWindow());
+    QPrintDialog dialog(&printer, owner(parentWindow()));
     return dialog.exec() == QDialog::Accepted;
 }
 
 void QtSystemUi::showHelp(const QString &topic)
 {
-    showHelpViewer(parentWindow(), topic);
+    showHelpViewer(owner(parentWindow()), topic);
 }
 
 bool QtSystemUi::openUrl(const QUrl &url)
