@@ -6,6 +6,8 @@ function(tvm_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  # A file operation's result is looked at where the call is made.
+  target_compile_options(${name} PRIVATE -Werror=unused-result)
 endfunction()
 
 # One Qt Test executable per tst_*.cpp file in the calling folder, registered with CTest.

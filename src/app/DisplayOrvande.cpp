@@ -269,15 +269,11 @@ void DisplayOrvande::deleteRoster()
         return;
     // The record is marked first: when the file refuses the rewrite, the roster is still
     // stored, so it stays in the list and the failure is reported.
-    g.GLF.DELETED = 1;
-    g.ORVANDE.put();
-    if (g.error.failed()) {
-        CHECKERROR(g, QStringLiteral("Can't Delete Match"));
+    if (!m_list->markCurrentDeleted()) {
         m_list->DISPLAYSELECTION();
         m_window->focusList();
         return;
     }
-    m_list->DELETEQUEUE();
     if (m_window->selectedRow() == 0)
         m_window->selectRow(static_cast<int>(m_list->activeTable().size()));
     m_list->DISPLAYSELECTION();

@@ -519,8 +519,8 @@ void MatchList::DISPLAYSELECTION()
         DELETECOURSE();
         m_view.selectTab(1);
     }
-    g.ORVANDE.get(CURRENTPOINTER);
-    CHECKERROR(g, QStringLiteral("Can't Select Match"));
+    if (!g.ORVANDE.get(CURRENTPOINTER))
+        CHECKERROR(g, QStringLiteral("Can't Select Match"));
     m_view.redisplay();
     CURRENTRECORD = g.GLF;
     setActive(m_activeAll);
@@ -592,8 +592,7 @@ bool MatchList::ADDRECORD()
     g.GLF.CREATEDTIME.set(clockTime());
     g.GLF.CHANGEDDATE = g.GLF.CREATEDDATE;
     g.GLF.CHANGEDTIME = g.GLF.CREATEDTIME;
-    g.ORVANDE.add();
-    if (g.error.failed()) {
+    if (!g.ORVANDE.add()) {
         CHECKERROR(g, QStringLiteral("Can't Add Saved Record"));
         return false;
     }
@@ -610,23 +609,31 @@ bool MatchList::ADDRECORD()
     return true;
 }
 
-void MatchList::DELETEPENDINGADD()
+bool MatchList::DELETEPENDINGADD()
 {
     Guard guard(*this);
     if (g.PENDINGADD == 0)
-        return;
-    g.ORVANDE.logout(1000);
-    g.ORVANDE.get(g.PENDINGADD);
-    const bool found = !g.error.failed();
-    // The entries go by the placeholder's position even if its record cannot be fetched.
-    removeEntries(g.PENDINGADD);
+        return true;
+    const std::int64_t placeholder = g.PENDINGADD;
+    g.PENDINGADD = 0;
+    // The blank row goes whatever the file says: it stands for no roster. A placeholder the
+    // file keeps is a deleted record, and the next purge removes it.
+    removeEntries(placeholder);
     if (!isAll())
         BUILDTABQUEUE();
-    if (found)
-        g.ORVANDE.remove();
-    if (g.ORVANDE.inTransaction())
-        g.ORVANDE.commit();
-    g.PENDINGADD = 0;
+    Transaction txn(g.ORVANDE);
+    FileResult done = txn.begun();
+    if (done)
+        done = g.ORVANDE.remove(placeholder);
+    if (done || done.endOfFile())
+        done = txn.commit();
+    if (done)
+        return true;
+    const ErrorState failure = g.error;
+    (void)txn.rollback();
+    g.error = failure;
+    CHECKERROR(g, QStringLiteral("Can't Delete Match"));
+    return false;
 }
 
 bool MatchList::SAVERECORD()
@@ -636,27 +643,24 @@ bool MatchList::SAVERECORD()
     const std::int64_t replaced = g.ORVANDE.position();
 
     // The file is brought up to date first, in one transaction; the lists follow only once
-    // it is committed, so a failed save leaves file and lists as they were.
+    // it is committed, so a failed save leaves file and lists as they were. The rollback
+    // makes the replaced version the file's current record again.
+    Transaction txn(g.ORVANDE);
     auto fail = [&]() {
         const ErrorState failure = g.error;
-        if (g.ORVANDE.inTransaction())
-            g.ORVANDE.rollback();
-        if (replaced != 0)
-            g.ORVANDE.get(replaced);          // the replaced version is current again
+        (void)txn.rollback();
         g.GLF = edited;                        // kept for another try
         g.error = failure;
         CHECKERROR(g, QStringLiteral("Can't Add Saved Record"));
         return false;
     };
 
-    g.ORVANDE.logout(1000);
-    if (g.error.failed())
+    if (!txn.begun())
         return fail();
     g.CHG.copyFrom(g.GLF);
     g.GLF = CURRENTRECORD;
     g.GLF.DELETED = 1;
-    g.ORVANDE.put();
-    if (g.error.failed())
+    if (!g.ORVANDE.put())
         return fail();
     g.CHG.copyTo(g.GLF);
     BUILDKEYS(g.GLF);
@@ -664,11 +668,9 @@ bool MatchList::SAVERECORD()
     g.GLF.DELETED = 0;
     g.GLF.CHANGEDDATE.set(today());
     g.GLF.CHANGEDTIME.set(clockTime());
-    g.ORVANDE.add();
-    if (g.error.failed())
+    if (!g.ORVANDE.add())
         return fail();
-    g.ORVANDE.commit();
-    if (g.error.failed())
+    if (!txn.commit())
         return fail();
 
     {
@@ -709,46 +711,44 @@ void MatchList::OPENORVANDE()
     if (g.ORVANDE.isOpen())
         g.ORVANDE.close();
     g.ORVANDE.setName(resolvedTeamFile());
-    g.ORVANDE.open(OpenMode::Default);
-    if (g.error.failed()) {
+    if (!g.ORVANDE.open(OpenMode::Default)) {
         m_view.postNewTeamFile();
         return;
     }
     // Rewriting the same name would only cost a synced write of the settings file.
     const QString remembered = withoutTrailingBlanks(g.RSKFILE);
-    if (settings::readCurrentFile() != remembered)
-        settings::writeCurrentFile(remembered);
+    if (settings::readCurrentFile() != remembered && !settings::writeCurrentFile(remembered)) {
+        g.error.set(Error::AccessDenied, QStringLiteral("Access Denied: ") + settings::iniPath()
+                                             + QStringLiteral(" cannot be written"));
+        CHECKERROR(g, QStringLiteral("Can't Save Settings"));
+    }
 
+    ScanResult scan;
     {
         Change change(*this, true);
         ALLQUEUE.clear();
         TABQUEUE.clear();
-        ALLQUEUE.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, g.ORVANDE.records())));
+        const std::int64_t records = g.ORVANDE.records();
+        if (records > 0)
+            ALLQUEUE.reserve(static_cast<std::size_t>(records));
 
         PlayerNameCache players;              // PLAYERQUEUE was emptied above
-        g.ORVANDE.logout(1000);
-        g.ORVANDE.set();
-        g.ORVANDE.next();                     // the header record is passed over
-        for (;;) {
-            g.ORVANDE.next();
-            if (g.error.failed())
-                break;
-            if (g.GLF.DELETED != 0) {
-                g.ORVANDE.remove();
-                continue;
-            }
+        scan = scanTeamFile([&](std::int64_t position) {
+            if (g.GLF.DELETED != 0)
+                return false;
             if (!g.GLF.DATE.isBlank() && insertCourseName(g.GLF.COURSE))
                 CHECKERROR(g, QStringLiteral("Can't Add Match"));
             mergePlayerNames(g, g.GLF, players);   // BUILDPLAYERQUEUE
-            ListEntry &e = ALLQUEUE.emplace_back();
-            e.fill(g.GLF, g.ORVANDE.position());
-        }
-        if (g.ORVANDE.inTransaction())
-            g.ORVANDE.commit();
+            ALLQUEUE.emplace_back().fill(g.GLF, position);
+            return true;
+        });
         // Appended in physical order; a stable sort gives what sorted inserts would.
         sortTable(ALLQUEUE);
-        g.error.clear();
     }
+    // A failure to purge is not reported: the records stay flagged for the next purge.
+    purge(scan);
+    m_damagedAtLoad = scan.damaged;
+    g.error.clear();
 
     for (std::size_t i = 0; i < COURSEQUEUE.size(); ++i) {
         g.error.clear();
@@ -765,6 +765,78 @@ void MatchList::OPENORVANDE()
     m_view.selectRow(ALLQUEUE.empty() ? 0 : 1);
     m_view.listReset();
     DISPLAYSELECTION();
+    if (scan.damaged > 0 || !scan.complete)
+        reportUnreadable(scan);
+}
+
+MatchList::ScanResult MatchList::scanTeamFile(const std::function<bool(std::int64_t)> &keep)
+{
+    ScanResult out;
+    auto stop = [&]() {
+        out.complete = false;
+        out.stop = g.error;
+    };
+    if (!g.ORVANDE.set()) {
+        stop();
+        return out;
+    }
+    // The first record is the header, passed over whatever it holds.
+    FileResult r = g.ORVANDE.next();
+    if (!r && !r.endOfFile() && !r.damagedRecord()) {
+        stop();
+        return out;
+    }
+    while (!r.endOfFile()) {
+        r = g.ORVANDE.next();
+        if (r.endOfFile())
+            break;
+        if (r.damagedRecord()) {
+            ++out.damaged;                    // left in the file exactly as it is
+            continue;
+        }
+        if (!r) {
+            stop();
+            break;
+        }
+        const std::int64_t position = g.ORVANDE.position();
+        if (!keep(position))
+            out.purge.push_back(position);
+    }
+    return out;
+}
+
+void MatchList::purge(const ScanResult &scan)
+{
+    // A file that could not be read whole is not written to: what it holds stays for a rescue.
+    if (scan.purge.empty() || scan.damaged > 0 || !scan.complete)
+        return;
+    Transaction txn(g.ORVANDE);
+    if (!txn.begun())
+        return;
+    for (const std::int64_t position : scan.purge) {
+        if (!g.ORVANDE.remove(position))
+            return;                           // rolled back: nothing purged
+    }
+    (void)txn.commit();                       // a failed commit is rolled back: nothing purged
+}
+
+void MatchList::reportUnreadable(const ScanResult &scan)
+{
+    const QString file = g.ORVANDE.name();
+    QString text;
+    if (scan.damaged > 0) {
+        text = scan.damaged == 1
+                   ? QStringLiteral("1 roster in %1 could not be read and is not listed.").arg(file)
+                   : QStringLiteral("%1 rosters in %2 could not be read and are not listed.").arg(scan.damaged).arg(file);
+    }
+    if (!scan.complete) {
+        if (!text.isEmpty())
+            text += QLatin1Char(' ');
+        text += QStringLiteral("%1 could not be read to its end (%2).").arg(file, describeError(scan.stop));
+    }
+    text += QStringLiteral(" The other rosters are shown. Nothing was removed from the file: the damaged "
+                           "records stay in it as they are, and Save Team File As copies them too.");
+    g.ui.message(text, QStringLiteral("Damaged Team File"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -803,29 +875,21 @@ void MatchList::orderChange(int order)
 {
     Guard guard(*this);
     LISTBYSCORE = order;
+    ScanResult scan;
     {
         Change change(*this, true);
         ALLQUEUE.clear();
-        g.ORVANDE.logout(1000);
-        g.ORVANDE.set();
-        g.ORVANDE.next();                     // the header record is passed over
-        for (;;) {
-            g.ORVANDE.next();
-            if (g.error.failed())
-                break;
+        scan = scanTeamFile([&](std::int64_t position) {
             // A roster is purged for a blank name and score only when the form left
             // everything else blank too: such a record holds nothing the coach typed.
             if (g.GLF.DELETED != 0
-                || (g.GLF.COURSE.isBlank() && g.GLF.SCORE.isBlank() && formFieldsBlank(g.GLF))) {
-                g.ORVANDE.remove();
-                continue;
-            }
-            ListEntry &e = ALLQUEUE.emplace_back();
-            e.fill(g.GLF, g.ORVANDE.position());
-        }
-        if (g.ORVANDE.inTransaction())
-            g.ORVANDE.commit();
+                || (g.GLF.COURSE.isBlank() && g.GLF.SCORE.isBlank() && formFieldsBlank(g.GLF)))
+                return false;
+            ALLQUEUE.emplace_back().fill(g.GLF, position);
+            return true;
+        });
         sortTable(ALLQUEUE);
+        purge(scan);
         g.error.clear();
 
         const int tab = m_view.selectedTab();
@@ -842,13 +906,19 @@ void MatchList::orderChange(int order)
     }
     m_view.selectRow(1);
     const std::vector<ListEntry> &table = activeTable();
-    if (!table.empty())
+    if (!table.empty()) {
         CURRENTPOINTER = table.front().POINTER;
-    g.ORVANDE.get(CURRENTPOINTER);
+        if (!g.ORVANDE.get(CURRENTPOINTER))
+            CHECKERROR(g, QStringLiteral("Can't Select Match"));
+    }
     m_view.redisplay();
     CURRENTRECORD = g.GLF;
     CURRENTSORTKEY.clear();
     m_view.listReset();
+    // The load told of the records it could not read; only news is told here.
+    if (scan.damaged > m_damagedAtLoad || !scan.complete)
+        reportUnreadable(scan);
+    m_damagedAtLoad = std::max(m_damagedAtLoad, scan.damaged);
 }
 
 void MatchList::selectionChanged()
@@ -874,12 +944,28 @@ void MatchList::sortALLQUEUE()
     sortTable(ALLQUEUE);
 }
 
-void MatchList::markCurrentDeleted()
+bool MatchList::markCurrentDeleted()
 {
     Guard guard(*this);
-    DELETEQUEUE();
+    // The record is marked first and the lists follow once that is on disk: when the file
+    // refuses, the roster is still stored, so it stays listed and the failure is reported.
     g.GLF.DELETED = 1;
-    g.ORVANDE.put();
+    Transaction txn(g.ORVANDE);
+    FileResult done = txn.begun();
+    if (done)
+        done = g.ORVANDE.put();
+    if (done)
+        done = txn.commit();
+    if (!done) {
+        const ErrorState failure = g.error;
+        (void)txn.rollback();
+        g.GLF.DELETED = 0;
+        g.error = failure;
+        CHECKERROR(g, QStringLiteral("Can't Delete Match"));
+        return false;
+    }
+    DELETEQUEUE();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -898,16 +984,16 @@ QString MatchList::resolvedTeamFile()
     return m_resolvedPath;
 }
 
-void MatchList::createTeamFile()
+bool MatchList::makeTeamFile()
 {
+    // The header record goes in with the new file, so a failure at any step leaves no
+    // headerless file behind and whatever the name held before stays as it was.
     g.ORVANDE.setName(resolvedTeamFile());
-    g.ORVANDE.create();
-    CHECKERROR(g, QStringLiteral("Can't Create File"));
-    g.ORVANDE.open(OpenMode::Default);
-    CHECKERROR(g, QStringLiteral("Can't Open New File"));
-    writeHeaderRecord(g.ORVANDE, g.GLF);
-    CHECKERROR(g, QStringLiteral("Can't Add First Record"));
-    g.ORVANDE.close();
+    if (!createTeamFile(g.ORVANDE, g.GLF)) {
+        CHECKERROR(g, QStringLiteral("Can't Create File"));
+        return false;
+    }
+    return true;
 }
 
 void MatchList::startUp()
@@ -922,14 +1008,14 @@ void MatchList::startUp()
     if (isBlank(g.RSKFILE)) {
         g.RSKFILE = QStringLiteral("team1.tvm");
         g.ORVANDE.setName(resolvedTeamFile());
-        g.ORVANDE.open(OpenMode::Default);
-        if (!g.error.failed()) {
+        const FileResult opened = g.ORVANDE.open(OpenMode::Default);
+        if (opened) {
             g.ORVANDE.close();
-        } else if (g.error.code == Error::FileNotFound) {
+        } else if (opened.code() == Error::FileNotFound) {
             // Only a missing default file is created; one that exists but does not open
             // is left alone and the load reports it.
-            createTeamFile();
-            g.NEWFILE = 1;
+            if (makeTeamFile())
+                g.NEWFILE = 1;
         }
     }
     OPENORVANDE();
@@ -952,8 +1038,11 @@ void MatchList::fileNew()
     if (chosen.isEmpty())
         return;
     g.ORVANDE.close();
+    const QString previous = g.RSKFILE;
     g.RSKFILE = chosen;
-    createTeamFile();
+    // A file that could not be made: the team file in use is loaded again.
+    if (!makeTeamFile())
+        g.RSKFILE = previous;
     OPENORVANDE();
 }
 
@@ -986,8 +1075,7 @@ void MatchList::fileSaveAs()
     }
     g.ORVANDE.close();
     CHECKERROR(g, QStringLiteral("Can't Close Tavimar"));
-    g.ORVANDE.copyTo(g.CHANGEFILE);
-    if (g.error.failed()) {
+    if (!g.ORVANDE.copyTo(g.CHANGEFILE)) {
         // The copy is not there: go on with the file we had.
         CHECKERROR(g, QStringLiteral("Can't Copy Tavimar"));
         OPENORVANDE();

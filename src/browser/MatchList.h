@@ -3,9 +3,12 @@
 #include "teamdata/FixedText.h"
 #include "teamdata/TeamRecord.h"
 
+#include "platform/ErrorState.h"
+
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tvm {
@@ -116,7 +119,7 @@ public:
     void TOTALS();                 // its one lasting effect: CURRENTTAB := 16 + selected tab
     void ZEROTOTALS() {}
     bool ADDRECORD();              // false when the placeholder could not be written (reported)
-    void DELETEPENDINGADD();
+    bool DELETEPENDINGADD();       // false when the file kept the placeholder (reported; its row is gone)
     bool SAVERECORD();             // false when nothing was saved (reported; lists as before)
     void OPENORVANDE();            // the load
 
@@ -125,7 +128,7 @@ public:
     void orderChange(int LISTBYSCORE);
     void selectionChanged();       // the user selected another row of ?GOLFLIST
     void sortALLQUEUE();           // sort ALLQUEUE again by the current order
-    void markCurrentDeleted();     // DELETEQUEUE, then rewrite the current record as deleted
+    [[nodiscard]] bool markCurrentDeleted(); // rewrite the current record as deleted, then DELETEQUEUE; false: reported, nothing changed
 
     // --- Start-up and the file commands ---
     void startUp();                // start-up steps: tables, settings, default file, load
@@ -152,7 +155,20 @@ private:
     qsizetype findCourse(const char *name, std::size_t n) const;
     bool insertCourseName(const Text<30> &name); // in name order when absent; true when added
     QString resolvedTeamFile();                  // RSKFILE as an absolute path
-    void createTeamFile();                       // create, open, header record, close
+    bool makeTeamFile();                         // the file under RSKFILE with its header record; false: reported
+    // What one pass over the team file found.
+    struct ScanResult
+    {
+        std::vector<std::int64_t> purge;         // records to remove
+        int damaged = 0;                         // records that could not be read, left as they are
+        bool complete = true;                    // false: a read error ended the pass early
+        ErrorState stop;                         // the error that ended it
+    };
+    // Reads every record after the header into GLF and hands its position to keep(), which
+    // lists it (true) or marks it for the purge (false). Damaged records are counted, not kept.
+    ScanResult scanTeamFile(const std::function<bool(std::int64_t)> &keep);
+    void purge(const ScanResult &scan);          // in one transaction; nothing when the pass was not clean
+    void reportUnreadable(const ScanResult &scan);
     bool samePath(const QString &a, const QString &b) const;
     void setTitle();
     bool isAll() const;                          // CURRENTTEXT is "ALL"
@@ -166,6 +182,7 @@ private:
     int m_busy = 0;
     int m_changeDepth = 0;
     int m_savedRow = 0;
+    int m_damagedAtLoad = 0;                    // damaged records the last load told of
     QString m_resolvedName;
     QString m_resolvedPath;
 };

@@ -46,6 +46,8 @@ QString ErrorState::standardText(int errorCode)
         return QStringLiteral("Key File Must Be Rebuilt");
     case Error::BadRecordDeclaration:
         return QStringLiteral("Invalid Record Declaration");
+    case Error::DamagedRecord:
+        return QStringLiteral("Record Cannot Be Read");
     case Error::AlreadyOpen:
         return QStringLiteral("File Already Open");
     case Error::NotInTransaction:

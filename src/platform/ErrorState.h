@@ -16,6 +16,7 @@ inline constexpr int NoRecord = 33;         // record not available (also the en
 inline constexpr int FileNotOpen = 37;
 inline constexpr int BadKey = 46;           // "Key File Must Be Rebuilt"
 inline constexpr int BadRecordDeclaration = 47; // "Invalid Record Declaration"
+inline constexpr int DamagedRecord = 49;    // one record cannot be read (wrong length, unreadable page)
 inline constexpr int AlreadyOpen = 52;      // "File Already Open"
 inline constexpr int NotInTransaction = 56;
 inline constexpr int BadCommand = 80;       // driver command not understood

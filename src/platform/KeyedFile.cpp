@@ -187,15 +187,29 @@ struct KeyedFile::Impl
     std::int64_t current = 0;
     std::vector<QVariant> values;
 
+    // The transaction logout() began: open until commit() or rollback() ends it, even when
+    // SQLite has already rolled it back on its own (then writes are refused meanwhile).
+    bool txnOpen = false;
+    std::int64_t currentAtBegin = 0;
+
     // The running scan. A write or a transaction boundary suspends it: the statement is
     // reset and the next fetch starts again after the last record it gave.
-    enum class ScanState { None, Fresh, OnRow, Suspended, Ended };
+    enum class ScanState { None, Fresh, OnRow, Suspended, Reconcile, Ended };
     ScanState scanState = ScanState::None;
     std::vector<QByteArray> scanColumns;      // key components (empty: physical order)
     Stmt scanFirst, scanAfter;
     sqlite3_stmt *scanActive = nullptr;
     std::vector<Value> lastTuple;             // key components of the last record given
     std::int64_t lastPosition = 0;
+    int retriesHere = 0;                      // read errors met since the last record given
+    // A physical scan checks at its end that it met every record the full key lists; a
+    // damaged page can hide records from the scan without an error. Those it missed are
+    // then read one by one by their positions.
+    std::vector<std::int64_t> seen;           // positions given or found damaged, ascending
+    std::vector<std::int64_t> missing;
+    std::size_t missingAt = 0;
+    std::int64_t unnamed = 0;                 // missed records the key counts but cannot name
+    bool reconciled = false;
     QByteArray filterValue;
     bool hasFilter = false;
 
@@ -253,18 +267,67 @@ struct KeyedFile::Impl
         return true;
     }
 
-    // COMMIT or ROLLBACK of the transaction that logout() began.
-    void endTransaction(const char *sql)
+    FileResult result() const { return FileResult(error.code); }
+
+    // SQLite rolls a transaction back by itself after some failures (a full disk, an I/O
+    // error); the transaction is still ours to end, but nothing may be written meanwhile.
+    bool rolledBackBehindUs() const { return txnOpen && db && sqlite3_get_autocommit(db.get()); }
+
+    // The end of every transaction: the scan lets go of its statement, and after a rollback
+    // the record current at the begin is current again.
+    void finishTransaction(bool committed)
+    {
+        txnOpen = false;
+        if (!committed)
+            current = currentAtBegin;
+    }
+
+    FileResult rollbackTransaction()
     {
         if (!requireOpen())
-            return;
-        if (sqlite3_get_autocommit(db.get())) {
+            return result();
+        if (!txnOpen && sqlite3_get_autocommit(db.get())) {
             error.set(Error::NotInTransaction);
-            return;
+            return result();
         }
         suspendScan();
-        if (exec(db.get(), sql))
+        bool ok = true;
+        if (!sqlite3_get_autocommit(db.get()))
+            ok = exec(db.get(), "ROLLBACK");
+        finishTransaction(false);
+        if (ok)
             error.clear();
+        return result();
+    }
+
+    // A COMMIT that fails (another program still reading after the lock wait, a full disk,
+    // an I/O error) is rolled back here and its error kept: the caller reports one failure
+    // and finds the file and the connection as they were before the begin.
+    FileResult commitTransaction()
+    {
+        if (!requireOpen())
+            return result();
+        if (!txnOpen && sqlite3_get_autocommit(db.get())) {
+            error.set(Error::NotInTransaction);
+            return result();
+        }
+        suspendScan();
+        if (rolledBackBehindUs()) {
+            finishTransaction(false);
+            error.set(Error::NotInTransaction, QStringLiteral("Transaction Rolled Back"));
+            return result();
+        }
+        if (exec(db.get(), "COMMIT")) {
+            finishTransaction(true);
+            error.clear();
+            return result();
+        }
+        const ErrorState failure = error;
+        if (!sqlite3_get_autocommit(db.get()))
+            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        finishTransaction(false);
+        error = failure;
+        return result();
     }
 
     // Writes need a file opened for writing; rewrites and deletes a current record too.
@@ -274,6 +337,10 @@ struct KeyedFile::Impl
             return false;
         if (readOnly) {
             error.set(Error::AccessDenied);
+            return false;
+        }
+        if (rolledBackBehindUs()) {
+            error.set(Error::NotInTransaction, QStringLiteral("Transaction Rolled Back"));
             return false;
         }
         if (needsCurrent && current == 0) {
@@ -439,16 +506,26 @@ struct KeyedFile::Impl
         return fd;
     }
 
-    bool prepareRecordStatements()
+    FileResult createFile(bool withFirstRecord);
+
+    QByteArray insertSql() const
     {
-        const QByteArray t = quoted(layout.table);
         QByteArray cols = "\"RECORD\"";
         QByteArray params = "?1";
-        QByteArray sets = "\"RECORD\" = ?1";
         int i = 2;
         for (const auto &c : layout.columns) {
             cols += ", " + quoted(c.name);
-            params += ", ?" + QByteArray::number(i);
+            params += ", ?" + QByteArray::number(i++);
+        }
+        return "INSERT INTO " + quoted(layout.table) + " (" + cols + ") VALUES (" + params + ")";
+    }
+
+    bool prepareRecordStatements()
+    {
+        const QByteArray t = quoted(layout.table);
+        QByteArray sets = "\"RECORD\" = ?1";
+        int i = 2;
+        for (const auto &c : layout.columns) {
             sets += ", " + quoted(c.name) + " = ?" + QByteArray::number(i);
             ++i;
         }
@@ -459,7 +536,7 @@ struct KeyedFile::Impl
             return false;
         if (readOnly)
             return true;
-        insertStmt = prepare(db.get(), "INSERT INTO " + t + " (" + cols + ") VALUES (" + params + ")");
+        insertStmt = prepare(db.get(), insertSql());
         updateStmt = prepare(db.get(), "UPDATE " + t + " SET " + sets + " WHERE \"POSITION\" = " + posParam);
         deleteStmt = prepare(db.get(), "DELETE FROM " + t + " WHERE \"POSITION\" = ?1");
         return insertStmt && updateStmt && deleteStmt;
@@ -468,6 +545,10 @@ struct KeyedFile::Impl
     void closeConnection()
     {
         endScan();
+        // Closing inside a transaction rolls it back; say so rather than leave it to close.
+        if (db && !sqlite3_get_autocommit(db.get()))
+            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        txnOpen = false;
         insertStmt.reset();
         updateStmt.reset();
         deleteStmt.reset();
@@ -523,6 +604,11 @@ struct KeyedFile::Impl
 
     void endScan()
     {
+        seen.clear();
+        missing.clear();
+        missingAt = 0;
+        unnamed = 0;
+        reconciled = false;
         scanActive = nullptr;
         scanFirst.reset();
         scanAfter.reset();
@@ -609,53 +695,240 @@ struct KeyedFile::Impl
         return true;
     }
 
-    void nextRecord()
+    // The key that holds every record (no blank values left out); null when there is none.
+    const FileLayout::Key *fullKey() const
+    {
+        for (const auto &k : layout.keys)
+            if (!k.caseInsensitiveSkipBlank)
+                return &k;
+        return nullptr;
+    }
+
+    // The position of the first record after `after` in physical order, read from the full
+    // key: an index lookup does not touch the table's own pages, so it finds the records
+    // beyond a page that cannot be read. 0 when there are none.
+    bool nextPositionByKey(std::int64_t after, std::int64_t &position)
+    {
+        const FileLayout::Key *full = fullKey();
+        if (!full) {
+            error.set(Error::BadKey);
+            return false;
+        }
+        Stmt s = prepare(db.get(), "SELECT min(\"POSITION\") FROM " + quoted(layout.table) + " INDEXED BY "
+                                       + quoted(full->name) + " WHERE \"POSITION\" > ?1");
+        if (!s)
+            return false;
+        sqlite3_bind_int64(s.get(), 1, after);
+        if (sqlite3_step(s.get()) != SQLITE_ROW) {
+            fail(sqlite3_extended_errcode(db.get()), db.get());
+            return false;
+        }
+        position = sqlite3_column_int64(s.get(), 0);
+        return true;
+    }
+
+    // The end of a physical scan: the records the full key lists that the scan did not meet
+    // are to be read by position. False when there are none (or they cannot be listed).
+    bool findMissed()
+    {
+        reconciled = true;
+        const FileLayout::Key *full = fullKey();
+        if (!full)
+            return false;
+        const QByteArray from = " FROM " + quoted(layout.table) + " INDEXED BY " + quoted(full->name);
+        Stmt count = prepare(db.get(), "SELECT count(*)" + from);
+        if (!count || sqlite3_step(count.get()) != SQLITE_ROW)
+            return false;
+        const std::int64_t listed = sqlite3_column_int64(count.get(), 0);
+        if (listed <= static_cast<std::int64_t>(seen.size()))
+            return false;
+        Stmt all = prepare(db.get(), "SELECT \"POSITION\"" + from + " ORDER BY \"POSITION\"");
+        if (!all)
+            return false;
+        missing.clear();
+        int rc;
+        while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
+            const std::int64_t p = sqlite3_column_int64(all.get(), 0);
+            if (!std::binary_search(seen.begin(), seen.end(), p))
+                missing.push_back(p);
+        }
+        // Where the key cannot be read whole either, the records it counts but does not
+        // name are still told of, as damaged records of unknown position.
+        if (rc != SQLITE_DONE)
+            unnamed = listed - static_cast<std::int64_t>(seen.size() + missing.size());
+        missingAt = 0;
+        return !missing.empty() || unnamed > 0;
+    }
+
+    // Resumes the scan after the last record given (or from the start).
+    void resumeScan()
+    {
+        sqlite3_stmt *s = scanAfter.get();
+        sqlite3_reset(s);
+        int param = 1;
+        for (const auto &v : lastTuple)
+            sqlite3_bind_value(s, param++, v.get());
+        sqlite3_bind_int64(s, param, lastPosition);
+        scanActive = s;
+    }
+
+    // The record the scan stands on has the wrong length: it is passed over, the scan stays
+    // on it so the next fetch goes on after it.
+    FileResult damagedHere(std::int64_t position)
+    {
+        lastPosition = position;
+        if (scanColumns.empty())
+            seen.push_back(position);
+        if (!scanColumns.empty()) {
+            lastTuple.clear();
+            for (std::size_t i = 0; i < scanColumns.size(); ++i)
+                lastTuple.emplace_back(sqlite3_value_dup(sqlite3_column_value(scanActive, static_cast<int>(i) + 2)));
+        }
+        sqlite3_reset(scanActive);
+        scanState = ScanState::Suspended;
+        current = 0;
+        retriesHere = 0;
+        error.set(Error::DamagedRecord);
+        return result();
+    }
+
+    FileResult nextRecord()
     {
         if (!requireOpen())
-            return;
-        if (scanState == ScanState::None || scanState == ScanState::Ended) {
-            error.set(Error::NoRecord);
-            return;
-        }
-        if (scanState == ScanState::Suspended) {
-            sqlite3_stmt *s = scanAfter.get();
-            sqlite3_reset(s);
-            int param = 1;
-            for (const auto &v : lastTuple)
-                sqlite3_bind_value(s, param++, v.get());
-            sqlite3_bind_int64(s, param, lastPosition);
-            scanActive = s;
-        }
-        const int rc = sqlite3_step(scanActive);
-        if (rc == SQLITE_ROW) {
-            const int n = sqlite3_column_bytes(scanActive, 1);
-            const void *blob = sqlite3_column_blob(scanActive, 1);
-            if (n != layout.recordSize || !blob) {
-                sqlite3_reset(scanActive);
-                scanState = ScanState::Ended;
-                error.set(Error::BadRecordDeclaration);
-                return;
+            return result();
+        for (;;) {
+            if (scanState == ScanState::None || scanState == ScanState::Ended) {
+                error.set(Error::NoRecord);
+                return result();
             }
-            std::memcpy(buffer, blob, static_cast<std::size_t>(n));
-            lastPosition = sqlite3_column_int64(scanActive, 0);
-            current = lastPosition;
-            scanState = ScanState::OnRow;
-            error.clear();
-            return;
-        }
-        const int ext = sqlite3_extended_errcode(db.get());
-        sqlite3_reset(scanActive);
-        if (rc == SQLITE_DONE) {
+            if (scanState == ScanState::Reconcile) {
+                if (missingAt >= missing.size()) {
+                    if (unnamed <= 0) {
+                        scanState = ScanState::Ended;
+                        continue;
+                    }
+                    --unnamed;
+                    current = 0;
+                    error.set(Error::DamagedRecord);
+                    return result();
+                }
+                const std::int64_t position = missing[missingAt++];
+                if (readOne(position) == SQLITE_ROW) {
+                    current = position;
+                    error.clear();
+                } else {
+                    // Listed by the key but not to be read from the table.
+                    current = 0;
+                    error.set(Error::DamagedRecord);
+                }
+                return result();
+            }
+            if (scanState == ScanState::Suspended)
+                resumeScan();
+            const int rc = sqlite3_step(scanActive);
+            if (rc == SQLITE_ROW) {
+                const std::int64_t position = sqlite3_column_int64(scanActive, 0);
+                const int n = sqlite3_column_bytes(scanActive, 1);
+                const void *blob = sqlite3_column_blob(scanActive, 1);
+                if (n != layout.recordSize || !blob)
+                    return damagedHere(position);
+                std::memcpy(buffer, blob, static_cast<std::size_t>(n));
+                lastPosition = position;
+                current = position;
+                if (scanColumns.empty())
+                    seen.push_back(position);
+                // A key scan keeps its place by the key's values, so a read error after
+                // this record can be retried from here.
+                if (!scanColumns.empty()) {
+                    lastTuple.clear();
+                    for (std::size_t i = 0; i < scanColumns.size(); ++i)
+                        lastTuple.emplace_back(
+                            sqlite3_value_dup(sqlite3_column_value(scanActive, static_cast<int>(i) + 2)));
+                }
+                scanState = ScanState::OnRow;
+                retriesHere = 0;
+                error.clear();
+                return result();
+            }
+            const int ext = sqlite3_extended_errcode(db.get());
+            sqlite3_reset(scanActive);
+            if (rc == SQLITE_DONE) {
+                if (scanColumns.empty() && !reconciled && findMissed()) {
+                    scanState = ScanState::Reconcile;
+                    continue;
+                }
+                scanState = ScanState::Ended;
+                error.set(Error::NoRecord);
+                return result();
+            }
+            // A read error. Once more from the last record given: a passing fault is gone.
+            const bool canResume = scanColumns.empty() || lastPosition == 0 || !lastTuple.empty();
+            if (retriesHere == 0 && canResume && (ext & 0xFF) != SQLITE_BUSY && (ext & 0xFF) != SQLITE_LOCKED) {
+                ++retriesHere;
+                if (lastPosition == 0 && !scanColumns.empty()) {
+                    scanActive = scanFirst.get();
+                    scanState = ScanState::Fresh;
+                } else {
+                    scanState = ScanState::Suspended;
+                }
+                continue;
+            }
+            fail(ext, db.get());
+            // Still failing: in physical order the records beyond the unreadable one are
+            // found through a key and each read by its position, so one damaged page costs
+            // only the records on it. A key scan, and a key that fails too, end here.
+            std::int64_t next = 0;
+            const ErrorState readError = error;
+            if (scanColumns.empty() && (ext & 0xFF) != SQLITE_BUSY && (ext & 0xFF) != SQLITE_LOCKED
+                && nextPositionByKey(lastPosition, next)) {
+                if (next == 0) {
+                    if (!reconciled && findMissed()) {
+                        scanState = ScanState::Reconcile;
+                        continue;
+                    }
+                    scanState = ScanState::Ended;
+                    error.set(Error::NoRecord);
+                    return result();
+                }
+                lastPosition = next;
+                seen.push_back(next);
+                scanState = ScanState::Suspended;
+                retriesHere = 0;
+                current = 0;
+                if (readOne(next) == SQLITE_ROW) {
+                    current = next;
+                    error.clear();
+                    return result();
+                }
+                error.set(Error::DamagedRecord);
+                return result();
+            }
+            error = readError;
             scanState = ScanState::Ended;
-            error.set(Error::NoRecord);
-            return;
+            lastTuple.clear();
+            return result();
         }
-        // The statement is reset. A physical scan can go on after the last record given;
-        // the place in a key order is not kept per record, so a key scan ends here.
-        if (scanState == ScanState::OnRow)
-            scanState = scanColumns.empty() ? ScanState::Suspended : ScanState::Ended;
-        lastTuple.clear();
-        fail(ext, db.get());
+    }
+
+    // Reads the record at position into the buffer: SQLITE_ROW when it was read whole,
+    // SQLITE_DONE when there is none, SQLITE_MISMATCH for a wrong length, else SQLite's error.
+    int readOne(std::int64_t position)
+    {
+        sqlite3_stmt *s = getStmt.get();
+        sqlite3_bind_int64(s, 1, position);
+        int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            const int n = sqlite3_column_bytes(s, 0);
+            const void *blob = sqlite3_column_blob(s, 0);
+            if (n == layout.recordSize && blob)
+                std::memcpy(buffer, blob, static_cast<std::size_t>(n));
+            else
+                rc = SQLITE_MISMATCH;
+        } else if (rc != SQLITE_DONE) {
+            rc = sqlite3_extended_errcode(db.get());
+        }
+        sqlite3_reset(s);
+        return rc;
     }
 };
 
@@ -684,11 +957,11 @@ const FileLayout &KeyedFile::layout() const
     return d->layout;
 }
 
-void KeyedFile::open(int mode)
+FileResult KeyedFile::open(int mode)
 {
     if (d->db) {
         d->error.set(Error::AlreadyOpen);
-        return;
+        return d->result();
     }
     const int waitMs = d->nextOpenWaitMs;
     d->nextOpenWaitMs = defaultWaitMs;
@@ -698,18 +971,18 @@ void KeyedFile::open(int mode)
     struct stat st {};
     if (d->name.isEmpty()) {
         d->error.set(Error::FileNotFound);
-        return;
+        return d->result();
     }
     if (::stat(pathBytes(d->name).c_str(), &st) != 0) {
         d->error.set(errno == EACCES ? Error::AccessDenied : Error::FileNotFound);
-        return;
+        return d->result();
     }
     Fd lock = d->takeLock(d->name, lockType);
     if (lockType != 0 && !lock.valid())
-        return;
+        return d->result();
     Db conn = d->connect(d->name, readOnly, waitMs, true);
     if (!conn)
-        return;   // conn is gone before lock
+        return d->result();   // conn is gone before lock
     d->lockFd = std::move(lock);
     d->db = std::move(conn);
     d->readOnly = readOnly;
@@ -717,12 +990,13 @@ void KeyedFile::open(int mode)
         const ErrorState kept = d->error;
         d->closeConnection();
         d->error = kept;
-        return;
+        return d->result();
     }
     if (d->quickScan)
         d->exec(d->db.get(), "PRAGMA cache_size = -32768");
     d->current = 0;
     d->error.clear();
+    return d->result();
 }
 
 void KeyedFile::close()
@@ -736,27 +1010,38 @@ bool KeyedFile::isOpen() const
     return static_cast<bool>(d->db);
 }
 
-void KeyedFile::create()
+FileResult KeyedFile::create()
 {
+    return d->createFile(false);
+}
+
+FileResult KeyedFile::createWithFirstRecord()
+{
+    return d->createFile(true);
+}
+
+FileResult KeyedFile::Impl::createFile(bool withFirstRecord)
+{
+    Impl *const d = this;
     if (d->db) {
         d->error.set(Error::AlreadyOpen);
-        return;
+        return d->result();
     }
     const QFileInfo info(d->name);
     if (d->name.isEmpty() || !info.absoluteDir().exists()) {
         d->error.set(Error::PathNotFound);
-        return;
+        return d->result();
     }
     if (info.isDir()) {
         d->error.set(Error::AccessDenied);
-        return;
+        return d->result();
     }
     // Someone else holding the old file keeps us from replacing it under them.
     Fd held;
     if (info.exists()) {
         held = d->takeLock(d->name, LOCK_EX);
         if (!held.valid())
-            return;
+            return d->result();
     }
     const QString target = info.absoluteFilePath();
     const QString temp = target + QStringLiteral(".%1.new").arg(::getpid());
@@ -785,12 +1070,23 @@ void KeyedFile::create()
             ok = d->exec(conn.get(), createTableSql(d->layout).constData());
             for (const auto &k : d->layout.keys)
                 ok = ok && d->exec(conn.get(), createIndexSql(d->layout, k).constData());
+            if (ok && withFirstRecord) {
+                Stmt insert = d->prepare(conn.get(), d->insertSql());
+                ok = static_cast<bool>(insert);
+                if (ok) {
+                    d->bindRecord(insert.get());
+                    if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+                        d->fail(sqlite3_extended_errcode(conn.get()), conn.get());
+                        ok = false;
+                    }
+                }
+            }
             ok = ok && d->exec(conn.get(), "COMMIT");
         }
         if (!ok) {
             conn.reset();
             ::unlink(tempPath.c_str());
-            return;
+            return d->result();
         }
     }
     // A journal left by the replaced file must not be played into the new one.
@@ -801,19 +1097,20 @@ void KeyedFile::create()
         d->error.set(e == EACCES || e == EPERM ? Error::AccessDenied : Error::FileSystem);
         if (d->error.code == Error::FileSystem)
             d->error.setDriver(QString::fromLocal8Bit(std::strerror(e)), e);
-        return;
+        return d->result();
     }
     syncFolderOf(target);
     d->error.clear();
+    return d->result();
 }
 
-void KeyedFile::copyTo(const QString &target)
+FileResult KeyedFile::copyTo(const QString &target)
 {
     const QFileInfo src(d->name);
     const QFileInfo dst(target);
     if (target.isEmpty() || !dst.absoluteDir().exists()) {
         d->error.set(Error::PathNotFound);
-        return;
+        return d->result();
     }
     // The same file under another spelling (or a hard link) is refused.
     const QString srcCanon = src.canonicalFilePath();
@@ -825,24 +1122,24 @@ void KeyedFile::copyTo(const QString &target)
                            && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
     if ((!srcCanon.isEmpty() && srcCanon == dstCanon) || sameInode) {
         d->error.set(Error::AccessDenied, QStringLiteral("Access Denied: a file cannot be copied onto itself"));
-        return;
+        return d->result();
     }
     if (dst.isDir()) {
         d->error.set(Error::AccessDenied);
-        return;
+        return d->result();
     }
     Fd held;
     if (dst.exists()) {
         held = d->takeLock(target, LOCK_EX);
         if (!held.valid())
-            return;
+            return d->result();
     }
     Db own;
     sqlite3 *from = d->db.get();
     if (!from) {
         own = d->connect(d->name, true, defaultWaitMs, false);
         if (!own)
-            return;
+            return d->result();
         from = own.get();
     } else {
         d->suspendScan();
@@ -853,7 +1150,7 @@ void KeyedFile::copyTo(const QString &target)
     ::unlink(tempPath.c_str());
     Stmt s = d->prepare(from, "VACUUM INTO ?1");
     if (!s)
-        return;
+        return d->result();
     const QByteArray tempUtf8 = temp.toUtf8();
     sqlite3_bind_text(s.get(), 1, tempUtf8.constData(), static_cast<int>(tempUtf8.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(s.get());
@@ -861,22 +1158,33 @@ void KeyedFile::copyTo(const QString &target)
         d->fail(sqlite3_extended_errcode(from), from);
         s.reset();
         ::unlink(tempPath.c_str());
-        return;
+        return d->result();
     }
     s.reset();
     own.reset();
+    // VACUUM INTO leaves its output unsynced: the copy must be on disk before its name is.
+    {
+        Fd out(::open(tempPath.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!out.valid() || ::fsync(out.get()) != 0) {
+            const int e = errno;
+            ::unlink(tempPath.c_str());
+            d->error.setDriver(QString::fromLocal8Bit(std::strerror(e)), e);
+            return d->result();
+        }
+    }
     ::unlink(pathBytes(final + QStringLiteral("-journal")).c_str());
     if (::rename(tempPath.c_str(), pathBytes(final).c_str()) != 0) {
         const int e = errno;
         ::unlink(tempPath.c_str());
         d->error.setDriver(QString::fromLocal8Bit(std::strerror(e)), e);
-        return;
+        return d->result();
     }
     syncFolderOf(final);
     d->error.clear();
+    return d->result();
 }
 
-void KeyedFile::buildKeys()
+FileResult KeyedFile::buildKeys()
 {
     Fd lock;
     Db own;
@@ -885,25 +1193,25 @@ void KeyedFile::buildKeys()
         struct stat st {};
         if (d->name.isEmpty() || ::stat(pathBytes(d->name).c_str(), &st) != 0) {
             d->error.set(errno == EACCES ? Error::AccessDenied : Error::FileNotFound);
-            return;
+            return d->result();
         }
         lock = d->takeLock(d->name, LOCK_EX);
         if (!lock.valid())
-            return;
+            return d->result();
         own = d->connect(d->name, false, defaultWaitMs, false);
         if (!own)
-            return;
+            return d->result();
         on = own.get();
     } else {
         if (d->readOnly) {
             d->error.set(Error::AccessDenied);
-            return;
+            return d->result();
         }
         d->suspendScan();
     }
     const bool outer = sqlite3_get_autocommit(on) != 0;
     if (outer && !d->exec(on, "BEGIN IMMEDIATE"))
-        return;
+        return d->result();
     bool ok = true;
     Stmt s = d->prepare(on, "SELECT 1 FROM sqlite_schema WHERE type = 'index' AND tbl_name = ?1 AND name = ?2 "
                             "COLLATE NOCASE");
@@ -939,6 +1247,7 @@ void KeyedFile::buildKeys()
     lock.reset();
     if (ok)
         d->error.clear();
+    return d->result();
 }
 
 QString KeyedFile::send(const QString &command)
@@ -970,70 +1279,70 @@ QString KeyedFile::send(const QString &command)
     return {};
 }
 
-void KeyedFile::set()
+FileResult KeyedFile::set()
 {
     if (!d->requireOpen())
-        return;
+        return d->result();
     if (d->startScan(nullptr, {}, {}))
         d->error.clear();
+    return d->result();
 }
 
-void KeyedFile::setKey(const QByteArray &keyName)
+FileResult KeyedFile::setKey(const QByteArray &keyName)
 {
     if (!d->requireOpen())
-        return;
+        return d->result();
     const auto *key = findKey(d->layout, keyName);
     if (!key) {
         d->endScan();
         d->error.set(Error::BadKey, QStringLiteral("Unknown Key"));
-        return;
+        return d->result();
     }
     if (d->startScan(key, {}, {}))
         d->error.clear();
+    return d->result();
 }
 
-void KeyedFile::setKeyFilter(const QByteArray &keyName, const QByteArray &column, const QString &value)
+FileResult KeyedFile::setKeyFilter(const QByteArray &keyName, const QByteArray &column, const QString &value)
 {
     if (!d->requireOpen())
-        return;
+        return d->result();
     const auto *key = findKey(d->layout, keyName);
     if (!key) {
         d->endScan();
         d->error.set(Error::BadKey, QStringLiteral("Unknown Key"));
-        return;
+        return d->result();
     }
     if (d->startScan(key, column, value))
         d->error.clear();
+    return d->result();
 }
 
-void KeyedFile::next()
+FileResult KeyedFile::next()
 {
-    d->nextRecord();
+    return d->nextRecord();
 }
 
-void KeyedFile::get(std::int64_t position)
+FileResult KeyedFile::get(std::int64_t position)
 {
     if (!d->requireOpen())
-        return;
-    sqlite3_stmt *s = d->getStmt.get();
-    sqlite3_bind_int64(s, 1, position);
-    const int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) {
-        const int n = sqlite3_column_bytes(s, 0);
-        const void *blob = sqlite3_column_blob(s, 0);
-        if (n == d->layout.recordSize && blob) {
-            std::memcpy(d->buffer, blob, static_cast<std::size_t>(n));
-            d->current = position;
-            d->error.clear();
-        } else {
-            d->error.set(Error::BadRecordDeclaration);
-        }
-    } else if (rc == SQLITE_DONE) {
+        return d->result();
+    switch (const int rc = d->readOne(position)) {
+    case SQLITE_ROW:
+        d->current = position;
+        d->error.clear();
+        break;
+    case SQLITE_DONE:
         d->error.set(Error::NoRecord);
-    } else {
-        d->fail(sqlite3_extended_errcode(d->db.get()), d->db.get());
+        break;
+    case SQLITE_MISMATCH:
+        d->error.set(Error::DamagedRecord);
+        break;
+    default:
+        d->fail(rc, d->db.get());
+        break;
     }
-    sqlite3_reset(s);
+    return d->result();
 }
 
 std::int64_t KeyedFile::position() const
@@ -1041,59 +1350,70 @@ std::int64_t KeyedFile::position() const
     return d->current;
 }
 
-void KeyedFile::add()
+FileResult KeyedFile::add()
 {
     if (!d->requireWritable(false))
-        return;
+        return d->result();
     d->suspendScan();
     d->bindRecord(d->insertStmt.get());
     if (!d->runWrite(d->insertStmt.get()))
-        return;
+        return d->result();
     d->current = sqlite3_last_insert_rowid(d->db.get());
     d->error.clear();
+    return d->result();
 }
 
-void KeyedFile::put()
+FileResult KeyedFile::put()
 {
     if (!d->requireWritable(true))
-        return;
+        return d->result();
     d->suspendScan();
     sqlite3_stmt *s = d->updateStmt.get();
     d->bindRecord(s);
     sqlite3_bind_int64(s, static_cast<int>(d->layout.columns.size()) + 2, d->current);
     if (!d->runWrite(s))
-        return;
+        return d->result();
     if (sqlite3_changes(d->db.get()) == 0) {
         d->error.set(Error::NoRecord);
-        return;
+        return d->result();
     }
     d->error.clear();
+    return d->result();
 }
 
-void KeyedFile::remove()
+FileResult KeyedFile::remove()
 {
     if (!d->requireWritable(true))
-        return;
+        return d->result();
+    return remove(d->current);
+}
+
+FileResult KeyedFile::remove(std::int64_t position)
+{
+    if (!d->requireWritable(false))
+        return d->result();
     d->suspendScan();
     sqlite3_stmt *s = d->deleteStmt.get();
-    sqlite3_bind_int64(s, 1, d->current);
+    sqlite3_bind_int64(s, 1, position);
     if (!d->runWrite(s))
-        return;
+        return d->result();
     if (sqlite3_changes(d->db.get()) == 0) {
         d->error.set(Error::NoRecord);
-        return;
+        return d->result();
     }
-    d->current = 0;
+    if (d->current == position)
+        d->current = 0;
     d->error.clear();
+    return d->result();
 }
 
 std::int64_t KeyedFile::records() const
 {
     if (!d->requireOpen())
-        return 0;
+        return -1;
     sqlite3_stmt *s = d->countStmt.get();
     const int rc = sqlite3_step(s);
-    std::int64_t n = 0;
+    std::int64_t n = -1;
     if (rc == SQLITE_ROW) {
         n = sqlite3_column_int64(s, 0);
         d->error.clear();
@@ -1104,29 +1424,66 @@ std::int64_t KeyedFile::records() const
     return n;
 }
 
-void KeyedFile::logout(int waitMs)
+FileResult KeyedFile::logout(int waitMs)
 {
     if (!d->requireOpen())
-        return;
-    if (!sqlite3_get_autocommit(d->db.get())) {
+        return d->result();
+    if (d->txnOpen || !sqlite3_get_autocommit(d->db.get())) {
         d->error.set(Error::FileLocked, QStringLiteral("Transaction Already Active"));
-        return;
+        return d->result();
     }
     d->suspendScan();
     sqlite3_busy_timeout(d->db.get(), waitMs < 0 ? 0 : waitMs);
     const bool ok = d->exec(d->db.get(), "BEGIN IMMEDIATE");
     sqlite3_busy_timeout(d->db.get(), defaultWaitMs);
-    if (ok)
-        d->error.clear();
+    if (!ok)
+        return d->result();
+    d->txnOpen = true;
+    d->currentAtBegin = d->current;
+    d->error.clear();
+    return d->result();
 }
 
-void KeyedFile::commit() { d->endTransaction("COMMIT"); }
+FileResult KeyedFile::commit() { return d->commitTransaction(); }
 
-void KeyedFile::rollback() { d->endTransaction("ROLLBACK"); }
+FileResult KeyedFile::rollback() { return d->rollbackTransaction(); }
 
 bool KeyedFile::inTransaction() const
 {
-    return d->db && !sqlite3_get_autocommit(d->db.get());
+    return d->txnOpen || (d->db && !sqlite3_get_autocommit(d->db.get()));
+}
+
+Transaction::Transaction(KeyedFile &file, int waitMs)
+    : m_file(file)
+    , m_begun(file.logout(waitMs))
+    , m_active(m_begun.ok())
+{
+}
+
+Transaction::~Transaction()
+{
+    if (!m_active)
+        return;
+    ErrorState &error = m_file.d->error;
+    const ErrorState kept = error;
+    (void)m_file.rollback();
+    error = kept;
+}
+
+FileResult Transaction::commit()
+{
+    if (!m_active)
+        return FileResult(Error::NotInTransaction);
+    m_active = false;
+    return m_file.commit();
+}
+
+FileResult Transaction::rollback()
+{
+    if (!m_active)
+        return FileResult(Error::NotInTransaction);
+    m_active = false;
+    return m_file.rollback();
 }
 
 }  // namespace tvm

@@ -54,9 +54,27 @@ inline constexpr int DenyNone = 0x40;
 inline constexpr int Default = ReadWrite | DenyWrite;  // 22h
 }  // namespace OpenMode
 
+// The outcome of one file operation: the error code it left, 0 when it was done. The same
+// outcome stays in the shared ErrorState, where CHECKERROR and the standard warnings read
+// its description; the result makes the caller look at it where the call is made.
+class [[nodiscard]] FileResult
+{
+public:
+    FileResult() = default;
+    explicit FileResult(int code) : m_code(code) {}
+    int code() const { return m_code; }
+    bool ok() const { return m_code == Error::None; }
+    explicit operator bool() const { return ok(); }
+    bool endOfFile() const { return m_code == Error::NoRecord; }   // a scan has no more records
+    bool damagedRecord() const { return m_code == Error::DamagedRecord; }
+
+private:
+    int m_code = Error::None;
+};
+
 // A keyed data file over SQLite (see README for the schema). All record operations act on
-// the buffer handed to the constructor (recordSize bytes); each operation leaves its result
-// in the shared ErrorState. Positions are 64-bit; 0 is never a valid position.
+// the buffer handed to the constructor (recordSize bytes); each operation returns its result
+// and leaves it in the shared ErrorState too. Positions are 64-bit; 0 is never a valid position.
 class KeyedFile
 {
 public:
@@ -70,39 +88,73 @@ public:
     const FileLayout &layout() const;
 
     // Lifecycle.
-    void open(int mode = OpenMode::Default);   // 2 missing, 5 held elsewhere, 47 not this layout, 46 key missing/damaged, 52 already open here
-    void close();                              // closing a closed file is not an error
+    FileResult open(int mode = OpenMode::Default);   // 2 missing, 5 held elsewhere, 47 not this layout, 46 key missing/damaged, 52 already open here
+    void close();                                    // cannot fail: an open transaction is rolled back, a closed file stays closed
     bool isOpen() const;
-    void create();                             // empty file with schema and keys under name(); replaces an existing one; leaves it closed
-    void copyTo(const QString &target);        // consistent copy of the closed file
-    void buildKeys();                          // recreate missing keys and REINDEX (file closed or open)
-    QString send(const QString &command);      // "Recover=N", "QUICKSCAN=on|off"; others: error 80, ignored
+    FileResult create();                             // empty file with schema and keys under name(); replaces an existing one; leaves it closed
+    FileResult createWithFirstRecord();              // the same, holding the buffer as its first record: the file appears whole or not at all
+    FileResult copyTo(const QString &target);        // consistent copy of the closed file
+    FileResult buildKeys();                          // recreate missing keys and REINDEX (file closed or open)
+    QString send(const QString &command);            // "Recover=N", "QUICKSCAN=on|off"; others: error 80; the reply, which callers may ignore
 
     // Sequential reading. set() starts at the first record in physical order;
     // setKey() at the beginning of a key (blank values left out, duplicates in position
     // order); setKeyFilter() likewise, keeping records whose column equals value, case ignored.
-    void set();
-    void setKey(const QByteArray &keyName);
-    void setKeyFilter(const QByteArray &keyName, const QByteArray &column, const QString &value);
-    void next();                               // fetches into the buffer; 33 at the end
+    FileResult set();
+    FileResult setKey(const QByteArray &keyName);
+    FileResult setKeyFilter(const QByteArray &keyName, const QByteArray &column, const QString &value);
+    // Fetches the next record into the buffer. 33 at the end. A record that cannot be read
+    // (a wrong length, or a read error that persists) gives DamagedRecord with the buffer
+    // untouched and no record current, and the scan past it: the next call goes on with the
+    // record after it. Any other error ends the scan.
+    FileResult next();
 
     // Direct access.
-    void get(std::int64_t position);           // 33 (or 30) when there is no such record
-    std::int64_t position() const;             // of the current record, 0 when none
-    void add();                                // the buffer as a new record; it becomes current
-    void put();                                // rewrite the current record from the buffer
-    void remove();                             // delete the current record
-    std::int64_t records() const;              // number of records
+    FileResult get(std::int64_t position);           // 33 when there is no such record; DamagedRecord for one that cannot be read
+    std::int64_t position() const;                   // of the current record, 0 when none
+    FileResult add();                                // the buffer as a new record; it becomes current
+    FileResult put();                                // rewrite the current record from the buffer
+    FileResult remove();                             // delete the current record
+    FileResult remove(std::int64_t position);        // delete the record at position (current or not)
+    [[nodiscard]] std::int64_t records() const;     // number of records; -1 when they cannot be counted
 
     // Transactions: BEGIN IMMEDIATE waiting up to waitMs for the lock (32 after that).
-    void logout(int waitMs = 1000);
-    void commit();
-    void rollback();
+    // A commit that fails is rolled back before it returns, and every rollback makes the
+    // record that was current at the begin current again: whatever happens, the connection
+    // never stays inside a transaction and the file is as it was before the begin. Should
+    // SQLite itself roll a transaction back (a full disk, an I/O error), writes are refused
+    // until the caller ends the transaction, so nothing goes to the file outside it.
+    FileResult logout(int waitMs = 1000);
+    FileResult commit();
+    FileResult rollback();
     bool inTransaction() const;
 
 private:
+    friend class Transaction;
     struct Impl;
     std::unique_ptr<Impl> d;
+};
+
+// A transaction that ends on every path out of a scope: begun by the constructor, rolled
+// back by the destructor unless commit() or rollback() ended it first. The destructor's
+// rollback keeps the ErrorState as it was, so the failure that led there is what is reported.
+class Transaction
+{
+public:
+    explicit Transaction(KeyedFile &file, int waitMs = 1000);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    const FileResult &begun() const { return m_begun; }   // the begin's outcome
+    bool active() const { return m_active; }
+    FileResult commit();
+    FileResult rollback();
+
+private:
+    KeyedFile &m_file;
+    FileResult m_begun;
+    bool m_active = false;
 };
 
 }  // namespace tvm

@@ -42,11 +42,12 @@ QString readCurrentFile()
     return ini().value(QStringLiteral("CurrentFile/rskfile")).toString();
 }
 
-void writeCurrentFile(const QString &name)
+bool writeCurrentFile(const QString &name)
 {
     QSettings s = ini();
     s.setValue(QStringLiteral("CurrentFile/rskfile"), name);
     s.sync();
+    return s.status() == QSettings::NoError;
 }
 
 QString makerName() { return value(kMakerName); }

@@ -12,7 +12,7 @@ namespace settings {
 
 QString iniPath();                       // XDG config folder + "/tvm.INI"
 QString readCurrentFile();               // [CurrentFile] rskfile, "" when absent
-void writeCurrentFile(const QString &name);
+[[nodiscard]] bool writeCurrentFile(const QString &name);   // false when the settings file cannot be written
 
 QString makerName();
 QString copyrightLine();

@@ -56,6 +56,7 @@ private:
     std::int32_t LOCALRESPONSE = 0;
     bool FILESOPENED = false;
     QStringList PRINTPREVIEWQUEUE;
+    int m_unreadable = 0;                 // rosters of the date that could not be read
 
     ReportEngine m_report{RosterPage::layout(), RosterPage::headerPainter(), RosterPage::footerPainter()};
     ProgressWindow *m_window = nullptr;
@@ -97,6 +98,13 @@ void FiveInningReport::run()
     }   // the window leaves the screen with the end of the pass
     m_g.ORVANDE.send(QStringLiteral("QUICKSCAN=off"));
 
+    if (m_unreadable > 0) {
+        m_g.ui.message(QStringLiteral("%1 of the rosters of this date could not be read from %2 and are not printed; "
+                                      "the others are.")
+                           .arg(m_unreadable)
+                           .arg(m_g.ORVANDE.name()),
+                       QStringLiteral("Damaged Team File"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+    }
     if (LOCALRESPONSE == 1) {
         if (!m_report.endPage())
             renderFailed();
@@ -120,8 +128,7 @@ void FiveInningReport::windowOpened()
 {
     // Ordering by the date key, the filter and opening the view are one step of the
     // file layer: the records of the date key whose date equals the saved one.
-    m_g.ORVANDE.setKeyFilter("DATEKEYKEY", "DATE", REPORT_SAVE_GLF_DATE);
-    if (m_g.error.failed())
+    if (!m_g.ORVANDE.setKeyFilter("DATEKEYKEY", "DATE", REPORT_SAVE_GLF_DATE))
         STANDARDWARNING(m_g.ui, m_g.error, 36);
     GETNEXTRECORD();
     VALIDATERECORD();
@@ -177,11 +184,19 @@ void FiveInningReport::GETNEXTRECORD()
 {
     // Deleted and superseded copies keep their date until the next purge; they are not
     // rosters of the team any more and are passed over.
-    do
-        m_g.ORVANDE.next();
-    while (!m_g.error.failed() && m_g.GLF.DELETED != 0);
-    if (m_g.error.failed()) {
-        if (m_g.error.code != Error::NoRecord)
+    // A record that cannot be read is passed over too, and counted for the coach.
+    FileResult next;
+    for (;;) {
+        next = m_g.ORVANDE.next();
+        if (next.damagedRecord()) {
+            ++m_unreadable;
+            continue;
+        }
+        if (!next || m_g.GLF.DELETED == 0)
+            break;
+    }
+    if (!next) {
+        if (!next.endOfFile())
             STANDARDWARNING(m_g.ui, m_g.error, 35, QStringLiteral("Orvande"));
         LOCALRESPONSE = 2;
         return;

@@ -7,10 +7,8 @@
 
 namespace tvm {
 
-namespace {
-
 // The description of the last error; a driver error also names SQLite's own message and code.
-QString describe(const ErrorState &error)
+QString describeError(const ErrorState &error)
 {
     QString description = error.text.isEmpty() ? ErrorState::standardText(error.code) : error.text;
     if (error.code == Error::FileSystem && !error.driverText.isEmpty()) {
@@ -21,13 +19,11 @@ QString describe(const ErrorState &error)
     return description;
 }
 
-}  // namespace
-
 void CHECKERROR(SystemUi &ui, const ErrorState &error, const QString &caption)
 {
     if (!error.failed())
         return;
-    ui.message(QStringLiteral("          ") + describe(error), caption, SystemUi::Icon::Exclamation,
+    ui.message(QStringLiteral("          ") + describeError(error), caption, SystemUi::Icon::Exclamation,
                SystemUi::Ok, SystemUi::Ok);
 }
 

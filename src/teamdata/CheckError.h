@@ -12,5 +12,7 @@ struct Globals;
 // captioned caption with ten blanks and the error's description. The caller goes on.
 void CHECKERROR(SystemUi &ui, const ErrorState &error, const QString &caption);
 void CHECKERROR(Globals &g, const QString &caption);
+// The description CHECKERROR shows: the error's text, for 90 with SQLite's message and code.
+QString describeError(const ErrorState &error);
 
 }  // namespace tvm

@@ -51,14 +51,14 @@ private:
     void body()
     {
         const int OPENMODE = openMode();
-        m_file.open(OPENMODE);
-        if (m_error.code == Error::FileLocked) {
+        FileResult opened = m_file.open(OPENMODE);
+        if (opened.code() == Error::FileLocked) {
             // A lock left behind by someone else: ask the driver to wait longer, try once more.
-            m_file.send(QStringLiteral("Recover=10"));
-            m_file.open(OPENMODE);
+            m_file.send(QStringLiteral("Recover=10"));   // the reply is not needed
+            opened = m_file.open(OPENMODE);
         }
 
-        switch (m_error.code) {
+        switch (opened.code()) {
         case Error::None:
         case Error::AlreadyOpen:
             PROCEDURERETURN();
@@ -74,16 +74,15 @@ private:
             fatal(1);
         case Error::BadKey:
             STANDARDWARNING(m_ui, m_error, 2, m_file.name());  // No ends the program
-            m_file.buildKeys();
-            if (m_error.failed())
+            if (!m_file.buildKeys())
                 fatal(3);
-            m_file.open(openMode());
+            opened = m_file.open(openMode());
             break;
         default:
             break;
         }
 
-        if (m_error.failed()) {
+        if (!opened) {
             if (STANDARDWARNING(m_ui, m_error, 30, m_file.name()) != 0)
                 m_ui.halt(QStringLiteral("Disk Error"));
         }
@@ -92,11 +91,9 @@ private:
 
     void CREATEFILE()
     {
-        m_file.create();
-        if (m_error.failed())
+        if (!m_file.create())
             fatal(4);
-        m_file.open(openMode());
-        if (!m_error.failed())
+        if (m_file.open(openMode()))
             PROCEDURERETURN();
         fatal(5);
     }

@@ -151,14 +151,25 @@ void computeHandicap(TeamRecord &r)
     r.HANDICAP.setScaled(static_cast<std::int64_t>(tenths));
 }
 
-void writeHeaderRecord(KeyedFile &file, TeamRecord &buffer)
+void makeHeaderRecord(TeamRecord &buffer)
 {
     buffer.clear();
     buffer.CREATEDDATE.set(today());
     buffer.CREATEDTIME.set(clockTime());
     buffer.CHANGEDDATE.set(buffer.CREATEDDATE.get());
     buffer.CHANGEDTIME.set(buffer.CREATEDTIME.get());
-    file.add();
+}
+
+FileResult writeHeaderRecord(KeyedFile &file, TeamRecord &buffer)
+{
+    makeHeaderRecord(buffer);
+    return file.add();
+}
+
+FileResult createTeamFile(KeyedFile &file, TeamRecord &buffer)
+{
+    makeHeaderRecord(buffer);
+    return file.createWithFirstRecord();
 }
 
 }  // namespace tvm

@@ -24,7 +24,13 @@ void BUILDKEYS(TeamRecord &r);
 // GLF:HANDICAP := (score − course rating) × 113 / slope, rounded half up to one place;
 // 0 when the slope is 0 or the score is not a plain number.
 void computeHandicap(TeamRecord &r);
-// Clears the buffer, stamps creation and change with now, and adds it (the header record).
-void writeHeaderRecord(KeyedFile &file, TeamRecord &buffer);
+// The header record: the buffer cleared, creation and change stamped with now.
+void makeHeaderRecord(TeamRecord &buffer);
+// Makes the header record in the buffer and adds it.
+FileResult writeHeaderRecord(KeyedFile &file, TeamRecord &buffer);
+// Creates the file under its name with the header record in it, in one step: the new file
+// replaces the old one only once it is whole, so a failure leaves the old one as it was.
+// Leaves the file closed.
+FileResult createTeamFile(KeyedFile &file, TeamRecord &buffer);
 
 }  // namespace tvm

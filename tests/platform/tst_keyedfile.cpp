@@ -167,7 +167,7 @@ private Q_SLOTS:
     void linkedFolderAndLinkedName();
     void missingKeyThenBuildKeys();
     void damagedIndexIsKeyError();
-    void corruptionIsFileSystemError();
+    void corruptionIsRoutedAround();
     void transactions();
     void transactionLockTimeout();
     void openWaitsForLockThenRecover();
@@ -568,7 +568,7 @@ void TestKeyedFile::damagedIndexIsKeyError()
     QCOMPARE(f.file->records(), 1);
 }
 
-void TestKeyedFile::corruptionIsFileSystemError()
+void TestKeyedFile::corruptionIsRoutedAround()
 {
     Fixture f;
     QList<QByteArray> names;
@@ -589,20 +589,26 @@ void TestKeyedFile::corruptionIsFileSystemError()
     }
     f.file->open();
     QCOMPARE(f.error.code, 0);
-    f.file->set();
+    QVERIFY(f.file->set());
     int read = 0;
-    do {
-        f.file->next();
-        ++read;
-    } while (f.error.code == 0 && read < 1000);
-    QCOMPARE(f.error.code, Error::FileSystem);
-    QCOMPARE(f.error.text, QStringLiteral("File System Error"));
-    QCOMPARE(f.error.driverText, QStringLiteral("database disk image is malformed"));
-    QCOMPARE(f.error.driverCode.toInt() & 0xFF, SQLITE_CORRUPT);
-    // The next successful operation clears it.
+    int damaged = 0;
+    FileResult step;
+    for (int steps = 0; steps < 10000; ++steps) {
+        step = f.file->next();
+        if (step.ok())
+            ++read;
+        else if (step.damagedRecord())
+            ++damaged;
+        else
+            break;
+    }
+    // Every record is either read or told of as damaged, and the scan ends.
+    QVERIFY(step.endOfFile());
+    QVERIFY(damaged > 0);
+    QCOMPARE(read + damaged, 4000);
+    // The next successful operation clears the last step's outcome.
     f.file->close();
     QCOMPARE(f.error.code, 0);
-    QVERIFY(f.error.driverText.isEmpty());
 }
 
 void TestKeyedFile::transactions()
@@ -813,7 +819,7 @@ void TestKeyedFile::operationsOnClosedFile()
     QCOMPARE(f.error.code, Error::FileNotOpen);
     f.file->logout();
     QCOMPARE(f.error.code, Error::FileNotOpen);
-    QCOMPARE(f.file->records(), 0);
+    QCOMPARE(f.file->records(), -1);
     QCOMPARE(f.error.code, Error::FileNotOpen);
 }
 
