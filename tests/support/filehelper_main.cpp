@@ -5,6 +5,9 @@
 //                                of records and the position of the first one
 //   tvm_filehelper lock <path>   opens it deny none and holds a write transaction (the lock)
 //                                until standard input closes
+//   tvm_filehelper reader <path> reads the file as any SQLite tool would (no sharing lock of
+//                                ours) inside a read transaction, prints "ready" and keeps the
+//                                read lock until standard input closes
 //   tvm_filehelper churn <path>  opens it 22h and commits transactions of ten rosters, one
 //                                after another, printing "committed <n>" after each, until
 //                                it is killed
@@ -13,6 +16,8 @@
 //                                waits to be killed
 // Each prints "error <code>" and exits with 1 when the open fails.
 #include "teamdata/TeamFile.h"
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstring>
@@ -38,6 +43,21 @@ int main(int argc, char **argv)
         return 2;
     }
     const std::string verb = argv[1];
+    if (verb == "reader") {
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(argv[2], &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
+            || sqlite3_exec(db, "BEGIN; SELECT count(*) FROM ORVANDE;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            std::printf("error %s\n", sqlite3_errmsg(db));
+            sqlite3_close(db);
+            return 1;
+        }
+        std::printf("ready\n");
+        std::fflush(stdout);
+        waitForStdinClose();
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return 0;
+    }
     tvm::ErrorState error;
     tvm::TeamRecord record{};
     tvm::TeamFile file(error, record);
