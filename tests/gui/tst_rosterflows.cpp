@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QProcess>
 #include <QListView>
 #include <QRadioButton>
 #include <QTabBar>
@@ -64,6 +65,33 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
+// Another program reading the team file, as an SQLite shell would: it holds a read lock
+// from start() until stop(), so the program's commits cannot finish meanwhile.
+class OtherReader
+{
+public:
+    bool start(const QString &path)
+    {
+        QString helper = qEnvironmentVariable("TVM_TEST_HELPER");
+        if (helper.isEmpty())
+            helper = QCoreApplication::applicationDirPath() + QStringLiteral("/../tvm_filehelper");
+        m_process.start(helper, {QStringLiteral("reader"), path});
+        return m_process.waitForStarted(5000) && m_process.waitForReadyRead(10000)
+               && m_process.readLine().trimmed() == "ready";
+    }
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.closeWriteChannel();
+        m_process.waitForFinished(10000);
+    }
+    ~OtherReader() { stop(); }
+
+private:
+    QProcess m_process;
+};
+
 void cancelForm(QWidget *w) { clickButton(w, QStringLiteral("CANCEL")); }
 
 int deletedCount(const QString &path)
@@ -96,6 +124,8 @@ private Q_SLOTS:
     void copyAndEditOnAnEmptyFile();
     void deleteConfirmedThenClosedWithTheKeyboard();
     void deleteRefusedByTheFileKeepsTheRoster();
+    void readerDuringThePurgeThenDelete();
+    void damagedRecordIsToldAndPassedOver();
     void saveRefusedByTheFileOpensTheFormAgain();
     void placeholderRefusedByTheFileOpensNoForm();
     void deleteTheLastRosterOfTheSelectedTab();
@@ -390,6 +420,131 @@ void TestRosterFlows::deleteRefusedByTheFileKeepsTheRoster()
     QVERIFY(s.modals.done());
     QCOMPARE(s.column(0), QStringList{QStringLiteral("Delta")});
     QCOMPARE(liveRosters(file).size(), std::size_t(1));
+}
+
+void TestRosterFlows::readerDuringThePurgeThenDelete()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    std::vector<Roster> rosters = twoRosters();
+    rosters.push_back({QStringLiteral("Gone"), QStringLiteral("Foxes"), QStringLiteral("5/1/24"), QStringLiteral("0-3"),
+                       QStringLiteral("Loss"), QString(), 1});
+    QVERIFY(writeTeamFile(file, rosters));
+
+    // The load's purge cannot commit while another program reads: it is rolled back, which
+    // is not reported, and the deleted record waits for the next purge.
+    OtherReader reader;
+    QVERIFY(reader.start(file));
+    s.start();
+    reader.stop();
+    QVERIFY(s.ui.messages.empty());
+    QVERIFY(!s.g->ORVANDE.inTransaction());
+    QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Delta")}));
+    QCOMPARE(deletedCount(file), 1);
+
+    // The delete that follows is a transaction of its own, on disk once it returns.
+    s.modals.expect(QStringLiteral("Delete Check"), [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
+    s.trigger("ROUNDDELETE");
+    QVERIFY(s.modals.done());
+    QVERIFY(s.ui.messages.empty());
+    QCOMPARE(s.column(0), QStringList{QStringLiteral("Delta")});
+    QCOMPARE(liveRosters(file).size(), std::size_t(1));
+
+    // A delete while the reader is back is refused and reported, and the roster stays.
+    QVERIFY(reader.start(file));
+    s.modals.expect(QStringLiteral("Delete Check"), [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
+    s.trigger("ROUNDDELETE");
+    QVERIFY(s.modals.done());
+    reader.stop();
+    QCOMPARE(s.ui.messages.size(), std::size_t(1));
+    QCOMPARE(s.ui.messages.front().caption, QStringLiteral("Can't Delete Match"));
+    QCOMPARE(s.column(0), QStringList{QStringLiteral("Delta")});
+
+    // Nothing was left half done: the same delete now succeeds, and after leaving the
+    // program the file holds no live roster.
+    s.modals.expect(QStringLiteral("Delete Check"), [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
+    s.trigger("ROUNDDELETE");
+    QVERIFY(s.modals.done());
+    QCOMPARE(s.ui.messages.size(), std::size_t(1));
+    QVERIFY(s.column(0).isEmpty());
+    s.exit();
+    QVERIFY(liveRosters(file).empty());
+}
+
+void TestRosterFlows::damagedRecordIsToldAndPassedOver()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    std::vector<Roster> rosters;
+    for (int i = 1; i <= 12; ++i)
+        rosters.push_back({QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Opp"),
+                           QStringLiteral("3/%1/24").arg(i), QStringLiteral("3-1"), QStringLiteral("Win"),
+                           QStringLiteral("P%1").arg(i), 0});
+    rosters.push_back({QStringLiteral("Old"), QStringLiteral("Opp"), QString(), QString(), QString(), QString(), 1});
+    QVERIFY(writeTeamFile(file, rosters));
+    // The 7th record (R06) cut short behind the program's back.
+    {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db,
+                              "PRAGMA ignore_check_constraints = 1; "
+                              "UPDATE ORVANDE SET RECORD = substr(RECORD, 1, 1000) WHERE POSITION = "
+                              "(SELECT POSITION FROM ORVANDE ORDER BY POSITION LIMIT 1 OFFSET 6)",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const auto before = [&] {
+        QByteArray all;
+        sqlite3 *db = nullptr;
+        sqlite3_open(file.toUtf8().constData(), &db);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT POSITION, hex(RECORD) FROM ORVANDE ORDER BY POSITION", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            all += QByteArray::number(sqlite3_column_int64(st, 0)) + ':'
+                   + reinterpret_cast<const char *>(sqlite3_column_text(st, 1)) + '\n';
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return all;
+    };
+    const QByteArray stored = before();
+
+    s.start();
+    QStringList expected;
+    for (int i = 1; i <= 12; ++i)
+        if (i != 6)
+            expected << QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0'));
+    QCOMPARE(s.column(0), expected);
+    QCOMPARE(s.ui.messages.size(), std::size_t(1));
+    QCOMPARE(s.ui.messages.front().caption, QStringLiteral("Damaged Team File"));
+    QVERIFY2(s.ui.messages.front().text.startsWith(QStringLiteral("1 roster in ")), qPrintable(s.ui.messages.front().text));
+    QVERIFY(s.ui.messages.front().text.contains(QStringLiteral("The other rosters are shown")));
+    QCOMPARE(s.g->PLAYERQUEUE.size(), 11);
+    // Nothing is written to a file that could not be read whole: not even the purge.
+    QCOMPARE(before(), stored);
+
+    // The order change passes over it too, and says nothing new.
+    auto *byDate = s.window().findChild<QRadioButton *>(QStringLiteral("LBDATE"));
+    QVERIFY(byDate);
+    QTest::mouseClick(byDate, Qt::LeftButton);
+    QCOMPARE(s.column(2).size(), 11);
+    QCOMPARE(s.ui.messages.size(), std::size_t(1));
+
+    // Save As copies the damaged record along, for a rescue.
+    const QString copy = s.path(QStringLiteral("rescue.tvm"));
+    s.ui.fileAnswers.push_back(copy);
+    s.trigger("FILESAVEAS");
+    s.exit();
+    QCOMPARE(before(), stored);
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(copy.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt *st = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db, "SELECT count(*), sum(length(RECORD) = 1000) FROM ORVANDE", -1, &st, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+    QCOMPARE(sqlite3_column_int(st, 0), 14);
+    QCOMPARE(sqlite3_column_int(st, 1), 1);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
 }
 
 void TestRosterFlows::saveRefusedByTheFileOpensTheFormAgain()
