@@ -987,9 +987,12 @@ QString MatchList::resolvedTeamFile()
 bool MatchList::makeTeamFile()
 {
     // The header record goes in with the new file, so a failure at any step leaves no
-    // headerless file behind and whatever the name held before stays as it was.
-    g.ORVANDE.setName(resolvedTeamFile());
-    if (!createTeamFile(g.ORVANDE, g.GLF)) {
+    // headerless file behind and whatever the name held before stays as it was. A file
+    // object of its own makes it, so the team file in use and GLF are left alone.
+    TeamRecord header{};
+    TeamFile maker(g.error, header);
+    maker.setName(resolvedTeamFile());
+    if (!createTeamFile(maker, header)) {
         CHECKERROR(g, QStringLiteral("Can't Create File"));
         return false;
     }
@@ -1037,12 +1040,20 @@ void MatchList::fileNew()
         g.ui.saveFileName(QStringLiteral("Create a New Tavimar File"), g.RSKFILE, fileFilter());
     if (chosen.isEmpty())
         return;
-    g.ORVANDE.close();
+    // The new file is made beside the one in use, which stays open and loaded until the new
+    // one is whole; only a file that replaces the one in use has to close it first.
     const QString previous = g.RSKFILE;
+    const bool replacesOpen = g.ORVANDE.isOpen() && samePath(chosen, g.ORVANDE.name());
+    if (replacesOpen)
+        g.ORVANDE.close();
     g.RSKFILE = chosen;
-    // A file that could not be made: the team file in use is loaded again.
-    if (!makeTeamFile())
+    if (!makeTeamFile()) {
         g.RSKFILE = previous;
+        if (replacesOpen)
+            OPENORVANDE();
+        return;
+    }
+    g.ORVANDE.close();
     OPENORVANDE();
 }
 
@@ -1073,14 +1084,13 @@ void MatchList::fileSaveAs()
                      caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
         return;
     }
-    g.ORVANDE.close();
-    CHECKERROR(g, QStringLiteral("Can't Close Tavimar"));
+    // The copy is a consistent snapshot made while the file stays open; only once it is
+    // whole is the file in use closed. A copy that fails leaves everything as it was.
     if (!g.ORVANDE.copyTo(g.CHANGEFILE)) {
-        // The copy is not there: go on with the file we had.
         CHECKERROR(g, QStringLiteral("Can't Copy Tavimar"));
-        OPENORVANDE();
         return;
     }
+    g.ORVANDE.close();
     g.RSKFILE = g.CHANGEFILE;
     OPENORVANDE();
 }

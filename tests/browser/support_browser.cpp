@@ -57,18 +57,13 @@ void writeTeamFile(const QString &path, const std::vector<Roster> &rosters, bool
     tvm::TeamRecord buffer;
     tvm::TeamFile file(error, buffer);
     file.setName(path);
-    file.create();
-    QVERIFY2(!error.failed(), qPrintable(error.text));
-    file.open();
-    QVERIFY2(!error.failed(), qPrintable(error.text));
-    if (withHeader) {
-        tvm::writeHeaderRecord(file, buffer);
-        QVERIFY(!error.failed());
-    }
+    QVERIFY2(file.create(), qPrintable(error.text));
+    QVERIFY2(file.open(), qPrintable(error.text));
+    if (withHeader)
+        QVERIFY2(tvm::writeHeaderRecord(file, buffer), qPrintable(error.text));
     for (const Roster &r : rosters) {
         buffer = makeRecord(r);
-        file.add();
-        QVERIFY2(!error.failed(), qPrintable(error.text));
+        QVERIFY2(file.add(), qPrintable(error.text));
     }
     file.close();
 }

@@ -312,7 +312,7 @@ private Q_SLOTS:
         QCOMPARE(stored->record.DELETED, std::uint8_t(1));
         QCOMPARE(stored->record.CHANGEDDATE.get(), stored->record.CREATEDDATE.get());
         QCOMPARE(stored->record.CHANGEDTIME.get(), stored->record.CREATEDTIME.get());
-        f.list.DELETEPENDINGADD();
+        QVERIFY(f.list.DELETEPENDINGADD());
         QCOMPARE(f.g.PENDINGADD, std::int64_t(0));
         QCOMPARE(readTeamFile(file).size(), fileBefore.size());
         QCOMPARE(pointers(f.list.ALLQUEUE), allBefore);
@@ -495,7 +495,7 @@ private Q_SLOTS:
         f.list.tabChange();
         QCOMPARE(f.list.CURRENTTEXT, QStringLiteral("Z"));
         QCOMPARE(f.list.TABQUEUE.size(), std::size_t(1));
-        f.list.markCurrentDeleted();
+        QVERIFY(f.list.markCurrentDeleted());
         f.list.DISPLAYSELECTION();
         QCOMPARE(f.view.tabs, (strs({"ALL", "Y"})));
         QCOMPARE(f.view.tab, 1);
@@ -545,7 +545,7 @@ private Q_SLOTS:
         f.view.row = static_cast<int>(f.list.ALLQUEUE.size());
         f.list.DISPLAYSELECTION();
         QCOMPARE(f.g.GLF.COURSE.get(), QStringLiteral("Varsity"));
-        f.list.markCurrentDeleted();
+        QVERIFY(f.list.markCurrentDeleted());
 
         f.list.orderChange(2);
         const auto records = readTeamFile(file);
@@ -615,7 +615,7 @@ private Q_SLOTS:
         f.g.GLF.clear();
         QVERIFY(f.list.ADDRECORD());
         QCOMPARE(model.rowCount(), 4);
-        f.list.DELETEPENDINGADD();
+        QVERIFY(f.list.DELETEPENDINGADD());
         QCOMPARE(model.rowCount(), 3);
         f.list.orderChange(3);
         QCOMPARE(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Date"));
