@@ -44,14 +44,7 @@ bool generateTeamFile(const QString &path, int count, std::uint32_t seed, bool s
     TeamRecord buffer;
     TeamFile file(error, buffer);
     file.setName(path);
-    file.create();
-    if (error.failed())
-        return false;
-    file.open();
-    if (error.failed())
-        return false;
-    writeHeaderRecord(file, buffer);
-    if (error.failed())
+    if (!file.create() || !file.open() || !writeHeaderRecord(file, buffer))
         return false;
 
     const QStringList players = playerPool();
@@ -60,8 +53,11 @@ bool generateTeamFile(const QString &path, int count, std::uint32_t seed, bool s
     const std::int32_t firstDay = dayNumber(QDate(2015, 8, 15));
     const std::int32_t sharedDay = dayNumber(QDate(2024, 10, 5));
 
-    file.logout(10000);
-    for (int i = 0; i < count && !error.failed(); ++i) {
+    // Rolled back on every way out that does not commit; the file object closes after it.
+    Transaction transaction(file, 10000);
+    if (!transaction.begun())
+        return false;
+    for (int i = 0; i < count; ++i) {
         buffer.clear();
         buffer.COURSE.set(QString::fromLatin1(kRosters[pick(static_cast<int>(std::size(kRosters)))]));
         buffer.CUST1.set(QString::fromLatin1(kTowns[pick(static_cast<int>(std::size(kTowns)))])
@@ -91,16 +87,10 @@ bool generateTeamFile(const QString &path, int count, std::uint32_t seed, bool s
         buffer.CHANGEDTIME = buffer.CREATEDTIME;
         BUILDKEYS(buffer);
         computeHandicap(buffer);
-        file.add();
+        if (!file.add())
+            return false;
     }
-    const bool added = !error.failed();
-    if (added)
-        file.commit();
-    else
-        file.rollback();
-    const bool ok = added && !error.failed();
-    file.close();
-    return ok;
+    return transaction.commit().ok();
 }
 
 }  // namespace tvm::bench

@@ -65,28 +65,32 @@ struct TeamFileFixture
     bool open(const QString &path)
     {
         g.ORVANDE.setName(path);
-        g.ORVANDE.open();
-        if (g.error.failed())
+        if (!g.ORVANDE.open() || !g.ORVANDE.setKey("DATEKEYKEY") || !g.ORVANDE.next())
             return false;
-        g.ORVANDE.setKey("DATEKEYKEY");
-        g.ORVANDE.next();
         date = g.GLF.DATE.get();
-        return !g.error.failed() && !date.isEmpty();
+        return !date.isEmpty();
     }
 
-    // Every live roster of the date, in key order, handed to each().
+    // Every live roster of the date, in key order, handed to each(); -1 when the scan
+    // cannot start or ends on anything but the end of the file.
     int forEachRoster(const std::function<void()> &each)
     {
         int n = 0;
         g.ORVANDE.send(QStringLiteral("QUICKSCAN=on"));
-        g.ORVANDE.setKeyFilter("DATEKEYKEY", "DATE", date);
-        for (g.ORVANDE.next(); !g.error.failed(); g.ORVANDE.next()) {
-            if (g.GLF.DELETED != 0)
-                continue;
-            each();
-            ++n;
+        FileResult step = g.ORVANDE.setKeyFilter("DATEKEYKEY", "DATE", date);
+        if (step) {
+            for (step = g.ORVANDE.next(); step; step = g.ORVANDE.next()) {
+                if (g.GLF.DELETED != 0)
+                    continue;
+                each();
+                ++n;
+            }
         }
         g.ORVANDE.send(QStringLiteral("QUICKSCAN=off"));
+        if (!step.endOfFile()) {
+            std::fprintf(stderr, "roster scan failed: error %d\n", step.code());
+            return -1;
+        }
         return n;
     }
 };

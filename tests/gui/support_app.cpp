@@ -48,13 +48,8 @@ bool writeTeamFile(const QString &path, const std::vector<Roster> &rosters)
     TeamRecord record{};
     TeamFile file(error, record);
     file.setName(path);
-    file.create();
-    if (error.failed())
+    if (!file.create() || !file.open() || !writeHeaderRecord(file, record))
         return false;
-    file.open();
-    if (error.failed())
-        return false;
-    writeHeaderRecord(file, record);
     int n = 0;
     for (const Roster &r : rosters) {
         record.clear();
@@ -73,8 +68,7 @@ bool writeTeamFile(const QString &path, const std::vector<Roster> &rosters)
         record.CHANGEDDATE.set(70000 + n);
         record.CHANGEDTIME.set(100 + n);
         ++n;
-        file.add();
-        if (error.failed())
+        if (!file.add())
             return false;
     }
     file.close();
@@ -266,7 +260,10 @@ QString Session::path(const QString &name) const { return m_dir.filePath(name); 
 
 QString Session::settingsFile() const { return settings::iniPath(); }
 
-void Session::remember(const QString &teamFile) { settings::writeCurrentFile(teamFile); }
+void Session::remember(const QString &teamFile)
+{
+    QVERIFY2(settings::writeCurrentFile(teamFile), qPrintable(QStringLiteral("cannot write ") + settingsFile()));
+}
 
 QString Session::remembered() const { return settings::readCurrentFile(); }
 

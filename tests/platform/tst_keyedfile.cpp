@@ -88,6 +88,14 @@ struct RawDb
             return {};                                                                         \
     } while (false)
 
+// A file operation's result, and the shared ErrorState it leaves too: both tell the same code.
+#define QCOMPARE_OUTCOME(state, operation, expected)                                           \
+    do {                                                                                       \
+        const FileResult outcome_ = (operation);                                               \
+        QCOMPARE(outcome_.code(), int(expected));                                              \
+        QCOMPARE((state).code, int(expected));                                                 \
+    } while (false)
+
 // One file object over its own buffer in a temporary folder.
 struct Fixture
 {
@@ -117,16 +125,12 @@ struct Fixture
     // Creates the file, opens it and adds one record per name; returns their positions.
     std::vector<std::int64_t> make(const QList<QByteArray> &names)
     {
-        file->create();
-        QCOMPARE_EQ_RET(error.code, 0);
-        file->open();
-        QCOMPARE_EQ_RET(error.code, 0);
+        QCOMPARE_EQ_RET(file->create().code(), 0);
+        QCOMPARE_EQ_RET(file->open().code(), 0);
         std::vector<std::int64_t> positions;
         for (const auto &n : names) {
             fill(n, n.isEmpty() ? QByteArray() : QByteArray("4") + n.left(1).toUpper(), int(n.size()));
-            file->add();
-            if (error.code != 0)
-                return {};
+            QCOMPARE_EQ_RET(file->add().code(), 0);
             positions.push_back(file->position());
         }
         return positions;
@@ -137,8 +141,7 @@ struct Fixture
     {
         QStringList seen;
         for (int guard = 0; guard < 10000; ++guard) {
-            file->next();
-            if (error.code != 0)
+            if (!file->next())
                 break;
             seen << name();
         }
@@ -169,6 +172,7 @@ private Q_SLOTS:
     void damagedIndexIsKeyError();
     void corruptionIsRoutedAround();
     void transactions();
+    void transactionGuard();
     void transactionLockTimeout();
     void openWaitsForLockThenRecover();
     void createReplacesAndRefuses();
@@ -180,8 +184,7 @@ private Q_SLOTS:
 void TestKeyedFile::createdFileHasTheSchema()
 {
     Fixture f;
-    f.file->create();
-    QCOMPARE(f.error.code, 0);
+    QCOMPARE_OUTCOME(f.error, f.file->create(), 0);
     QVERIFY(!f.file->isOpen());
     RawDb raw(f.path(), SQLITE_OPEN_READWRITE);
     QCOMPARE(raw.scalar("PRAGMA application_id"), qint64(0x54455354));
@@ -205,16 +208,14 @@ void TestKeyedFile::recordsAddGetPutRemove()
     QVERIFY(pos[0] > 0 && pos[0] < pos[1] && pos[1] < pos[2]);
     QCOMPARE(f.file->records(), 3);
 
-    f.file->get(pos[1]);
-    QCOMPARE(f.error.code, 0);
+    QCOMPARE_OUTCOME(f.error, f.file->get(pos[1]), 0);
     QCOMPARE(f.name(), QStringLiteral("two"));
     QCOMPARE(f.file->position(), pos[1]);
 
     f.fill("TWO!", "77", 9);
-    f.file->put();
-    QCOMPARE(f.error.code, 0);
-    f.file->get(pos[0]);
-    f.file->get(pos[1]);
+    QCOMPARE_OUTCOME(f.error, f.file->put(), 0);
+    QVERIFY(f.file->get(pos[0]));
+    QVERIFY(f.file->get(pos[1]));
     QCOMPARE(f.name(), QStringLiteral("TWO!"));
     // The key columns follow the record on a rewrite.
     {
@@ -223,24 +224,20 @@ void TestKeyedFile::recordsAddGetPutRemove()
                  QByteArray("TWO!|77|9"));
     }
 
-    f.file->remove();
-    QCOMPARE(f.error.code, 0);
+    QCOMPARE_OUTCOME(f.error, f.file->remove(), 0);
     QCOMPARE(f.file->records(), 2);
     f.buf.fill(0xAB);
-    f.file->get(pos[1]);
-    QCOMPARE(f.error.code, Error::NoRecord);
+    QCOMPARE_OUTCOME(f.error, f.file->get(pos[1]), Error::NoRecord);
     QCOMPARE(f.buf[1], 0xAB);   // a failed fetch leaves the buffer alone
-    f.file->get(0);
-    QCOMPARE(f.error.code, Error::NoRecord);
+    QCOMPARE_OUTCOME(f.error, f.file->get(0), Error::NoRecord);
 
     // Survives a close and reopen, every byte kept.
-    f.file->get(pos[2]);
+    QVERIFY(f.file->get(pos[2]));
     const auto before = f.buf;
     f.file->close();
-    f.file->open();
-    QCOMPARE(f.error.code, 0);
+    QCOMPARE_OUTCOME(f.error, f.file->open(), 0);
     f.buf.fill(0);
-    f.file->get(pos[2]);
+    QVERIFY(f.file->get(pos[2]));
     QVERIFY(f.buf == before);
 }
 
@@ -248,34 +245,28 @@ void TestKeyedFile::physicalOrderScan()
 {
     Fixture f;
     f.make({"c", "a", "b"});
-    f.file->set();
-    QCOMPARE(f.error.code, 0);
+    QCOMPARE_OUTCOME(f.error, f.file->set(), 0);
     QCOMPARE(f.drain(), QStringList({QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")}));
     QCOMPARE(f.error.code, Error::NoRecord);
-    f.file->next();
-    QCOMPARE(f.error.code, Error::NoRecord);   // stays at the end
+    QCOMPARE_OUTCOME(f.error, f.file->next(), Error::NoRecord);   // stays at the end
 
     // An empty file ends at once; next() without a start is "no record".
     Fixture g;
     g.make({});
-    g.file->next();
-    QCOMPARE(g.error.code, Error::NoRecord);
-    g.file->set();
-    g.file->next();
-    QCOMPARE(g.error.code, Error::NoRecord);
+    QCOMPARE_OUTCOME(g.error, g.file->next(), Error::NoRecord);
+    QVERIFY(g.file->set());
+    QCOMPARE_OUTCOME(g.error, g.file->next(), Error::NoRecord);
 }
 
 void TestKeyedFile::keyOrderFoldsCaseSkipsBlanksKeepsPositions()
 {
     Fixture f;
     const auto pos = f.make({"bob", "alice", "", "Carl", "ALICE", "Alice", "   "});
-    f.file->setKey("NAMEKEY");
-    QCOMPARE(f.error.code, 0);
+    QCOMPARE_OUTCOME(f.error, f.file->setKey("NAMEKEY"), 0);
     std::vector<std::int64_t> order;
     QStringList names;
     for (;;) {
-        f.file->next();
-        if (f.error.code)
+        if (!f.file->next())
             break;
         order.push_back(f.file->position());
         names << f.name();
@@ -286,8 +277,9 @@ void TestKeyedFile::keyOrderFoldsCaseSkipsBlanksKeepsPositions()
                                  QStringLiteral("bob"), QStringLiteral("Carl")}));
     QCOMPARE(order, (std::vector<std::int64_t>{pos[1], pos[4], pos[5], pos[0], pos[3]}));
 
-    f.file->setKey("NOSUCHKEY");
-    QVERIFY(f.error.code != 0);
+    const FileResult noSuchKey = f.file->setKey("NOSUCHKEY");
+    QVERIFY(!noSuchKey);
+    QCOMPARE(f.error.code, noSuchKey.code());
 }
 
 void TestKeyedFile::exactKeyIncludesZeros()
@@ -297,11 +289,11 @@ void TestKeyedFile::exactKeyIncludesZeros()
     const int numbers[] = {5, 0, 3, 0};
     for (int n : numbers) {
         f.fill("x" + QByteArray::number(n), {}, n, n == 0 ? 1 : 0);
-        f.file->add();
+        QVERIFY(f.file->add());
     }
     f.fill("z", {}, 0, 0);
-    f.file->add();
-    f.file->setKey("NUMKEY");
+    QVERIFY(f.file->add());
+    QVERIFY(f.file->setKey("NUMKEY"));
     // (NUM, DELETED, POSITION): zeros are in this key.
     QCOMPARE(f.drain(), QStringList({QStringLiteral("z"), QStringLiteral("x0"), QStringLiteral("x0"),
                                      QStringLiteral("x3"), QStringLiteral("x5")}));
@@ -311,18 +303,17 @@ void TestKeyedFile::filteredView()
 {
     Fixture f;
     f.make({"bob", "alice", "ALICE", "alicia", ""});
-    f.file->setKeyFilter("NAMEKEY", "NAME", QStringLiteral("aLiCe"));
-    QCOMPARE(f.error.code, 0);
+    QCOMPARE_OUTCOME(f.error, f.file->setKeyFilter("NAMEKEY", "NAME", QStringLiteral("aLiCe")), 0);
     QCOMPARE(f.drain(), QStringList({QStringLiteral("alice"), QStringLiteral("ALICE")}));
     // The filter value is data, never SQL.
-    f.file->setKeyFilter("NAMEKEY", "NAME", QStringLiteral("x' OR '1'='1"));
-    QCOMPARE(f.error.code, 0);
+    QCOMPARE_OUTCOME(f.error, f.file->setKeyFilter("NAMEKEY", "NAME", QStringLiteral("x' OR '1'='1")), 0);
     QCOMPARE(f.drain(), QStringList());
     // Filter on another column than the key's: the date texts are "4A", "4B".
-    f.file->setKeyFilter("NAMEKEY", "DATE", QStringLiteral("4a"));
+    QVERIFY(f.file->setKeyFilter("NAMEKEY", "DATE", QStringLiteral("4a")));
     QCOMPARE(f.drain(), QStringList({QStringLiteral("alice"), QStringLiteral("ALICE"), QStringLiteral("alicia")}));
-    f.file->setKeyFilter("NAMEKEY", "NOSUCHCOLUMN", QStringLiteral("x"));
-    QVERIFY(f.error.code != 0);
+    const FileResult noSuchColumn = f.file->setKeyFilter("NAMEKEY", "NOSUCHCOLUMN", QStringLiteral("x"));
+    QVERIFY(!noSuchColumn);
+    QCOMPARE(f.error.code, noSuchColumn.code());
 }
 
 void TestKeyedFile::writesDuringScanDoNotDisturbIt_data()
@@ -347,35 +338,31 @@ void TestKeyedFile::writesDuringScanDoNotDisturbIt()
         names << QByteArray("n") + QByteArray::number(i % 7) + QByteArray::number(i);
     f.make(names);
     if (action == QLatin1String("txremove")) {
-        f.file->logout();
-        QCOMPARE(f.error.code, 0);
+        QCOMPARE_OUTCOME(f.error, f.file->logout(), 0);
     }
     if (key.isEmpty())
-        f.file->set();
+        QVERIFY(f.file->set());
     else
-        f.file->setKey(key);
+        QVERIFY(f.file->setKey(key));
     QSet<QString> seen;
     int visits = 0;
     for (;;) {
-        f.file->next();
-        if (f.error.code)
+        if (!f.file->next())
             break;
         ++visits;
         seen.insert(f.name());
         if (action == QLatin1String("put")) {
             f.buf[0] = 1;   // mark, as a superseded record is marked; key columns unchanged
-            f.file->put();
+            QCOMPARE_OUTCOME(f.error, f.file->put(), 0);
         } else {
-            f.file->remove();
+            QCOMPARE_OUTCOME(f.error, f.file->remove(), 0);
         }
-        QCOMPARE(f.error.code, 0);
     }
     QCOMPARE(f.error.code, Error::NoRecord);
     QCOMPARE(visits, 300);
     QCOMPARE(seen.size(), 300);
     if (action == QLatin1String("txremove")) {
-        f.file->commit();
-        QCOMPARE(f.error.code, 0);
+        QCOMPARE_OUTCOME(f.error, f.file->commit(), 0);
     }
     RawDb raw(f.path(), SQLITE_OPEN_READONLY);
     QCOMPARE(raw.scalar(action == QLatin1String("put") ? "SELECT count(*) FROM ROSTERS WHERE DELETED = 1"
@@ -428,8 +415,7 @@ void TestKeyedFile::openErrors()
         in.open(QIODevice::ReadOnly);
         return in.readAll();
     }() : QByteArray();
-    f.file->open();
-    QCOMPARE(f.error.code, expected);
+    QCOMPARE_OUTCOME(f.error, f.file->open(), expected);
     QVERIFY(!f.error.text.isEmpty());
     QVERIFY(!f.file->isOpen());
     // A failed open changes nothing on disk, and creates nothing.
@@ -445,38 +431,29 @@ void TestKeyedFile::sameObjectTwiceAndSecondOpener()
 {
     Fixture f;
     f.make({"a", "b"});
-    f.file->open();
-    QCOMPARE(f.error.code, Error::AlreadyOpen);
+    QCOMPARE_OUTCOME(f.error, f.file->open(), Error::AlreadyOpen);
     QVERIFY(f.file->isOpen());   // the first open stands
-    f.file->get(1);
-    QCOMPARE(f.error.code, 0);
+    QCOMPARE_OUTCOME(f.error, f.file->get(1), 0);
 
     // Another opener denying writes is refused while the file is held.
     ErrorState e2;
     std::array<std::uint8_t, recordSize> b2{};
     KeyedFile second(testLayout(), e2, b2.data());
     second.setName(f.path());
-    second.open(OpenMode::Default);
-    QCOMPARE(e2.code, Error::AccessDenied);
+    QCOMPARE_OUTCOME(e2, second.open(OpenMode::Default), Error::AccessDenied);
     QCOMPARE(e2.text, QStringLiteral("Access Denied"));
-    second.open(OpenMode::ReadWrite | OpenMode::DenyNone);   // a sharing writer too
-    QCOMPARE(e2.code, Error::AccessDenied);
+    QCOMPARE_OUTCOME(e2, second.open(OpenMode::ReadWrite | OpenMode::DenyNone), Error::AccessDenied);   // a sharing writer too
     // A sharing reader can read, and cannot write.
-    second.open(OpenMode::ReadOnly | OpenMode::DenyNone);
-    QCOMPARE(e2.code, 0);
+    QCOMPARE_OUTCOME(e2, second.open(OpenMode::ReadOnly | OpenMode::DenyNone), 0);
     QCOMPARE(second.records(), 2);
-    second.get(2);
-    QCOMPARE(e2.code, 0);
-    second.put();
-    QCOMPARE(e2.code, Error::AccessDenied);
-    second.add();
-    QCOMPARE(e2.code, Error::AccessDenied);
+    QCOMPARE_OUTCOME(e2, second.get(2), 0);
+    QCOMPARE_OUTCOME(e2, second.put(), Error::AccessDenied);
+    QCOMPARE_OUTCOME(e2, second.add(), Error::AccessDenied);
     second.close();
 
     // Once closed, the file can be taken again.
     f.file->close();
-    second.open(OpenMode::Default);
-    QCOMPARE(e2.code, 0);
+    QCOMPARE_OUTCOME(e2, second.open(OpenMode::Default), 0);
 }
 
 // A file reached through a linked folder or a linked name is the file itself: it opens, its
@@ -494,21 +471,19 @@ void TestKeyedFile::linkedFolderAndLinkedName()
 
     for (const QString &alias : {f.path(QStringLiteral("linked/t.db")), f.path(QStringLiteral("named.db"))}) {
         f.file->setName(alias);
-        f.file->open();
-        QVERIFY2(f.error.code == 0, qPrintable(alias + QStringLiteral(": ") + QString::number(f.error.code)));
+        const FileResult opened = f.file->open();
+        QVERIFY2(opened.ok() && f.error.code == 0,
+                 qPrintable(alias + QStringLiteral(": ") + QString::number(opened.code())));
         f.fill("b");
-        f.file->add();
-        QCOMPARE(f.error.code, 0);
+        QCOMPARE_OUTCOME(f.error, f.file->add(), 0);
 
         ErrorState e2;
         std::array<std::uint8_t, recordSize> b2{};
         KeyedFile real(testLayout(), e2, b2.data());
         real.setName(realName);
-        real.open(OpenMode::Default);
-        QCOMPARE(e2.code, Error::AccessDenied);
+        QCOMPARE_OUTCOME(e2, real.open(OpenMode::Default), Error::AccessDenied);
         f.file->close();
-        real.open(OpenMode::Default);
-        QCOMPARE(e2.code, 0);
+        QCOMPARE_OUTCOME(e2, real.open(OpenMode::Default), 0);
         QCOMPARE(real.records(), alias.endsWith(QLatin1String("named.db")) ? 3 : 2);
     }
 }
@@ -522,18 +497,14 @@ void TestKeyedFile::missingKeyThenBuildKeys()
         RawDb raw(f.path(), SQLITE_OPEN_READWRITE);
         QCOMPARE(raw.exec("DROP INDEX NAMEKEY"), SQLITE_OK);
     }
-    f.file->open();
-    QCOMPARE(f.error.code, Error::BadKey);
+    QCOMPARE_OUTCOME(f.error, f.file->open(), Error::BadKey);
     QCOMPARE(f.error.text, QStringLiteral("Key File Must Be Rebuilt"));
-    f.file->buildKeys();   // on the closed file
-    QCOMPARE(f.error.code, 0);
+    QCOMPARE_OUTCOME(f.error, f.file->buildKeys(), 0);   // on the closed file
     QVERIFY(!f.file->isOpen());
-    f.file->open();
-    QCOMPARE(f.error.code, 0);
-    f.file->setKey("NAMEKEY");
+    QCOMPARE_OUTCOME(f.error, f.file->open(), 0);
+    QVERIFY(f.file->setKey("NAMEKEY"));
     QCOMPARE(f.drain(), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
-    f.file->buildKeys();   // on the open file
-    QCOMPARE(f.error.code, 0);
+    QCOMPARE_OUTCOME(f.error, f.file->buildKeys(), 0);   // on the open file
     QVERIFY(f.file->isOpen());
     // The rebuilt key is the partial one again.
     RawDb raw(f.path(), SQLITE_OPEN_READONLY);
@@ -554,17 +525,12 @@ void TestKeyedFile::damagedIndexIsKeyError()
                           "WHERE name = 'NAMEKEY'"),
                  SQLITE_OK);
     }
-    f.file->open();
-    QCOMPARE(f.error.code, 0);   // open does not scan
-    f.file->get(1);
-    QCOMPARE(f.error.code, 0);
-    f.file->remove();
-    QCOMPARE(f.error.code, Error::BadKey);
-    f.file->buildKeys();
-    QCOMPARE(f.error.code, 0);
-    f.file->get(1);
-    f.file->remove();
-    QCOMPARE(f.error.code, 0);
+    QCOMPARE_OUTCOME(f.error, f.file->open(), 0);   // open does not scan
+    QCOMPARE_OUTCOME(f.error, f.file->get(1), 0);
+    QCOMPARE_OUTCOME(f.error, f.file->remove(), Error::BadKey);
+    QCOMPARE_OUTCOME(f.error, f.file->buildKeys(), 0);
+    QVERIFY(f.file->get(1));
+    QCOMPARE_OUTCOME(f.error, f.file->remove(), 0);
     QCOMPARE(f.file->records(), 1);
 }
 
@@ -587,8 +553,7 @@ void TestKeyedFile::corruptionIsRoutedAround()
             io.write(QByteArray(700, '\xEE'));
         }
     }
-    f.file->open();
-    QCOMPARE(f.error.code, 0);
+    QCOMPARE_OUTCOME(f.error, f.file->open(), 0);
     QVERIFY(f.file->set());
     int read = 0;
     int damaged = 0;
@@ -616,33 +581,87 @@ void TestKeyedFile::transactions()
     Fixture f;
     f.make({"a"});
     QVERIFY(!f.file->inTransaction());
-    f.file->commit();
-    QCOMPARE(f.error.code, Error::NotInTransaction);
-    f.file->rollback();
-    QCOMPARE(f.error.code, Error::NotInTransaction);
+    QCOMPARE_OUTCOME(f.error, f.file->commit(), Error::NotInTransaction);
+    QCOMPARE_OUTCOME(f.error, f.file->rollback(), Error::NotInTransaction);
 
-    f.file->logout();
-    QCOMPARE(f.error.code, 0);
+    QCOMPARE_OUTCOME(f.error, f.file->logout(), 0);
     QVERIFY(f.file->inTransaction());
     f.fill("b");
-    f.file->add();
-    f.file->rollback();
-    QCOMPARE(f.error.code, 0);
+    QVERIFY(f.file->add());
+    QCOMPARE_OUTCOME(f.error, f.file->rollback(), 0);
     QCOMPARE(f.file->records(), 1);
 
-    f.file->logout();
+    QVERIFY(f.file->logout());
     f.fill("c");
-    f.file->add();
-    f.file->commit();
-    QCOMPARE(f.error.code, 0);
+    QVERIFY(f.file->add());
+    QCOMPARE_OUTCOME(f.error, f.file->commit(), 0);
     QVERIFY(!f.file->inTransaction());
 
     // Outside a transaction every write is on disk at once.
     f.fill("d");
-    f.file->add();
+    QVERIFY(f.file->add());
     RawDb raw(f.path(), SQLITE_OPEN_READONLY);
     QCOMPARE(raw.text("SELECT group_concat(NAME, ',') FROM (SELECT NAME FROM ROSTERS ORDER BY POSITION)"),
              QByteArray("a,c,d"));
+}
+
+void TestKeyedFile::transactionGuard()
+{
+    Fixture f;
+    const auto pos = f.make({"a", "b"});
+    QCOMPARE(pos.size(), 2u);
+    QVERIFY(f.file->get(pos[0]));
+
+    // Left without an end: rolled back, the record current at the begin current again, and
+    // the failure that led out still the one the ErrorState tells.
+    {
+        Transaction tx(*f.file);
+        QVERIFY(tx.begun());
+        QVERIFY(tx.active());
+        QVERIFY(f.file->inTransaction());
+        f.fill("c");
+        QVERIFY(f.file->add());
+        QCOMPARE_OUTCOME(f.error, f.file->get(999), Error::NoRecord);
+    }
+    QVERIFY(!f.file->inTransaction());
+    QCOMPARE(f.error.code, Error::NoRecord);
+    QCOMPARE(f.file->records(), 2);
+    QCOMPARE(f.file->position(), pos[0]);
+
+    // Committed: kept, and ended; the end that comes after is refused and undoes nothing.
+    {
+        Transaction tx(*f.file);
+        f.fill("d");
+        QVERIFY(f.file->add());
+        QVERIFY(tx.commit());
+        QVERIFY(!tx.active());
+        QCOMPARE(tx.commit().code(), Error::NotInTransaction);
+        QCOMPARE(tx.rollback().code(), Error::NotInTransaction);
+    }
+    QCOMPARE(f.error.code, 0);
+    QCOMPARE(f.file->records(), 3);
+
+    // Rolled back by hand.
+    {
+        Transaction tx(*f.file);
+        QVERIFY(f.file->remove(pos[1]));
+        QCOMPARE_OUTCOME(f.error, tx.rollback(), 0);
+        QVERIFY(!f.file->inTransaction());
+    }
+    QCOMPARE(f.file->records(), 3);
+
+    // A begin refused for the lock: nothing to end, and the holder's transaction untouched.
+    RawDb other(f.path(), SQLITE_OPEN_READWRITE);
+    QCOMPARE(other.exec("BEGIN IMMEDIATE; DELETE FROM ROSTERS WHERE POSITION = 1"), SQLITE_OK);
+    {
+        Transaction tx(*f.file, 100);
+        QCOMPARE(tx.begun().code(), Error::FileLocked);
+        QVERIFY(!tx.active());
+        QVERIFY(!f.file->inTransaction());
+        QCOMPARE(tx.commit().code(), Error::NotInTransaction);
+    }
+    QCOMPARE(other.exec("COMMIT"), SQLITE_OK);
+    QCOMPARE(f.file->records(), 2);
 }
 
 void TestKeyedFile::transactionLockTimeout()
@@ -653,18 +672,15 @@ void TestKeyedFile::transactionLockTimeout()
     QCOMPARE(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
     QElapsedTimer t;
     t.start();
-    f.file->logout(300);
-    QCOMPARE(f.error.code, Error::FileLocked);
+    QCOMPARE_OUTCOME(f.error, f.file->logout(300), Error::FileLocked);
     QCOMPARE(f.error.text, QStringLiteral("File Is Already Locked"));
     QVERIFY2(t.elapsed() >= 250, qPrintable(QString::number(t.elapsed())));
     QVERIFY(!f.file->inTransaction());
     // Reading still works while the other connection only reserves the file.
-    f.file->get(1);
-    QCOMPARE(f.error.code, 0);
+    QCOMPARE_OUTCOME(f.error, f.file->get(1), 0);
     QCOMPARE(other.exec("COMMIT"), SQLITE_OK);
-    f.file->logout(300);
-    QCOMPARE(f.error.code, 0);
-    f.file->commit();
+    QCOMPARE_OUTCOME(f.error, f.file->logout(300), 0);
+    QVERIFY(f.file->commit());
 }
 
 void TestKeyedFile::openWaitsForLockThenRecover()
@@ -676,8 +692,7 @@ void TestKeyedFile::openWaitsForLockThenRecover()
     QCOMPARE(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
     QElapsedTimer t;
     t.start();
-    f.file->open();
-    QCOMPARE(f.error.code, Error::FileLocked);
+    QCOMPARE_OUTCOME(f.error, f.file->open(), Error::FileLocked);
     QVERIFY2(t.elapsed() >= 900, qPrintable(QString::number(t.elapsed())));
     QVERIFY(!f.file->isOpen());
 
@@ -685,12 +700,12 @@ void TestKeyedFile::openWaitsForLockThenRecover()
     QCOMPARE(f.file->send(QStringLiteral("Recover=2")), QStringLiteral("2"));
     QCOMPARE(f.error.code, 0);
     t.restart();
-    f.file->open();
-    QCOMPARE(f.error.code, Error::FileLocked);
+    QCOMPARE_OUTCOME(f.error, f.file->open(), Error::FileLocked);
     QVERIFY2(t.elapsed() >= 1900, qPrintable(QString::number(t.elapsed())));
     t.restart();
-    f.file->open();
+    const FileResult again = f.file->open();
     QVERIFY2(t.elapsed() < 1900, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(again.code(), Error::FileLocked);   // the lock is still held
 
     // The lock let go within the wait: the open succeeds.
     f.file->send(QStringLiteral("Recover=3"));
@@ -698,8 +713,9 @@ void TestKeyedFile::openWaitsForLockThenRecover()
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         other.exec("COMMIT");
     });
-    f.file->open();
+    const FileResult opened = f.file->open();
     release.join();
+    QCOMPARE(opened.code(), 0);
     QCOMPARE(f.error.code, 0);
 }
 
@@ -707,12 +723,10 @@ void TestKeyedFile::createReplacesAndRefuses()
 {
     Fixture f;
     f.make({"a", "b"});
-    f.file->create();
-    QCOMPARE(f.error.code, Error::AlreadyOpen);   // not under an open file
+    QCOMPARE_OUTCOME(f.error, f.file->create(), Error::AlreadyOpen);   // not under an open file
     f.file->close();
-    f.file->create();
-    QCOMPARE(f.error.code, 0);
-    f.file->open();
+    QCOMPARE_OUTCOME(f.error, f.file->create(), 0);
+    QVERIFY(f.file->open());
     QCOMPARE(f.file->records(), 0);
     f.file->close();
 
@@ -721,15 +735,12 @@ void TestKeyedFile::createReplacesAndRefuses()
     std::array<std::uint8_t, recordSize> b2{};
     KeyedFile holder(testLayout(), e2, b2.data());
     holder.setName(f.path());
-    holder.open();
-    QCOMPARE(e2.code, 0);
-    f.file->create();
-    QCOMPARE(f.error.code, Error::AccessDenied);
+    QCOMPARE_OUTCOME(e2, holder.open(), 0);
+    QCOMPARE_OUTCOME(f.error, f.file->create(), Error::AccessDenied);
     holder.close();
 
     f.file->setName(f.dir.filePath(QStringLiteral("no/such/folder/t.db")));
-    f.file->create();
-    QCOMPARE(f.error.code, Error::PathNotFound);
+    QCOMPARE_OUTCOME(f.error, f.file->create(), Error::PathNotFound);
     QVERIFY(!f.error.text.isEmpty());
 
     // Nothing but the file itself is left in the folder.
@@ -740,8 +751,8 @@ void TestKeyedFile::copyIsWholeAndRefusesItself()
 {
     Fixture f;
     f.make({"a", "b", "c"});
-    f.file->get(2);
-    f.file->remove();
+    QVERIFY(f.file->get(2));
+    QVERIFY(f.file->remove());
     f.file->close();
     const QString target = f.path(QStringLiteral("copy.db"));
     {
@@ -749,19 +760,15 @@ void TestKeyedFile::copyIsWholeAndRefusesItself()
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old content");
     }
-    f.file->copyTo(target);
-    QCOMPARE(f.error.code, 0);
+    QCOMPARE_OUTCOME(f.error, f.file->copyTo(target), 0);
     ErrorState e2;
     std::array<std::uint8_t, recordSize> b2{};
     KeyedFile copy(testLayout(), e2, b2.data());
     copy.setName(target);
-    copy.open();
-    QCOMPARE(e2.code, 0);
+    QCOMPARE_OUTCOME(e2, copy.open(), 0);
     QCOMPARE(copy.records(), 2);
-    copy.get(3);   // positions are kept
-    QCOMPARE(e2.code, 0);
-    copy.get(2);
-    QCOMPARE(e2.code, Error::NoRecord);
+    QCOMPARE_OUTCOME(e2, copy.get(3), 0);   // positions are kept
+    QCOMPARE_OUTCOME(e2, copy.get(2), Error::NoRecord);
     copy.close();
 
     // The file itself, under its own name or another spelling of it.
@@ -769,19 +776,15 @@ void TestKeyedFile::copyIsWholeAndRefusesItself()
                                 f.dir.path() + QStringLiteral("/../") + QFileInfo(f.dir.path()).fileName()
                                     + QStringLiteral("/t.db")};
     for (const QString &self : selves) {
-        f.file->copyTo(self);
-        QCOMPARE(f.error.code, Error::AccessDenied);
+        QCOMPARE_OUTCOME(f.error, f.file->copyTo(self), Error::AccessDenied);
     }
     QVERIFY(QFile::link(f.path(), f.path(QStringLiteral("alias.db"))));
-    f.file->copyTo(f.path(QStringLiteral("alias.db")));
-    QCOMPARE(f.error.code, Error::AccessDenied);
-    f.file->open();
-    QCOMPARE(f.error.code, 0);
+    QCOMPARE_OUTCOME(f.error, f.file->copyTo(f.path(QStringLiteral("alias.db"))), Error::AccessDenied);
+    QCOMPARE_OUTCOME(f.error, f.file->open(), 0);
     QCOMPARE(f.file->records(), 2);
     f.file->close();
 
-    f.file->copyTo(f.dir.filePath(QStringLiteral("missing/x.db")));
-    QCOMPARE(f.error.code, Error::PathNotFound);
+    QCOMPARE_OUTCOME(f.error, f.file->copyTo(f.dir.filePath(QStringLiteral("missing/x.db"))), Error::PathNotFound);
     // No half-made copies lying about.
     QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files),
              QStringList({QStringLiteral("alias.db"), QStringLiteral("copy.db"), QStringLiteral("t.db")}));
@@ -800,8 +803,7 @@ void TestKeyedFile::commands()
         QCOMPARE(f.error.code, Error::BadCommand);
     }
     // An unknown command is ignored: the file goes on working.
-    f.file->get(1);
-    QCOMPARE(f.error.code, 0);
+    QCOMPARE_OUTCOME(f.error, f.file->get(1), 0);
 }
 
 void TestKeyedFile::operationsOnClosedFile()
@@ -811,14 +813,10 @@ void TestKeyedFile::operationsOnClosedFile()
     f.file->close();
     f.file->close();
     QCOMPARE(f.error.code, 0);   // closing twice is fine
-    f.file->get(1);
-    QCOMPARE(f.error.code, Error::FileNotOpen);
-    f.file->set();
-    QCOMPARE(f.error.code, Error::FileNotOpen);
-    f.file->add();
-    QCOMPARE(f.error.code, Error::FileNotOpen);
-    f.file->logout();
-    QCOMPARE(f.error.code, Error::FileNotOpen);
+    QCOMPARE_OUTCOME(f.error, f.file->get(1), Error::FileNotOpen);
+    QCOMPARE_OUTCOME(f.error, f.file->set(), Error::FileNotOpen);
+    QCOMPARE_OUTCOME(f.error, f.file->add(), Error::FileNotOpen);
+    QCOMPARE_OUTCOME(f.error, f.file->logout(), Error::FileNotOpen);
     QCOMPARE(f.file->records(), -1);
     QCOMPARE(f.error.code, Error::FileNotOpen);
 }

@@ -101,12 +101,9 @@ private:
     {
         m_g->RSKFILE = m_dir->filePath(QStringLiteral("team1.tvm"));
         m_g->ORVANDE.setName(m_g->RSKFILE);
-        m_g->ORVANDE.create();
-        QCOMPARE(m_g->error.code, 0);
-        m_g->ORVANDE.open();
-        QCOMPARE(m_g->error.code, 0);
-        writeHeaderRecord(m_g->ORVANDE, m_g->GLF);
-        QCOMPARE(m_g->error.code, 0);
+        QVERIFY(m_g->ORVANDE.create());
+        QVERIFY(m_g->ORVANDE.open());
+        QVERIFY(writeHeaderRecord(m_g->ORVANDE, m_g->GLF));
         m_positions.clear();
         for (const RosterSpec &r : rosters) {
             m_g->GLF.clear();
@@ -117,16 +114,14 @@ private:
                 m_g->GLF.DATE.set(QString::number(dayNumber(*r.date)));
             m_g->GLF.cell(1, 1).set(r.opponent + QStringLiteral(" libero"));
             m_g->GLF.gameScore(1).set(QStringLiteral("25-20"));
-            m_g->ORVANDE.add();
-            QCOMPARE(m_g->error.code, 0);
+            QVERIFY(m_g->ORVANDE.add());
             m_positions.push_back(m_g->ORVANDE.position());
         }
     }
 
     void select(int index)
     {
-        m_g->ORVANDE.get(m_positions.at(std::size_t(index)));
-        QCOMPARE(m_g->error.code, 0);
+        QVERIFY(m_g->ORVANDE.get(m_positions.at(std::size_t(index))));
     }
 
     // Replaces the preview: records what it was given and answers Print (1) or not (2).
@@ -431,8 +426,7 @@ private Q_SLOTS:
         FIVEINNINGREPORT(*m_g);
         QVERIFY(!m_g->ORVANDE.isOpen());
         // The main window loads the file again and reselects the roster.
-        m_g->ORVANDE.open();
-        QCOMPARE(m_g->error.code, 0);
+        QVERIFY(m_g->ORVANDE.open());
         select(0);
         FIVEINNINGREPORT(*m_g);
         QCOMPARE(seen->calls, 2);

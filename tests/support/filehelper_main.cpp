@@ -14,7 +14,7 @@
 //   tvm_filehelper pending <path> commits three transactions of ten rosters, then adds 2000
 //                                more in a fourth that it never commits, prints "pending" and
 //                                waits to be killed
-// Each prints "error <code>" and exits with 1 when the open fails.
+// Each prints "error <code>" and exits with 1 when an operation on the file fails.
 #include "teamdata/TeamFile.h"
 
 #include <sqlite3.h>
@@ -70,43 +70,41 @@ int main(int argc, char **argv)
     };
 
     if (verb == "hold") {
-        file.open(tvm::OpenMode::Default);
-        if (error.failed())
+        if (!file.open(tvm::OpenMode::Default))
             return failed();
         std::printf("ready\n");
         std::fflush(stdout);
         return waitForStdinClose();
     }
     if (verb == "read") {
-        file.open(tvm::OpenMode::ReadOnly | tvm::OpenMode::DenyNone);
-        if (error.failed())
+        if (!file.open(tvm::OpenMode::ReadOnly | tvm::OpenMode::DenyNone))
             return failed();
         const auto n = file.records();
-        if (error.failed())
+        if (n < 0)
             return failed();
-        file.set();
-        file.next();
-        const auto first = error.failed() ? 0 : file.position();
+        if (!file.set())
+            return failed();
+        // An empty file has no first record: position 0.
+        const tvm::FileResult step = file.next();
+        if (!step && !step.endOfFile())
+            return failed();
+        const auto first = step ? file.position() : 0;
         std::printf("%lld %lld\n", static_cast<long long>(n), static_cast<long long>(first));
         std::fflush(stdout);
         return 0;
     }
     if (verb == "lock") {
-        file.open(tvm::OpenMode::ReadWrite | tvm::OpenMode::DenyNone);
-        if (error.failed())
-            return failed();
-        file.logout(0);
-        if (error.failed())
+        if (!file.open(tvm::OpenMode::ReadWrite | tvm::OpenMode::DenyNone) || !file.logout(0))
             return failed();
         std::printf("ready\n");
         std::fflush(stdout);
         waitForStdinClose();
-        file.rollback();
+        if (!file.rollback())
+            return failed();
         return 0;
     }
     if (verb == "churn" || verb == "pending") {
-        file.open(tvm::OpenMode::Default);
-        if (error.failed())
+        if (!file.open(tvm::OpenMode::Default))
             return failed();
         long long committed = 0;
         // One transaction of count rosters; the record names say which roster it is.
@@ -116,26 +114,20 @@ int main(int argc, char **argv)
                 record.COURSE.set(QStringLiteral("Roster %1").arg(committed + i + 1));
                 record.SCORE.set(QStringLiteral("3-1"));
                 tvm::BUILDKEYS(record);
-                file.add();
-                if (error.failed())
+                if (!file.add())
                     return false;
             }
             return true;
         };
         const bool forever = verb == "churn";
         for (int round = 0; forever || round < 3; ++round) {
-            file.logout(5000);
-            if (error.failed() || !addRosters(10))
-                return failed();
-            file.commit();
-            if (error.failed())
+            if (!file.logout(5000) || !addRosters(10) || !file.commit())
                 return failed();
             committed += 10;
             std::printf("committed %lld\n", committed);
             std::fflush(stdout);
         }
-        file.logout(5000);
-        if (error.failed() || !addRosters(2000))
+        if (!file.logout(5000) || !addRosters(2000))
             return failed();
         std::printf("pending\n");
         std::fflush(stdout);

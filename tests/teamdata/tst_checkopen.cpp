@@ -112,13 +112,10 @@ void makeTeamFile(const QString &path, int records = 0)
     record.clear();
     TeamFile file(error, record);
     file.setName(path);
-    file.create();
-    QVERIFY2(!error.failed(), qPrintable(error.text));
-    file.open();
-    QVERIFY2(!error.failed(), qPrintable(error.text));
+    QVERIFY2(file.create(), qPrintable(error.text));
+    QVERIFY2(file.open(), qPrintable(error.text));
     for (int i = 0; i < records; ++i)
-        file.add();
-    QVERIFY2(!error.failed(), qPrintable(error.text));
+        QVERIFY2(file.add(), qPrintable(error.text));
     file.close();
 }
 
@@ -326,7 +323,7 @@ void TestCheckOpen::alreadyOpenReturnsAtOnce()
     glf.clear();
     TeamFile file(error, glf);
     file.setName(name);
-    file.open();
+    QVERIFY(file.open());
     QVERIFY(!error.failed());
 
     CHECKOPEN(ui, error, file, Create(1));
@@ -355,13 +352,11 @@ void TestCheckOpen::missingFileIsCreatedEmptyAndOpen()
     QCOMPARE(error.code, Error::None);
     QVERIFY(file.isOpen());
     QCOMPARE(file.records(), 0);
-    file.set();
-    file.next();
-    QCOMPARE(error.code, Error::NoRecord);
+    QVERIFY(file.set());
+    QCOMPARE(file.next().code(), Error::NoRecord);
     file.close();
     // What was created is a team file with all its keys.
-    file.open();
-    QCOMPARE(error.code, Error::None);
+    QVERIFY(file.open());
 }
 
 void TestCheckOpen::lockedFileOpensOnceFreed()
@@ -485,7 +480,7 @@ void TestCheckOpen::openModeIsPassedOn()
     secondRecord.clear();
     TeamFile second(secondError, secondRecord);
     second.setName(name);
-    second.open(OpenMode::ReadWrite | OpenMode::DenyNone);
+    QTEST(second.open(OpenMode::ReadWrite | OpenMode::DenyNone).code(), "secondOpener");
     QTEST(secondError.code, "secondOpener");
 }
 
@@ -500,7 +495,7 @@ void TestCheckOpen::checkErrorSilentAfterSuccess()
     glf.clear();
     TeamFile file(error, glf);
     file.setName(name);
-    file.open();
+    QVERIFY(file.open());
     CHECKERROR(ui, error, QStringLiteral("Can't Open New File"));
     QVERIFY(ui.messages.empty());
 }
@@ -549,7 +544,7 @@ void TestCheckOpen::checkErrorThroughGlobals()
     ScriptedSystemUi ui;
     Globals g(ui);
     g.ORVANDE.setName(path(QStringLiteral("gone.tvm")));
-    g.ORVANDE.open();
+    QCOMPARE(g.ORVANDE.open().code(), Error::FileNotFound);
     CHECKERROR(g, QStringLiteral("Can't Open New File"));
     g.error.clear();
     CHECKERROR(g, QStringLiteral("Can't Add First Record"));

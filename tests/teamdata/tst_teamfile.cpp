@@ -172,14 +172,22 @@ struct Fixture
             QCOMPARE(sql.insert(pos, r), SQLITE_DONE);
     }
 
-    std::vector<qint64> positionsOf(const std::function<void()> &start)
+    // The positions a scan meets from its start to its end; start() begins it (or goes on
+    // with the running one) and must succeed.
+    std::vector<qint64> positionsOf(const std::function<FileResult()> &start)
     {
-        start();
+        const FileResult started = start();
+        if (!QTest::qCompare(started.code(), 0, "start().code()", "0", __FILE__, __LINE__))
+            return {};
         std::vector<qint64> seen;
         for (;;) {
-            file.next();
-            if (error.code)
+            const FileResult step = file.next();
+            if (!step) {
+                if (!QTest::qCompare(step.code(), Error::NoRecord, "next().code()", "Error::NoRecord",
+                                     __FILE__, __LINE__))
+                    return {};
                 break;
+            }
             seen.push_back(file.position());
         }
         return seen;
@@ -215,53 +223,47 @@ void TestTeamFile::sqlBuiltFileReadsInPhysicalAndKeyOrder()
                     {12, roster("varsity", "100")},
                     {2, roster("Varsity", "72687", "2-3")},
                     {9, roster("JV", "72687", "", 1)}});
-    f.file.open();
-    QCOMPARE(f.error.code, 0);
+    QVERIFY(f.file.open());
     QCOMPARE(f.file.records(), 6);
 
     // Physical order is position order; the header comes first.
-    f.file.set();
-    f.file.next();
-    QCOMPARE(f.error.code, 0);
+    QVERIFY(f.file.set());
+    QVERIFY(f.file.next());
     QCOMPARE(f.file.position(), 1);
     QCOMPARE(f.GLF.DELETED, 0);
     QVERIFY(f.GLF.COURSE.isBlank());
     QCOMPARE(f.GLF.CREATEDDATE.get(), 79000);
-    QCOMPARE(f.positionsOf([] {}), (std::vector<qint64>{2, 4, 7, 9, 12}));
+    QCOMPARE(f.positionsOf([] { return FileResult(); }), (std::vector<qint64>{2, 4, 7, 9, 12}));
 
     // The date key compares digit strings, leaves blank dates out (the header, the jv
     // roster), and keeps equal dates in position order.
-    QCOMPARE(f.positionsOf([&] { f.file.setKey("DATEKEYKEY"); }), (std::vector<qint64>{12, 2, 7, 9}));
+    QCOMPARE(f.positionsOf([&] { return f.file.setKey("DATEKEYKEY"); }), (std::vector<qint64>{12, 2, 7, 9}));
     // The report's view: the date key filtered on one date.
-    QCOMPARE(f.positionsOf([&] { f.file.setKeyFilter("DATEKEYKEY", "DATE", QStringLiteral("72687")); }),
+    QCOMPARE(f.positionsOf([&] { return f.file.setKeyFilter("DATEKEYKEY", "DATE", QStringLiteral("72687")); }),
              (std::vector<qint64>{2, 7, 9}));
     // Roster names: case ignored, duplicates by position.
-    QCOMPARE(f.positionsOf([&] { f.file.setKey("COURSESHORTKEY"); }), (std::vector<qint64>{4, 9, 2, 7, 12}));
+    QCOMPARE(f.positionsOf([&] { return f.file.setKey("COURSESHORTKEY"); }), (std::vector<qint64>{4, 9, 2, 7, 12}));
     // Only records with the flag set are in the deleted key.
-    QCOMPARE(f.positionsOf([&] { f.file.setKey("DELETEKEY"); }), (std::vector<qint64>{9}));
+    QCOMPARE(f.positionsOf([&] { return f.file.setKey("DELETEKEY"); }), (std::vector<qint64>{9}));
     // "score - name": the blank score of the JV roster puts it first.
-    QCOMPARE(f.positionsOf([&] { f.file.setKey("SCOREKEYKEY"); }), (std::vector<qint64>{9, 2, 4, 7, 12}));
+    QCOMPARE(f.positionsOf([&] { return f.file.setKey("SCOREKEYKEY"); }), (std::vector<qint64>{9, 2, 4, 7, 12}));
 }
 
 void TestTeamFile::recordKeepsEveryByte()
 {
     Fixture f;
-    f.file.create();
-    QCOMPARE(f.error.code, 0);
-    f.file.open();
-    QCOMPARE(f.error.code, 0);
+    QVERIFY(f.file.create());
+    QVERIFY(f.file.open());
     TeamRecord original;
     for (int i = 0; i < 3923; ++i)
         original.bytes()[i] = static_cast<std::uint8_t>((i * 13 + 7) % 256);
     f.GLF = original;
-    f.file.add();
-    QCOMPARE(f.error.code, 0);
+    QVERIFY(f.file.add());
     const qint64 pos = f.file.position();
     f.file.close();
-    f.file.open();
+    QVERIFY(f.file.open());
     std::memset(&f.GLF, 0, sizeof f.GLF);
-    f.file.get(pos);
-    QCOMPARE(f.error.code, 0);
+    QVERIFY(f.file.get(pos));
     QCOMPARE(std::memcmp(&f.GLF, &original, sizeof original), 0);
     f.file.close();
     Sql sql(f.path(), SQLITE_OPEN_READONLY);
@@ -272,15 +274,14 @@ void TestTeamFile::recordKeepsEveryByte()
 void TestTeamFile::keyColumnsFollowTheRecord()
 {
     Fixture f;
-    f.file.create();
-    f.file.open();
+    QVERIFY(f.file.create());
+    QVERIFY(f.file.open());
     f.GLF = roster("Jos\xE9 Team   ", "72687 ", "25-20");
     f.GLF.COURSERATING.setScaled(725);
     f.GLF.MONEY.set(-3);
     f.GLF.PUTTS = 7;
     f.GLF.SLOPE = 113;
-    f.file.add();
-    QCOMPARE(f.error.code, 0);
+    QVERIFY(f.file.add());
     const qint64 pos = f.file.position();
     Sql sql(f.path(), SQLITE_OPEN_READONLY);
     // Text without trailing blanks, decoded to UTF-8; the packed rating as a number.
@@ -295,8 +296,7 @@ void TestTeamFile::keyColumnsFollowTheRecord()
     // A rewrite moves the key columns with it.
     f.GLF.COURSE.setRaw("Renamed");
     f.GLF.DELETED = 1;
-    f.file.put();
-    QCOMPARE(f.error.code, 0);
+    QVERIFY(f.file.put());
     QCOMPARE(sql.text("SELECT COURSE || '|' || DELETED FROM ORVANDE WHERE POSITION = ?", pos),
              QByteArray("Renamed|1"));
 }
@@ -304,20 +304,16 @@ void TestTeamFile::keyColumnsFollowTheRecord()
 void TestTeamFile::createdFileHasTheDocumentedSchema()
 {
     Fixture f;
-    f.file.create();
-    QCOMPARE(f.error.code, 0);
-    f.file.open();
-    QCOMPARE(f.error.code, 0);
+    QVERIFY(f.file.create());
+    QVERIFY(f.file.open());
     const std::int32_t before = today();
-    writeHeaderRecord(f.file, f.GLF);
-    QCOMPARE(f.error.code, 0);
+    QVERIFY(writeHeaderRecord(f.file, f.GLF));
     QCOMPARE(f.file.position(), 1);
     f.file.close();
 
-    f.file.open();
-    f.file.set();
-    f.file.next();
-    QCOMPARE(f.error.code, 0);
+    QVERIFY(f.file.open());
+    QVERIFY(f.file.set());
+    QVERIFY(f.file.next());
     QVERIFY(f.GLF.CREATEDDATE.get() >= before && f.GLF.CREATEDDATE.get() <= today());
     QVERIFY(f.GLF.CREATEDTIME.get() >= 1);
     QCOMPARE(f.GLF.CHANGEDDATE.get(), f.GLF.CREATEDDATE.get());
@@ -376,8 +372,7 @@ void TestTeamFile::openErrors()
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(content);
     }
-    f.file.open();
-    QCOMPARE(f.error.code, expected);
+    QCOMPARE(f.file.open().code(), expected);
     QCOMPARE(f.error.text, ErrorState::standardText(expected));
     QVERIFY(!f.file.isOpen());
     QCOMPARE(QFile::exists(f.path()), content != "<missing>");
@@ -387,17 +382,13 @@ void TestTeamFile::missingKeyIsRebuilt()
 {
     Fixture f;
     f.buildWithSql({{2, roster("b", "5")}, {3, roster("a", "")}}, "DATEKEYKEY");
-    f.file.open();
-    QCOMPARE(f.error.code, Error::BadKey);
+    QCOMPARE(f.file.open().code(), Error::BadKey);
     QCOMPARE(f.error.text, QStringLiteral("Key File Must Be Rebuilt"));
-    f.file.buildKeys();
-    QCOMPARE(f.error.code, 0);
-    f.file.open();
-    QCOMPARE(f.error.code, 0);
-    QCOMPARE(f.positionsOf([&] { f.file.setKey("DATEKEYKEY"); }), (std::vector<qint64>{2}));
+    QVERIFY(f.file.buildKeys());
+    QVERIFY(f.file.open());
+    QCOMPARE(f.positionsOf([&] { return f.file.setKey("DATEKEYKEY"); }), (std::vector<qint64>{2}));
     // The same file object opened again while open.
-    f.file.open();
-    QCOMPARE(f.error.code, Error::AlreadyOpen);
+    QCOMPARE(f.file.open().code(), Error::AlreadyOpen);
     QCOMPARE(f.error.text, QStringLiteral("File Already Open"));
     QVERIFY(f.file.isOpen());
 }
@@ -408,40 +399,35 @@ void TestTeamFile::heldByAnotherProcess()
     f.buildWithSql({{2, roster("a", "5")}});
     Helper holder;
     QCOMPARE(holder.start("hold", f.path()), QByteArray("ready"));
-    f.file.open();
-    QCOMPARE(f.error.code, Error::AccessDenied);
+    QCOMPARE(f.file.open().code(), Error::AccessDenied);
     QCOMPARE(f.error.text, QStringLiteral("Access Denied"));
     // Readers still read while it is held: another process, and this one read-only.
     Helper reader;
     QCOMPARE(reader.start("read", f.path()), QByteArray("2 1"));
     QCOMPARE(reader.stop(), 0);
-    f.file.open(OpenMode::ReadOnly | OpenMode::DenyNone);
-    QCOMPARE(f.error.code, 0);
+    QVERIFY(f.file.open(OpenMode::ReadOnly | OpenMode::DenyNone));
     QCOMPARE(f.file.records(), 2);
     f.file.close();
     // Let go: the file is ours.
     QCOMPARE(holder.stop(), 0);
-    f.file.open();
-    QCOMPARE(f.error.code, 0);
+    QVERIFY(f.file.open());
 }
 
 void TestTeamFile::otherProcessRefusedWhileWeHoldIt()
 {
     Fixture f;
     f.buildWithSql({{2, roster("a", "5")}, {3, roster("b", "6")}});
-    f.file.open();
-    QCOMPARE(f.error.code, 0);
-    f.file.logout();   // even in the middle of a transaction, readers read the last commit
-    f.file.get(2);
-    f.file.remove();
+    QVERIFY(f.file.open());
+    QVERIFY(f.file.logout());   // even in the middle of a transaction, readers read the last commit
+    QVERIFY(f.file.get(2));
+    QVERIFY(f.file.remove());
     Helper second;
     QCOMPARE(second.start("hold", f.path()), QByteArray("error 5"));
     QCOMPARE(second.stop(), 1);
     Helper reader;
     QCOMPARE(reader.start("read", f.path()), QByteArray("3 1"));
     reader.stop();
-    f.file.commit();
-    QCOMPARE(f.error.code, 0);
+    QVERIFY(f.file.commit());
     Helper after;
     QCOMPARE(after.start("read", f.path()), QByteArray("2 1"));
 }
@@ -452,20 +438,16 @@ void TestTeamFile::lockHeldByAnotherProcess()
     f.buildWithSql({{2, roster("a", "5")}});
     Helper locker;
     QCOMPARE(locker.start("lock", f.path()), QByteArray("ready"));
-    f.file.open(OpenMode::ReadWrite | OpenMode::DenyNone);
-    QCOMPARE(f.error.code, 0);
+    QVERIFY(f.file.open(OpenMode::ReadWrite | OpenMode::DenyNone));
     QElapsedTimer t;
     t.start();
-    f.file.logout(1000);
-    QCOMPARE(f.error.code, Error::FileLocked);
+    QCOMPARE(f.file.logout(1000).code(), Error::FileLocked);
     QCOMPARE(f.error.text, QStringLiteral("File Is Already Locked"));
     QVERIFY2(t.elapsed() >= 900, qPrintable(QString::number(t.elapsed())));
     QVERIFY(!f.file.inTransaction());
     QCOMPARE(locker.stop(), 0);
-    f.file.logout(1000);
-    QCOMPARE(f.error.code, 0);
-    f.file.commit();
-    QCOMPARE(f.error.code, 0);
+    QVERIFY(f.file.logout(1000));
+    QVERIFY(f.file.commit());
 }
 
 // A writer killed outright (SIGKILL, as by a power cut of the process) leaves a file that
@@ -481,8 +463,7 @@ void TestTeamFile::killedWriterLosesNothingCommitted()
 {
     QFETCH(QByteArray, verb);
     Fixture f;
-    f.file.create();
-    QCOMPARE(f.error.code, 0);
+    QVERIFY(f.file.create());
 
     QProcess writer;
     writer.start(helperProgram(), {QString::fromLatin1(verb), f.path()});
@@ -512,18 +493,18 @@ void TestTeamFile::killedWriterLosesNothingCommitted()
             lastLine = line.trimmed();
     const qint64 reported = verb == "pending" ? 30 : lastLine.mid(10).toLongLong();
 
-    f.file.open();
-    QCOMPARE(f.error.code, 0);
+    QVERIFY(f.file.open());
     const qint64 n = f.file.records();
     // Whole transactions only; the one it was committing when it died may have made it.
     QVERIFY2(n % 10 == 0 && n >= reported && n <= (verb == "pending" ? reported : reported + 10),
              qPrintable(QStringLiteral("%1 records after %2 committed").arg(n).arg(reported)));
     // Every record reads back whole and in order, and the keys hold them all.
-    std::vector<qint64> positions = f.positionsOf([&] { f.file.set(); });
+    std::vector<qint64> positions = f.positionsOf([&] { return f.file.set(); });
     QCOMPARE(qint64(positions.size()), n);
-    f.file.get(positions.back());
+    QVERIFY(!positions.empty());
+    QVERIFY(f.file.get(positions.back()));
     QCOMPARE(f.GLF.COURSE.get(), QStringLiteral("Roster %1").arg(n));
-    QCOMPARE(qint64(f.positionsOf([&] { f.file.setKey("COURSEKEYKEY"); }).size()), n);
+    QCOMPARE(qint64(f.positionsOf([&] { return f.file.setKey("COURSEKEYKEY"); }).size()), n);
     f.file.close();
     Sql sql(f.path(), SQLITE_OPEN_READONLY);
     QCOMPARE(sql.text("PRAGMA integrity_check"), QByteArray("ok"));
