@@ -12,10 +12,6 @@ endfunction()
 
 # One Qt Test executable per tst_*.cpp file in the calling folder, registered with CTest.
 # Files named tst_x11_*.cpp need a real X server (focus moves) and run under xvfb-run.
-# Test targets still converting to reading every file result: they build without
-# -Werror=unused-result until their sources are done. Names or name prefixes ending in "_".
-set(TVM_TESTS_IGNORING_RESULTS browser_ gui_tst_rosterflows)
-
 function(tvm_tests folder)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
@@ -27,20 +23,7 @@ function(tvm_tests folder)
     add_executable(${target} ${src} ${support})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} tvm_testsupport Qt6::Test)
     # A file operation's result is looked at where the call is made, in tests too.
-    set(reads_results TRUE)
-    foreach(exempt ${TVM_TESTS_IGNORING_RESULTS})
-      if(exempt MATCHES "_$")
-        string(FIND "${target}" "${exempt}" at)
-        if(at EQUAL 0)
-          set(reads_results FALSE)
-        endif()
-      elseif(target STREQUAL exempt)
-        set(reads_results FALSE)
-      endif()
-    endforeach()
-    if(reads_results)
-      target_compile_options(${target} PRIVATE -Werror=unused-result)
-    endif()
+    target_compile_options(${target} PRIVATE -Werror=unused-result)
     # Tests start the second-process helper by path, so building a test builds it too.
     if(TARGET tvm_filehelper)
       add_dependencies(${target} tvm_filehelper)

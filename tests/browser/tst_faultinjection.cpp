@@ -470,6 +470,10 @@ void TestFaultInjection::faults()
     for (int n = 1; n <= clean.calls; ++n) {
         for (FaultVfs::Fault fault : {FaultVfs::Fault::IoError, FaultVfs::Fault::DiskFull, FaultVfs::Fault::Busy}) {
             for (bool persistent : {false, true}) {
+                // A lock held for good is another program's: its lock waits are a second
+                // each, and the busy-reader tests cover it.
+                if (persistent && fault == FaultVfs::Fault::Busy)
+                    continue;
                 Run run;
                 prepare(run, path);
                 vfs.watch(run.dir.path());

@@ -97,7 +97,7 @@ private Q_SLOTS:
     void rememberedFileThatIsGone()
     {
         const QString gone = path(QStringLiteral("gone.tvm"));
-        settings::writeCurrentFile(gone);
+        QVERIFY(settings::writeCurrentFile(gone));
         Fixture f;
         f.list.startUp();
         QCOMPARE(f.g.RSKFILE, gone);
@@ -107,6 +107,20 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(gone));
         QVERIFY(!QFile::exists(path(QStringLiteral("team1.tvm"))));
         QVERIFY(f.ui.messages.empty());
+    }
+
+    void unwritableSettingsAreReported()
+    {
+        // A folder where the settings file should be: the name cannot be remembered.
+        QVERIFY(QDir().mkpath(settings::iniPath()));
+        writeTeamFile(path(QStringLiteral("team1.tvm")), twoRosters());
+        Fixture f;
+        f.list.startUp();
+        QVERIFY(QDir().rmdir(settings::iniPath()));
+        QCOMPARE(f.captions(), QStringList{QStringLiteral("Can't Save Settings")});
+        QVERIFY(f.ui.messages.front().text.contains(settings::iniPath()));
+        // The load goes on all the same.
+        QCOMPARE(f.list.ALLQUEUE.size(), std::size_t(2));
     }
 
     void newTeamFile()
