@@ -178,6 +178,7 @@ struct Path
     bool loadFirst;                      // the path starts with the team file loaded
     Step run;
     int selectFirst = 0;                 // the row selected before the path, 0 = none
+    bool deleteFirst = false;            // that row's roster deleted before the path
 };
 
 std::vector<Roster> template8()
@@ -207,7 +208,7 @@ const std::vector<Path> &paths()
 {
     static const std::vector<Path> all = {
         {"load and purge", false, [](Run &r) { r.f->load(r.file); }},
-        {"order change and purge", true, [](Run &r) { r.f->list.orderChange(2); }},
+        {"order change and purge", true, [](Run &r) { r.f->list.orderChange(2); }, 2, true},
         {"placeholder add and removal", true,
          [](Run &r) {
              r.f->g.GLF.clear();
@@ -293,6 +294,8 @@ void prepare(Run &run, const Path &path)
         run.f->load(run.file);
     if (path.selectFirst > 0)
         selectRow(*run.f, path.selectFirst);
+    if (path.deleteFirst)
+        QVERIFY(run.f->list.markCurrentDeleted());
     QVERIFY(run.f->ui.messages.empty());
     run.before = readRows(run.file);
     run.otherBefore = readRows(run.other);
@@ -318,9 +321,14 @@ QString judge(Run &run, const Path &path, const Clean &clean)
         return QStringLiteral("left inside a transaction");
     // A roster that could not be fetched for the window is reported too, but it is a read
     // and changes nothing; what counts here is whether a write was reported.
+    // So is a damaged file told of by the load that follows a file command.
     bool reported = false;
-    for (std::size_t i = static_cast<std::size_t>(run.messagesBefore); i < f.ui.messages.size(); ++i)
-        reported = reported || f.ui.messages[i].caption != QLatin1String("Can't Select Match");
+    bool toldDamaged = false;
+    for (std::size_t i = static_cast<std::size_t>(run.messagesBefore); i < f.ui.messages.size(); ++i) {
+        const QString &caption = f.ui.messages[i].caption;
+        toldDamaged = toldDamaged || caption == QLatin1String("Damaged Team File");
+        reported = reported || (caption != QLatin1String("Can't Select Match") && caption != QLatin1String("Damaged Team File"));
+    }
     const Rows now = readRows(run.file);
     if (!now.readable || now.integrity != QLatin1String("ok"))
         return QStringLiteral("team file damaged: ") + now.integrity;
@@ -347,7 +355,7 @@ QString judge(Run &run, const Path &path, const Clean &clean)
     }
     // An open that fails after the command's own work is told of by the load (it offers
     // to create a file); the file and what was written are checked all the same.
-    const bool openFailed = f.view.postedNewTeamFiles > 0;
+    const bool openFailed = f.view.postedNewTeamFiles > 0 || toldDamaged;
     if (!reported) {
         if (name == QLatin1String("new team file over another")) {
             const Rows o = readRows(run.other);

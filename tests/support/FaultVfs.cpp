@@ -496,8 +496,20 @@ bool FaultVfs::restoreAfterCrash()
             ++it;
             continue;
         }
+        // A journal whose database was renamed away or removed since (the program builds
+        // new files under a temporary name) belongs to nothing any more.
+        const std::string journalSuffix = "-journal";
+        if (path.size() > journalSuffix.size()
+            && path.compare(path.size() - journalSuffix.size(), journalSuffix.size(), journalSuffix) == 0
+            && !QFileInfo::exists(QString::fromStdString(path.substr(0, path.size() - journalSuffix.size())))) {
+            (void)m_base->xDelete(m_base, path.c_str(), 0);
+            it = m_images.erase(it);
+            continue;
+        }
         if (!image.durable) {
             const int rc = m_base->xDelete(m_base, path.c_str(), 0);
+            if (rc != SQLITE_OK && rc != SQLITE_IOERR_DELETE_NOENT)
+                qWarning("FaultVfs: %s could not be removed (%d)", path.c_str(), rc);
             ok = ok && (rc == SQLITE_OK || rc == SQLITE_IOERR_DELETE_NOENT);
         } else {
             // Written back through the real VFS, so the path is spelled as SQLite spells it.
@@ -509,10 +521,16 @@ bool FaultVfs::restoreAfterCrash()
             int rc = m_base->xOpen(m_base, path.c_str(), f, flags, nullptr);
             if (rc == SQLITE_OK)
                 rc = f->pMethods->xTruncate(f, image.data.size());
-            if (rc == SQLITE_OK && !image.data.isEmpty())
-                rc = f->pMethods->xWrite(f, image.data.constData(), static_cast<int>(image.data.size()), 0);
+            // In pieces: the default VFS takes writes of a page or so, never a whole file.
+            constexpr qsizetype piece = 65536;
+            for (qsizetype at = 0; rc == SQLITE_OK && at < image.data.size(); at += piece) {
+                const int n = static_cast<int>(std::min(piece, image.data.size() - at));
+                rc = f->pMethods->xWrite(f, image.data.constData() + at, n, at);
+            }
             if (f->pMethods)
                 f->pMethods->xClose(f);
+            if (rc != SQLITE_OK)
+                qWarning("FaultVfs: %s could not be written back (%d)", path.c_str(), rc);
             ok = ok && rc == SQLITE_OK;
         }
         // The disk now holds the image; the next open takes it from there.
