@@ -834,8 +834,11 @@ void MatchList::reportUnreadable(const ScanResult &scan)
             text += QLatin1Char(' ');
         text += QStringLiteral("%1 could not be read to its end (%2).").arg(file, describeError(scan.stop));
     }
-    text += QStringLiteral(" The other rosters are shown. Nothing was removed from the file: the damaged "
-                           "records stay in it as they are, and Save Team File As copies them too.");
+    text += scan.damaged == 1 && scan.complete
+                ? QStringLiteral(" The other rosters are shown. Nothing was removed from the file: the damaged "
+                                 "record stays in it as it is, and Save Team File As copies it too.")
+                : QStringLiteral(" The other rosters are shown. Nothing was removed from the file: the damaged "
+                                 "records stay in it as they are, and Save Team File As copies them too.");
     g.ui.message(text, QStringLiteral("Damaged Team File"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
 }
 
