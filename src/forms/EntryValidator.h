@@ -5,9 +5,9 @@
 
 namespace tvm {
 
-// Refuses keystrokes an entry cannot store: any character Windows-1252 has no byte for and,
-// for a date entry, anything but digits and slashes. The reason for the last refusal is kept
-// so the window can tell the coach what went wrong.
+// Refuses keystrokes an entry cannot store: any character Windows-1252 has no byte for, for a
+// text entry any control character and, for a date entry, anything but digits and slashes.
+// The reason for the last refusal is kept so the window can tell the coach what went wrong.
 class EntryValidator final : public QValidator
 {
     Q_OBJECT

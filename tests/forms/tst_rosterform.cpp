@@ -3,6 +3,7 @@
 #include "support_ModalDriver.h"
 
 #include "browser/PlayerList.h"
+#include "forms/EntryValidator.h"
 #include "forms/RosterForm.h"
 #include "platform/DialogUnits.h"
 #include "platform/Fonts.h"
@@ -97,6 +98,10 @@ private Q_SLOTS:
     void dateEntry();
     void refusesWhatTheCodePageCannotHold_data();
     void refusesWhatTheCodePageCannotHold();
+    void validatorRefusesControlCharacters_data();
+    void validatorRefusesControlCharacters();
+    void pastedLineBreakRefused_data();
+    void pastedLineBreakRefused();
     void leavingWithoutSave_data();
     void leavingWithoutSave();
     void helpOpensTheFormsTopic();
@@ -429,6 +434,81 @@ void TestRosterForm::refusesWhatTheCodePageCannotHold()
                                                                 : f.g.GLF.CUST6.get();
     QCOMPARE(stored, QStringLiteral("Zoë€"));
     QCOMPARE(codepage::encode(stored), QByteArray("Zo\xeb\x80"));
+}
+
+void TestRosterForm::validatorRefusesControlCharacters_data()
+{
+    QTest::addColumn<bool>("date");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("refusal");   // empty: accepted
+
+    const QString control = QStringLiteral("Line breaks, tabs and control characters cannot be stored");
+    // A QString, not a string builder holding the temporaries it is made of.
+    const auto with = [](char16_t c) -> QString { return QStringLiteral("Var") + QChar(c) + QStringLiteral("sity"); };
+    QTest::newRow("line feed") << false << with(u'\n') << control;
+    QTest::newRow("carriage return") << false << with(u'\r') << control;
+    QTest::newRow("tab, first") << false << QStringLiteral("\tVarsity") << control;
+    QTest::newRow("NUL") << false << with(0x0000) << control;
+    QTest::newRow("U+001F") << false << with(0x001F) << control;
+    QTest::newRow("DEL") << false << with(0x007F) << control;
+    // C1 controls: also outside the code page, but named as controls, not as a character.
+    QTest::newRow("U+0085, last") << false << QStringLiteral("Varsity\u0085") << control;
+    QTest::newRow("U+009F") << false << with(0x009F) << control;
+    // The code page's own 0x80–0x9F decode to printable characters, kept like 0xA0 and up.
+    QTest::newRow("accented letter") << false << QStringLiteral("Zo\u00EB") << QString();
+    QTest::newRow("euro, Y diaeresis") << false << QStringLiteral("\u20AC\u0178") << QString();
+    QTest::newRow("no-break space") << false << with(0x00A0) << QString();
+    QTest::newRow("ordinary name") << false << QStringLiteral("Fall Cup ~2") << QString();
+    QTest::newRow("date entry's own rule") << true << QStringLiteral("1/2\n") << EntryValidator::dateHint();
+}
+
+void TestRosterForm::validatorRefusesControlCharacters()
+{
+    QFETCH(bool, date);
+    QFETCH(QString, input);
+    QFETCH(QString, refusal);
+    EntryValidator validator(date ? EntryValidator::Kind::Date : EntryValidator::Kind::Text);
+    QString text = input;
+    int pos = int(text.size());
+    const QValidator::State state = validator.validate(text, pos);
+    QCOMPARE(state, refusal.isEmpty() ? QValidator::Acceptable : QValidator::Invalid);
+    QCOMPARE(validator.takeRefusal(), refusal);
+    QCOMPARE(text, input);
+}
+
+void TestRosterForm::pastedLineBreakRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("roster name") << QStringLiteral("GLF_COURSE");
+    QTest::newRow("grid cell") << QStringLiteral("GLF_P11");
+}
+
+void TestRosterForm::pastedLineBreakRefused()
+{
+    QFETCH(QString, name);
+    Fixture f;
+    QString shown;
+    QString message;
+    int beeps = 0;
+    const auto ran = whileModal([&](QWidget *form) {
+        typeInto(form, name, QStringLiteral("Fall"));
+        QLineEdit *edit = editOf(form, name);
+        QApplication::clipboard()->setText(QStringLiteral("Var\nsity"));
+        edit->paste();
+        shown = edit->text();
+        beeps = f.ui.beeps;
+        message = control<QLabel>(form, QStringLiteral("MESSAGE"))->text();
+        press(form, "ROUNDSAVE");
+    });
+    NEWROUND(f.g, f.players);
+    QVERIFY(*ran);
+
+    QCOMPARE(shown, QStringLiteral("Fall"));
+    QCOMPARE(beeps, 1);
+    QCOMPARE(message, QStringLiteral("Line breaks, tabs and control characters cannot be stored"));
+    QCOMPARE(f.g.SAVEROUND, 1);
+    QCOMPARE(name == QLatin1String("GLF_COURSE") ? f.g.GLF.COURSE.get() : f.g.GLF.cell(1, 1).get(),
+             QStringLiteral("Fall"));
 }
 
 void TestRosterForm::leavingWithoutSave_data()
