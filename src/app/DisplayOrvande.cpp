@@ -238,6 +238,11 @@ void DisplayOrvande::editRoster()
 
 void DisplayOrvande::copyRoster()
 {
+    // With no team file open there is nothing to copy from, and the coach is told so.
+    if (!g.ORVANDE.isOpen()) {
+        NOROUNDS(g);
+        return;
+    }
     if (m_list->ALLQUEUE.empty())
         return;
     if (!m_list->ADDRECORD())
@@ -287,6 +292,10 @@ void DisplayOrvande::deleteRoster()
 
 void DisplayOrvande::printRoster()
 {
+    if (!g.ORVANDE.isOpen()) {
+        NOROUNDS(g);
+        return;
+    }
     FIVEINNINGREPORT(g);
     // The report has closed the team file; the load takes it up again from "ALL".
     g.ORVANDE.close();

@@ -9,7 +9,9 @@
 #include "teamdata/CheckError.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
+#include "teamdata/Rescue.h"
 #include "teamdata/TeamFile.h"
+#include "messages/StandardWarning.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -584,9 +586,24 @@ void MatchList::TOTALS()
     CURRENTTAB = 16 + m_view.selectedTab();
 }
 
+void MatchList::backupBeforeWrite()
+{
+    if (!g.ORVANDE.isOpen())
+        return;
+    const Backups::Result copy = g.backups.beforeWrite(g.ORVANDE.name());
+    if (copy.ok || m_backupWarnedOn == QDate::currentDate())
+        return;
+    // Told once a day; the change itself goes ahead, a missing copy must not stop it.
+    m_backupWarnedOn = QDate::currentDate();
+    g.ui.message(QStringLiteral("Today's backup copy of ") + g.ORVANDE.name() + QStringLiteral(" could not be made: ")
+                     + copy.error + QStringLiteral(". Your changes are saved in the team file all the same."),
+                 QStringLiteral("Backup Not Made"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+}
+
 bool MatchList::ADDRECORD()
 {
     Guard guard(*this);
+    backupBeforeWrite();
     g.GLF.DELETED = 1;
     g.GLF.CREATEDDATE.set(today());
     g.GLF.CREATEDTIME.set(clockTime());
@@ -616,6 +633,7 @@ bool MatchList::DELETEPENDINGADD()
         return true;
     const std::int64_t placeholder = g.PENDINGADD;
     g.PENDINGADD = 0;
+    backupBeforeWrite();
     // The blank row goes whatever the file says: it stands for no roster. A placeholder the
     // file keeps is a deleted record, and the next purge removes it.
     removeEntries(placeholder);
@@ -645,6 +663,7 @@ bool MatchList::SAVERECORD()
     // The file is brought up to date first, in one transaction; the lists follow only once
     // it is committed, so a failed save leaves file and lists as they were. The rollback
     // makes the replaced version the file's current record again.
+    backupBeforeWrite();
     Transaction txn(g.ORVANDE);
     auto fail = [&]() {
         const ErrorState failure = g.error;
@@ -711,15 +730,42 @@ void MatchList::OPENORVANDE()
     if (g.ORVANDE.isOpen())
         g.ORVANDE.close();
     g.ORVANDE.setName(resolvedTeamFile());
-    if (!g.ORVANDE.open(OpenMode::Default)) {
+    FileResult opened = g.ORVANDE.open(OpenMode::Default);
+    if (opened.code() == Error::BadKey) {
+        // A missing or damaged key is mended as the report's open check mends it: the
+        // standard question (No ends the program), the rebuild, the open once more.
+        STANDARDWARNING(g.ui, g.error, 2, g.ORVANDE.name());
+        if (!g.ORVANDE.buildKeys())
+            STANDARDWARNING(g.ui, g.error, 3, g.ORVANDE.name());
+        else
+            opened = g.ORVANDE.open(OpenMode::Default);
+    }
+    if (!opened) {
+        // Nothing of another file stays on show, and the coach hears why before any dialog.
+        {
+            Change change(*this, true);
+            ALLQUEUE.clear();
+            TABQUEUE.clear();
+        }
+        m_view.selectRow(0);
+        m_view.listReset();
+        g.GLF.clear();
+        CURRENTRECORD.clear();
+        CURRENTPOINTER = 0;
+        if (reportOpenFailure(g.error))
+            return;                           // the rescued rosters were loaded instead
+        m_proposeFreeName = true;
         m_view.postNewTeamFile();
         return;
     }
     // Rewriting the same name would only cost a synced write of the settings file.
     const QString remembered = withoutTrailingBlanks(g.RSKFILE);
-    if (settings::readCurrentFile() != remembered && !settings::writeCurrentFile(remembered)) {
+    if (settings::readCurrentFile() != remembered && !settings::writeCurrentFile(remembered) && !m_settingsWarned) {
+        // Told once a run: the coach learns the file will not come back by itself.
+        m_settingsWarned = true;
         g.error.set(Error::AccessDenied, QStringLiteral("Access Denied: ") + settings::iniPath()
-                                             + QStringLiteral(" cannot be written"));
+                                             + QStringLiteral(" cannot be written, so this team file will not be "
+                                                              "remembered for the next start"));
         CHECKERROR(g, QStringLiteral("Can't Save Settings"));
     }
 
@@ -769,6 +815,88 @@ void MatchList::OPENORVANDE()
         reportUnreadable(scan);
 }
 
+QString MatchList::openFailureReason(const ErrorState &why) const
+{
+    switch (why.cause) {
+    case ErrorCause::NotTeamFile:
+        return QStringLiteral("it is not a Tavimar team file.");
+    case ErrorCause::NewerVersion:
+        return QStringLiteral("it was made by a newer version of Tavimar.");
+    case ErrorCause::HeldByAnotherCopy:
+        return QStringLiteral("it is in use by another copy of Tavimar.");
+    case ErrorCause::ReadOnly:
+        return QStringLiteral("there is no permission to write to it (it is read-only).");
+    case ErrorCause::None:
+        break;
+    }
+    switch (why.code) {
+    case Error::FileNotFound:
+    case Error::PathNotFound:
+        return QStringLiteral("there is no file of that name. It may have been moved, renamed or deleted.");
+    case Error::FileLocked:
+        return QStringLiteral("it is in use by another program.");
+    case Error::AccessDenied:
+        return QStringLiteral("there is no permission to open it.");
+    case Error::BadRecordDeclaration:
+        return QStringLiteral("it is not a Tavimar team file.");
+    default:
+        return QStringLiteral("it is damaged (") + describeError(why) + QStringLiteral(").");
+    }
+}
+
+bool MatchList::reportOpenFailure(const ErrorState &why)
+{
+    const QString file = g.ORVANDE.name();
+    const QString text = file + QStringLiteral(" could not be opened: ") + openFailureReason(why)
+                         + QStringLiteral(" The file is left as it is.");
+    const QString caption = QStringLiteral("Team File Not Opened");
+    // A file that SQLite can still read in part is offered for a rescue into a new file.
+    const bool damaged = why.cause == ErrorCause::NotTeamFile || why.cause == ErrorCause::NewerVersion
+                         || why.code == Error::FileSystem;
+    if (!damaged || !canRescue(file)) {
+        g.ui.message(text, caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+        return false;
+    }
+    if (g.ui.message(text + QStringLiteral("\n\nRescue the rosters into a new team file?"), caption,
+                     SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
+        != SystemUi::Yes)
+        return false;
+    const RescueResult rescued = rescueRosters(file, rescueName(file));
+    if (!rescued.ok) {
+        g.ui.message(QStringLiteral("No rosters could be rescued from ") + file + QStringLiteral(": ") + rescued.error,
+                     caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+        return false;
+    }
+    g.ui.message(QStringLiteral("%1 rosters were rescued into %2; %3 could not be read. %4 is left as it was.")
+                     .arg(rescued.saved)
+                     .arg(rescued.target)
+                     .arg(rescued.unreadable)
+                     .arg(file),
+                 QStringLiteral("Rosters Rescued"), SystemUi::Icon::Information, SystemUi::Ok, SystemUi::Ok);
+    g.RSKFILE = rescued.target;
+    OPENORVANDE();
+    return true;
+}
+
+// The first name beside path that no file has: "team1.tvm" gives "team2.tvm", "team3.tvm", ...
+QString MatchList::freeNameBeside(const QString &path)
+{
+    const QFileInfo info(path);
+    QString base = info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QStringLiteral("tvm") : info.suffix();
+    qsizetype digits = base.size();
+    while (digits > 0 && base.at(digits - 1).isDigit())
+        --digits;
+    int n = digits < base.size() ? base.mid(digits).toInt() : 1;
+    base.truncate(digits);
+    for (;;) {
+        ++n;
+        const QString candidate = info.dir().filePath(base + QString::number(n) + QLatin1Char('.') + suffix);
+        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
+            return candidate;
+    }
+}
+
 MatchList::ScanResult MatchList::scanTeamFile(const std::function<bool(std::int64_t)> &keep)
 {
     ScanResult out;
@@ -810,6 +938,7 @@ void MatchList::purge(const ScanResult &scan)
     // A file that could not be read whole is not written to: what it holds stays for a rescue.
     if (scan.purge.empty() || scan.damaged > 0 || !scan.complete)
         return;
+    backupBeforeWrite();
     Transaction txn(g.ORVANDE);
     if (!txn.begun())
         return;
@@ -952,6 +1081,7 @@ bool MatchList::markCurrentDeleted()
     Guard guard(*this);
     // The record is marked first and the lists follow once that is on disk: when the file
     // refuses, the roster is still stored, so it stays listed and the failure is reported.
+    backupBeforeWrite();
     g.GLF.DELETED = 1;
     Transaction txn(g.ORVANDE);
     FileResult done = txn.begun();
@@ -1036,12 +1166,71 @@ bool MatchList::samePath(const QString &a, const QString &b) const
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
+// The file a new file under `chosen` replaces: a symbolic link keeps pointing where it did.
+static QString replacedBy(const QString &chosen)
+{
+    const QFileInfo info(chosen);
+    return info.isSymLink() ? QFileInfo(info.symLinkTarget()).absoluteFilePath() : info.absoluteFilePath();
+}
+
+bool MatchList::mayReplace(const QString &chosen, const QString &caption)
+{
+    const QString target = replacedBy(chosen);
+    const QFileInfo info(target);
+    if (!info.exists())
+        return true;
+    auto refuse = [&](const QString &why) {
+        g.ui.message(target + why, caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+        return false;
+    };
+    if (!info.isFile())
+        return refuse(QStringLiteral(" is not a Tavimar team file and is not replaced."));
+    constexpr auto writable = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if ((info.permissions() & writable) == 0 || !info.isWritable())
+        return refuse(QStringLiteral(" is read-only and is not replaced."));
+    return g.ui.message(target + QStringLiteral(" already exists. Replace it?\n\nThe file there now is moved to the backup "
+                                                "folder ")
+                            + g.backups.folder()
+                            + QStringLiteral(" first, where Open Existing Team File can open it again."),
+                        caption, SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
+           == SystemUi::Yes;
+}
+
+bool MatchList::moveAside(const QString &chosen, const QString &caption, QString &movedTo)
+{
+    movedTo.clear();
+    const QString target = replacedBy(chosen);
+    if (!QFileInfo::exists(target))
+        return true;
+    const Backups::Result moved = g.backups.moveAside(target);
+    if (!moved.ok) {
+        g.ui.message(target + QStringLiteral(" could not be moved to the backup folder, so it is not replaced: ") + moved.error,
+                     caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+        return false;
+    }
+    movedTo = moved.path;
+    return true;
+}
+
+void MatchList::moveBack(const QString &chosen, const QString &movedTo)
+{
+    // The new file did not come: the old one goes back under its name.
+    if (!movedTo.isEmpty())
+        QFile::rename(movedTo, replacedBy(chosen));
+}
+
 void MatchList::fileNew()
 {
     Guard guard(*this);
-    const QString chosen =
-        g.ui.saveFileName(QStringLiteral("Create a New Tavimar File"), g.RSKFILE, fileFilter());
-    if (chosen.isEmpty())
+    // After a failed open the failed name is proposed only when nothing has that name, so
+    // the dialog does not lead to replacing the file that could not be read.
+    QString proposed = g.RSKFILE;
+    if (m_proposeFreeName && QFileInfo::exists(resolvedTeamFile()))
+        proposed = freeNameBeside(resolvedTeamFile());
+    m_proposeFreeName = false;
+    const QString caption = QStringLiteral("Create a New Tavimar File");
+    const QString chosen = g.ui.saveFileName(caption, proposed, fileFilter());
+    if (chosen.isEmpty() || !mayReplace(chosen, caption))
         return;
     // The new file is made beside the one in use, which stays open and loaded until the new
     // one is whole; only a file that replaces the one in use has to close it first.
@@ -1049,8 +1238,15 @@ void MatchList::fileNew()
     const bool replacesOpen = g.ORVANDE.isOpen() && samePath(chosen, g.ORVANDE.name());
     if (replacesOpen)
         g.ORVANDE.close();
+    QString movedTo;
+    if (!moveAside(chosen, caption, movedTo)) {
+        if (replacesOpen)
+            OPENORVANDE();
+        return;
+    }
     g.RSKFILE = chosen;
     if (!makeTeamFile()) {
+        moveBack(chosen, movedTo);
         g.RSKFILE = previous;
         if (replacesOpen)
             OPENORVANDE();
@@ -1087,9 +1283,17 @@ void MatchList::fileSaveAs()
                      caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
         return;
     }
+    if (!mayReplace(chosen, caption))
+        return;
+    QString movedTo;
+    if (!moveAside(chosen, caption, movedTo))
+        return;
     // The copy is a consistent snapshot made while the file stays open; only once it is
     // whole is the file in use closed. A copy that fails leaves everything as it was.
     if (!g.ORVANDE.copyTo(g.CHANGEFILE)) {
+        const ErrorState failure = g.error;
+        moveBack(chosen, movedTo);
+        g.error = failure;
         CHECKERROR(g, QStringLiteral("Can't Copy Tavimar"));
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "platform/ErrorState.h"
 
+#include <QDate>
 #include <QString>
 
 #include <cstdint>
@@ -169,6 +170,15 @@ private:
     ScanResult scanTeamFile(const std::function<bool(std::int64_t)> &keep);
     void purge(const ScanResult &scan);          // in one transaction; nothing when the pass was not clean
     void reportUnreadable(const ScanResult &scan);
+    void backupBeforeWrite();                    // today's copy of the team file, before its first write
+    QString openFailureReason(const ErrorState &why) const;
+    bool reportOpenFailure(const ErrorState &why);   // true when a rescued file was loaded instead
+    static QString freeNameBeside(const QString &path);
+    // Replacing an existing file: asked first (read-only and odd files refused), then the old
+    // file moves to the backup folder, and back again should the new one not come.
+    bool mayReplace(const QString &chosen, const QString &caption);
+    bool moveAside(const QString &chosen, const QString &caption, QString &movedTo);
+    void moveBack(const QString &chosen, const QString &movedTo);
     bool samePath(const QString &a, const QString &b) const;
     void setTitle();
     bool isAll() const;                          // CURRENTTEXT is "ALL"
@@ -183,6 +193,9 @@ private:
     int m_changeDepth = 0;
     int m_savedRow = 0;
     int m_damagedAtLoad = 0;                    // damaged records the last load told of
+    bool m_proposeFreeName = false;             // the posted New Team File follows a failed open
+    bool m_settingsWarned = false;              // an unwritable settings file was told of
+    QDate m_backupWarnedOn;                     // the day a failed backup was told of
     QString m_resolvedName;
     QString m_resolvedPath;
 };

@@ -10,6 +10,7 @@ void ErrorState::set(int errorCode)
 void ErrorState::set(int errorCode, const QString &description)
 {
     code = errorCode;
+    cause = ErrorCause::None;
     text = description;
     driverText.clear();
     driverCode.clear();
@@ -18,6 +19,7 @@ void ErrorState::set(int errorCode, const QString &description)
 void ErrorState::setDriver(const QString &message, int sqliteCode)
 {
     code = Error::FileSystem;
+    cause = ErrorCause::None;
     text = standardText(Error::FileSystem);
     driverText = message;
     driverCode = QString::number(sqliteCode);

@@ -23,16 +23,35 @@ inline constexpr int BadCommand = 80;       // driver command not understood
 inline constexpr int FileSystem = 90;       // "File System Error": driver text and code kept
 }  // namespace Error
 
+// What lies behind a refused open, where the file layer can tell: the codes stay those the
+// program's messages know, the cause lets a window say it in the coach's words.
+enum class ErrorCause {
+    None,
+    NotTeamFile,       // 47: not a database, another layout, or not a regular file at all
+    NewerVersion,      // 47: a team file of a later layout version
+    HeldByAnotherCopy, // 5: another copy of the program has it open for writing
+    ReadOnly,          // 5: no permission to write it
+};
+
 // The last operation's outcome, shared by the file layer and the in-memory tables
 // (one object per program run, held in Globals). Each operation sets or clears it.
 struct ErrorState
 {
     int code = Error::None;
+    ErrorCause cause = ErrorCause::None;
     QString text;        // our standard description for code
     QString driverText;  // for code 90: SQLite's own message
     QString driverCode;  // for code 90: SQLite's extended result code, as text
 
-    void clear() { code = Error::None; text.clear(); driverText.clear(); driverCode.clear(); }
+    void clear()
+    {
+        code = Error::None;
+        cause = ErrorCause::None;
+        text.clear();
+        driverText.clear();
+        driverCode.clear();
+    }
+    void set(int errorCode, ErrorCause why) { set(errorCode); cause = why; }
     void set(int errorCode);                       // code with its standard text
     void set(int errorCode, const QString &description);
     void setDriver(const QString &message, int sqliteCode); // code 90

@@ -149,6 +149,26 @@ void syncFolderOf(const QString &path)
         ::fsync(folder.get());
 }
 
+// The file a new file under `path` takes the place of: a symbolic link keeps pointing where
+// it did, and the file it names is what gets replaced (as editors do).
+QString replacedFile(const QFileInfo &info)
+{
+    if (info.isSymLink())
+        return QFileInfo(info.symLinkTarget()).absoluteFilePath();
+    return info.absoluteFilePath();
+}
+
+// A file whose owner took every write permission away is not to be replaced: the rename that
+// replaces it would get past the protection.
+bool writeProtected(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0
+           || ::access(QFile::encodeName(path).constData(), W_OK) != 0;
+}
+
 // How a sharing code maps onto an advisory lock held for the life of the connection:
 // a writer that denies anything to others holds it exclusively, a writer that shares
 // holds it shared (so a denying writer cannot come in), a sharing reader holds nothing.
@@ -224,7 +244,7 @@ struct KeyedFile::Impl
         } else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
             error.set(Error::FileLocked);
         } else if (primary == SQLITE_NOTADB) {
-            error.set(Error::BadRecordDeclaration);
+            error.set(Error::BadRecordDeclaration, ErrorCause::NotTeamFile);
         } else if (primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_AUTH) {
             error.set(Error::AccessDenied);
         } else {
@@ -365,8 +385,8 @@ struct KeyedFile::Impl
                 error.set(Error::FileNotFound);
             return Db();
         }
-        if (S_ISDIR(st.st_mode)) {
-            error.set(Error::AccessDenied);
+        if (!S_ISREG(st.st_mode)) {
+            error.set(Error::BadRecordDeclaration, ErrorCause::NotTeamFile);
             return Db();
         }
         sqlite3 *raw = nullptr;
@@ -378,14 +398,14 @@ struct KeyedFile::Impl
         Db conn(raw);
         if (rc != SQLITE_OK) {
             if ((rc & 0xFF) == SQLITE_CANTOPEN && ::access(p.c_str(), wantReadOnly ? R_OK : R_OK | W_OK) != 0)
-                error.set(Error::AccessDenied);
+                error.set(Error::AccessDenied, wantReadOnly ? ErrorCause::None : ErrorCause::ReadOnly);
             else
                 fail(rc, conn.get());
             return Db();
         }
         // SQLite falls back to reading a write-protected file; a writer must know at once.
         if (!wantReadOnly && sqlite3_db_readonly(conn.get(), "main") == 1) {
-            error.set(Error::AccessDenied);
+            error.set(Error::AccessDenied, ErrorCause::ReadOnly);
             return Db();
         }
         sqlite3_extended_result_codes(conn.get(), 1);
@@ -421,7 +441,9 @@ struct KeyedFile::Impl
         if (!scalar("PRAGMA application_id", appId) || !scalar("PRAGMA user_version", version))
             return false;
         if (appId != layout.applicationId || version != layout.userVersion) {
-            error.set(Error::BadRecordDeclaration);
+            error.set(Error::BadRecordDeclaration, appId == layout.applicationId && version > layout.userVersion
+                                                       ? ErrorCause::NewerVersion
+                                                       : ErrorCause::NotTeamFile);
             return false;
         }
 
@@ -492,15 +514,24 @@ struct KeyedFile::Impl
         if (lockType == 0)
             return Fd();
         const std::string p = pathBytes(path);
-        Fd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
+        // Never blocks: a FIFO or a device under a team file's name would hang a plain open.
+        Fd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         if (!fd.valid()) {
             error.set(errno == ENOENT ? Error::FileNotFound : Error::AccessDenied);
             return Fd();
         }
+        struct stat st {};
+        if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            error.set(Error::BadRecordDeclaration, ErrorCause::NotTeamFile);
+            return Fd();
+        }
         if (::flock(fd.get(), lockType | LOCK_NB) != 0) {
-            error.set(errno == EWOULDBLOCK ? Error::AccessDenied : Error::FileSystem);
-            if (error.code == Error::FileSystem)
-                error.setDriver(QString::fromLocal8Bit(std::strerror(errno)), errno);
+            if (errno == EWOULDBLOCK) {
+                error.set(Error::AccessDenied, ErrorCause::HeldByAnotherCopy);
+            } else {
+                const int e = errno;
+                error.setDriver(QString::fromLocal8Bit(std::strerror(e)), e);
+            }
             return Fd();
         }
         return fd;
@@ -977,6 +1008,16 @@ FileResult KeyedFile::open(int mode)
         d->error.set(errno == EACCES ? Error::AccessDenied : Error::FileNotFound);
         return d->result();
     }
+    // A folder, a FIFO or a device is no team file; nothing opens it for reading.
+    if (!S_ISREG(st.st_mode)) {
+        d->error.set(Error::BadRecordDeclaration, ErrorCause::NotTeamFile);
+        return d->result();
+    }
+    // A file its owner made read-only stays so, whoever runs the program.
+    if (!readOnly && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        d->error.set(Error::AccessDenied, ErrorCause::ReadOnly);
+        return d->result();
+    }
     Fd lock = d->takeLock(d->name, lockType);
     if (lockType != 0 && !lock.valid())
         return d->result();
@@ -1036,14 +1077,18 @@ FileResult KeyedFile::Impl::createFile(bool withFirstRecord)
         d->error.set(Error::AccessDenied);
         return d->result();
     }
+    const QString target = replacedFile(info);
     // Someone else holding the old file keeps us from replacing it under them.
     Fd held;
-    if (info.exists()) {
-        held = d->takeLock(d->name, LOCK_EX);
+    if (QFileInfo::exists(target)) {
+        if (writeProtected(target)) {
+            d->error.set(Error::AccessDenied, ErrorCause::ReadOnly);
+            return d->result();
+        }
+        held = d->takeLock(target, LOCK_EX);
         if (!held.valid())
             return d->result();
     }
-    const QString target = info.absoluteFilePath();
     const QString temp = target + QStringLiteral(".%1.new").arg(::getpid());
     const std::string tempPath = pathBytes(temp);
     ::unlink(tempPath.c_str());
@@ -1085,6 +1130,8 @@ FileResult KeyedFile::Impl::createFile(bool withFirstRecord)
         }
         if (!ok) {
             conn.reset();
+            // A commit that failed at deleting its journal leaves it beside the half-made file.
+            ::unlink(pathBytes(temp + QStringLiteral("-journal")).c_str());
             ::unlink(tempPath.c_str());
             return d->result();
         }
@@ -1128,9 +1175,14 @@ FileResult KeyedFile::copyTo(const QString &target)
         d->error.set(Error::AccessDenied);
         return d->result();
     }
+    const QString final = replacedFile(dst);
     Fd held;
-    if (dst.exists()) {
-        held = d->takeLock(target, LOCK_EX);
+    if (QFileInfo::exists(final)) {
+        if (writeProtected(final)) {
+            d->error.set(Error::AccessDenied, ErrorCause::ReadOnly);
+            return d->result();
+        }
+        held = d->takeLock(final, LOCK_EX);
         if (!held.valid())
             return d->result();
     }
@@ -1144,7 +1196,6 @@ FileResult KeyedFile::copyTo(const QString &target)
     } else {
         d->suspendScan();
     }
-    const QString final = dst.absoluteFilePath();
     const QString temp = final + QStringLiteral(".%1.new").arg(::getpid());
     const std::string tempPath = pathBytes(temp);
     ::unlink(tempPath.c_str());

@@ -130,8 +130,10 @@ void QtSystemUi::halt(const QString &text)
 
 QString QtSystemUi::saveFileName(const QString &title, const QString &initial, const QString &filter)
 {
-    // QFileDialog asks before an existing file is overwritten.
-    return takeFolder(QFileDialog::getSaveFileName(owner(parentWindow()), title, initial, qtNameFilter(filter)));
+    // The program asks itself before an existing file is replaced: its question says where the
+    // old file goes, and it refuses read-only files.
+    return takeFolder(QFileDialog::getSaveFileName(owner(parentWindow()), title, initial, qtNameFilter(filter),
+                                                   nullptr, QFileDialog::DontConfirmOverwrite));
 }
 
 QString QtSystemUi::openFileName(const QString &title, const QString &initial, const QString &filter)

@@ -43,6 +43,8 @@ void ScriptedSystemUi::halt(const QString &text)
 QString ScriptedSystemUi::saveFileName(const QString &title, const QString &initial, const QString &filter)
 {
     fileDialogs.push_back(FileDialog{true, title, initial, filter});
+    if (fileAnswers.empty() && acceptProposedSaveNames)
+        return QFileInfo(initial).absoluteFilePath();
     return nextFileAnswer(fileAnswers);
 }
 

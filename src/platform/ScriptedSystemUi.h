@@ -38,6 +38,7 @@ public:
     std::deque<QString> fileAnswers;
     QString printToPdf;            // choosePrinter() points the printer here; empty = cancel
     bool urlOpens = true;
+    bool acceptProposedSaveNames = false;  // with fileAnswers empty, a save dialog takes the name it proposed
 
     // Record.
     std::vector<Message> messages;

@@ -29,6 +29,7 @@ public:
 
     // File dialogs; an empty result means cancelled. filter is in the program's own form,
     // "Tavimar|*.tvm|ALL|*.*". A chosen file's folder becomes the current directory.
+    // A name to save under; the caller asks before an existing file is replaced.
     virtual QString saveFileName(const QString &title, const QString &initial, const QString &filter) = 0;
     virtual QString openFileName(const QString &title, const QString &initial, const QString &filter) = 0;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Backups.h"
 #include "PlayerQueue.h"
 #include "TeamFile.h"
 #include "TeamRecord.h"
@@ -29,6 +30,7 @@ struct Globals
     ChangeRecord CHG{};            // CHG:RECORD, scratch copy while saving
     TeamFile ORVANDE;              // the team file, on GLF; ORVANDE.USED is the use count
     PlayerQueue PLAYERQUEUE;
+    Backups backups;               // daily copies of the team file, and replaced files
 
     QString RSKFILE;               // the team file's name (a whole path, never cut)
     QString CHANGEFILE;            // the last Save As target

@@ -256,6 +256,7 @@ const std::vector<Path> &paths()
         {"new team file over another", true,
          [](Run &r) {
              r.f->ui.fileAnswers.push_back(r.other);
+             r.f->ui.answers.push_back(SystemUi::Yes);    // replace it: it goes to the backups
              r.f->list.fileNew();
          }},
         {"save team file as", true,
@@ -290,6 +291,9 @@ void prepare(Run &run, const Path &path)
     if (isKeyRebuild(path))
         QVERIFY(execSql(run.file, "DROP INDEX \"DATEKEYKEY\""));
     run.f = std::make_unique<Fixture>();
+    // Each run keeps its daily copies beside its files, so every run makes today's copy
+    // before its first write, under the same faults.
+    run.f->g.backups = Backups(run.dir.filePath(QStringLiteral("backups")));
     if (path.loadFirst)
         run.f->load(run.file);
     if (path.selectFirst > 0)
@@ -327,7 +331,11 @@ QString judge(Run &run, const Path &path, const Clean &clean)
     for (std::size_t i = static_cast<std::size_t>(run.messagesBefore); i < f.ui.messages.size(); ++i) {
         const QString &caption = f.ui.messages[i].caption;
         toldDamaged = toldDamaged || caption == QLatin1String("Damaged Team File");
-        reported = reported || (caption != QLatin1String("Can't Select Match") && caption != QLatin1String("Damaged Team File"));
+        // A daily copy that could not be made is told of, and the write goes ahead all the same.
+        reported = reported
+                   || (f.ui.messages[i].icon == SystemUi::Icon::Exclamation
+                       && caption != QLatin1String("Can't Select Match") && caption != QLatin1String("Damaged Team File")
+                       && caption != QLatin1String("Backup Not Made"));
     }
     const Rows now = readRows(run.file);
     if (!now.readable || now.integrity != QLatin1String("ok"))

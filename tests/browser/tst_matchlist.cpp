@@ -274,7 +274,9 @@ private Q_SLOTS:
         QCOMPARE(f.view.tabs, strs({"ALL"}));
         QCOMPARE(f.g.PLAYERQUEUE.size(), 0);
         QCOMPARE(settings::readCurrentFile(), file);   // only a successful load is remembered
-        QVERIFY(f.ui.messages.empty());
+        // The coach is told why, and nothing of the other file stays on show.
+        QCOMPARE(f.captions(), strs({"Team File Not Opened"}));
+        QVERIFY(f.list.ALLQUEUE.empty());
     }
 
     // New Match Roster: the placeholder row, then cancelled, then saved under a new name

@@ -106,7 +106,9 @@ private Q_SLOTS:
         QCOMPARE(f.g.NEWFILE, std::uint8_t(0));
         QVERIFY(!QFile::exists(gone));
         QVERIFY(!QFile::exists(path(QStringLiteral("team1.tvm"))));
-        QVERIFY(f.ui.messages.empty());
+        // Why comes first, before the Create dialog.
+        QCOMPARE(f.captions(), strs({"Team File Not Opened"}));
+        QVERIFY(f.ui.messages.front().text.contains(QStringLiteral("there is no file of that name")));
     }
 
     void unwritableSettingsAreReported()
@@ -249,7 +251,9 @@ private Q_SLOTS:
         const QString target = path(QStringLiteral("sub/copy.tvm"));
         f.ui.fileAnswers.push_back(target);
         f.list.fileSaveAs();
-        QCOMPARE(f.captions(), strs({"Can't Copy Tavimar"}));
+        // A folder is no team file to replace: refused before anything is copied.
+        QCOMPARE(f.captions(), strs({"Save Tavimar File As ..."}));
+        QVERIFY(f.ui.messages.front().text.endsWith(QStringLiteral(" is not a Tavimar team file and is not replaced.")));
         QCOMPARE(f.g.RSKFILE, QStringLiteral("team1.tvm"));
         QCOMPARE(f.view.title, titleFor(QStringLiteral("team1.tvm")));
         QCOMPARE(settings::readCurrentFile(), QStringLiteral("team1.tvm"));

@@ -1,6 +1,8 @@
 // The start-up and the File menu, through the real main window.
 #include "support_app.h"
 
+#include <QDir>
+
 #include "browser/MatchList.h"
 
 #include <QApplication>
@@ -171,11 +173,27 @@ void TestStartup::newTeamFile()
     QCOMPARE(liveRosters(s.path(QStringLiteral("team1.tvm"))).size(), std::size_t(3));
     QVERIFY(s.ui.messages.empty());
 
-    // New Team File over an existing file replaces it with an empty one.
-    s.ui.fileAnswers.push_back(s.path(QStringLiteral("team1.tvm")));
+    // New Team File over an existing file asks first; No leaves it alone.
+    const QString old = s.path(QStringLiteral("team1.tvm"));
+    s.ui.fileAnswers.push_back(old);
+    s.ui.answers.push_back(SystemUi::No);
     s.trigger("FILENEW");
-    QCOMPARE(readTeamFile(s.path(QStringLiteral("team1.tvm"))).size(), std::size_t(1));
-    QCOMPARE(s.remembered(), s.path(QStringLiteral("team1.tvm")));
+    QCOMPARE(s.ui.messages.size(), std::size_t(1));
+    QCOMPARE(s.ui.messages.back().defaultButton, SystemUi::No);
+    QVERIFY2(s.ui.messages.back().text.contains(QStringLiteral("moved to the backup folder")),
+             qPrintable(s.ui.messages.back().text));
+    QCOMPARE(liveRosters(old).size(), std::size_t(3));
+    QCOMPARE(s.window().windowTitle(), titleFor(target));
+
+    // Yes replaces it with an empty one, and the old one is in the backup folder, whole.
+    s.ui.fileAnswers.push_back(old);
+    s.ui.answers.push_back(SystemUi::Yes);
+    s.trigger("FILENEW");
+    QCOMPARE(readTeamFile(old).size(), std::size_t(1));
+    QCOMPARE(s.remembered(), old);
+    const QStringList moved = QDir(s.g->backups.folder()).entryList({QStringLiteral("team1-*-replaced.tvm")});
+    QCOMPARE(moved.size(), 1);
+    QCOMPARE(liveRosters(QDir(s.g->backups.folder()).filePath(moved.front())).size(), std::size_t(3));
 }
 
 void TestStartup::newTeamFileCancelled()

@@ -99,7 +99,7 @@ private Q_SLOTS:
     void haltShowsNoticeAndFails();
     void nameFilter_data();
     void nameFilter();
-    void saveAsksBeforeOverwriting();
+    void saveLeavesReplacingToTheProgram();
     void openTakesOnlyExistingFiles();
     void onlyWebAddressesAreOpened();
     void scriptedFileDialogsAndPrinter();
@@ -218,7 +218,7 @@ void TestQtSystemUi::nameFilter()
     QTEST(QtSystemUi::qtNameFilter(filter), "qt");
 }
 
-void TestQtSystemUi::saveAsksBeforeOverwriting()
+void TestQtSystemUi::saveLeavesReplacingToTheProgram()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -240,15 +240,18 @@ void TestQtSystemUi::saveAsksBeforeOverwriting()
         }
         filters = dialog->nameFilters();
         dialog->selectFile(target);
-        whenModal([&](QWidget *question) {
-            auto *box = qobject_cast<QMessageBox *>(question);
-            if (box) {
-                asked = true;
-                box->button(QMessageBox::Yes)->click();
-            } else {
-                question->close();
-            }
-        });
+        // The program asks itself, saying where the old file goes: the dialog must not.
+        whenModal(
+            [&](QWidget *question) {
+                auto *box = qobject_cast<QMessageBox *>(question);
+                if (box) {
+                    asked = true;
+                    box->button(QMessageBox::Yes)->click();
+                } else {
+                    question->close();
+                }
+            },
+            30);
         static_cast<QDialog *>(dialog)->accept();
     });
     const QString chosen = ui.saveFileName(QStringLiteral("Save Team File As"), dir.path(),
@@ -256,8 +259,9 @@ void TestQtSystemUi::saveAsksBeforeOverwriting()
     const QString now = QDir::currentPath();
     QDir::setCurrent(before);
 
+    QTest::qWait(400);   // the watch for a question runs out
     QCOMPARE(filters, (QStringList{QStringLiteral("Tavimar (*.tvm)"), QStringLiteral("ALL (*)")}));
-    QVERIFY(asked);
+    QVERIFY(!asked);
     QCOMPARE(QFileInfo(chosen).canonicalFilePath(), QFileInfo(target).canonicalFilePath());
     QCOMPARE(QFileInfo(now).canonicalFilePath(), QFileInfo(dir.path()).canonicalFilePath());
 }

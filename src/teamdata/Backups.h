@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace tvm {
+
+// Daily copies of team files in the per-user data folder, newest ten per team file, and the
+// place an old file goes before New Team File or Save As replaces it.
+class Backups
+{
+public:
+    explicit Backups(QString folder = defaultFolder());
+    // The per-user data folder's "backups"; the application name set by main() names it.
+    static QString defaultFolder();
+    QString folder() const;
+
+    // ok: nothing went wrong; made: a copy was written or a file moved; path: where it went;
+    // error: what failed in the coach's words, with the system's reason.
+    struct Result
+    {
+        bool ok = true;
+        bool made = false;
+        QString path;
+        QString error;
+    };
+
+    // Before a write to teamFile: on the first write of the day `today` a consistent copy goes
+    // to <folder>/<base>-<yyyy-MM-dd>.tvm, and only the newest ten copies of that base stay.
+    // Today's copy already there, or no team file yet: nothing is done. A failure leaves no
+    // file behind.
+    Result beforeWrite(const QString &teamFile, QDate today = QDate::currentDate());
+    // Before existingFile is replaced: moves it, with a "-journal" beside it, to
+    // <folder>/<base>-<yyyy-MM-dd>-<hhmmss>[-N]-replaced.tvm. Across file systems it is copied
+    // and then removed; a failed copy leaves the original as it was. No such file: nothing done.
+    Result moveAside(const QString &existingFile, QDateTime now = QDateTime::currentDateTime());
+    // The daily copies of one team file, newest first (the moved-aside files are not among them).
+    QStringList copiesOf(const QString &teamFile) const;
+
+private:
+    bool makeFolder(Result &result) const;
+
+    QString m_folder;
+};
+
+} // namespace tvm

@@ -1,0 +1,337 @@
+// Team files that cannot be opened as they are, through the real start-up: each is explained
+// before any dialog, none is changed or replaced, none hangs the program, and the Create
+// dialog never proposes the name of a file that is there.
+#include "support_app.h"
+
+#include "platform/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <QTreeView>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+
+using namespace tvm;
+using namespace tvm::test;
+
+namespace {
+
+std::vector<Roster> fortyRosters()
+{
+    std::vector<Roster> r;
+    for (int i = 1; i <= 40; ++i)
+        r.push_back({QStringLiteral("Roster %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Opp %1").arg(i),
+                     QStringLiteral("3/%1/24").arg(i % 28 + 1), QStringLiteral("3-1"), QStringLiteral("Win"),
+                     QStringLiteral("P%1").arg(i), 0});
+    return r;
+}
+
+bool sql(const QString &path, const char *statements)
+{
+    sqlite3 *db = nullptr;
+    const bool ok = sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
+                    && sqlite3_exec(db, statements, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// The file offset of one of the roster table's leaf pages, from SQLite's own page statistics.
+qint64 tableLeafOffset(const QString &path, int which)
+{
+    sqlite3 *db = nullptr;
+    qint64 page = 0;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = 'ORVANDE' AND pagetype = 'leaf' ORDER BY pageno LIMIT 1 OFFSET ?",
+                              -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_int(st, 1, which);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            page = sqlite3_column_int64(st, 0);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return (page - 1) * 8192;
+}
+
+bool overwrite(const QString &path, qint64 at, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) && f.seek(at) && f.write(bytes) == bytes.size();
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString helperProgram()
+{
+    const QString fromEnv = qEnvironmentVariable("TVM_TEST_HELPER");
+    return fromEnv.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../tvm_filehelper") : fromEnv;
+}
+
+// One kind of trouble: how to make it from a sound team file (or none), and what the
+// start-up must show.
+struct Case
+{
+    const char *name;
+    std::function<bool(const QString &path, QProcess &other, sqlite3 *&holder)> make;
+    const char *reason;      // words the reason box holds; null: the file loads
+    bool sameBytes = true;   // the file is left byte for byte as it was
+};
+
+const std::vector<Case> &cases()
+{
+    static const std::vector<Case> all = {
+        {"missing", [](const QString &p, QProcess &, sqlite3 *&) { return QFile::remove(p); },
+         "there is no file of that name"},
+        {"truncated",
+         [](const QString &p, QProcess &, sqlite3 *&) { return QFile::resize(p, QFileInfo(p).size() / 3); },
+         "could not be opened"},
+        {"not a database", [](const QString &p, QProcess &, sqlite3 *&) { return overwrite(p, 0, QByteArray(100, 'x')); },
+         "not a Tavimar team file"},
+        // Damage the cheap checks of the open do not see: the load passes over it and tells.
+        {"zeroed page",
+         [](const QString &p, QProcess &, sqlite3 *&) { return overwrite(p, tableLeafOffset(p, 3), QByteArray(8192, '\0')); },
+         nullptr},
+        {"flipped bytes",
+         [](const QString &p, QProcess &, sqlite3 *&) { return overwrite(p, 8192 * 5 + 17, QByteArray(64, '\xA5')); },
+         nullptr},
+        {"wrong application id", [](const QString &p, QProcess &, sqlite3 *&) { return sql(p, "PRAGMA application_id = 7"); },
+         "not a Tavimar team file"},
+        {"newer version", [](const QString &p, QProcess &, sqlite3 *&) { return sql(p, "PRAGMA user_version = 2"); },
+         "made by a newer version"},
+        {"dropped column",
+         [](const QString &p, QProcess &, sqlite3 *&) {
+             return sql(p, "DROP INDEX MONEYKEY; ALTER TABLE ORVANDE DROP COLUMN MONEY");
+         },
+         "not a Tavimar team file"},
+        {"dropped index", [](const QString &p, QProcess &, sqlite3 *&) { return sql(p, "DROP INDEX DATEKEYKEY"); },
+         nullptr, false},
+        {"wrong-length record",
+         [](const QString &p, QProcess &, sqlite3 *&) {
+             return sql(p, "PRAGMA ignore_check_constraints = 1; UPDATE ORVANDE SET RECORD = x'00' WHERE POSITION = 9");
+         },
+         nullptr},
+        {"held by another copy",
+         [](const QString &p, QProcess &other, sqlite3 *&) {
+             other.start(helperProgram(), {QStringLiteral("hold"), p});
+             return other.waitForStarted(5000) && other.waitForReadyRead(10000) && other.readLine().trimmed() == "ready";
+         },
+         "in use by another copy of Tavimar"},
+        {"locked exclusively by another program",
+         [](const QString &p, QProcess &, sqlite3 *&holder) {
+             return sqlite3_open(p.toUtf8().constData(), &holder) == SQLITE_OK
+                    && sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+         },
+         "in use by another program"},
+        {"write-protected", [](const QString &p, QProcess &, sqlite3 *&) { return ::chmod(p.toUtf8().constData(), 0444) == 0; },
+         "read-only"},
+        {"fifo",
+         [](const QString &p, QProcess &, sqlite3 *&) {
+             return QFile::remove(p) && ::mkfifo(p.toUtf8().constData(), 0644) == 0;
+         },
+         "not a Tavimar team file"},
+        {"folder", [](const QString &p, QProcess &, sqlite3 *&) { return QFile::remove(p) && QDir().mkdir(p); },
+         "not a Tavimar team file"},
+    };
+    return all;
+}
+
+}  // namespace
+
+class TestOpenFailures final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void corpus_data();
+    void corpus();
+    void purgeUnderAnotherProgramsLockTakesOneWait();
+    void rescueBringsTheReadableRosters_data();
+    void rescueBringsTheReadableRosters();
+};
+
+void TestOpenFailures::corpus_data()
+{
+    QTest::addColumn<int>("index");
+    for (std::size_t i = 0; i < cases().size(); ++i)
+        QTest::newRow(cases()[i].name) << static_cast<int>(i);
+}
+
+void TestOpenFailures::corpus()
+{
+    QFETCH(int, index);
+    const Case &c = cases()[static_cast<std::size_t>(index)];
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeTeamFile(file, fortyRosters()));
+    const std::size_t rosters = liveRosters(file).size();
+    QProcess other;
+    sqlite3 *holder = nullptr;
+    QVERIFY(c.make(file, other, holder));
+    const QFileInfo info(file);
+    const bool somethingThere = info.exists() || info.isSymLink();
+    const bool wasFile = info.isFile();
+    const QByteArray before = info.isFile() ? contents(file) : QByteArray();
+    s.remember(file);
+    // Every box is answered with its default button, every proposed name is taken.
+    s.ui.acceptProposedSaveNames = true;
+
+    s.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!s.ui.fileDialogs.empty() || !c.reason, 5000);
+    QTest::qWait(50);
+    if (holder) {
+        sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(holder);
+    }
+    if (other.state() != QProcess::NotRunning) {
+        other.closeWriteChannel();
+        other.waitForFinished(5000);
+    }
+    QStringList captions;
+    for (const auto &m : s.ui.messages)
+        captions << m.caption + QStringLiteral(": ") + m.text;
+    qInfo("%s -> %s", c.name, qPrintable(captions.isEmpty() ? QStringLiteral("(loaded, no message)") : captions.join(QStringLiteral(" | "))));
+
+    if (c.reason) {
+        // Why, first; then the Create dialog with a name that nothing has.
+        QVERIFY2(!s.ui.messages.empty(), "no reason given");
+        const auto &box = s.ui.messages.front();
+        QCOMPARE(box.caption, QStringLiteral("Team File Not Opened"));
+        QVERIFY2(box.text.contains(file) && box.text.contains(QLatin1String(c.reason)), qPrintable(box.text));
+        QCOMPARE(s.ui.fileDialogs.size(), std::size_t(1));
+        const QString proposed = QFileInfo(s.ui.fileDialogs.front().initial).absoluteFilePath();
+        if (somethingThere)
+            QCOMPARE(proposed, s.path(QStringLiteral("team2.tvm")));
+        else
+            QCOMPARE(proposed, file);
+        // The new file is in use, empty.
+        QCOMPARE(s.list()->model()->rowCount(), 0);
+    } else {
+        QVERIFY2(s.ui.fileDialogs.empty(), qPrintable(captions.join(QLatin1Char('\n'))));
+        // Every roster is listed, or the coach is told some could not be read.
+        if (s.list()->model()->rowCount() < static_cast<int>(rosters)) {
+            QVERIFY2(!s.ui.messages.empty() && s.ui.messages.back().caption == QLatin1String("Damaged Team File"),
+                     qPrintable(captions.join(QLatin1Char('\n'))));
+        }
+    }
+    s.exit();
+    // The troubled file is as it was: byte for byte, or, where the program mended its keys,
+    // with every roster.
+    if (wasFile && QFileInfo(file).isFile()) {
+        ::chmod(file.toUtf8().constData(), 0644);
+        if (c.sameBytes)
+            QVERIFY(contents(file) == before);
+        else
+            QCOMPARE(liveRosters(file).size(), rosters);
+    }
+}
+
+// Another program holds the write lock while the load wants to purge 25 deleted records:
+// the purge is put off after one lock wait, and the load goes on at once.
+void TestOpenFailures::purgeUnderAnotherProgramsLockTakesOneWait()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    std::vector<Roster> rosters = fortyRosters();
+    for (int i = 0; i < 25; ++i)
+        rosters.push_back({QStringLiteral("Gone %1").arg(i), {}, {}, {}, {}, {}, 1});
+    QVERIFY(writeTeamFile(file, rosters));
+    // As an SQLite shell would hold it: the write lock, no sharing lock of the program's.
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(file.toUtf8().constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    s.remember(file);
+    const auto started = std::chrono::steady_clock::now();
+    s.start();
+    const auto took = std::chrono::steady_clock::now() - started;
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    QCOMPARE(s.list()->model()->rowCount(), 40);
+    QVERIFY2(took < std::chrono::milliseconds(3000),
+             qPrintable(QStringLiteral("%1 ms").arg(std::chrono::duration_cast<std::chrono::milliseconds>(took).count())));
+    s.exit();
+    QCOMPARE(readTeamFile(file).size(), rosters.size() + 1);   // purged next time
+}
+
+void TestOpenFailures::rescueBringsTheReadableRosters_data()
+{
+    QTest::addColumn<QByteArray>("damage");
+    QTest::newRow("zeroed page, opened and passed over") << QByteArray("zero");
+    QTest::newRow("wrong application id") << QByteArray("PRAGMA application_id = 7");
+}
+
+void TestOpenFailures::rescueBringsTheReadableRosters()
+{
+    QFETCH(QByteArray, damage);
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeTeamFile(file, fortyRosters()));
+    if (damage == "zero")
+        QVERIFY(overwrite(file, tableLeafOffset(file, 5), QByteArray(8192, '\0')));
+    else
+        QVERIFY(sql(file, damage.constData()));
+    const QByteArray before = contents(file);
+    // What SQLite can read record by record, the way a rescue reads it.
+    QStringList readable;
+    {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt *st = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db, "SELECT RECORD FROM ORVANDE WHERE POSITION = ?", -1, &st, nullptr), SQLITE_OK);
+        for (int p = 2; p <= 41; ++p) {
+            sqlite3_bind_int(st, 1, p);
+            if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_bytes(st, 0) == static_cast<int>(sizeof(TeamRecord))) {
+                TeamRecord r;
+                std::memcpy(&r, sqlite3_column_blob(st, 0), sizeof r);
+                readable << r.COURSE.get();
+            }
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    QVERIFY(!readable.isEmpty());
+    if (damage == "zero")
+        QVERIFY(readable.size() < 40);   // the page held rosters
+    s.remember(file);
+    s.ui.answers.push_back(SystemUi::Yes);     // rescue the rosters
+    s.start();
+    if (damage == "zero") {
+        // The open's checks pass: the load itself lists what can be read and tells of the rest.
+        QCOMPARE(s.ui.messages.size(), std::size_t(1));
+        QCOMPARE(s.ui.messages[0].caption, QStringLiteral("Damaged Team File"));
+        QStringList listed = s.column(0);
+        listed.sort();
+        readable.sort();
+        QCOMPARE(listed, readable);
+        s.exit();
+        QVERIFY(contents(file) == before);
+        return;
+    }
+    QVERIFY(s.ui.messages.size() >= 2);
+    QVERIFY2(s.ui.messages[0].text.contains(QStringLiteral("Rescue the rosters into a new team file?")),
+             qPrintable(s.ui.messages[0].text));
+    QCOMPARE(s.ui.messages[0].defaultButton, SystemUi::No);
+    QCOMPARE(s.ui.messages[1].caption, QStringLiteral("Rosters Rescued"));
+    const QString rescued = s.path(QStringLiteral("team1-rescued.tvm"));
+    QCOMPARE(s.g->RSKFILE, rescued);
+    QStringList listed = s.column(0);
+    listed.sort();
+    readable.sort();
+    QCOMPARE(listed, readable);
+    s.exit();
+    QVERIFY(contents(file) == before);
+}
+
+TVM_GUI_TEST_MAIN(TestOpenFailures, 1280, 800)
+#include "tst_openfailures.moc"
