@@ -335,7 +335,7 @@ QString judge(Run &run, const Path &path, const Clean &clean)
         reported = reported
                    || (f.ui.messages[i].icon == SystemUi::Icon::Exclamation
                        && caption != QLatin1String("Can't Select Match") && caption != QLatin1String("Damaged Team File")
-                       && caption != QLatin1String("Backup Not Made"));
+                       && caption != QLatin1String("Backup Not Made") && caption != QLatin1String("Team File Not Opened"));
     }
     const Rows now = readRows(run.file);
     if (!now.readable || now.integrity != QLatin1String("ok"))
@@ -363,7 +363,7 @@ QString judge(Run &run, const Path &path, const Clean &clean)
     }
     // An open that fails after the command's own work is told of by the load (it offers
     // to create a file); the file and what was written are checked all the same.
-    const bool openFailed = f.view.postedNewTeamFiles > 0 || toldDamaged;
+    const bool openFailed = f.view.postedNewTeamFiles > 0 || toldDamaged;   // the load after a file command
     if (!reported) {
         if (name == QLatin1String("new team file over another")) {
             const Rows o = readRows(run.other);
@@ -470,8 +470,9 @@ Clean TestFaultInjection::cleanRun(FaultVfs &vfs, const Path &path)
     c.rskfile = run.f->g.RSKFILE == run.file ? QStringLiteral("file")
                 : run.f->g.RSKFILE == run.other ? QStringLiteral("other")
                                                 : QStringLiteral("target");
-    if (static_cast<int>(run.f->ui.messages.size()) != run.messagesBefore)
-        qWarning("clean run of %s showed: %s", path.name, qPrintable(run.f->ui.messages.back().text));
+    for (std::size_t i = static_cast<std::size_t>(run.messagesBefore); i < run.f->ui.messages.size(); ++i)
+        if (run.f->ui.messages[i].icon == SystemUi::Icon::Exclamation)
+            qWarning("clean run of %s showed: %s", path.name, qPrintable(run.f->ui.messages[i].text));
     return c;
 }
 
@@ -480,6 +481,7 @@ void TestFaultInjection::faults()
     QFETCH(int, index);
     const Path &path = paths()[static_cast<std::size_t>(index)];
     FaultVfs vfs;
+    vfs.setRealSyncs(false);
     Clean clean = cleanRun(vfs, path);
     QVERIFY(clean.calls > 0);
     int runs = 0;
@@ -531,6 +533,7 @@ void TestFaultInjection::crashes()
     QFETCH(int, index);
     const Path &path = paths()[static_cast<std::size_t>(index)];
     FaultVfs vfs;
+    vfs.setRealSyncs(false);
     const Clean clean = cleanRun(vfs, path);
     for (int k = 1; k <= clean.syncs; ++k) {
         Run run;

@@ -2,6 +2,8 @@
 
 #include "support_browser.h"
 
+#include "teamdata/Backups.h"
+
 #include "platform/Settings.h"
 
 #include <QDir>
@@ -237,6 +239,43 @@ private Q_SLOTS:
         QCOMPARE(f.g.RSKFILE, QStringLiteral("team1.tvm"));
         QCOMPARE(f.list.ALLQUEUE.size(), std::size_t(2));
         QCOMPARE(readTeamFile(file).size(), std::size_t(3));
+    }
+
+    // Replacing through Save As: a link keeps pointing at the file, now the copy; a read-only
+    // file is never replaced; the file replaced is in the backup folder, whole.
+    void saveAsOverExistingFiles()
+    {
+        const QString file = path(QStringLiteral("team1.tvm"));
+        writeTeamFile(file, twoRosters());
+        const QString old = path(QStringLiteral("old.tvm"));
+        writeTeamFile(old, {{QStringLiteral("Old"), QStringLiteral("x"), QStringLiteral("80000"), QStringLiteral("1"), {}}});
+        const QString link = path(QStringLiteral("link.tvm"));
+        QVERIFY(QFile::link(old, link));
+        Fixture f;
+        f.g.backups = Backups(path(QStringLiteral("backups")));
+        f.list.startUp();
+
+        f.ui.fileAnswers.push_back(link);
+        f.ui.answers.push_back(SystemUi::Yes);
+        f.list.fileSaveAs();
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), old);
+        QCOMPARE(names(f.list.ALLQUEUE), (strs({"JV", "Varsity"})));
+        QCOMPARE(readTeamFile(old).size(), std::size_t(3));
+        const QStringList moved = QDir(f.g.backups.folder()).entryList({QStringLiteral("old-*-replaced.tvm")});
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(readTeamFile(QDir(f.g.backups.folder()).filePath(moved.front())).size(), std::size_t(2));
+
+        const QString locked = path(QStringLiteral("locked.tvm"));
+        writeTeamFile(locked, {});
+        QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        f.ui.messages.clear();
+        f.ui.fileAnswers.push_back(locked);
+        f.list.fileSaveAs();
+        QCOMPARE(f.ui.messages.size(), std::size_t(1));
+        QVERIFY(f.ui.messages.front().text.endsWith(QStringLiteral(" is read-only and is not replaced.")));
+        QCOMPARE(readTeamFile(locked).size(), std::size_t(1));
+        QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     }
 
     void saveAsCopyFailureKeepsTheFile()

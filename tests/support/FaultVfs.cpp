@@ -109,7 +109,7 @@ struct FaultVfs::Hooks
         File *ff = file(f);
         if (const int rc = ff->vfs->gate(Call::Sync, ff->path))
             return rc;
-        const int rc = ff->real->pMethods->xSync(ff->real, flags);
+        const int rc = ff->vfs->m_realSyncs ? ff->real->pMethods->xSync(ff->real, flags) : SQLITE_OK;
         // Every file with a name keeps its image, watched or not, so watch() may come late.
         if (rc == SQLITE_OK && ff->path) {
             Image &image = ff->vfs->m_images[*ff->path];
@@ -269,7 +269,7 @@ struct FaultVfs::Hooks
         const std::string path(name);
         if (const int rc = vfs->gate(Call::Delete, &path))
             return rc;
-        const int rc = vfs->m_base->xDelete(vfs->m_base, name, syncDir);
+        const int rc = vfs->m_base->xDelete(vfs->m_base, name, vfs->m_realSyncs ? syncDir : 0);
         if (rc == SQLITE_OK || rc == SQLITE_IOERR_DELETE_NOENT)
             vfs->m_images.erase(path);
         return rc;

@@ -47,6 +47,10 @@ public:
     // A busy reader: while on, every xLock asking for PENDING or EXCLUSIVE answers
     // SQLITE_BUSY, as when another program holds a read lock at commit.
     void setBusyExclusive(bool on);
+    // Off: syncs are counted, failed and crashed as ever but never reach the disk. Runs that
+    // only judge what the program reports go much faster; a crash still loses what was not
+    // synced, as the images are kept all the same.
+    void setRealSyncs(bool on) { m_realSyncs = on; }
 
     // Crash mode: at the n-th xSync from now (xSync calls only) the machine dies before that
     // sync. Every write since each file's last successful sync is lost, and every later call
@@ -92,6 +96,7 @@ private:
     bool m_fired = false;
     Call m_firedCall = Call::Write;
     bool m_busyExclusive = false;
+    bool m_realSyncs = true;
     int m_crashAtSync = 0;
     int m_syncs = 0;
     bool m_crashed = false;
