@@ -155,6 +155,7 @@ class TestOpenFailures final : public QObject
 private Q_SLOTS:
     void corpus_data();
     void corpus();
+    void afterARefusedFileEveryRosterCommandSaysThereIsNone();
     void purgeUnderAnotherProgramsLockTakesOneWait();
     void rescueBringsTheReadableRosters_data();
     void rescueBringsTheReadableRosters();
@@ -234,6 +235,35 @@ void TestOpenFailures::corpus()
         else
             QCOMPARE(liveRosters(file).size(), rosters);
     }
+}
+
+// A second copy of the program is told the file is in use, cancels the Create dialog and is
+// left with an empty list: Edit, Copy, Delete and Print then say there is no roster.
+void TestOpenFailures::afterARefusedFileEveryRosterCommandSaysThereIsNone()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeTeamFile(file, fortyRosters()));
+    QProcess other;
+    other.start(helperProgram(), {QStringLiteral("hold"), file});
+    QVERIFY(other.waitForStarted(5000) && other.waitForReadyRead(10000));
+    s.remember(file);
+    s.ui.fileAnswers.push_back(QString());      // Cancel in the Create dialog
+    s.start();
+    QTRY_COMPARE(s.ui.fileDialogs.size(), std::size_t(1));
+    QTest::qWait(50);
+    QCOMPARE(s.list()->model()->rowCount(), 0);
+    QCOMPARE(s.tabs(), QStringList{QStringLiteral("ALL")});
+    for (const char *command : {"EDIT", "COPY", "ROUNDDELETE", "FIVEINNINGREPORT"}) {
+        s.modals.expect(QStringLiteral("No Rosters to Edit Screen"), [](QWidget *w) { w->close(); });
+        s.trigger(command);
+        QVERIFY2(s.modals.done(), command);
+    }
+    QCOMPARE(s.ui.fileDialogs.size(), std::size_t(1));   // no loop back to the dialog
+    other.closeWriteChannel();
+    other.waitForFinished(5000);
+    s.exit();
+    QCOMPARE(liveRosters(file).size(), std::size_t(40));
 }
 
 // Another program holds the write lock while the load wants to purge 25 deleted records:

@@ -1,6 +1,8 @@
 // The start-up and the File menu, through the real main window.
 #include "support_app.h"
 
+#include "teamdata/Backups.h"
+
 #include <QDir>
 
 #include "browser/MatchList.h"
@@ -174,6 +176,7 @@ void TestStartup::newTeamFile()
     QVERIFY(s.ui.messages.empty());
 
     // New Team File over an existing file asks first; No leaves it alone.
+    s.g->backups = Backups(s.path(QStringLiteral("backups")));
     const QString old = s.path(QStringLiteral("team1.tvm"));
     s.ui.fileAnswers.push_back(old);
     s.ui.answers.push_back(SystemUi::No);
