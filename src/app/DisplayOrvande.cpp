@@ -202,21 +202,25 @@ bool DisplayOrvande::saveEditedRoster(bool newForm)
 
 void DisplayOrvande::newRoster()
 {
+    // The roster saved is the one highlighted afterwards; after Cancel the one that was.
+    std::int64_t highlighted = m_list->CURRENTPOINTER;
     g.GLF.clear();
     if (!m_list->ADDRECORD())
         return;
     m_list->CURRENTPOINTER = g.ORVANDE.position();
     NEWROUND(g, *m_players);
     if (g.SAVEROUND == 1 && saveEditedRoster(true)) {
+        highlighted = m_list->CURRENTPOINTER;
         m_list->DISPLAYSELECTION();
         m_window->focusList();
     } else {
-        m_list->DELETEPENDINGADD();
+        (void)m_list->DELETEPENDINGADD();   // a placeholder the file keeps is told of, and purged later
     }
     m_list->sortALLQUEUE();
     m_window->focusList();
     m_list->SELECTCURRENTENTRY();
     m_list->DISPLAYSELECTION();
+    m_list->highlight(highlighted);
 }
 
 void DisplayOrvande::editRoster()
@@ -227,9 +231,11 @@ void DisplayOrvande::editRoster()
     }
     EDITROUND(g, *m_players);
     if (g.SAVEROUND == 1 && saveEditedRoster(false)) {
+        const std::int64_t saved = m_list->CURRENTPOINTER;
         m_list->TOTALS();
         m_list->DISPLAYSELECTION();
         m_window->focusList();
+        m_list->highlight(saved);
     } else {
         // Fetches the stored roster again, so nothing typed into the form stays in GLF.
         m_list->DISPLAYSELECTION();
@@ -245,21 +251,25 @@ void DisplayOrvande::copyRoster()
     }
     if (m_list->ALLQUEUE.empty())
         return;
+    const std::int64_t original = m_list->CURRENTPOINTER;
     if (!m_list->ADDRECORD())
         return;
     m_list->CURRENTPOINTER = g.ORVANDE.position();
     EDITROUND(g, *m_players);
     if (g.SAVEROUND == 1 && saveEditedRoster(false)) {
+        const std::int64_t saved = m_list->CURRENTPOINTER;
         m_list->TOTALS();
         m_list->DISPLAYSELECTION();
         m_window->focusList();
+        m_list->highlight(saved);
     } else {
-        m_list->DELETEPENDINGADD();
+        (void)m_list->DELETEPENDINGADD();
         if (!m_list->ALLQUEUE.empty())
             m_list->TOTALS();
         m_window->focusList();
         m_list->SELECTCURRENTENTRY();
         m_list->DISPLAYSELECTION();
+        m_list->highlight(original);
     }
 }
 
@@ -272,6 +282,8 @@ void DisplayOrvande::deleteRoster()
     DELETEWARNING(g);
     if (g.RDELETE != 1)
         return;
+    // The roster that takes its place is highlighted afterwards.
+    const std::int64_t neighbour = m_list->neighbourOfSelected();
     // The record is marked first: when the file refuses the rewrite, the roster is still
     // stored, so it stays in the list and the failure is reported.
     if (!m_list->markCurrentDeleted()) {
@@ -288,6 +300,7 @@ void DisplayOrvande::deleteRoster()
     m_window->focusList();
     m_list->SELECTCURRENTENTRY();
     m_list->DISPLAYSELECTION();
+    m_list->highlight(neighbour);
 }
 
 void DisplayOrvande::printRoster()

@@ -1069,6 +1069,56 @@ void MatchList::selectionChanged()
     NEWSORTKEY.clear();
 }
 
+int MatchList::rowOf(std::int64_t position) const
+{
+    const std::vector<ListEntry> &table = activeTable();
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i].POINTER == position)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+void MatchList::highlight(std::int64_t position)
+{
+    if (position == 0)
+        return;
+    int row = rowOf(position);
+    if (row == 0) {
+        // Not in the tab shown: the tab of its name, or "ALL" for a roster without one.
+        const auto it = std::find_if(ALLQUEUE.begin(), ALLQUEUE.end(),
+                                     [&](const ListEntry &e) { return e.POINTER == position; });
+        if (it == ALLQUEUE.end())
+            return;
+        // A name tab the save has emptied goes now, as it would when next shown.
+        if (!m_activeAll && TABQUEUE.empty())
+            DELETECOURSE();
+        const qsizetype course = findCourse(it->COURSE.c, Text<30>::width);
+        m_view.selectTab(course >= 0 ? static_cast<int>(course) + 2 : 1);
+        tabChange();
+        row = rowOf(position);
+        if (row == 0) {
+            m_view.selectTab(1);
+            tabChange();
+            row = rowOf(position);
+        }
+    }
+    if (row == 0)
+        return;
+    m_view.selectRow(row);
+    DISPLAYSELECTION();
+}
+
+std::int64_t MatchList::neighbourOfSelected() const
+{
+    const std::vector<ListEntry> &table = activeTable();
+    const int row = m_view.selectedRow();
+    if (row < 1 || row > static_cast<int>(table.size()))
+        return 0;
+    if (row < static_cast<int>(table.size()))
+        return table[static_cast<std::size_t>(row)].POINTER;       // the next one
+    return row > 1 ? table[static_cast<std::size_t>(row) - 2].POINTER : 0;   // at the end, the one before
+}
+
 void MatchList::sortALLQUEUE()
 {
     Guard guard(*this);
@@ -1236,6 +1286,14 @@ void MatchList::fileNew()
     // one is whole; only a file that replaces the one in use has to close it first.
     const QString previous = g.RSKFILE;
     const bool replacesOpen = g.ORVANDE.isOpen() && samePath(chosen, g.ORVANDE.name());
+    // Two keys must not wipe the team in use: once more, naming what goes.
+    if (replacesOpen
+        && g.ui.message(withoutTrailingBlanks(g.RSKFILE) + QStringLiteral(" is the team file in use and holds %1 rosters. "
+                                                                         "Replace it with an empty team file?")
+                            .arg(ALLQUEUE.size()),
+                        caption, SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
+               != SystemUi::Yes)
+        return;
     if (replacesOpen)
         g.ORVANDE.close();
     QString movedTo;

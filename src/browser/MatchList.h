@@ -129,6 +129,13 @@ public:
     void orderChange(int LISTBYSCORE);
     void selectionChanged();       // the user selected another row of ?GOLFLIST
     void sortALLQUEUE();           // sort ALLQUEUE again by the current order
+    // Selects the roster at position in the tab shown, or else in the tab of its name, and
+    // makes it current; nothing when it is not listed.
+    void highlight(std::int64_t position);
+    // The roster that takes the selected one's place when it goes: the next, or at the end
+    // the one before; 0 when there is none.
+    std::int64_t neighbourOfSelected() const;
+    int rowOf(std::int64_t position) const;  // 1-based row in the active table, 0 when absent
     [[nodiscard]] bool markCurrentDeleted(); // rewrite the current record as deleted, then DELETEQUEUE; false: reported, nothing changed
 
     // --- Start-up and the file commands ---

@@ -4,10 +4,12 @@
 
 #include "browser/MatchList.h"
 #include "platform/Settings.h"
+#include "teamdata/Backups.h"
 #include "teamdata/DayNumber.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QProcess>
 #include <QListView>
 #include <QRadioButton>
@@ -125,6 +127,9 @@ private Q_SLOTS:
     void deleteConfirmedThenClosedWithTheKeyboard();
     void deleteRefusedByTheFileKeepsTheRoster();
     void readerDuringThePurgeThenDelete();
+    void newTeamFileOntoTheFileInUseAsksOnceMore();
+    void theRosterActedOnIsHighlighted_data();
+    void theRosterActedOnIsHighlighted();
     void damagedRecordIsToldAndPassedOver();
     void saveRefusedByTheFileOpensTheFormAgain();
     void placeholderRefusedByTheFileOpensNoForm();
@@ -471,6 +476,95 @@ void TestRosterFlows::readerDuringThePurgeThenDelete()
     QVERIFY(liveRosters(file).empty());
 }
 
+void TestRosterFlows::newTeamFileOntoTheFileInUseAsksOnceMore()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeTeamFile(file, twoRosters()));
+    s.start();
+    s.g->backups = Backups(s.path(QStringLiteral("backups")));
+
+    // Replace? Yes; and the team in use with its rosters? the default, No: nothing changes.
+    s.ui.fileAnswers.push_back(file);
+    s.ui.answers.push_back(SystemUi::Yes);
+    s.trigger("FILENEW");
+    QCOMPARE(s.ui.messages.size(), std::size_t(2));
+    const auto &again = s.ui.messages.back();
+    QCOMPARE(again.text, QStringLiteral("team1.tvm is the team file in use and holds 2 rosters. "
+                                        "Replace it with an empty team file?"));
+    QCOMPARE(again.defaultButton, SystemUi::No);
+    QCOMPARE(again.buttons, SystemUi::Yes | SystemUi::No);
+    QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Delta")}));
+    QCOMPARE(liveRosters(file).size(), std::size_t(2));
+    QVERIFY(s.g->ORVANDE.isOpen());
+
+    // Yes twice: an empty team file, and the old one in the backup folder.
+    s.ui.fileAnswers.push_back(file);
+    s.ui.answers.push_back(SystemUi::Yes);
+    s.ui.answers.push_back(SystemUi::Yes);
+    s.trigger("FILENEW");
+    QVERIFY(s.column(0).isEmpty());
+    QCOMPARE(readTeamFile(file).size(), std::size_t(1));
+    const QStringList moved = QDir(s.g->backups.folder()).entryList({QStringLiteral("team1-*-replaced.tvm")});
+    QCOMPARE(moved.size(), 1);
+    QCOMPARE(liveRosters(QDir(s.g->backups.folder()).filePath(moved.front())).size(), std::size_t(2));
+}
+
+void TestRosterFlows::theRosterActedOnIsHighlighted_data()
+{
+    QTest::addColumn<QString>("command");     // what the coach does
+    QTest::addColumn<int>("startRow");        // the row highlighted first (order by roster name)
+    QTest::addColumn<QString>("name");        // the roster name typed into the form; empty: Cancel
+    QTest::addColumn<QString>("highlighted"); // roster name and opponent of the row highlighted after
+    QTest::newRow("new saved") << QStringLiteral("ROUNDNEW") << 1 << QStringLiteral("Middle School")
+                               << QStringLiteral("Middle School/");
+    QTest::newRow("new cancelled") << QStringLiteral("ROUNDNEW") << 3 << QString() << QStringLiteral("Varsity/Owls");
+    QTest::newRow("edit renamed") << QStringLiteral("EDIT") << 1 << QStringLiteral("Zebra") << QStringLiteral("Zebra/Bears");
+    QTest::newRow("copy saved") << QStringLiteral("COPY") << 3 << QStringLiteral("JV") << QStringLiteral("JV/Owls");
+    QTest::newRow("copy cancelled") << QStringLiteral("COPY") << 2 << QString() << QStringLiteral("Beach/Sand");
+    QTest::newRow("delete") << QStringLiteral("ROUNDDELETE") << 2 << QString() << QStringLiteral("Varsity/Owls");
+    QTest::newRow("delete the last") << QStringLiteral("ROUNDDELETE") << 4 << QString() << QStringLiteral("Varsity/Owls");
+}
+
+void TestRosterFlows::theRosterActedOnIsHighlighted()
+{
+    QFETCH(QString, command);
+    QFETCH(int, startRow);
+    QFETCH(QString, name);
+    QFETCH(QString, highlighted);
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeTeamFile(file, {{QStringLiteral("Alumni"), QStringLiteral("Bears"), QStringLiteral("3/1/24"), QStringLiteral("3-0"), {}, {}, 0},
+                                 {QStringLiteral("Beach"), QStringLiteral("Sand"), QStringLiteral("3/2/24"), QStringLiteral("2-1"), {}, {}, 0},
+                                 {QStringLiteral("Varsity"), QStringLiteral("Owls"), QStringLiteral("3/3/24"), QStringLiteral("3-1"), {}, {}, 0},
+                                 {QStringLiteral("Varsity"), QStringLiteral("Pumas"), QStringLiteral("3/4/24"), QStringLiteral("1-3"), {}, {}, 0}}));
+    s.start();
+    s.window().selectRow(startRow);
+    s.app->list().selectionChanged();
+    if (command == QLatin1String("ROUNDDELETE")) {
+        s.modals.expect(QStringLiteral("Delete Check"), [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
+    } else {
+        const QString title = command == QLatin1String("ROUNDNEW") ? QStringLiteral("Add Roster")
+                                                                   : QStringLiteral("Edit Game Roster");
+        s.modals.expect(title, [&name](QWidget *form) {
+            if (name.isEmpty()) {
+                cancelForm(form);
+                return;
+            }
+            fillRosterForm(form, {name, QString(), QString(), QString(), QString(), QString()});
+            clickButton(form, QStringLiteral("ROUNDSAVE"));
+        });
+    }
+    s.trigger(command.toLatin1().constData());
+    QVERIFY(s.modals.done());
+    QTest::qWait(20);
+    const int row = s.selectedRow();
+    QVERIFY(row >= 1);
+    // The row highlighted and the current roster are the same, and the one meant.
+    QCOMPARE(s.column(0).at(row - 1) + QLatin1Char('/') + s.column(3).at(row - 1), highlighted);
+    QCOMPARE(s.g->GLF.COURSE.get() + QLatin1Char('/') + s.g->GLF.CUST1.get(), highlighted);
+}
+
 void TestRosterFlows::damagedRecordIsToldAndPassedOver()
 {
     Session s;
@@ -677,14 +771,16 @@ void TestRosterFlows::renameTheOnlyRosterOfTheSelectedTab()
     s.trigger("EDIT");
     QVERIFY(s.modals.done());
 
-    // The emptied tab goes, the new name has its tab in order, and "ALL" is shown with a
-    // current roster that is one of its rows.
-    QTRY_COMPARE(s.app->list().CURRENTTEXT, QStringLiteral("ALL"));
+    // The emptied tab goes, the new name has its tab in order, and the saved roster is
+    // highlighted on the tab of its new name.
+    QTest::qWait(20);
+    QCOMPARE(s.app->list().CURRENTTEXT, name);
     QCOMPARE(s.tabs(), tabs);
-    QCOMPARE(s.sheet()->currentIndex(), 0);
-    QCOMPARE(s.column(0), rows);
-    QCOMPARE(s.selectedRow(), 1);
-    QCOMPARE(s.g->GLF.COURSE.get(), rows.first());
+    QCOMPARE(s.sheet()->currentIndex(), static_cast<int>(tabs.indexOf(name)));
+    QCOMPARE(s.column(0), QStringList(rows).filter(name));
+    QCOMPARE(s.g->GLF.COURSE.get(), name);
+    QCOMPARE(s.g->GLF.CUST1.get(), QStringLiteral("Owls"));   // the renamed roster, not another
+    QCOMPARE(s.column(2).at(s.selectedRow() - 1), QStringLiteral("03/05/24"));
     QCOMPARE(s.g->GLF.DELETED, std::uint8_t(0));
     QCOMPARE(s.app->list().COURSEQUEUE.size(), std::size_t(tabs.size() - 1));
     QVERIFY(s.ui.messages.empty());
