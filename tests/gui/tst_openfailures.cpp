@@ -142,6 +142,18 @@ const std::vector<Case> &cases()
          "not a Tavimar team file"},
         {"folder", [](const QString &p, QProcess &, sqlite3 *&) { return QFile::remove(p) && QDir().mkdir(p); },
          "not a Tavimar team file"},
+        // A link to a sound team file is that file; a link to nothing is a file not found.
+        {"symbolic link",
+         [](const QString &p, QProcess &, sqlite3 *&) {
+             const QString real = QFileInfo(p).dir().filePath(QStringLiteral("real.tvm"));
+             return QFile::rename(p, real) && QFile::link(real, p);
+         },
+         nullptr},
+        {"dangling symbolic link",
+         [](const QString &p, QProcess &, sqlite3 *&) {
+             return QFile::remove(p) && QFile::link(QFileInfo(p).dir().filePath(QStringLiteral("gone.tvm")), p);
+         },
+         "there is no file of that name"},
     };
     return all;
 }
@@ -180,7 +192,7 @@ void TestOpenFailures::corpus()
     sqlite3 *holder = nullptr;
     QVERIFY(c.make(file, other, holder));
     const QFileInfo info(file);
-    const bool somethingThere = info.exists() || info.isSymLink();
+    const bool somethingThere = info.exists();   // a link to nothing names a file moved away
     const bool wasFile = info.isFile();
     const QByteArray before = info.isFile() ? contents(file) : QByteArray();
     s.remember(file);
