@@ -20,7 +20,7 @@ namespace tvm {
 void ABOUTORVANDE(Globals &g)
 {
     const WindowRequest request(g);
-    QDialog about(g.ui.parentWindow());
+    QDialog about(ownerWindow(g.ui));
     about.setObjectName(QStringLiteral("ABOUT"));
     about.setWindowTitle(QObject::tr("About Tavimar"));
     about.setWindowIcon(QIcon(QStringLiteral(":/images/ghole.ico")));

@@ -19,10 +19,9 @@ void DELETEWARNING(Globals &g)
     // An answer from an earlier showing never carries over.
     g.RDELETE = 0;
 
-    QDialog dialog(g.ui.parentWindow());
+    QDialog dialog(ownerWindow(g.ui));
     dialog.setWindowTitle(QObject::tr("Delete Check"));
-    // A dialog frame without system menu or close box.
-    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    dialog.setWindowFlags(boxWindowFlags);
     dialog.setFont(layoutFont(QStringLiteral("MS Sans Serif"), 8));
     LayoutTable layout(dialog.font());
 

@@ -104,7 +104,7 @@ void GolfSplash::mouseDoubleClickEvent(QMouseEvent *event)
 void GOLFSPLASH(Globals &g, int timeoutMs)
 {
     const WindowRequest request(g);
-    GolfSplash splash(g.ui.parentWindow(), timeoutMs);
+    GolfSplash splash(ownerWindow(g.ui), timeoutMs);
     splash.exec();
 }
 

@@ -1,5 +1,8 @@
 #include "LayoutTable.h"
 
+#include "platform/SystemUi.h"
+
+#include <QApplication>
 #include <QLabel>
 #include <QMargins>
 #include <QPalette>
@@ -35,6 +38,13 @@ QLabel *textControl(QWidget *parent, const QString &text, const QFont &font, con
         label->setPalette(p);
     }
     return label;
+}
+
+QWidget *ownerWindow(const SystemUi &ui)
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return ui.parentWindow();
 }
 
 void centreOverParent(QWidget &window)

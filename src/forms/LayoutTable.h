@@ -14,6 +14,8 @@ class QWidget;
 
 namespace tvm {
 
+class SystemUi;
+
 // A window's layout as rows of (control, x, y, w, h) in dialog units of the window's font,
 // placed in one pass. A width or height of 0 means the control's natural size.
 class LayoutTable
@@ -45,6 +47,17 @@ QLabel *textControl(QWidget *parent, const QString &text, const QFont &font,
 // back to a fixed guess that puts dialogs well above and left of the centre. Does nothing
 // without a shown parent (Qt then centres the window on its screen).
 void centreOverParent(QWidget &window);
+
+// The window a new window of this folder belongs to: the modal window that is up (the roster
+// form, a box over it), else the main window. A window with an owner is transient for it, so
+// the window manager keeps the two together and never leaves the program behind a minimised
+// dialog without a way back.
+QWidget *ownerWindow(const SystemUi &ui);
+
+// The frame of the fixed boxes and notices: a title and a close box, nothing to minimise or
+// maximise (a modal box that could be minimised alone would leave the program blocked).
+inline constexpr Qt::WindowFlags boxWindowFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
 // The colours the layouts name.
 inline const QColor navyColour{0, 0, 128};

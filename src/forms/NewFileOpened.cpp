@@ -40,11 +40,10 @@ constexpr Line kLines[] = {
 void NEWFILEOPENED(Globals &g)
 {
     const WindowRequest request(g);
-    QDialog dialog(g.ui.parentWindow());
+    QDialog dialog(ownerWindow(g.ui));
     dialog.setWindowTitle(QObject::tr("New File Opened"));
     dialog.setWindowIcon(QIcon(QStringLiteral(":/images/ghole.ico")));
-    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    dialog.setWindowFlags(boxWindowFlags);
     dialog.setFont(layoutFont(QStringLiteral("MS Sans Serif"), 8, true));
     LayoutTable layout(dialog.font());
 

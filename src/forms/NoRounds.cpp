@@ -16,9 +16,9 @@ namespace tvm {
 void NOROUNDS(Globals &g)
 {
     const WindowRequest request(g);
-    QDialog dialog(g.ui.parentWindow());
+    QDialog dialog(ownerWindow(g.ui));
     dialog.setWindowTitle(QObject::tr("No Rosters to Edit Screen"));
-    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    dialog.setWindowFlags(boxWindowFlags);
     dialog.setFont(layoutFont(QStringLiteral("MS Sans Serif"), 8));
     LayoutTable layout(dialog.font());
 

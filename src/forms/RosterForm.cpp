@@ -19,12 +19,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tvm {
@@ -63,6 +69,48 @@ void setTextColour(QWidget *w, const QColor &colour)
     w->setPalette(p);
 }
 
+// A line edit draws its text a pixel inside its contents on each side and clips it there, so
+// its text needs the font's whole height (descenders included) plus those two pixels plus
+// whatever frame the style draws.
+int lineEditHeight(const QLineEdit &edit)
+{
+    constexpr int probe = 100;
+    QStyleOptionFrame opt;
+    opt.initFrom(&edit);
+    opt.rect = QRect(0, 0, std::max(edit.width(), 1), probe);
+    opt.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, &edit) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    const QMargins text = edit.textMargins();
+    const int frame = probe - edit.style()->subElementRect(QStyle::SE_LineEditContents, &opt, &edit).height();
+    return QFontMetrics(edit.font()).height() + 2 + frame + text.top() + text.bottom();
+}
+
+// A cell's line edit sits in the combo box's edit field; the rest is the box's own frame.
+int comboHeight(const QComboBox &combo)
+{
+    constexpr int probe = 100;
+    QStyleOptionComboBox opt;
+    opt.initFrom(&combo);
+    opt.rect = QRect(0, 0, std::max(combo.width(), 1), probe);
+    opt.editable = combo.isEditable();
+    opt.frame = combo.hasFrame();
+    opt.subControls = QStyle::SC_All;
+    const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &combo);
+    return lineEditHeight(*combo.lineEdit()) + probe - field.height();
+}
+
+// Grows a control placed from the layout table to the height its text needs, about the same
+// middle line, so its text stays level with its prompt.
+void growToText(QWidget *control, int needed)
+{
+    const QRect r = control->geometry();
+    if (needed <= r.height())
+        return;
+    const int extra = needed - r.height();
+    control->setGeometry(r.x(), r.y() - extra / 2, r.width(), needed);
+}
+
 class RosterForm final : public QDialog
 {
     Q_OBJECT
@@ -76,6 +124,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     enum class Kind { Text, Date, Cell, Score };
@@ -88,6 +137,7 @@ private:
         std::function<QString()> load;         // the field as the control shows it
         std::function<bool(const QString &)> store;  // false: the text is refused
         bool dirty = false;                    // changed since the field was last written
+        QString opened;                        // the text shown when the form opened
     };
 
     template <std::size_t N>
@@ -102,10 +152,13 @@ private:
     Binding *bindingOf(QWidget *w) const;
     bool storeControl(Binding &b);
     bool storeAll();
-    void refuse(const QString &why);
+    void refuse(const QString &why, QWidget *about);
     void refuseDate();
+    void clearHint();
     void save();
     void mergeNames();
+    bool changed() const;
+    bool discardAllowed();
 
     Globals &m_g;
     std::vector<std::unique_ptr<Binding>> m_bindings;
@@ -113,12 +166,19 @@ private:
     QToolButton *m_save = nullptr;
     QToolButton *m_cancel = nullptr;
     QLabel *m_message = nullptr;
+    QPointer<QWidget> m_hintFor;               // the control the shown hint is about
     bool m_loading = false;                    // the form itself is setting a control's text
+    bool m_asking = false;                     // the discard question is up
+    // A cell's drop-down list closes on the Escape's shortcut check, before the key press
+    // itself is delivered, and the press then comes to the form: this remembers that Escape.
+    bool m_listEscape = false;
+    quint64 m_listEscapeTime = 0;
+    QPointer<QWidget> m_returnTo;              // where the focus comes back after the question
     QMetaObject::Connection m_focusWatch;
 };
 
 RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &title)
-    : QDialog(g.ui.parentWindow())
+    : QDialog(ownerWindow(g.ui))
     , m_g(g)
 {
     setWindowTitle(title);
@@ -158,9 +218,13 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
     tabOrder.push_back(entry("GLF_TEES", g.GLF.TEES, 20, navyEntry, true));
     layout.add(tabOrder.back(), 229, 40, 50, 9);
 
+    // The hint goes under the control it is about when there is one to show; it is drawn
+    // over whatever lies below that control and lets clicks pass through to it.
     m_message = textControl(this, QString(), sans(8), redColour);
     m_message->setObjectName(QStringLiteral("MESSAGE"));
-    layout.add(m_message, 5, 36, 180, 8);
+    m_message->setAutoFillBackground(true);
+    m_message->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_message->hide();
 
     m_save = button("ROUNDSAVE", tr("Save"), tr("Save Round and Exit"), QStringLiteral(":/images/save.ICO"));
     m_cancel = button("CANCEL", tr("Cancel"), tr("Exit without saving"), QStringLiteral(":/images/cancel4.ICO"));
@@ -212,6 +276,15 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
     }
 
     layout.place();
+    // The layout's heights leave no room for a frame around a whole line of text (less still
+    // for the bold 9-point entries), and a line edit clips what does not fit: the descenders.
+    // Each entry and cell is as tall as its text needs, at least as tall as the layout gives.
+    for (const auto &b : m_bindings) {
+        if (auto *combo = qobject_cast<QComboBox *>(b->control))
+            growToText(combo, comboHeight(*combo));
+        else
+            growToText(b->edit, lineEditHeight(*b->edit));
+    }
     // The tab sheet stays beneath everything placed over it.
     tabs->lower();
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
@@ -230,6 +303,7 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
         } else {
             b->edit->setText(b->load());
         }
+        b->opened = b->edit->text();
     }
     m_loading = false;
 
@@ -299,6 +373,7 @@ QComboBox *RosterForm::cell(int row, int game, PlayerListModel &players)
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     if (auto *view = qobject_cast<QListView *>(combo->view()))
         view->setUniformItemSizes(true);
+    combo->view()->installEventFilter(this);
     QLineEdit *edit = combo->lineEdit();
     // Set on the cell itself: a styled combo box does not pass the window's font on.
     combo->setFont(font());
@@ -314,6 +389,7 @@ QComboBox *RosterForm::cell(int row, int game, PlayerListModel &players)
     combo->setCompleter(completer);
     // The completion list is a window of its own and does not take the cell's font by itself.
     completer->popup()->setFont(font());
+    completer->popup()->installEventFilter(this);
 
     Text<20> &field = m_g.GLF.cell(row, game);
     auto b = std::make_unique<Binding>();
@@ -330,6 +406,16 @@ QComboBox *RosterForm::cell(int row, int game, PlayerListModel &players)
 
 bool RosterForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // The lists of the cells: an Escape they see is theirs, whichever way it then goes.
+    const bool key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+    if (key && qobject_cast<QAbstractItemView *>(watched)) {
+        const auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->matches(QKeySequence::Cancel)) {
+            // The override comes first; the press, when the list keeps it, ends the matter.
+            m_listEscape = event->type() == QEvent::ShortcutOverride;
+            m_listEscapeTime = ke->timestamp();
+        }
+    }
     if (event->type() == QEvent::Wheel) {
         auto *combo = qobject_cast<QComboBox *>(watched);
         if (combo && !combo->hasFocus() && !(combo->lineEdit() && combo->lineEdit()->hasFocus())) {
@@ -342,6 +428,16 @@ bool RosterForm::eventFilter(QObject *watched, QEvent *event)
 
 void RosterForm::keyPressEvent(QKeyEvent *event)
 {
+    if (event->matches(QKeySequence::Cancel)) {
+        // Escape while a list is open over the form (a cell's drop-down or completion list)
+        // only closes that list, also when the list let the key press through.
+        const bool closedAList = std::exchange(m_listEscape, false) && event->timestamp() == m_listEscapeTime;
+        if (closedAList || QApplication::activePopupWidget())
+            return;
+        if (discardAllowed())
+            reject();
+        return;
+    }
     // Enter presses the button that has the focus, as Space does.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
@@ -351,6 +447,42 @@ void RosterForm::keyPressEvent(QKeyEvent *event)
         }
     }
     QDialog::keyPressEvent(event);
+}
+
+void RosterForm::closeEvent(QCloseEvent *event)
+{
+    if (isVisible() && !discardAllowed()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+bool RosterForm::changed() const
+{
+    return std::any_of(m_bindings.begin(), m_bindings.end(),
+                       [](const auto &b) { return b->edit->text() != b->opened; });
+}
+
+bool RosterForm::discardAllowed()
+{
+    if (!changed())
+        return true;
+    // The question moves the focus to the box and back: that is no move within the form, so
+    // nothing is stored or merged on the way and the focus comes back where it was.
+    QPointer<QWidget> focus = focusWidget();
+    m_asking = true;
+    const int answer = m_g.ui.message(tr("Discard the changes to this roster?"), windowTitle(),
+                                      SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No);
+    m_asking = false;
+    if (answer == SystemUi::Yes)
+        return true;
+    if (focus) {
+        if (QApplication::focusWidget() != focus)
+            m_returnTo = focus;
+        focus->setFocus(Qt::OtherFocusReason);
+    }
+    return false;
 }
 
 void RosterForm::bind(std::unique_ptr<Binding> b, EntryValidator *validator)
@@ -363,11 +495,12 @@ void RosterForm::bind(std::unique_ptr<Binding> b, EntryValidator *validator)
         if (m_loading)
             return;
         binding->dirty = true;
-        m_message->clear();
+        clearHint();
     });
-    connect(edit, &QLineEdit::inputRejected, this, [this, edit, validator] {
+    connect(edit, &QLineEdit::inputRejected, this, [this, binding, validator] {
         const QString why = validator->takeRefusal();
-        refuse(why.isEmpty() ? tr("At most %1 characters fit here").arg(edit->maxLength()) : why);
+        refuse(why.isEmpty() ? tr("At most %1 characters fit here").arg(binding->edit->maxLength()) : why,
+               binding->control);
     });
     m_bindings.push_back(std::move(b));
 }
@@ -403,6 +536,11 @@ RosterForm::Binding *RosterForm::bindingOf(QWidget *w) const
 
 void RosterForm::onFocusChanged(QWidget *old, QWidget *now)
 {
+    if (m_asking)
+        return;
+    if (const QPointer<QWidget> back = std::exchange(m_returnTo, nullptr);
+        back && now == back && !(old && old->window() == this))
+        return;
     const bool arrivesHere = now && now->window() == this;
     Binding *left = old && old->window() == this ? bindingOf(old) : nullptr;
     Binding *arrived = arrivesHere ? bindingOf(now) : nullptr;
@@ -411,6 +549,9 @@ void RosterForm::onFocusChanged(QWidget *old, QWidget *now)
     QWidget *to = arrived ? arrived->control : now;
     if (from == to)
         return;
+    // The hint about one control goes once the coach works elsewhere.
+    if (arrivesHere && m_hintFor && to != m_hintFor)
+        clearHint();
     if (left && !storeControl(*left)) {
         // The date entry holds text that is not a date: it keeps the focus. Save and Cancel
         // say so themselves (Save refuses, Cancel leaves without storing it).
@@ -450,15 +591,30 @@ bool RosterForm::storeAll()
     return ok;
 }
 
-void RosterForm::refuse(const QString &why)
+void RosterForm::refuse(const QString &why, QWidget *about)
 {
     m_message->setText(why);
+    m_message->adjustSize();
+    // Under the control, its left edge on the control's, moved left where the window ends.
+    const QRect field = about->geometry();
+    const int room = width() - m_message->width() - LayoutTable(font()).units().x(5);
+    m_message->move(std::max(0, std::min(field.x(), room)), field.bottom() + 1);
+    m_message->raise();
+    m_message->show();
+    m_hintFor = about;
     m_g.ui.beep();
 }
 
 void RosterForm::refuseDate()
 {
-    refuse(EntryValidator::dateHint());
+    refuse(EntryValidator::dateHint(), m_date);
+}
+
+void RosterForm::clearHint()
+{
+    m_message->clear();
+    m_message->hide();
+    m_hintFor = nullptr;
 }
 
 void RosterForm::save()

@@ -1,7 +1,9 @@
 // The delete check and the two notices: their texts, frames, buttons and the RDELETE answer.
 #include "support_ModalDriver.h"
 
+#include "browser/PlayerList.h"
 #include "forms/Dialogs.h"
+#include "forms/RosterForm.h"
 #include "forms/SplashAbout.h"
 #include "platform/DialogUnits.h"
 #include "platform/Fonts.h"
@@ -36,6 +38,15 @@ QStringList textsTopDown(QWidget *w)
     return texts;
 }
 
+// A fixed box's frame: a title and a close box, nothing to minimise or maximise it with.
+bool onlyCloseBox(const QWidget *w)
+{
+    const Qt::WindowFlags f = w->windowFlags();
+    return (f & Qt::WindowType_Mask) == Qt::Dialog && f.testFlag(Qt::WindowTitleHint)
+        && f.testFlag(Qt::WindowCloseButtonHint) && !f.testFlag(Qt::WindowMinimizeButtonHint)
+        && !f.testFlag(Qt::WindowMaximizeButtonHint);
+}
+
 // Closes the dialog the way the named action does.
 void leave(QWidget *dialog, const QString &how)
 {
@@ -66,6 +77,7 @@ private Q_SLOTS:
     void noRounds();
     void newFileOpened();
     void requestAndResponseCodes();
+    void windowsBelongToTheWindowThatIsUp();
 };
 
 void TestDialogs::deleteWarningWindow()
@@ -74,8 +86,7 @@ void TestDialogs::deleteWarningWindow()
     Globals g(ui);
     const auto ran = whileModal([&](QWidget *d) {
         QCOMPARE(d->windowTitle(), QStringLiteral("Delete Check"));
-        QVERIFY(!(d->windowFlags() & Qt::WindowCloseButtonHint));
-        QVERIFY(!(d->windowFlags() & Qt::WindowSystemMenuHint));
+        QVERIFY(onlyCloseBox(d));
         const DialogUnits du(layoutFont(QStringLiteral("MS Sans Serif"), 8));
         QCOMPARE(d->size(), QSize(du.x(185), du.y(78)));
         QCOMPARE(textsTopDown(d), (QStringList{QStringLiteral("Are you sure you want to delete"),
@@ -148,7 +159,7 @@ void TestDialogs::noRounds()
             QCOMPARE(d->windowTitle(), QStringLiteral("No Rosters to Edit Screen"));
             const DialogUnits du(layoutFont(QStringLiteral("MS Sans Serif"), 8));
             QCOMPARE(d->size(), QSize(du.x(198), du.y(56)));
-            QVERIFY(!(d->windowFlags() & Qt::WindowCloseButtonHint));
+            QVERIFY(onlyCloseBox(d));
             QCOMPARE(textsTopDown(d), QStringList{QStringLiteral("There are no Rosters to Edit or Delete.")});
             auto *ok = control<QPushButton>(d, QStringLiteral("OKBUTTON"));
             QVERIFY(ok);
@@ -171,7 +182,7 @@ void TestDialogs::newFileOpened()
         bool closed = false;
         const auto ran = whileModal([&](QWidget *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("New File Opened"));
-            QVERIFY(d->windowFlags() & Qt::WindowCloseButtonHint);
+            QVERIFY(onlyCloseBox(d));
             QVERIFY(!d->windowIcon().isNull());
             const DialogUnits du(d->font());
             QCOMPARE(d->font().pointSize(), 8);
@@ -244,6 +255,56 @@ void TestDialogs::requestAndResponseCodes()
             QVERIFY2(*ran, what.constData());
             QVERIFY2(requestWhileOpen == 0 && responseWhileOpen == 0, what.constData());
             QVERIFY2(g.GLOBALREQUEST == 0 && g.GLOBALRESPONSE == 2, what.constData());
+        }
+    }
+}
+
+void TestDialogs::windowsBelongToTheWindowThatIsUp()
+{
+    // Each window is transient for the main window, or for the modal window over it when one
+    // is up, so the window manager never leaves one on its own, minimised or behind.
+    ScriptedSystemUi ui;
+    Globals g(ui);
+    PlayerListModel players(g.PLAYERQUEUE);
+    QWidget main;
+    main.resize(800, 600);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    ui.setParentWindow(&main);
+
+    const std::vector<std::pair<const char *, std::function<void()>>> windows = {
+        {"DELETEWARNING", [&] { DELETEWARNING(g); }},
+        {"NOROUNDS", [&] { NOROUNDS(g); }},
+        {"NEWFILEOPENED", [&] { NEWFILEOPENED(g); }},
+        {"ABOUTORVANDE", [&] { ABOUTORVANDE(g); }},
+        {"NEWROUND", [&] { NEWROUND(g, players); }},
+    };
+    for (const auto &[name, run] : windows) {
+        for (const bool overAnother : {false, true}) {
+            QDialog other(&main);
+            other.setWindowTitle(QStringLiteral("other"));
+            QWindow *expected = main.windowHandle();
+            QWindow *owner = nullptr;
+            const auto open = [&] {
+                const auto ran = whileModal([&](QWidget *w) {
+                    owner = w->windowHandle() ? w->windowHandle()->transientParent() : nullptr;
+                });
+                run();
+                QVERIFY2(*ran, name);
+            };
+            if (overAnother) {
+                const auto ranOther = whileModal([&](QWidget *w) {
+                    expected = w->windowHandle();
+                    open();
+                });
+                other.exec();
+                QVERIFY2(*ranOther, name);
+            } else {
+                open();
+            }
+            QVERIFY(expected);
+            QVERIFY2(owner == expected, qPrintable(QStringLiteral("%1%2 is not transient for the window that is up")
+                                                       .arg(QLatin1String(name), overAnother ? QStringLiteral(" over a dialog") : QString())));
         }
     }
 }

@@ -71,6 +71,29 @@ void press(QWidget *form, const char *name)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
+// A control of the layout table at (x, y, w, h), grown to the height its text needs about the
+// same middle line.
+bool placedAt(const QRect &actual, const QRect &layout)
+{
+    return actual.x() == layout.x() && actual.width() == layout.width() && actual.height() >= layout.height()
+        && std::abs(actual.center().y() - layout.center().y()) <= 1;
+}
+
+// The pixels a text adds to a control: drawn once with it and once without.
+int inkOf(QWidget *control, QLineEdit *edit, const QString &text)
+{
+    edit->clear();
+    const QImage blank = control->grab().toImage();
+    edit->setText(text);
+    edit->home(false);
+    const QImage inked = control->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < blank.height(); ++y)
+        for (int x = 0; x < blank.width(); ++x)
+            n += blank.pixel(x, y) != inked.pixel(x, y);
+    return n;
+}
+
 QStringList playerNames(const Globals &g)
 {
     QStringList names;
@@ -104,6 +127,9 @@ private Q_SLOTS:
     void pastedLineBreakRefused();
     void leavingWithoutSave_data();
     void leavingWithoutSave();
+    void entriesShowTheirDescenders();
+    void hintUnderItsControl_data();
+    void hintUnderItsControl();
     void helpOpensTheFormsTopic();
     void wheelLeavesCellsTheCoachIsNotIn();
 };
@@ -174,12 +200,12 @@ void TestRosterForm::layoutTitlesAndTabOrder()
         QCOMPARE(size, QSize(du.x(450), du.y(270)));
         QCOMPARE(focus, QStringLiteral("GLF_COURSE"));
         QCOMPARE(tabText, QStringLiteral("Games"));
-        QCOMPARE(geometry.value(QStringLiteral("GLF_COURSE")), du.rect(60, 10, 100, 9));
-        QCOMPARE(geometry.value(QStringLiteral("GLF_DATE")), du.rect(229, 10, 50, 9));
+        QVERIFY(placedAt(geometry.value(QStringLiteral("GLF_COURSE")), du.rect(60, 10, 100, 9)));
+        QVERIFY(placedAt(geometry.value(QStringLiteral("GLF_DATE")), du.rect(229, 10, 50, 9)));
         QCOMPARE(geometry.value(QStringLiteral("ROUNDSAVE")), du.rect(300, 10, 37, 37));
-        QCOMPARE(geometry.value(QStringLiteral("GLF_P11")), du.rect(66, 74, 71, 10));
-        QCOMPARE(geometry.value(QStringLiteral("GLF_P145")), du.rect(367, 230, 71, 10));
-        QCOMPARE(geometry.value(QStringLiteral("GLF_CUST6")), du.rect(367, 242, 71, 9));
+        QVERIFY(placedAt(geometry.value(QStringLiteral("GLF_P11")), du.rect(66, 74, 71, 10)));
+        QVERIFY(placedAt(geometry.value(QStringLiteral("GLF_P145")), du.rect(367, 230, 71, 10)));
+        QVERIFY(placedAt(geometry.value(QStringLiteral("GLF_CUST6")), du.rect(367, 242, 71, 9)));
 
         QCOMPARE(cells, 65);
         QCOMPARE(sharedModelCells, 65);
@@ -514,35 +540,174 @@ void TestRosterForm::pastedLineBreakRefused()
 void TestRosterForm::leavingWithoutSave_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("Cancel button") << QStringLiteral("cancel");
-    QTest::newRow("close box") << QStringLiteral("close");
-    QTest::newRow("Escape") << QStringLiteral("escape");
+    QTest::addColumn<QString>("field");     // where the coach types
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("backspaces");    // then takes this many characters back
+    QTest::addColumn<int>("answer");        // to the discard question, 0 = none scripted
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closes");
+
+    const QString name = QStringLiteral("GLF_COURSE");
+    const QString cell = QStringLiteral("GLF_P11");
+    const int yes = SystemUi::Yes;
+    const int no = SystemUi::No;
+    QTest::newRow("Cancel button asks nothing") << QStringLiteral("cancel") << name << QStringLiteral("Cup") << 0 << 0 << false << true;
+    QTest::newRow("close box, Yes") << QStringLiteral("close") << name << QStringLiteral("Cup") << 0 << yes << true << true;
+    QTest::newRow("close box, No") << QStringLiteral("close") << name << QStringLiteral("Cup") << 0 << no << true << false;
+    QTest::newRow("Escape, Yes") << QStringLiteral("escape") << name << QStringLiteral("Cup") << 0 << yes << true << true;
+    QTest::newRow("Escape, No") << QStringLiteral("escape") << name << QStringLiteral("Cup") << 0 << no << true << false;
+    QTest::newRow("Escape, default answer keeps the form") << QStringLiteral("escape") << name << QStringLiteral("Cup") << 0 << 0 << true << false;
+    QTest::newRow("Escape in a changed cell, No") << QStringLiteral("escape") << cell << QStringLiteral("Cara") << 0 << no << true << false;
+    QTest::newRow("close box, changed cell, Yes") << QStringLiteral("close") << cell << QStringLiteral("Cara") << 0 << yes << true << true;
+    QTest::newRow("Escape unchanged") << QStringLiteral("escape") << name << QStringLiteral("") << 0 << 0 << false << true;
+    QTest::newRow("close box unchanged") << QStringLiteral("close") << cell << QStringLiteral("") << 0 << 0 << false << true;
+    QTest::newRow("typed and taken back is unchanged") << QStringLiteral("escape") << name << QStringLiteral("Cup") << 3 << 0 << false << true;
+    QTest::newRow("a cell typed and taken back") << QStringLiteral("close") << cell << QStringLiteral("Cara") << 4 << 0 << false << true;
 }
 
 void TestRosterForm::leavingWithoutSave()
 {
     QFETCH(QString, how);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(int, backspaces);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, closes);
+
+    // An edited roster: "changed" is measured against what the form showed, not a blank form.
     Fixture f;
+    f.g.GLF.COURSE.set(QStringLiteral("Varsity"));
+    f.g.GLF.cell(1, 1).set(QStringLiteral("Ana"));
     f.g.SAVEROUND = 1;   // left over from an earlier form: opening resets it
+    if (answer != 0)
+        f.ui.answers.push_back(answer);
     bool closed = false;
+    QString focusBefore;
+    QString focusAfter;
+    QString shown;
     const auto ran = whileModal([&](QWidget *form) {
-        typeInto(form, QStringLiteral("GLF_COURSE"), QStringLiteral("Fall Cup"));
-        typeInto(form, QStringLiteral("GLF_P11"), QStringLiteral("Cara"));
+        QLineEdit *edit = editOf(form, field);
+        QVERIFY(edit);
+        edit->end(false);
+        typeInto(form, field, typed);
+        for (int i = 0; i < backspaces; ++i)
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        focusBefore = form->focusWidget() ? form->focusWidget()->objectName() : QString();
         if (how == QLatin1String("cancel"))
             press(form, "CANCEL");
         else if (how == QLatin1String("close"))
             form->close();
         else
-            QTest::keyClick(editOf(form, QStringLiteral("GLF_COURSE")), Qt::Key_Escape);
+            QTest::keyClick(edit, Qt::Key_Escape);
         closed = !form->isVisible();
+        focusAfter = form->focusWidget() ? form->focusWidget()->objectName() : QString();
+        shown = edit->text();
+    });
+    EDITROUND(f.g, f.players);
+    QVERIFY(*ran);
+    QCOMPARE(closed, closes);
+    QCOMPARE(f.ui.messages.size(), std::size_t(asked ? 1 : 0));
+    if (asked) {
+        const ScriptedSystemUi::Message &m = f.ui.messages.front();
+        QCOMPARE(m.text, QStringLiteral("Discard the changes to this roster?"));
+        QCOMPARE(m.caption, QStringLiteral("Edit Game Roster"));
+        QCOMPARE(m.icon, SystemUi::Icon::Question);
+        QCOMPARE(m.buttons, SystemUi::Yes | SystemUi::No);
+        QCOMPARE(m.defaultButton, int(SystemUi::No));
+    }
+    const QString original = field == QLatin1String("GLF_COURSE") ? QStringLiteral("Varsity") : QStringLiteral("Ana");
+    const QString expected = original + typed.left(typed.size() - backspaces);
+    if (!closes) {
+        // Kept as it was: the typed text still shown, the focus where it was.
+        QCOMPARE(shown, expected);
+        QCOMPARE(focusAfter, focusBefore);
+    }
+    // Left without Save however it was left; the buffer holds what was typed.
+    QCOMPARE(f.g.SAVEROUND, 0);
+    QCOMPARE(field == QLatin1String("GLF_COURSE") ? f.g.GLF.COURSE.get() : f.g.GLF.cell(1, 1).get(), expected);
+}
+
+void TestRosterForm::entriesShowTheirDescenders()
+{
+    // Every entry and cell shows a text with descenders whole: it puts as many pixels on the
+    // screen as in a control of three times the height, where nothing can be cut off.
+    Fixture f;
+    QStringList clipped;
+    int checked = 0;
+    const auto ran = whileModal([&](QWidget *form) {
+        if (QWidget *w = form->focusWidget())
+            w->clearFocus();   // no blinking cursor in the pictures
+        for (QLineEdit *edit : form->findChildren<QLineEdit *>()) {
+            auto *combo = qobject_cast<QComboBox *>(edit->parentWidget());
+            QWidget *control = combo ? static_cast<QWidget *>(combo) : edit;
+            const QSize placed = control->size();
+            const int ink = inkOf(control, edit, QStringLiteral("Varsity gjpqy"));
+            control->resize(placed.width(), placed.height() * 3);
+            const int whole = inkOf(control, edit, QStringLiteral("Varsity gjpqy"));
+            control->resize(placed);
+            ++checked;
+            if (whole == 0 || ink < whole)
+                clipped << QStringLiteral("%1 %2 of %3").arg(control->objectName()).arg(ink).arg(whole);
+        }
     });
     NEWROUND(f.g, f.players);
     QVERIFY(*ran);
-    QVERIFY(closed);
-    QCOMPARE(f.g.SAVEROUND, 0);
-    // The caller stores nothing, but the buffer holds what was typed.
-    QCOMPARE(f.g.GLF.COURSE.get(), QStringLiteral("Fall Cup"));
-    QCOMPARE(f.g.GLF.cell(1, 1).get(), QStringLiteral("Cara"));
+    QCOMPARE(checked, 75);   // 10 entries, 65 cells
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
+}
+
+void TestRosterForm::hintUnderItsControl_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("save");   // the hint comes from Save (the date), else from typing
+
+    QTest::newRow("date refused by Save") << QStringLiteral("GLF_DATE") << QStringLiteral("2/30/24") << true;
+    QTest::newRow("roster name") << QStringLiteral("GLF_COURSE") << QString::fromUtf8("ő") << false;
+    QTest::newRow("win/loss") << QStringLiteral("GLF_TEES") << QString::fromUtf8("☃") << false;
+    QTest::newRow("cell of game 1") << QStringLiteral("GLF_P41") << QString::fromUtf8("ő") << false;
+    QTest::newRow("cell of game 5, at the window's edge") << QStringLiteral("GLF_P35") << QString::fromUtf8("ő") << false;
+    QTest::newRow("captain's cell") << QStringLiteral("GLF_P143") << QString::fromUtf8("ő") << false;
+    QTest::newRow("game score of game 5") << QStringLiteral("GLF_CUST6") << QString::fromUtf8("☃") << false;
+}
+
+void TestRosterForm::hintUnderItsControl()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(bool, save);
+
+    Fixture f;
+    QRect field;
+    QRect hint;
+    QRect window;
+    QString text;
+    bool shown = false;
+    const auto ran = whileModal([&](QWidget *form) {
+        auto *message = control<QLabel>(form, QStringLiteral("MESSAGE"));
+        QVERIFY(message);
+        typeInto(form, name, typed);
+        if (save)
+            press(form, "ROUNDSAVE");
+        field = control<QWidget>(form, name)->geometry();
+        hint = message->geometry();
+        window = form->rect();
+        text = message->text();
+        shown = message->isVisible();
+    });
+    NEWROUND(f.g, f.players);
+    QVERIFY(*ran);
+
+    QVERIFY(!text.isEmpty());
+    QVERIFY(shown);
+    // Right under the control, starting where it starts unless the window ends first, whole.
+    QVERIFY2(hint.top() > field.bottom() && hint.top() <= field.bottom() + 3,
+             qPrintable(QStringLiteral("hint at y %1, control ends at %2").arg(hint.top()).arg(field.bottom())));
+    QVERIFY2(hint.left() == field.left() || (hint.left() < field.left() && hint.right() >= window.right() - 12),
+             qPrintable(QStringLiteral("hint at x %1, control at %2").arg(hint.left()).arg(field.left())));
+    QVERIFY(hint.right() > field.left());
+    QVERIFY(window.contains(hint));
 }
 
 void TestRosterForm::helpOpensTheFormsTopic()

@@ -93,6 +93,7 @@ private Q_SLOTS:
     void enterPressesTheFocusedButton();
     void windowsOpenCentredOverTheMainWindow();
     void helpFromTheFormCanBeUsed();
+    void escapeClosesAnOpenListFirst();
 };
 
 void TestRosterFormFocus::nameOfferedEverywhereOnceFocusMoves()
@@ -361,6 +362,64 @@ void TestRosterFormFocus::helpFromTheFormCanBeUsed()
     QCOMPARE(typed, QStringLiteral("date"));
     // Windows opened later go over the main window again.
     QCOMPARE(ui.parentWindow(), &main);
+}
+
+void TestRosterFormFocus::escapeClosesAnOpenListFirst()
+{
+    // Escape as the keyboard delivers it, to the window: while a list is open over a cell it
+    // only closes the list; the next one asks before the typed name is thrown away, and No
+    // leaves the coach in the cell.
+    for (const bool completion : {true, false}) {
+        Fixture f;
+        f.g.PLAYERQUEUE.PLAYER.set(QStringLiteral("Cleo"));
+        INSERTPLAYERQUEUEPROC(f.g);
+        f.ui.answers = {SystemUi::No, SystemUi::Yes};
+        bool openAfterList = false;
+        std::size_t askedAfterList = 99;
+        bool openAfterNo = false;
+        QString focusAfterNo;
+        QString typedAfterNo;
+        const auto ran = whileModal([&](QWidget *form) {
+            QVERIFY(QTest::qWaitForWindowActive(form));
+            focusOn(form, "GLF_P32");
+            auto *cell = control<QComboBox>(form, QStringLiteral("GLF_P32"));
+            QWidget *list = nullptr;
+            if (completion) {
+                typeHere(QStringLiteral("C"));   // offers "Cleo"
+                list = cell->completer()->popup();
+            } else {
+                typeHere(QStringLiteral("Dot"));
+                cell->showPopup();
+                list = cell->view();
+            }
+            QTRY_VERIFY(list->isVisible());
+            QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+            QTRY_VERIFY(!list->isVisible());
+            QTest::qWait(100);
+            openAfterList = form->isVisible();
+            askedAfterList = f.ui.messages.size();
+
+            QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_P32"));
+            QTest::keyClick(form->windowHandle(), Qt::Key_Escape);   // answered No
+            openAfterNo = form->isVisible();
+            QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_P32"));
+            focusAfterNo = focusedControl(form);
+            typeHere(QStringLiteral("x"));
+            typedAfterNo = cell->currentText();
+            QTest::keyClick(form->windowHandle(), Qt::Key_Escape);   // answered Yes
+            QTRY_VERIFY(!form->isVisible());
+        });
+        NEWROUND(f.g, f.players);
+        const char *which = completion ? "completion list" : "drop-down list";
+        QVERIFY2(*ran, which);
+        QVERIFY2(openAfterList, which);
+        QCOMPARE(askedAfterList, std::size_t(0));
+        QVERIFY2(openAfterNo, which);
+        QCOMPARE(focusAfterNo, QStringLiteral("GLF_P32"));
+        QCOMPARE(typedAfterNo, completion ? QStringLiteral("Cx") : QStringLiteral("Dotx"));
+        QCOMPARE(f.ui.messages.size(), std::size_t(2));
+        QCOMPARE(f.g.SAVEROUND, 0);
+    }
 }
 
 QTEST_MAIN(TestRosterFormFocus)

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
+#include <QLineEdit>
 #include <QListView>
 #include <QRadioButton>
 #include <QTabBar>
@@ -122,6 +123,7 @@ private Q_SLOTS:
     void newCancelled();
     void editSavedTwiceThenReloaded();
     void editCancelledAfterChangingTheDate();
+    void changedFormAsksBeforeItIsThrownAway();
     void copySavedUnchanged();
     void copyAndEditOnAnEmptyFile();
     void deleteConfirmedThenClosedWithTheKeyboard();
@@ -300,6 +302,54 @@ void TestRosterFlows::editCancelledAfterChangingTheDate()
     QCOMPARE(second.opponent, QStringLiteral("Hawks"));
     QCOMPARE(deletedCount(file), 0);
     QCOMPARE(readTeamFile(file).size(), std::size_t(3));
+}
+
+void TestRosterFlows::changedFormAsksBeforeItIsThrownAway()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeTeamFile(file, twoRosters()));
+    s.start();
+    const std::size_t recordsBefore = readTeamFile(file).size();
+
+    // Unchanged: Escape closes the form at once.
+    s.modals.expect(QStringLiteral("Edit Game Roster"), [](QWidget *form) {
+        QTest::keyClick(form->focusWidget(), Qt::Key_Escape);
+    });
+    s.trigger("EDIT");
+    QVERIFY(s.modals.done());
+    QVERIFY(s.ui.messages.empty());
+
+    // Changed: Escape asks, No keeps the form with the typed opponent; the close box asks
+    // again and Yes leaves it as Cancel would.
+    bool keptAfterNo = false;
+    QString opponentAfterNo;
+    s.ui.answers = {SystemUi::No, SystemUi::Yes};
+    s.modals.expect(QStringLiteral("Edit Game Roster"), [&](QWidget *form) {
+        auto *opponent = form->findChild<QLineEdit *>(QStringLiteral("GLF_CUST1"));
+        QVERIFY(opponent);
+        opponent->setFocus();
+        opponent->end(false);
+        QTest::keyClicks(opponent, QStringLiteral(" II"));
+        QTest::keyClick(opponent, Qt::Key_Escape);
+        keptAfterNo = form->isVisible();
+        opponentAfterNo = opponent->text();
+        form->close();
+    });
+    s.trigger("EDIT");
+    QVERIFY(s.modals.done());
+    QVERIFY(keptAfterNo);
+    QCOMPARE(opponentAfterNo, QStringLiteral("Hawks II"));
+    QCOMPARE(s.ui.messages.size(), std::size_t(2));
+    for (const ScriptedSystemUi::Message &m : s.ui.messages) {
+        QCOMPARE(m.text, QStringLiteral("Discard the changes to this roster?"));
+        QCOMPARE(m.caption, QStringLiteral("Edit Game Roster"));
+    }
+    QCOMPARE(s.ui.messages.back().answer, int(SystemUi::Yes));
+    // Nothing stored: the file holds the roster as it was, and so does the buffer.
+    QCOMPARE(readTeamFile(file).size(), recordsBefore);
+    QCOMPARE(deletedCount(file), 0);
+    QCOMPARE(s.g->GLF.CUST1.get(), QStringLiteral("Hawks"));
 }
 
 void TestRosterFlows::copySavedUnchanged()
