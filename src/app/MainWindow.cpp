@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -28,6 +29,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeView>
 
 #include <algorithm>
@@ -87,31 +89,22 @@ void paintNavy(QWidget *w)
     w->setPalette(p);
 }
 
-// The window definition: the layout of a window at most 429 units wide, the arrangement of
-// the wide one at the design's scale, with the four buttons in two rows so they keep their
-// 50 x 50. RESOLUTION replaces the coordinates it names and keeps the rest.
-const std::vector<MainWindow::Place> &definitionTable()
+// Spacing of the narrow layout, in dialog units of the window font.
+constexpr int kMarginX = 3, kMarginY = 5, kMarginBottom = 3;  // the sheet from the window's edges
+constexpr int kPadX = 6, kPadY = 4;                           // the controls from the sheet's edges
+constexpr int kGapX = 6, kGapY = 3;                           // between neighbouring controls
+constexpr int kButton = 50, kButtonGap = 3;                   // the roster buttons, two by two
+constexpr int kPanelInsetX = 5, kPanelInsetY = 4;             // the panel's controls from its edges
+// The radio buttons keep the window definition's distances from the "List By:" caption.
+constexpr int kListByX = 12, kCourseX = 57, kScoreX = 111, kDateX = 157;
+// The player list shows names of this many characters whole (a name field's width), and
+// gives up room down to the lower figure before the match list loses a column.
+constexpr int kPlayerChars = 20, kPlayerCharsMin = 12;
+
+// The item delegate draws a row's text this far inside the row on either side.
+int itemTextMargin(const QAbstractItemView *view)
 {
-    static const std::vector<MainWindow::Place> table = {
-        {"SHEET", 3, 5, 417, 245},
-        {"LISTTITLE", 70, 22, -1, -1},
-        {"GOLFLIST", 9, 38, 223, 182},
-        {"PANEL", 239, 20, 175, 223},
-        {"LISTBY", 12, 228, -1, -1},
-        {"LISTBYSCORE", 12, 228, -1, -1},
-        {"LBCOURSE", 57, 229, -1, -1},
-        {"LBSCORE", 111, 229, -1, -1},
-        {"LBDATE", 157, 229, -1, -1},
-        {"TOTSTATS", 256, 25, -1, -1},
-        {"NEW", 245, 42, 50, 50},
-        {"EDITROUND", 298, 42, 50, 50},
-        {"COPYROUND", 245, 95, 50, 50},
-        {"DELETE", 298, 95, 50, 50},
-        {"ROSTERLIST", 354, 42, -1, -1},
-        {"PLAYERLIST", 354, 54, 55, 183},
-        {"GHOLE", 245, 150, -1, -1},
-    };
-    return table;
+    return view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
 }
 
 }  // namespace
@@ -262,6 +255,7 @@ void MainWindow::buildControls()
     PLAYERLIST->setUniformItemSizes(true);
     PLAYERLIST->setEditTriggers(QAbstractItemView::NoEditTriggers);
     PLAYERLIST->setSelectionMode(QAbstractItemView::SingleSelection);
+    PLAYERLIST->viewport()->installEventFilter(this);
 
     TOTSTATS = new QLabel(QStringLiteral("The Tavimar"), central);
     TOTSTATS->setObjectName(QStringLiteral("TOTSTATS"));
@@ -322,6 +316,7 @@ void MainWindow::buildControls()
     setTabOrder(DELETE, PLAYERLIST);
 
     applyDefinitionLayout();
+    central->installEventFilter(this);
 }
 
 void MainWindow::setModels(QAbstractItemModel *matches, QAbstractItemModel *players)
@@ -364,33 +359,14 @@ void MainWindow::applyColumnWidths()
         if (units.isValid())
             GOLFLIST->setColumnWidth(c, du.x(units.toInt()));
     }
+    // The narrow layout gives the list the room of the new format's columns.
+    if (!m_wide)
+        layOutNarrow();
 }
 
 double MainWindow::widthInUnits() const
 {
     return DialogUnits(font()).unitsX(width());
-}
-
-void MainWindow::place(const std::vector<Place> &table)
-{
-    const DialogUnits du(font());
-    for (const Place &p : table) {
-        auto *w = centralWidget()->findChild<QWidget *>(QLatin1String(p.control));
-        if (w == nullptr)
-            continue;
-        QPoint at(du.x(p.x), du.y(p.y));
-        // The radio buttons lie in their group; the table gives window positions.
-        if (w->parentWidget() == LISTBYSCORE)
-            at -= LISTBYSCORE->pos();
-        if (w == LISTBYSCORE) {
-            w->move(at);
-            continue;
-        }
-        const QSize size(p.w < 0 ? w->sizeHint().width() : du.x(p.w),
-                         p.h < 0 ? w->sizeHint().height() : du.y(p.h));
-        w->setGeometry(QRect(at, size));
-    }
-    fitRadioGroup();
 }
 
 void MainWindow::fitPicture(int roomWidth, int roomHeight)
@@ -469,8 +445,92 @@ void MainWindow::applyDefinitionLayout()
 {
     m_wide = false;
     TOTSTATS->setFont(layoutFont(QStringLiteral("Arial"), 11, true));
-    place(definitionTable());
-    fitPicture(PANEL->geometry().right() - 4 - GHOLE->x(), PANEL->geometry().bottom() - 4 - GHOLE->y());
+    for (QWidget *w : std::initializer_list<QWidget *>{LISTTITLE, TOTSTATS, LISTBY, ROSTERLIST, LBCOURSE, LBSCORE, LBDATE})
+        w->resize(w->sizeHint());
+    layOutNarrow();
+}
+
+int MainWindow::listWidthFor(QAbstractItemView *view, int contentWidth) const
+{
+    return contentWidth + 2 * view->frameWidth() + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+}
+
+bool MainWindow::nameIsCut(const QModelIndex &index) const
+{
+    // The row as far as the viewport shows it.
+    const QRect shown = PLAYERLIST->visualRect(index).intersected(PLAYERLIST->viewport()->rect());
+    const int room = shown.width() - 2 * itemTextMargin(PLAYERLIST);
+    return PLAYERLIST->fontMetrics().horizontalAdvance(index.data().toString()) > room;
+}
+
+void MainWindow::layOutNarrow()
+{
+    // A window that does not hold the wide layout is laid out from its own size, each time
+    // it changes: the match list gets the room for all its columns, the player list the room
+    // for whole names, and the sheet covers the whole working area.
+    const DialogUnits du(font());
+    const QSize area = centralWidget()->size();
+
+    const QRect sheet(du.x(kMarginX), du.y(kMarginY), std::max(area.width() - 2 * du.x(kMarginX), 0),
+                      std::max(area.height() - du.y(kMarginY) - du.y(kMarginBottom), 0));
+    SHEET->setGeometry(sheet);
+    const int pageTop = sheet.top() + SHEET->tabBar()->sizeHint().height();
+    const int left = sheet.left() + du.x(kPadX);
+    const int right = sheet.right() - du.x(kPadX);   // last column inside
+    const int bottom = sheet.bottom() - du.y(kPadY); // last row inside
+
+    // The panel's width: the buttons two by two, and the player list beside them.
+    const int grid = 2 * du.x(kButton) + du.x(kButtonGap);
+    const int textMargins = 2 * itemTextMargin(PLAYERLIST);
+    const int playerWide = listWidthFor(PLAYERLIST, du.x(4 * kPlayerChars) + textMargins);
+    const int playerNarrow = listWidthFor(PLAYERLIST, du.x(4 * kPlayerCharsMin) + textMargins);
+    const int panelFrame = 2 * du.x(kPanelInsetX) + grid + du.x(kGapX);
+    const int listWanted = listWidthFor(GOLFLIST, GOLFLIST->header()->length());
+    const int room = right - left + 1 - du.x(kGapX);
+    const int player = std::clamp(room - listWanted - panelFrame, playerNarrow, playerWide);
+    const int panelWidth = panelFrame + player;
+
+    const QRect panel(right + 1 - panelWidth, pageTop + du.y(kGapY), panelWidth,
+                      std::max(bottom + 1 - pageTop - du.y(kGapY), 0));
+    PANEL->setGeometry(panel);
+
+    // Left: the caption, the match list under it, the order choice along the bottom.
+    const int listRight = panel.left() - du.x(kGapX);
+    const int rowHeight = std::max(LISTBY->height(), LBCOURSE->height());
+    const int rowTop = bottom + 1 - rowHeight;
+    LISTBYSCORE->move(du.x(kListByX), rowTop);
+    LISTBY->move(du.x(kListByX), rowTop + (rowHeight - LISTBY->height()) / 2);
+    const int radioTop = (rowHeight - LBCOURSE->height()) / 2;
+    LBCOURSE->move(du.x(kCourseX) - du.x(kListByX), radioTop);
+    LBSCORE->move(du.x(kScoreX) - du.x(kListByX), radioTop);
+    LBDATE->move(du.x(kDateX) - du.x(kListByX), radioTop);
+    fitRadioGroup();
+
+    const int titleLeft = left + std::max((listRight - left - LISTTITLE->width()) / 2, 0);
+    LISTTITLE->move(titleLeft, pageTop + du.y(kGapY));
+    const int listTop = LISTTITLE->geometry().bottom() + 1 + du.y(kGapY);
+    GOLFLIST->setGeometry(left, listTop, std::max(listRight - left, 0), std::max(rowTop - du.y(kGapY) - listTop, 0));
+
+    // Right, on the panel: the title, the four buttons, the picture under them, and the
+    // player list beside the buttons under its caption.
+    const int inLeft = panel.left() + du.x(kPanelInsetX);
+    const int inBottom = panel.bottom() - du.y(kPanelInsetY);
+    TOTSTATS->move(inLeft, panel.top() + du.y(kPanelInsetY));
+    const int buttonsTop = TOTSTATS->geometry().bottom() + 1 + du.y(kGapY);
+    const int step = du.x(kButton) + du.x(kButtonGap);
+    const int rowStep = du.y(kButton) + du.y(kButtonGap);
+    QToolButton *const buttons[] = {NEW, EDITROUND, COPYROUND, DELETE};
+    for (int i = 0; i < 4; ++i)
+        buttons[i]->setGeometry(inLeft + (i % 2) * step, buttonsTop + (i / 2) * rowStep, du.x(kButton), du.y(kButton));
+
+    const int playerLeft = inLeft + grid + du.x(kGapX);
+    ROSTERLIST->move(playerLeft, buttonsTop);
+    const int playerTop = ROSTERLIST->geometry().bottom() + 1 + du.y(kGapY);
+    PLAYERLIST->setGeometry(playerLeft, playerTop, player, std::max(inBottom + 1 - playerTop, 0));
+
+    const int pictureTop = DELETE->geometry().bottom() + 1 + du.y(kGapY);
+    fitPicture(grid, inBottom + 1 - pictureTop);
+    GHOLE->move(inLeft + (grid - GHOLE->width()) / 2, pictureTop);
 }
 
 void MainWindow::fitRadioGroup()
@@ -605,6 +665,19 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == centralWidget() && event->type() == QEvent::Resize && !m_wide)
+        layOutNarrow();
+    if (PLAYERLIST != nullptr && watched == PLAYERLIST->viewport() && event->type() == QEvent::ToolTip) {
+        // A name too long for the list's width is shown whole in a tool tip.
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = PLAYERLIST->indexAt(help->pos());
+        if (index.isValid() && nameIsCut(index))
+            QToolTip::showText(help->globalPos(), index.data().toString(), PLAYERLIST->viewport(),
+                               PLAYERLIST->visualRect(index));
+        else
+            QToolTip::hideText();
+        return true;
+    }
     if (watched == GOLFLIST && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 class QAbstractItemModel;
+class QAbstractItemView;
+class QModelIndex;
 class QAction;
 class QButtonGroup;
 class QFrame;
@@ -31,13 +33,6 @@ class MainWindow final : public QMainWindow, public BrowserView
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MainWindow)
 public:
-    // One control's place in dialog units; -1 keeps the control's natural size.
-    struct Place
-    {
-        const char *control;
-        double x, y, w, h;
-    };
-
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -97,11 +92,13 @@ protected:
 private:
     void buildMenus();
     void buildControls();
-    void place(const std::vector<Place> &table);
     QToolButton *makeRosterButton(const char *name, const QString &text, const QString &tip,
                                   const QString &icon);
     std::vector<std::pair<QWidget *, QRect>> resolutionRects() const;
     void applyDefinitionLayout();
+    void layOutNarrow();
+    int listWidthFor(QAbstractItemView *view, int contentWidth) const;
+    bool nameIsCut(const QModelIndex &index) const;
     void applyColumnWidths();
     void fitRadioGroup();
     void fitPicture(int roomWidth, int roomHeight);
