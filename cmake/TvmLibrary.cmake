@@ -28,6 +28,17 @@ function(tvm_tests folder)
     if(TARGET tvm_filehelper)
       add_dependencies(${target} tvm_filehelper)
     endif()
+    # Labels: "x11" needs a real X server, "gui" drives the whole program, "faults" is the
+    # long fault-injection run; everything else is a quick "unit" test (scripts/test.sh -L unit).
+    if(base MATCHES "^tst_x11_")
+      set(label x11)
+    elseif(folder STREQUAL "gui")
+      set(label gui)
+    elseif(base STREQUAL "tst_faultinjection")
+      set(label faults)
+    else()
+      set(label unit)
+    endif()
     if(base MATCHES "^tst_x11_")
       find_program(XVFB_RUN xvfb-run REQUIRED)
       add_test(NAME ${target}
@@ -42,6 +53,7 @@ function(tvm_tests folder)
     set_tests_properties(${target} PROPERTIES
       WORKING_DIRECTORY ${work}
       TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=${platform};HOME=${work};XDG_CONFIG_HOME=${work}/config;XDG_RUNTIME_DIR=${work};ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1;TVM_TEST_HELPER=$<TARGET_FILE:tvm_filehelper>")
+      LABELS ${label}
+      ENVIRONMENT "QT_QPA_PLATFORM=${platform};HOME=${work};XDG_CONFIG_HOME=${work}/config;XDG_RUNTIME_DIR=${work};ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1;TVM_TEST_HELPER=$<TARGET_FILE:tvm_filehelper>")
   endforeach()
 endfunction()
