@@ -1,6 +1,5 @@
 #include "FiveInningReport.h"
 
-#include "FiveInningReportSeam.h"
 #include "ProgressWindow.h"
 #include "ReportPreview.h"
 #include "RosterPage.h"
@@ -24,11 +23,6 @@ namespace tvm {
 
 namespace {
 
-ReportPreviewCall &previewCall()
-{
-    static ReportPreviewCall call;
-    return call;
-}
 
 // The procedure's state and routines; one object per call of FIVEINNINGREPORT.
 class FiveInningReport
@@ -109,8 +103,8 @@ void FiveInningReport::run()
         if (!m_report.endPage())
             renderFailed();
         else if (!PRINTPREVIEWQUEUE.isEmpty()) {
-            if (previewCall())
-                previewCall()(m_g, PRINTPREVIEWQUEUE);
+            if (m_g.reportPreview)
+                m_g.reportPreview(m_g, PRINTPREVIEWQUEUE);
             else
                 REPORTPREVIEW(m_g, PRINTPREVIEWQUEUE);
             if (m_g.GLOBALRESPONSE == 1 && !m_report.flush(m_g.ui) && !m_report.lastError().isEmpty()) {
@@ -230,7 +224,6 @@ void FiveInningReport::PROCEDURERETURN()
 
 }  // namespace
 
-void setFiveInningPreviewCall(ReportPreviewCall call) { previewCall() = std::move(call); }
 
 void FIVEINNINGREPORT(Globals &g)
 {

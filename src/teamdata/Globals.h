@@ -8,8 +8,10 @@
 #include "platform/ErrorState.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 namespace tvm {
 
@@ -40,6 +42,10 @@ struct Globals
     std::int64_t PENDINGADD = 0;
     std::int32_t GLOBALREQUEST = 0;
     std::int32_t GLOBALRESPONSE = 0;
+
+    // Stands in for the roster report's preview while set, so a test can look at the pages
+    // and answer for the coach; empty: the real preview.
+    std::function<void(Globals &, const QStringList &)> reportPreview;
 
     QString helpFile = QStringLiteral("tvm.hlp");
 };

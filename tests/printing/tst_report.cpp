@@ -3,7 +3,6 @@
 // to a PDF file through the scripted print dialog.
 
 #include "printing/FiveInningReport.h"
-#include "printing/FiveInningReportSeam.h"
 #include "printing/ProgressWindow.h"
 
 #include "platform/DialogUnits.h"
@@ -128,7 +127,7 @@ private:
     PreviewSeen *stubPreview(int answer)
     {
         auto seen = std::make_shared<PreviewSeen>();
-        setFiveInningPreviewCall([seen, answer](Globals &g, const QStringList &queue) {
+        m_g->reportPreview = [seen, answer](Globals &g, const QStringList &queue) {
             ++seen->calls;
             seen->files = queue;
             for (const QString &f : queue) {
@@ -139,7 +138,7 @@ private:
             }
             seen->progressStillShown = visibleTopLevel<ProgressWindow>(QStringLiteral("Generating Report")) != nullptr;
             g.GLOBALRESPONSE = answer;
-        });
+        };
         m_seen = seen;
         return seen.get();
     }
@@ -160,7 +159,6 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        setFiveInningPreviewCall({});
         m_seen.reset();
         m_g.reset();
         m_ui.reset();
