@@ -325,9 +325,14 @@ void HelpWindow::markKeyword(const Topic &topic, const QString &keyword)
 
 void showHelpViewer(QWidget *parent, const QString &topic)
 {
+    QPointer<HelpWindow> none;
+    showHelpViewer(parent, topic, none);
+}
+
+void showHelpViewer(QWidget *parent, const QString &topic, QPointer<HelpWindow> &unowned)
+{
     // One help window per owner window. Owned by the window that asks, so that it stays
     // usable above that window even while it is modal.
-    static QPointer<HelpWindow> unowned;
     QWidget *owner = parent ? parent->window() : nullptr;
     HelpWindow *help = owner ? owner->findChild<HelpWindow *>(QString(), Qt::FindDirectChildrenOnly)
                              : unowned.data();

@@ -150,7 +150,7 @@ bool QtSystemUi::choosePrinter(QPrinter &printer)
 
 void QtSystemUi::showHelp(const QString &topic)
 {
-    showHelpViewer(owner(parentWindow()), topic);
+    showHelpViewer(owner(parentWindow()), topic, m_unownedHelp);
 }
 
 bool QtSystemUi::openUrl(const QUrl &url)

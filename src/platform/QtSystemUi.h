@@ -2,7 +2,11 @@
 
 #include "SystemUi.h"
 
+#include <QPointer>
+
 namespace tvm {
+
+class HelpWindow;
 
 // The system UI of the running program: Qt's message box, file and print dialogs, the help
 // viewer, the desktop's web browser and the beep.
@@ -26,6 +30,9 @@ public:
     // "Tavimar|*.tvm|ALL|*.*" (description|pattern pairs, patterns separated by ';')
     // as a Qt name filter: "Tavimar (*.tvm);;ALL (*)" ("*.*" means every file).
     static QString qtNameFilter(const QString &filter);
+
+private:
+    QPointer<HelpWindow> m_unownedHelp;   // the help window shown while no window is up
 };
 
 }  // namespace tvm
