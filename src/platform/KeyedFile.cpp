@@ -43,7 +43,7 @@ using sqlite::Value;
 
 namespace {
 
-constexpr int defaultWaitMs = 1000;
+constexpr int defaultWaitMs = kLockWaitMs;
 
 QByteArray quoted(const QByteArray &identifier)
 {

@@ -41,6 +41,9 @@ struct FileLayout
     std::function<void(const std::uint8_t *record, std::vector<QVariant> &out)> extract;
 };
 
+// The lock wait of a transaction and of an open, as the file layer's callers expect it.
+inline constexpr int kLockWaitMs = 1000;
+
 // Access codes of open(): low nibble access, high nibble sharing, as the Windows
 // runtime spells them. 0x22 = read/write, deny write to others.
 namespace OpenMode {
@@ -124,7 +127,7 @@ public:
     // never stays inside a transaction and the file is as it was before the begin. Should
     // SQLite itself roll a transaction back (a full disk, an I/O error), writes are refused
     // until the caller ends the transaction, so nothing goes to the file outside it.
-    FileResult logout(int waitMs = 1000);
+    FileResult logout(int waitMs = kLockWaitMs);
     FileResult commit();
     FileResult rollback();
     bool inTransaction() const;
@@ -141,7 +144,7 @@ private:
 class Transaction
 {
 public:
-    explicit Transaction(KeyedFile &file, int waitMs = 1000);
+    explicit Transaction(KeyedFile &file, int waitMs = kLockWaitMs);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
