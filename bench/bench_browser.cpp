@@ -11,7 +11,7 @@
 
 #include "browser/BrowserView.h"
 #include "browser/MatchList.h"
-#include "platform/ScriptedSystemUi.h"
+#include "support/ScriptedSystemUi.h"
 #include "teamdata/Globals.h"
 
 #include <benchmark/benchmark.h>

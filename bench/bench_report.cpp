@@ -13,7 +13,7 @@
 
 #include "platform/Fonts.h"
 #include "platform/ReportEngine.h"
-#include "platform/ScriptedSystemUi.h"
+#include "support/ScriptedSystemUi.h"
 #include "printing/ReportPreviewWindow.h"
 #include "printing/RosterPage.h"
 #include "teamdata/Globals.h"

@@ -10,7 +10,7 @@ namespace tvm {
 
 // Everything that would block a test or end the process goes through here: message boxes,
 // the halt notice, the system file dialogs, the print dialog, help, the web browser, the beep.
-// QtSystemUi is the real one; tests install ScriptedSystemUi.
+// QtSystemUi is the real one; tests install the scripted one of tests/support.
 class SystemUi
 {
 public:

@@ -5,7 +5,7 @@
 
 #include "browser/BrowserView.h"
 #include "browser/MatchList.h"
-#include "platform/ScriptedSystemUi.h"
+#include "support/ScriptedSystemUi.h"
 #include "teamdata/Globals.h"
 #include "teamdata/TeamRecord.h"
 

@@ -4,7 +4,7 @@
 #include "support_browser.h"
 
 #include "browser/PlayerList.h"
-#include "platform/ScriptedSystemUi.h"
+#include "support/ScriptedSystemUi.h"
 #include "teamdata/Globals.h"
 
 #include <QAbstractItemModelTester>

@@ -7,7 +7,7 @@
 #include "forms/SplashAbout.h"
 #include "platform/DialogUnits.h"
 #include "platform/Fonts.h"
-#include "platform/ScriptedSystemUi.h"
+#include "support/ScriptedSystemUi.h"
 #include "teamdata/Globals.h"
 
 #include <QDialog>

@@ -7,7 +7,7 @@
 #include "forms/RosterForm.h"
 #include "platform/DialogUnits.h"
 #include "platform/Fonts.h"
-#include "platform/ScriptedSystemUi.h"
+#include "support/ScriptedSystemUi.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
 

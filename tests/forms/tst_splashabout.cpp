@@ -4,7 +4,7 @@
 #include "forms/SplashAbout.h"
 #include "platform/DialogUnits.h"
 #include "platform/Fonts.h"
-#include "platform/ScriptedSystemUi.h"
+#include "support/ScriptedSystemUi.h"
 #include "platform/Settings.h"
 #include "teamdata/Globals.h"
 

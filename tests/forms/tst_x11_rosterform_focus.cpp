@@ -10,7 +10,7 @@
 #include "forms/SplashAbout.h"
 #include "platform/Fonts.h"
 #include "platform/QtSystemUi.h"
-#include "platform/ScriptedSystemUi.h"
+#include "support/ScriptedSystemUi.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/DisplayOrvande.h"
 #include "app/MainWindow.h"
-#include "platform/ScriptedSystemUi.h"
+#include "support/ScriptedSystemUi.h"
 #include "teamdata/Globals.h"
 #include "teamdata/TeamRecord.h"
 

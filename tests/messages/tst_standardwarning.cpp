@@ -1,6 +1,6 @@
 #include "messages/StandardWarning.h"
 #include "platform/ErrorState.h"
-#include "platform/ScriptedSystemUi.h"
+#include "support/ScriptedSystemUi.h"
 
 #include <QTest>
 

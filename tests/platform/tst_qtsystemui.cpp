@@ -1,5 +1,5 @@
 #include "platform/QtSystemUi.h"
-#include "platform/ScriptedSystemUi.h"
+#include "support/ScriptedSystemUi.h"
 
 #include <QApplication>
 #include <QDir>

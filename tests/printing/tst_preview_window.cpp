@@ -9,7 +9,7 @@
 
 #include "platform/Fonts.h"
 #include "platform/PageImage.h"
-#include "platform/ScriptedSystemUi.h"
+#include "support/ScriptedSystemUi.h"
 #include "teamdata/Globals.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "teamdata/TeamFile.h"
 
 #include "platform/ErrorState.h"
-#include "platform/ScriptedSystemUi.h"
+#include "support/ScriptedSystemUi.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SystemUi.h"
+#include "platform/SystemUi.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,1 +1,0 @@
-namespace tvm_test { int anchor() { return 0; } }
