@@ -128,10 +128,16 @@ struct Fixture
         QCOMPARE_EQ_RET(file->create().code(), 0);
         QCOMPARE_EQ_RET(file->open().code(), 0);
         std::vector<std::int64_t> positions;
-        for (const auto &n : names) {
-            fill(n, n.isEmpty() ? QByteArray() : QByteArray("4") + n.left(1).toUpper(), int(n.size()));
-            QCOMPARE_EQ_RET(file->add().code(), 0);
-            positions.push_back(file->position());
+        // One transaction: thousands of synced commits would only make the fixture slow.
+        {
+            Transaction txn(*file);
+            QCOMPARE_EQ_RET(txn.begun().code(), 0);
+            for (const auto &n : names) {
+                fill(n, n.isEmpty() ? QByteArray() : QByteArray("4") + n.left(1).toUpper(), int(n.size()));
+                QCOMPARE_EQ_RET(file->add().code(), 0);
+                positions.push_back(file->position());
+            }
+            QCOMPARE_EQ_RET(txn.commit().code(), 0);
         }
         return positions;
     }
