@@ -100,6 +100,9 @@ void TestTeamRecord::fieldOffsets_data()
     row("CUST1", r.CUST1, 2958, 40);
     row("CUST2 = game 1", r.gameScore(1), 2998, 40);
     row("CUST3", r.CUST3, 3038, 40);
+    row("CUST3 = game 2", r.gameScore(2), 3038, 40);
+    row("CUST4 = game 3", r.gameScore(3), 3078, 40);
+    row("CUST5 = game 4", r.gameScore(4), 3118, 40);
     row("CUST6 = game 5", r.gameScore(5), 3158, 40);
     row("CUST7", r.CUST7, 3198, 40);
     row("CUST18", r.CUST18, 3638, 40);
