@@ -309,7 +309,8 @@ void TestTeamRecord::handicap_data()
     // At slope 226, 0.1 is exactly half a tenth and rounds up; a score one in the 18th decimal
     // below it rounds down.
     QTest::newRow("half at the last digit") << QByteArray("0.1") << 0 << 226 << qint64(1);
-    QTest::newRow("below half at the last digit") << QByteArray("0.099999999999999999") << 0 << 226 << qint64(0);
+    QTest::newRow("below half at the last digit")
+        << QByteArray("0.099999999999999999") << 0 << 226 << qint64(0);
     // Below the rating by a fraction: 0.5 - 1 = -0.5 tenths, away from zero; a hair more or
     // less on either side of the half.
     QTest::newRow("minus half a tenth") << QByteArray("0.05") << 1 << 113 << qint64(-1);
