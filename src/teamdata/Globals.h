@@ -40,8 +40,6 @@ struct Globals
     std::int64_t PENDINGADD = 0;
     std::int32_t GLOBALREQUEST = 0;
     std::int32_t GLOBALRESPONSE = 0;
-
-    QString helpFile = QStringLiteral("tvm.hlp");
 };
 
 }  // namespace tvm
