@@ -142,7 +142,7 @@ void computeHandicap(TeamRecord &r)
     // The handicap in tenths is round(113 · W / slope), halves away from zero, where
     // W = |10 · score − rating| (the rating is held in tenths), signed like 10 · score − rating,
     // and cut to the five digits of the field. A 20-digit score does not fit 64 bits, so the
-    // sum is done exactly in parts: 10 · score = T + g with T a whole number and 0 <= g < 1.
+    // sum is done exactly in parts: 10 · |score| = T + g with T a whole number and 0 <= g < 1.
     //
     // Only the result modulo 100000 is kept, and adding slope · 100000 to W adds
     // 113 · 100000 to the unrounded result, so T may be reduced modulo L = slope · 100000.
@@ -164,7 +164,7 @@ void computeHandicap(TeamRecord &r)
         T += L;
     const bool gZero = std::all_of(g.begin(), g.end(), [](char c) { return c == '0'; });
     const std::int64_t rating = r.COURSERATING.scaled();
-    // 10 · score − rating = ±(E + g).
+    // 10 · score − rating = ±(E + g), with the score's sign.
     const std::int64_t E = T - (score.negative ? -rating : rating);
     // W = Wi + Wf with Wi whole and 0 <= Wf < 1; only floor(226 · Wf) is needed below.
     bool exact = true;
