@@ -319,35 +319,6 @@ void printer(QPainter &p, int s)
     printerBody(p, s);
 }
 
-void printExit(QPainter &p, int s)
-{
-    printerBody(p, s);
-    QPen x(QColor(210, 20, 20), 3.2);
-    x.setCapStyle(Qt::RoundCap);
-    p.setPen(x);
-    p.drawLine(QPointF(5, 5), QPointF(27, 27));
-    p.drawLine(QPointF(27, 5), QPointF(5, 27));
-}
-
-void magnifier(QPainter &p, int s, bool plus)
-{
-    QPen handle(QColor(90, 60, 30), 5.0);
-    handle.setCapStyle(Qt::RoundCap);
-    p.setPen(handle);
-    p.drawLine(QPointF(20, 20), QPointF(28, 28));
-    QRadialGradient glass(QPointF(11, 10), 11);
-    glass.setColorAt(0, QColor(235, 245, 255));
-    glass.setColorAt(1, QColor(170, 200, 235));
-    p.setPen(QPen(QColor(60, 64, 72), 2.8));
-    p.setBrush(glass);
-    p.drawEllipse(QPointF(13, 13), 9, 9);
-    if (plus) {
-        p.setPen(QPen(QColor(20, 60, 160), pw(2.2, s, 1.5)));
-        p.drawLine(QPointF(13, 8.5), QPointF(13, 17.5));
-        p.drawLine(QPointF(8.5, 13), QPointF(17.5, 13));
-    }
-}
-
 // ---------------------------------------------------------------- the maker's logo (64 x 64)
 
 void logo(QPainter &p, int)
@@ -587,11 +558,6 @@ int main(int argc, char **argv)
     ok &= icon(images, QStringLiteral("Help4.ICO"), help, small);
     ok &= png(images, QStringLiteral("logo.png"), render(logo, 64));
     ok &= png(images, QStringLiteral("printer.png"), render(printer, 32));
-    ok &= png(images, QStringLiteral("printexit.png"), render(printExit, 32));
-    ok &= png(images, QStringLiteral("zoom.png"),
-              render([](QPainter &p, int s) { magnifier(p, s, false); }, 32));
-    ok &= png(images, QStringLiteral("zoomin.png"),
-              render([](QPainter &p, int s) { magnifier(p, s, true); }, 32));
     // the net picture goes out as PNG; drawicons.sh converts it to GIF
     ok &= png(images, QStringLiteral("volleyballnet.png"), netPicture());
     ok &= png(dist, QStringLiteral("example.tavimar.Tavimar.png"), render(volleyball, 256));

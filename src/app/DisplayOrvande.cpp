@@ -124,18 +124,16 @@ void DisplayOrvande::showMaximisedAndWait()
 void DisplayOrvande::start()
 {
     m_busy = true;
-    // 1. The help file.
-    g.helpFile = QStringLiteral("tvm.hlp");
-    // 2. The window, maximised; laid out again when it is wider than its design. The larger
+    // 1. The window, maximised; laid out again when it is wider than its design. The larger
     //    layout is only taken when the window holds it whole: on a screen between the two
     //    sizes it would push the player list and the picture out of sight.
     showMaximisedAndWait();
     if (needsResolution(m_window->widthInUnits()) && m_window->wideLayoutFits())
         m_window->applyResolution();
-    // 3.-8. Tab "ALL", order 1, settings, the default file, the load.
+    // 2.-7. Tab "ALL", order 1, settings, the default file, the load.
     m_list->startUp();
     m_window->setListOrder(m_list->LISTBYSCORE);
-    // 9. The splash window; 10. the first-time notice when the default file is new.
+    // 8. The splash window; 9. the first-time notice when the default file is new.
     GOLFSPLASH(g, m_options.splashTimeoutMs);
     if (g.NEWFILE == 1) {
         NEWFILEOPENED(g);

@@ -6,13 +6,15 @@
 #include "platform/QtSystemUi.h"
 #include "teamdata/Globals.h"
 
+#include <tvm/Version.h>
+
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavimar"));
-    QApplication::setApplicationVersion(QStringLiteral("1.2"));
+    QApplication::setApplicationVersion(QStringLiteral(TVM_VERSION_STRING));
     QGuiApplication::setDesktopFileName(QStringLiteral("example.tavimar.Tavimar"));
     // The main procedure ends the run itself, after Exit or the main window's close.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -401,12 +401,9 @@ void MatchList::removeEntries(std::int64_t position)
     Change change(*this, m_activeAll);
     std::size_t i = 0;
     while (i < ALLQUEUE.size()) {
-        g.error.clear();                      // fetching entry i of the table
-        CHECKERROR(g, QStringLiteral("Can't Get Element"));
+        // fetching entry i of the table cannot fail here
         if (ALLQUEUE[i].POINTER == position) {
-            ALLQUEUE.erase(ALLQUEUE.begin() + static_cast<std::ptrdiff_t>(i));
-            g.error.clear();
-            CHECKERROR(g, QStringLiteral("Can't Delete Element"));
+            ALLQUEUE.erase(ALLQUEUE.begin() + static_cast<std::ptrdiff_t>(i));   // nor can removing it
         } else {
             ++i;
         }
@@ -558,8 +555,7 @@ void MatchList::DELETECOURSE()
     const qsizetype index = findCourse(trimmedRaw(CURRENTTEXT));
     if (index < 0)
         return;                               // its tab went earlier in the same flow
-    g.error.clear();                          // the entry is fetched by its name
-    CHECKERROR(g, QStringLiteral("Can't Get Sheet Choice"));
+    // the entry was just found by its name, so fetching it cannot fail
     COURSEQUEUE.erase(COURSEQUEUE.begin() + index);
     m_view.removeTab(static_cast<int>(COURSEQUEUE.size()) + 2);
     RENAMECOURSES();
@@ -797,8 +793,7 @@ void MatchList::OPENORVANDE()
     g.error.clear();
 
     for (std::size_t i = 0; i < COURSEQUEUE.size(); ++i) {
-        g.error.clear();
-        CHECKERROR(g, QStringLiteral("Can't Get Match"));
+        // a table fetch by index cannot fail here
         m_view.appendTab();
         m_view.setTabText(static_cast<int>(i) + 2, COURSEQUEUE[i].COURSE.get());
     }

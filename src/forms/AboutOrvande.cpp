@@ -8,6 +8,8 @@
 #include "platform/SystemUi.h"
 #include "teamdata/Globals.h"
 
+#include <tvm/Version.h>
+
 #include <QDialog>
 #include <QFrame>
 #include <QIcon>
@@ -33,7 +35,7 @@ void ABOUTORVANDE(Globals &g)
     frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     frame->setLineWidth(2);
     layout.add(frame, 5, 5, 240, 135);
-    layout.add(textControl(&about, QObject::tr("Tavimar Version 1.2"),
+    layout.add(textControl(&about, QObject::tr("Tavimar Version %1").arg(QStringLiteral(TVM_VERSION_STRING)),
                            layoutFont(QStringLiteral("Arial"), 14, true), navyColour),
                50, 12);
 

@@ -8,6 +8,8 @@
 #include "platform/SystemUi.h"
 #include "teamdata/Globals.h"
 
+#include <tvm/Version.h>
+
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
@@ -66,7 +68,8 @@ GolfSplash::GolfSplash(QWidget *parent, int timeoutMs)
                                layoutFont(QStringLiteral("Arial"), 14, true), darkRedColour);
     site->setObjectName(QStringLiteral("WEBSITE"));
     layout.add(site, 143, 90);
-    layout.add(textControl(this, tr("Version 1.2"), layoutFont(QStringLiteral("Arial"), 8, true)),
+    layout.add(textControl(this, tr("Version %1").arg(QStringLiteral(TVM_VERSION_STRING)),
+                           layoutFont(QStringLiteral("Arial"), 8, true)),
                249, 155, 49, 11);
     layout.add(panel(this, QFrame::Sunken), 8, 142, 293, 12);
     layout.add(textControl(this, settings::copyrightLine(), font()), 63, 156, 182, 9);

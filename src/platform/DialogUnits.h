@@ -18,12 +18,10 @@ public:
     QRect rect(double x, double y, double w, double h) const;
     double unitsX(int pixels) const;     // pixels to horizontal units
     double unitsY(int pixels) const;
-    double baseX() const { return m_baseX; }  // average character width in pixels
-    double baseY() const { return m_baseY; }  // character height in pixels
 
 private:
-    double m_baseX;
-    double m_baseY;
+    double m_baseX;  // average character width in pixels
+    double m_baseY;  // character height in pixels
 };
 
 }  // namespace tvm

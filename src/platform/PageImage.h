@@ -28,7 +28,6 @@ public:
     explicit PageImage(const QRect &page) : m_page(page) {}
 
     QRect pageRect() const { return m_page; }
-    void setPageRect(const QRect &page) { m_page = page; }
     // True when the image has no usable page rectangle (nothing loaded).
     bool isNull() const { return m_page.isEmpty(); }
     int operationCount() const { return static_cast<int>(m_ops.size()); }

@@ -46,8 +46,6 @@ struct Globals
     // Stands in for the roster report's preview while set, so a test can look at the pages
     // and answer for the coach; empty: the real preview.
     std::function<void(Globals &, const QStringList &)> reportPreview;
-
-    QString helpFile = QStringLiteral("tvm.hlp");
 };
 
 }  // namespace tvm

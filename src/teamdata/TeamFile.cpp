@@ -4,6 +4,8 @@
 
 #include <QStringView>
 
+#include <algorithm>
+
 namespace tvm {
 
 namespace {
@@ -84,71 +86,103 @@ void BUILDKEYS(TeamRecord &r)
 
 namespace {
 
-// Wide enough for a 20-digit score scaled by 1130 without overflow.
-__extension__ typedef __int128 Wide;
+// A plain decimal number ("12", "-3", "7.25"): digits with at most one point and an optional
+// sign, kept as its digit strings.
+struct PlainNumber
+{
+    bool negative = false;
+    QByteArray whole;      // digits before the point
+    QByteArray fraction;   // digits after it
+};
 
-// Reads a plain decimal number ("12", "-3", "7.25"): digits with at most one point and an
-// optional sign. Gives the digits as an integer and the count of decimals.
-bool plainNumber(const QByteArray &text, Wide &digits, int &decimals)
+bool plainNumber(const QByteArray &text, PlainNumber &n)
 {
     const QByteArray t = text.trimmed();
     qsizetype i = 0;
-    bool negative = false;
+    n = PlainNumber{};
     if (i < t.size() && (t[i] == '-' || t[i] == '+'))
-        negative = t[i++] == '-';
-    digits = 0;
-    decimals = 0;
+        n.negative = t[i++] == '-';
     bool point = false;
-    int count = 0;
     for (; i < t.size(); ++i) {
         const char c = t[i];
-        if (c == '.' && !point) {
+        if (c == '.' && !point)
             point = true;
-        } else if (c >= '0' && c <= '9') {
-            digits = digits * 10 + (c - '0');
-            if (point)
-                ++decimals;
-            if (++count > 30)
-                return false;
-        } else {
+        else if (c >= '0' && c <= '9')
+            (point ? n.fraction : n.whole).append(c);
+        else
             return false;
-        }
     }
-    if (count == 0)
-        return false;
-    if (negative)
-        digits = -digits;
-    return true;
+    return !n.whole.isEmpty() || !n.fraction.isEmpty();
+}
+
+// floor(factor · 0.d1d2…dk) for the digits d1…dk, by long multiplication from the last digit;
+// exact tells whether the product had no fraction left.
+std::int64_t floorTimesFraction(std::int64_t factor, const QByteArray &digits, bool &exact)
+{
+    std::int64_t carry = 0;
+    exact = true;
+    for (qsizetype i = digits.size(); i-- > 0;) {
+        const std::int64_t p = (digits[i] - '0') * factor + carry;
+        exact = exact && p % 10 == 0;
+        carry = p / 10;
+    }
+    return carry;
 }
 
 }  // namespace
 
 void computeHandicap(TeamRecord &r)
 {
-    Wide score = 0;
-    int decimals = 0;
-    const int slope = r.SLOPE;
-    if (slope == 0 || !plainNumber(r.SCORE.raw(), score, decimals)) {
+    PlainNumber score;
+    const std::int64_t slope = r.SLOPE;
+    if (slope == 0 || !plainNumber(r.SCORE.raw(), score)) {
         r.HANDICAP.setScaled(0);
         return;
     }
-    // score = score / 10^decimals, rating = rating / 10; result in tenths:
-    // (score·10 − rating·10^decimals) · 1130 / (slope · 10^(decimals+1)).
-    Wide pow10 = 1;
-    for (int i = 0; i < decimals; ++i)
-        pow10 *= 10;
-    const Wide rating = r.COURSERATING.scaled();
-    const Wide numerator = (score * 10 - rating * pow10) * 1130;
-    const Wide denominator = static_cast<Wide>(slope) * pow10 * 10;
-    const Wide magnitude = numerator < 0 ? -numerator : numerator;
-    // Half up: halves go away from zero.
-    Wide tenths = (2 * magnitude + denominator) / (2 * denominator);
-    if (numerator < 0)
-        tenths = -tenths;
-    // Cut to the digits the field holds.
-    constexpr Wide limit = 100000;   // five digits of Packed<3, 1>
-    tenths %= limit;
-    r.HANDICAP.setScaled(static_cast<std::int64_t>(tenths));
+    // The handicap in tenths is round(113 · W / slope), halves away from zero, where
+    // W = |10 · score − rating| (the rating is held in tenths), signed like 10 · score − rating,
+    // and cut to the five digits of the field. A 20-digit score does not fit 64 bits, so the
+    // sum is done exactly in parts: 10 · |score| = T + g with T a whole number and 0 <= g < 1.
+    //
+    // Only the result modulo 100000 is kept, and adding slope · 100000 to W adds
+    // 113 · 100000 to the unrounded result, so T may be reduced modulo L = slope · 100000.
+    // A reduced T stays at least L, far above any rating, so the sign is kept too.
+    const std::int64_t L = slope * 100000;
+    const QByteArray tenthDigits = score.whole + score.fraction.left(1) +
+                                   (score.fraction.isEmpty() ? QByteArray("0") : QByteArray());
+    const QByteArray g = score.fraction.mid(1);
+    std::int64_t T = 0;
+    bool large = false;
+    for (const char c : tenthDigits) {
+        T = T * 10 + (c - '0');
+        if (T >= L) {
+            large = true;
+            T %= L;
+        }
+    }
+    if (large)
+        T += L;
+    const bool gZero = std::all_of(g.begin(), g.end(), [](char c) { return c == '0'; });
+    const std::int64_t rating = r.COURSERATING.scaled();
+    // 10 · score − rating = ±(E + g), with the score's sign.
+    const std::int64_t E = T - (score.negative ? -rating : rating);
+    // W = Wi + Wf with Wi whole and 0 <= Wf < 1; only floor(226 · Wf) is needed below.
+    bool exact = true;
+    const std::int64_t gPart = floorTimesFraction(226, g, exact);
+    std::int64_t Wi = E;
+    std::int64_t fractionPart = gPart;
+    if (E < 0) {
+        Wi = gZero ? -E : -E - 1;
+        // floor(226 · (1 − g)) = 226 − ceil(226 · g)
+        fractionPart = gZero ? 0 : 226 - gPart - (exact ? 0 : 1);
+    }
+    // round(113 · W / slope) = floor((226 · W + slope) / (2 · slope)), and floor(x / k) for a
+    // whole k is floor(floor(x) / k).
+    const std::int64_t magnitude = (226 * Wi + slope + fractionPart) / (2 * slope) % 100000;
+    const bool below = E < 0;
+    const bool above = E > 0 || (E == 0 && !gZero);
+    const bool negative = score.negative ? above : below;
+    r.HANDICAP.setScaled(negative ? -magnitude : magnitude);
 }
 
 void makeHeaderRecord(TeamRecord &buffer)

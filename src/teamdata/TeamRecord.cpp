@@ -1,5 +1,7 @@
 #include "TeamRecord.h"
 
+#include <QtGlobal>
+
 #include <initializer_list>
 
 namespace tvm {
@@ -26,6 +28,25 @@ void TeamRecord::clear()
     // Packed zero is the digit 0 with the positive sign, not all-zero bytes.
     COURSERATING.setScaled(0);
     HANDICAP.setScaled(0);
+}
+
+namespace {
+// The five game scores are separate members, not an array, so each is reached through its own
+// member pointer rather than by stepping a pointer past CUST2.
+constexpr Text<40> TeamRecord::*gameScores[] = {&TeamRecord::CUST2, &TeamRecord::CUST3, &TeamRecord::CUST4,
+                                                &TeamRecord::CUST5, &TeamRecord::CUST6};
+}  // namespace
+
+Text<40> &TeamRecord::gameScore(int game)
+{
+    Q_ASSERT(game >= 1 && game <= 5);
+    return this->*gameScores[game - 1];
+}
+
+const Text<40> &TeamRecord::gameScore(int game) const
+{
+    Q_ASSERT(game >= 1 && game <= 5);
+    return this->*gameScores[game - 1];
 }
 
 // The fields from HOLES to DATEKEY are one contiguous range in both layouts, in the same

@@ -66,8 +66,8 @@ struct TeamRecord
     Text<20> &cell(int row, int column) { return P[row - 1][column - 1]; }
     const Text<20> &cell(int row, int column) const { return P[row - 1][column - 1]; }
     // GLF:CUST2 … GLF:CUST6: the score of game 1..5.
-    Text<40> &gameScore(int game) { return (&CUST2)[game - 1]; }
-    const Text<40> &gameScore(int game) const { return (&CUST2)[game - 1]; }
+    Text<40> &gameScore(int game);
+    const Text<40> &gameScore(int game) const;
 
     void clear();                  // all text blank, all numbers zero
     std::uint8_t *bytes() { return reinterpret_cast<std::uint8_t *>(this); }

@@ -8,6 +8,8 @@
 #include "platform/Settings.h"
 #include "teamdata/Globals.h"
 
+#include <tvm/Version.h>
+
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -57,7 +59,7 @@ void TestSplashAbout::splashWindow()
     QVERIFY(flags & Qt::FramelessWindowHint);
     QVERIFY(pictureShown);
     for (const QString &t : {QStringLiteral("Tavimar"), QStringLiteral("Be sure to visit our web site at:"),
-                             settings::webSiteText(), QStringLiteral("Version 1.2"), settings::copyrightLine()})
+                             settings::webSiteText(), QStringLiteral("Version " TVM_VERSION_STRING), settings::copyrightLine()})
         QVERIFY2(texts.contains(t), qPrintable(t));
 }
 
@@ -157,7 +159,7 @@ void TestSplashAbout::aboutWindowAndLink()
         QCOMPARE(ui.urls.at(0), settings::webSiteAddress());
         QCOMPARE(ui.urls.at(1), settings::webSiteAddress());
         QVERIFY(logoShown);
-        for (const QString &t : {QStringLiteral("Tavimar Version 1.2"), QStringLiteral("Written by:"),
+        for (const QString &t : {QStringLiteral("Tavimar Version " TVM_VERSION_STRING), QStringLiteral("Written by:"),
                                  settings::makerName(), settings::copyrightLine()})
             QVERIFY2(texts.contains(t), qPrintable(t));
     }

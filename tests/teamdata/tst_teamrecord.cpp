@@ -100,6 +100,9 @@ void TestTeamRecord::fieldOffsets_data()
     row("CUST1", r.CUST1, 2958, 40);
     row("CUST2 = game 1", r.gameScore(1), 2998, 40);
     row("CUST3", r.CUST3, 3038, 40);
+    row("CUST3 = game 2", r.gameScore(2), 3038, 40);
+    row("CUST4 = game 3", r.gameScore(3), 3078, 40);
+    row("CUST5 = game 4", r.gameScore(4), 3118, 40);
     row("CUST6 = game 5", r.gameScore(5), 3158, 40);
     row("CUST7", r.CUST7, 3198, 40);
     row("CUST18", r.CUST18, 3638, 40);
@@ -297,6 +300,22 @@ void TestTeamRecord::handicap_data()
     QTest::newRow("two points") << QByteArray("1.2.3") << 0 << 113 << qint64(0);
     // 99999 x 113 = 11299887.0: five digits of it fit the field.
     QTest::newRow("cut to the field") << QByteArray("99999") << 0 << 1 << qint64(98870);
+    QTest::newRow("negative cut to the field") << QByteArray("-99999") << 0 << 1 << qint64(-98870);
+    // 10 x 12345678901234567890 - 725 = 123456789012345678175 tenths; the score alone is
+    // beyond 64 bits.
+    QTest::newRow("20 digits") << QByteArray("12345678901234567890") << 725 << 113 << qint64(78175);
+    // 10 x -1234567890123456789 - 725 = -12345678901234568615 tenths
+    QTest::newRow("19 digits negative") << QByteArray("-1234567890123456789") << 725 << 113 << qint64(-68615);
+    // At slope 226, 0.1 is exactly half a tenth and rounds up; a score one in the 18th decimal
+    // below it rounds down.
+    QTest::newRow("half at the last digit") << QByteArray("0.1") << 0 << 226 << qint64(1);
+    QTest::newRow("below half at the last digit")
+        << QByteArray("0.099999999999999999") << 0 << 226 << qint64(0);
+    // Below the rating by a fraction: 0.5 - 1 = -0.5 tenths, away from zero; a hair more or
+    // less on either side of the half.
+    QTest::newRow("minus half a tenth") << QByteArray("0.05") << 1 << 113 << qint64(-1);
+    QTest::newRow("just beyond minus half") << QByteArray("0.049999999999999999") << 1 << 113 << qint64(-1);
+    QTest::newRow("just within minus half") << QByteArray("0.050000000000000001") << 1 << 113 << qint64(0);
 }
 
 void TestTeamRecord::handicap()
