@@ -302,15 +302,24 @@ struct KeyedFile::Impl
             current = currentAtBegin;
     }
 
-    FileResult rollbackTransaction()
+    // Both ends of a transaction start alike: an open file inside a transaction of ours, and
+    // the running scan let go of its statement.
+    bool readyToEnd()
     {
         if (!requireOpen())
-            return result();
+            return false;
         if (!txnOpen && sqlite3_get_autocommit(db.get())) {
             error.set(Error::NotInTransaction);
-            return result();
+            return false;
         }
         suspendScan();
+        return true;
+    }
+
+    FileResult rollbackTransaction()
+    {
+        if (!readyToEnd())
+            return result();
         bool ok = true;
         if (!sqlite3_get_autocommit(db.get()))
             ok = exec(db.get(), "ROLLBACK");
@@ -325,13 +334,8 @@ struct KeyedFile::Impl
     // and finds the file and the connection as they were before the begin.
     FileResult commitTransaction()
     {
-        if (!requireOpen())
+        if (!readyToEnd())
             return result();
-        if (!txnOpen && sqlite3_get_autocommit(db.get())) {
-            error.set(Error::NotInTransaction);
-            return result();
-        }
-        suspendScan();
         if (rolledBackBehindUs()) {
             finishTransaction(false);
             error.set(Error::NotInTransaction, QStringLiteral("Transaction Rolled Back"));

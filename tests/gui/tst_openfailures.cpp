@@ -352,21 +352,15 @@ void TestOpenFailures::rescueBringsTheReadableRosters()
         // The open's checks pass: the load itself lists what can be read and tells of the rest.
         QCOMPARE(s.ui.messages.size(), std::size_t(1));
         QCOMPARE(s.ui.messages[0].caption, QStringLiteral("Damaged Team File"));
-        QStringList listed = s.column(0);
-        listed.sort();
-        readable.sort();
-        QCOMPARE(listed, readable);
-        s.exit();
-        QVERIFY(contents(file) == before);
-        return;
+    } else {
+        QVERIFY(s.ui.messages.size() >= 2);
+        QVERIFY2(s.ui.messages[0].text.contains(QStringLiteral("Rescue the rosters into a new team file?")),
+                 qPrintable(s.ui.messages[0].text));
+        QCOMPARE(s.ui.messages[0].defaultButton, SystemUi::No);
+        QCOMPARE(s.ui.messages[1].caption, QStringLiteral("Rosters Rescued"));
+        QCOMPARE(s.g->RSKFILE, s.path(QStringLiteral("team1-rescued.tvm")));
     }
-    QVERIFY(s.ui.messages.size() >= 2);
-    QVERIFY2(s.ui.messages[0].text.contains(QStringLiteral("Rescue the rosters into a new team file?")),
-             qPrintable(s.ui.messages[0].text));
-    QCOMPARE(s.ui.messages[0].defaultButton, SystemUi::No);
-    QCOMPARE(s.ui.messages[1].caption, QStringLiteral("Rosters Rescued"));
-    const QString rescued = s.path(QStringLiteral("team1-rescued.tvm"));
-    QCOMPARE(s.g->RSKFILE, rescued);
+    // Either way exactly the rosters SQLite can read are listed, and the file is as it was.
     QStringList listed = s.column(0);
     listed.sort();
     readable.sort();
