@@ -11,6 +11,7 @@
 
 #include "browser/BrowserView.h"
 #include "browser/MatchList.h"
+#include "support/HeadlessView.h"
 #include "support/ScriptedSystemUi.h"
 #include "teamdata/Globals.h"
 
@@ -37,35 +38,12 @@ using namespace tvm;
 
 namespace {
 
-class HeadlessView final : public BrowserView
-{
-public:
-    QStringList tabs{QStringLiteral("ALL")};
-    int tab = 1;
-    int row = 0;
-
-    int tabCount() const override { return static_cast<int>(tabs.size()); }
-    void appendTab() override { tabs.append(QString()); }
-    void removeTab(int t) override { tabs.removeAt(t - 1); }
-    void setTabText(int t, const QString &text) override { tabs[t - 1] = text; }
-    QString tabText(int t) const override { return t >= 1 && t <= tabs.size() ? tabs[t - 1] : QString(); }
-    int selectedTab() const override { return tab; }
-    void selectTab(int t) override { tab = t; }
-    void postTabChange() override {}
-    int selectedRow() const override { return row; }
-    void selectRow(int r) override { row = r; }
-    void listReset() override {}
-    void redisplay() override {}
-    void setWindowTitleText(const QString &) override {}
-    void postNewTeamFile() override {}
-};
-
 // The program's state for one load: globals, the view and the list model.
 struct Browser
 {
     ScriptedSystemUi ui;
     Globals g{ui};
-    HeadlessView view;
+    tvm_test::HeadlessView view;
     MatchList list{g, view};
 
     bool load(const QString &path)
