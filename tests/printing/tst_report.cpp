@@ -34,7 +34,8 @@ using namespace tvm;
 
 namespace {
 
-struct RosterSpec
+// What a stored roster holds for the report tests: its opponent, date and deleted flag.
+struct RosterContents
 {
     QString opponent;
     std::optional<QDate> date;
@@ -96,7 +97,7 @@ private:
     QString m_pdf;
 
     // The team file as the main window leaves it: open, not counted, header first.
-    void writeTeamFile(const std::vector<RosterSpec> &rosters)
+    void writeTeamFile(const std::vector<RosterContents> &rosters)
     {
         m_g->RSKFILE = m_dir->filePath(QStringLiteral("team1.tvm"));
         m_g->ORVANDE.setName(m_g->RSKFILE);
@@ -104,7 +105,7 @@ private:
         QVERIFY(m_g->ORVANDE.open());
         QVERIFY(writeHeaderRecord(m_g->ORVANDE, m_g->GLF));
         m_positions.clear();
-        for (const RosterSpec &r : rosters) {
+        for (const RosterContents &r : rosters) {
             m_g->GLF.clear();
             m_g->GLF.DELETED = r.deleted;
             m_g->GLF.COURSE.set(QStringLiteral("Varsity"));
@@ -188,7 +189,7 @@ private Q_SLOTS:
         QFETCH(QString, date);
 
         const QDate may1(2024, 5, 1);
-        std::vector<RosterSpec> rosters;
+        std::vector<RosterContents> rosters;
         if (withRosters) {
             rosters = {{QStringLiteral("Eagles"), may1},
                        {QStringLiteral("Hawks"), may1},
@@ -269,7 +270,7 @@ private Q_SLOTS:
         QFETCH(int, count);
         QFETCH(int, percent);
         QFETCH(QString, text);
-        std::vector<RosterSpec> rosters;
+        std::vector<RosterContents> rosters;
         for (int i = 0; i < count; ++i)
             rosters.push_back({QStringLiteral("Team %1").arg(i + 1), QDate(2023, 10, 2)});
         writeTeamFile(rosters);
