@@ -643,9 +643,7 @@ bool MatchList::DELETEPENDINGADD()
         done = txn.commit();
     if (done)
         return true;
-    const ErrorState failure = g.error;
-    (void)txn.rollback();
-    g.error = failure;
+    txn.abandon();
     CHECKERROR(g, QStringLiteral("Can't Delete Match"));
     return false;
 }
@@ -662,10 +660,8 @@ bool MatchList::SAVERECORD()
     backupBeforeWrite();
     Transaction txn(g.ORVANDE);
     auto fail = [&]() {
-        const ErrorState failure = g.error;
-        (void)txn.rollback();
+        txn.abandon();
         g.GLF = edited;                        // kept for another try
-        g.error = failure;
         CHECKERROR(g, QStringLiteral("Can't Add Saved Record"));
         return false;
     };
@@ -1135,10 +1131,8 @@ bool MatchList::markCurrentDeleted()
     if (done)
         done = txn.commit();
     if (!done) {
-        const ErrorState failure = g.error;
-        (void)txn.rollback();
+        txn.abandon();
         g.GLF.DELETED = 0;
-        g.error = failure;
         CHECKERROR(g, QStringLiteral("Can't Delete Match"));
         return false;
     }
@@ -1211,16 +1205,9 @@ bool MatchList::samePath(const QString &a, const QString &b) const
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
-// The file a new file under `chosen` replaces: a symbolic link keeps pointing where it did.
-static QString replacedBy(const QString &chosen)
-{
-    const QFileInfo info(chosen);
-    return info.isSymLink() ? QFileInfo(info.symLinkTarget()).absoluteFilePath() : info.absoluteFilePath();
-}
-
 bool MatchList::mayReplace(const QString &chosen, const QString &caption)
 {
-    const QString target = replacedBy(chosen);
+    const QString target = replacedFile(chosen);
     const QFileInfo info(target);
     if (!info.exists())
         return true;
@@ -1230,8 +1217,7 @@ bool MatchList::mayReplace(const QString &chosen, const QString &caption)
     };
     if (!info.isFile())
         return refuse(QStringLiteral(" is not a Tavimar team file and is not replaced."));
-    constexpr auto writable = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    if ((info.permissions() & writable) == 0 || !info.isWritable())
+    if (writeProtected(target))
         return refuse(QStringLiteral(" is read-only and is not replaced."));
     return g.ui.message(target + QStringLiteral(" already exists. Replace it?\n\nThe file there now is moved to the backup "
                                                 "folder ")
@@ -1244,7 +1230,7 @@ bool MatchList::mayReplace(const QString &chosen, const QString &caption)
 bool MatchList::moveAside(const QString &chosen, const QString &caption, QString &movedTo)
 {
     movedTo.clear();
-    const QString target = replacedBy(chosen);
+    const QString target = replacedFile(chosen);
     if (!QFileInfo::exists(target))
         return true;
     const Backups::Result moved = g.backups.moveAside(target);
@@ -1261,7 +1247,7 @@ void MatchList::moveBack(const QString &chosen, const QString &movedTo)
 {
     // The new file did not come: the old one goes back under its name.
     if (!movedTo.isEmpty())
-        QFile::rename(movedTo, replacedBy(chosen));
+        QFile::rename(movedTo, replacedFile(chosen));
 }
 
 void MatchList::fileNew()

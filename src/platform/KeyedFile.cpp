@@ -149,26 +149,6 @@ void syncFolderOf(const QString &path)
         ::fsync(folder.get());
 }
 
-// The file a new file under `path` takes the place of: a symbolic link keeps pointing where
-// it did, and the file it names is what gets replaced (as editors do).
-QString replacedFile(const QFileInfo &info)
-{
-    if (info.isSymLink())
-        return QFileInfo(info.symLinkTarget()).absoluteFilePath();
-    return info.absoluteFilePath();
-}
-
-// A file whose owner took every write permission away is not to be replaced: the rename that
-// replaces it would get past the protection.
-bool writeProtected(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return false;
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0
-           || ::access(QFile::encodeName(path).constData(), W_OK) != 0;
-}
-
 // How a sharing code maps onto an advisory lock held for the life of the connection:
 // a writer that denies anything to others holds it exclusively, a writer that shares
 // holds it shared (so a denying writer cannot come in), a sharing reader holds nothing.
@@ -185,6 +165,23 @@ int lockFor(int mode)
 }
 
 }  // namespace
+
+QString replacedFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return QFileInfo(info.symLinkTarget()).absoluteFilePath();
+    return info.absoluteFilePath();
+}
+
+bool writeProtected(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0
+           || ::access(QFile::encodeName(path).constData(), W_OK) != 0;
+}
 
 struct KeyedFile::Impl
 {
@@ -1081,7 +1078,7 @@ FileResult KeyedFile::Impl::createFile(bool withFirstRecord)
         d->error.set(Error::AccessDenied);
         return d->result();
     }
-    const QString target = replacedFile(info);
+    const QString target = replacedFile(info.filePath());
     // Someone else holding the old file keeps us from replacing it under them.
     Fd held;
     if (QFileInfo::exists(target)) {
@@ -1179,7 +1176,7 @@ FileResult KeyedFile::copyTo(const QString &target)
         d->error.set(Error::AccessDenied);
         return d->result();
     }
-    const QString final = replacedFile(dst);
+    const QString final = replacedFile(target);
     Fd held;
     if (QFileInfo::exists(final)) {
         if (writeProtected(final)) {
@@ -1517,8 +1514,14 @@ Transaction::Transaction(KeyedFile &file, int waitMs)
 
 Transaction::~Transaction()
 {
+    abandon();
+}
+
+void Transaction::abandon()
+{
     if (!m_active)
         return;
+    m_active = false;
     ErrorState &error = m_file.d->error;
     const ErrorState kept = error;
     (void)m_file.rollback();

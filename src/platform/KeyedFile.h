@@ -41,6 +41,13 @@ struct FileLayout
     std::function<void(const std::uint8_t *record, std::vector<QVariant> &out)> extract;
 };
 
+// The file that a new file under path takes the place of: a symbolic link keeps pointing
+// where it did, and the file it names is what gets replaced (as editors do).
+QString replacedFile(const QString &path);
+// A file whose owner took every write permission away (or that this user may not write) is
+// never replaced: the rename that replaces it would get past the protection.
+bool writeProtected(const QString &path);
+
 // The lock wait of a transaction and of an open, as the file layer's callers expect it.
 inline constexpr int kLockWaitMs = 1000;
 
@@ -153,6 +160,8 @@ public:
     bool active() const { return m_active; }
     FileResult commit();
     FileResult rollback();
+    // Rolls back now, keeping the ErrorState of the failure that led here for its report.
+    void abandon();
 
 private:
     KeyedFile &m_file;
