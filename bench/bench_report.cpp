@@ -11,8 +11,8 @@
 
 #include "TeamFileGenerator.h"
 
-#include "platform/Fonts.h"
-#include "platform/ReportEngine.h"
+#include "ui/Fonts.h"
+#include "report/ReportEngine.h"
 #include "support/ScriptedSystemUi.h"
 #include "printing/ReportPreviewWindow.h"
 #include "printing/RosterPage.h"

@@ -1,12 +1,12 @@
 // Draws the program's icons and pictures with QPainter and writes them into a folder.
 // Not part of the product build: resources/tools/drawicons.sh compiles and runs it, then
 // turns the net picture into a GIF with ImageMagick (Qt has no GIF writer). The volleyball
-// is the product's own paint routine (src/platform/ProgramIcon.cpp), compiled in with it.
+// is the product's own paint routine (src/report/ProgramIcon.cpp), compiled in with it.
 //
 // Every icon is designed on a 32 x 32 grid and painted anew at each size, so that the small
 // sizes get strokes of at least one pixel instead of a blurred downscale.
 
-#include "platform/ProgramIcon.h"
+#include "report/ProgramIcon.h"
 
 #include <QBuffer>
 #include <QByteArray>

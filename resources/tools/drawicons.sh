@@ -9,7 +9,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 g++ -std=c++20 -O1 -fPIC -Wall -Wextra -Wpedantic -DQT_NO_CAST_FROM_ASCII -I"$src" \
-    "$here/drawicons.cpp" "$src/platform/ProgramIcon.cpp" -o "$work/drawicons" $(pkg-config --cflags --libs Qt6Gui)
+    "$here/drawicons.cpp" "$src/report/ProgramIcon.cpp" -o "$work/drawicons" $(pkg-config --cflags --libs Qt6Gui)
 QT_QPA_PLATFORM=offscreen "$work/drawicons" "$res/images" "$res/dist"
 
 # Qt reads GIF but cannot write it: the net picture is drawn as PNG and converted here.

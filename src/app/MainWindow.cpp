@@ -2,9 +2,9 @@
 
 #include "browser/MatchTableModel.h"
 #include "browser/Resolution.h"
-#include "platform/DialogUnits.h"
-#include "platform/Fonts.h"
-#include "platform/Settings.h"
+#include "ui/DialogUnits.h"
+#include "ui/Fonts.h"
+#include "core/Settings.h"
 
 #include <QAbstractItemModel>
 #include <QAction>

@@ -2,8 +2,8 @@
 // the main procedure.
 #include "DisplayOrvande.h"
 
-#include "platform/Fonts.h"
-#include "platform/QtSystemUi.h"
+#include "ui/Fonts.h"
+#include "ui/QtSystemUi.h"
 #include "teamdata/Globals.h"
 
 #include <tvm/Version.h>

@@ -4,8 +4,8 @@
 #include "PlayerList.h"
 #include "PlayerNameCache.h"
 
-#include "platform/Settings.h"
-#include "platform/SystemUi.h"
+#include "core/Settings.h"
+#include "core/SystemUi.h"
 #include "teamdata/CheckError.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"

@@ -3,7 +3,7 @@
 #include "teamdata/FixedText.h"
 #include "teamdata/TeamRecord.h"
 
-#include "platform/ErrorState.h"
+#include "core/ErrorState.h"
 
 #include <QDate>
 #include <QString>

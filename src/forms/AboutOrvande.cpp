@@ -3,9 +3,9 @@
 #include "LayoutTable.h"
 #include "WindowRequest.h"
 
-#include "platform/Fonts.h"
-#include "platform/Settings.h"
-#include "platform/SystemUi.h"
+#include "ui/Fonts.h"
+#include "core/Settings.h"
+#include "core/SystemUi.h"
 #include "teamdata/Globals.h"
 
 #include <tvm/Version.h>

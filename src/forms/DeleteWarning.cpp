@@ -3,8 +3,8 @@
 #include "LayoutTable.h"
 #include "WindowRequest.h"
 
-#include "platform/Fonts.h"
-#include "platform/SystemUi.h"
+#include "ui/Fonts.h"
+#include "core/SystemUi.h"
 #include "teamdata/Globals.h"
 
 #include <QDialog>

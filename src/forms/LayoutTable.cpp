@@ -1,6 +1,6 @@
 #include "LayoutTable.h"
 
-#include "platform/SystemUi.h"
+#include "core/SystemUi.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DialogUnits.h"
+#include "ui/DialogUnits.h"
 
 #include <QColor>
 #include <QFont>

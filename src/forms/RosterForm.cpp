@@ -4,8 +4,8 @@
 #include "LayoutTable.h"
 
 #include "browser/PlayerList.h"
-#include "platform/Fonts.h"
-#include "platform/SystemUi.h"
+#include "ui/Fonts.h"
+#include "core/SystemUi.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
 

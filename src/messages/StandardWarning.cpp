@@ -1,7 +1,7 @@
 #include "StandardWarning.h"
 
-#include "platform/ErrorState.h"
-#include "platform/SystemUi.h"
+#include "core/ErrorState.h"
+#include "core/SystemUi.h"
 
 #include <optional>
 

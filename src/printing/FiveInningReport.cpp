@@ -5,8 +5,8 @@
 #include "RosterPage.h"
 
 #include "messages/StandardWarning.h"
-#include "platform/ReportEngine.h"
-#include "platform/SystemUi.h"
+#include "report/ReportEngine.h"
+#include "core/SystemUi.h"
 #include "teamdata/CheckOpen.h"
 #include "teamdata/Globals.h"
 

@@ -1,7 +1,7 @@
 #include "ProgressWindow.h"
 
-#include "platform/DialogUnits.h"
-#include "platform/Fonts.h"
+#include "ui/DialogUnits.h"
+#include "ui/Fonts.h"
 
 #include <QLabel>
 #include <QMetaObject>

@@ -2,7 +2,7 @@
 
 #include "ReportPreviewWindow.h"
 
-#include "platform/SystemUi.h"
+#include "core/SystemUi.h"
 #include "teamdata/Globals.h"
 
 namespace tvm {

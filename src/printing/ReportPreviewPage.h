@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PageImage.h"
+#include "report/PageImage.h"
 
 #include <QWidget>
 

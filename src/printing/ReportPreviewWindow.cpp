@@ -6,7 +6,7 @@
 #include "ReportPreviewSpinBox.h"
 #include "SelectDisplay.h"
 
-#include "platform/Fonts.h"
+#include "ui/Fonts.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -2,7 +2,7 @@
 
 #include "PreviewLogic.h"
 
-#include "platform/DialogUnits.h"
+#include "ui/DialogUnits.h"
 
 #include <QDialog>
 #include <QSizeF>

@@ -1,6 +1,6 @@
 #include "RosterPage.h"
 
-#include "platform/Fonts.h"
+#include "ui/Fonts.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/TeamRecord.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ReportEngine.h"
+#include "report/ReportEngine.h"
 
 #include <QFont>
 #include <QRect>

@@ -2,8 +2,8 @@
 
 #include "ReportPreviewSpinBox.h"
 
-#include "platform/DialogUnits.h"
-#include "platform/Fonts.h"
+#include "ui/DialogUnits.h"
+#include "ui/Fonts.h"
 
 #include <QDialog>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "Backups.h"
 
-#include "platform/SqliteHandles.h"
+#include "core/SqliteHandles.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "Globals.h"
 
-#include "platform/ErrorState.h"
-#include "platform/SystemUi.h"
+#include "core/ErrorState.h"
+#include "core/SystemUi.h"
 
 namespace tvm {
 

@@ -1,9 +1,9 @@
 #include "CheckOpen.h"
 
 #include "messages/StandardWarning.h"
-#include "platform/ErrorState.h"
-#include "platform/KeyedFile.h"
-#include "platform/SystemUi.h"
+#include "core/ErrorState.h"
+#include "core/KeyedFile.h"
+#include "core/SystemUi.h"
 
 namespace tvm {
 

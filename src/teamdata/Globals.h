@@ -5,7 +5,7 @@
 #include "TeamFile.h"
 #include "TeamRecord.h"
 
-#include "platform/ErrorState.h"
+#include "core/ErrorState.h"
 
 #include <QString>
 #include <QStringList>

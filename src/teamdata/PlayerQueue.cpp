@@ -1,6 +1,6 @@
 #include "PlayerQueue.h"
 
-#include "platform/ErrorState.h"
+#include "core/ErrorState.h"
 
 #include <algorithm>
 

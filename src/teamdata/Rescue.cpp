@@ -4,8 +4,8 @@
 #include "TeamFile.h"
 #include "TeamRecord.h"
 
-#include "platform/ErrorState.h"
-#include "platform/SqliteHandles.h"
+#include "core/ErrorState.h"
+#include "core/SqliteHandles.h"
 
 #include <QDir>
 #include <QFile>

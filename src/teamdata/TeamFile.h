@@ -2,7 +2,7 @@
 
 #include "TeamRecord.h"
 
-#include "platform/KeyedFile.h"
+#include "core/KeyedFile.h"
 
 namespace tvm {
 

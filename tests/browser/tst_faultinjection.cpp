@@ -12,7 +12,7 @@
 #include "support_browser.h"
 #include "support/FaultVfs.h"
 
-#include "platform/KeyedFile.h"
+#include "core/KeyedFile.h"
 #include "teamdata/TeamFile.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "support_browser.h"
 
 #include "browser/MatchTableModel.h"
-#include "platform/Settings.h"
+#include "core/Settings.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/TeamFile.h"
 

@@ -4,7 +4,7 @@
 
 #include "teamdata/Backups.h"
 
-#include "platform/Settings.h"
+#include "core/Settings.h"
 
 #include <QDir>
 #include <QFile>

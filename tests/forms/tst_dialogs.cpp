@@ -5,8 +5,8 @@
 #include "forms/Dialogs.h"
 #include "forms/RosterForm.h"
 #include "forms/SplashAbout.h"
-#include "platform/DialogUnits.h"
-#include "platform/Fonts.h"
+#include "ui/DialogUnits.h"
+#include "ui/Fonts.h"
 #include "support/ScriptedSystemUi.h"
 #include "teamdata/Globals.h"
 

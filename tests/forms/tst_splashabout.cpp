@@ -2,10 +2,10 @@
 #include "support_ModalDriver.h"
 
 #include "forms/SplashAbout.h"
-#include "platform/DialogUnits.h"
-#include "platform/Fonts.h"
+#include "ui/DialogUnits.h"
+#include "ui/Fonts.h"
 #include "support/ScriptedSystemUi.h"
-#include "platform/Settings.h"
+#include "core/Settings.h"
 #include "teamdata/Globals.h"
 
 #include <tvm/Version.h>

@@ -1,6 +1,6 @@
 #include "support_app.h"
 
-#include "platform/Settings.h"
+#include "core/Settings.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/TeamFile.h"
 

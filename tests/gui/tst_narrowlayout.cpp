@@ -2,7 +2,7 @@
 #include "support_app.h"
 
 #include "browser/Resolution.h"
-#include "platform/DialogUnits.h"
+#include "ui/DialogUnits.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>

@@ -3,7 +3,7 @@
 // dialog never proposes the name of a file that is there.
 #include "support_app.h"
 
-#include "platform/Settings.h"
+#include "core/Settings.h"
 
 #include <QDir>
 #include <QFile>

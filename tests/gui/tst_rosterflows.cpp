@@ -3,7 +3,7 @@
 #include "support_app.h"
 
 #include "browser/MatchList.h"
-#include "platform/Settings.h"
+#include "core/Settings.h"
 #include "teamdata/Backups.h"
 #include "teamdata/DayNumber.h"
 

@@ -1,5 +1,5 @@
 #include "messages/StandardWarning.h"
-#include "platform/ErrorState.h"
+#include "core/ErrorState.h"
 #include "support/ScriptedSystemUi.h"
 
 #include <QTest>

@@ -7,8 +7,8 @@
 #include "printing/ReportPreviewWindow.h"
 #include "printing/SelectDisplay.h"
 
-#include "platform/Fonts.h"
-#include "platform/PageImage.h"
+#include "ui/Fonts.h"
+#include "report/PageImage.h"
 #include "support/ScriptedSystemUi.h"
 #include "teamdata/Globals.h"
 

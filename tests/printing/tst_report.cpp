@@ -5,9 +5,9 @@
 #include "printing/FiveInningReport.h"
 #include "printing/ProgressWindow.h"
 
-#include "platform/DialogUnits.h"
-#include "platform/Fonts.h"
-#include "platform/PageImage.h"
+#include "ui/DialogUnits.h"
+#include "ui/Fonts.h"
+#include "report/PageImage.h"
 #include "support/ScriptedSystemUi.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"

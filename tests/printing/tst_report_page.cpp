@@ -3,8 +3,8 @@
 
 #include "printing/RosterPage.h"
 
-#include "platform/Fonts.h"
-#include "platform/ReportEngine.h"
+#include "ui/Fonts.h"
+#include "report/ReportEngine.h"
 #include "teamdata/TeamRecord.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SystemUi.h"
+#include "core/SystemUi.h"
 
 #include <QString>
 #include <QStringList>

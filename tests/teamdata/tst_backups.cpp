@@ -1,6 +1,6 @@
 // Daily copies and moved-aside files, against real team files in temporary folders, looked at
 // with plain SQLite and byte for byte.
-#include "platform/ErrorState.h"
+#include "core/ErrorState.h"
 #include "teamdata/Backups.h"
 #include "teamdata/TeamFile.h"
 #include "teamdata/TeamRecord.h"

@@ -3,7 +3,7 @@
 #include "teamdata/Globals.h"
 #include "teamdata/TeamFile.h"
 
-#include "platform/ErrorState.h"
+#include "core/ErrorState.h"
 #include "support/ScriptedSystemUi.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The rescue of damaged and foreign team files, against files made by the real file layer and
 // then damaged or altered here with plain SQL or by overwriting their pages.
-#include "platform/ErrorState.h"
-#include "platform/SqliteHandles.h"
+#include "core/ErrorState.h"
+#include "core/SqliteHandles.h"
 #include "support/FaultVfs.h"
 #include "teamdata/Rescue.h"
 #include "teamdata/TeamFile.h"

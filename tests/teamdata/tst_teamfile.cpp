@@ -1,6 +1,6 @@
 // The team file ORVANDE through the file layer, against team files built here with plain SQL
 // in the documented schema, and shared with a second process.
-#include "platform/ErrorState.h"
+#include "core/ErrorState.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/TeamFile.h"
 #include "teamdata/TeamRecord.h"

@@ -1,6 +1,6 @@
 // The team record's byte layout, the change record, the code page, the composed keys, the
 // score differential, day numbers and the player-name table.
-#include "platform/ErrorState.h"
+#include "core/ErrorState.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/FixedText.h"
 #include "teamdata/PlayerQueue.h"

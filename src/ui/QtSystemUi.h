@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SystemUi.h"
+#include "core/SystemUi.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 // The keyed-file layer over SQLite, with a small layout of its own: a 32-byte record of a
 // flag, a name, a date text and a number.
-#include "platform/KeyedFile.h"
+#include "core/KeyedFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>

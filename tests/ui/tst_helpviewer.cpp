@@ -1,6 +1,6 @@
 // The help viewer over the help document in the resources, and the pictures the windows load.
 
-#include "platform/HelpViewer.h"
+#include "ui/HelpViewer.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

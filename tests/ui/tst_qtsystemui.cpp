@@ -1,4 +1,4 @@
-#include "platform/QtSystemUi.h"
+#include "ui/QtSystemUi.h"
 #include "support/ScriptedSystemUi.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "ReportEngine.h"
 
-#include "SystemUi.h"
+#include "core/SystemUi.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Page images: recorded paint calls written to a file, read back and replayed.
-#include "platform/PageCanvas.h"
-#include "platform/PageImage.h"
+#include "report/PageCanvas.h"
+#include "report/PageImage.h"
 
 #include <QFile>
 #include <QFont>
