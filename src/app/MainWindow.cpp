@@ -66,7 +66,6 @@ public:
     }
 };
 
-QString windowFontFamily() { return QStringLiteral("MS Sans Serif"); }
 
 // Keeps a counter raised while the program itself moves tabs or rows, so only the
 // user's own changes are reported as events.
@@ -113,7 +112,7 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("DISPLAYORVANDE"));
-    setFont(layoutFont(windowFontFamily(), 8));
+    setFont(layoutFont(Face::Window, 8));
     setWindowIcon(QIcon(QStringLiteral(":/images/volleyball.ico")));
     buildMenus();
     buildControls();
@@ -194,7 +193,7 @@ QToolButton *MainWindow::makeRosterButton(const char *name, const QString &text,
     button->setIcon(QIcon(icon));
     button->setIconSize(QSize(32, 32));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setFont(layoutFont(windowFontFamily(), 6));
+    button->setFont(layoutFont(Face::Window, 6));
     button->setAutoRaise(false);
     button->setFocusPolicy(Qt::StrongFocus);
     return button;
@@ -226,7 +225,7 @@ void MainWindow::buildControls()
 
     LISTTITLE = new QLabel(QStringLiteral("Match Listing"), central);
     LISTTITLE->setObjectName(QStringLiteral("LISTTITLE"));
-    LISTTITLE->setFont(layoutFont(QStringLiteral("Arial"), 14, true, true));
+    LISTTITLE->setFont(layoutFont(Face::Heading, 14, true, true));
     paintNavy(LISTTITLE);
 
     GOLFLIST = new QTreeView(central);
@@ -247,7 +246,7 @@ void MainWindow::buildControls()
 
     ROSTERLIST = new QLabel(QStringLiteral("Player List"), central);
     ROSTERLIST->setObjectName(QStringLiteral("ROSTERLIST"));
-    ROSTERLIST->setFont(layoutFont(windowFontFamily(), 11, true, true));
+    ROSTERLIST->setFont(layoutFont(Face::Window, 11, true, true));
     paintNavy(ROSTERLIST);
 
     PLAYERLIST = new QListView(central);
@@ -259,12 +258,12 @@ void MainWindow::buildControls()
 
     TOTSTATS = new QLabel(QStringLiteral("The Tavimar"), central);
     TOTSTATS->setObjectName(QStringLiteral("TOTSTATS"));
-    TOTSTATS->setFont(layoutFont(QStringLiteral("Arial"), 11, true));
+    TOTSTATS->setFont(layoutFont(Face::Heading, 11, true));
     paintNavy(TOTSTATS);
 
     LISTBY = new QLabel(QStringLiteral("List By:"), central);
     LISTBY->setObjectName(QStringLiteral("LISTBY"));
-    LISTBY->setFont(layoutFont(QStringLiteral("Arial"), 14, true));
+    LISTBY->setFont(layoutFont(Face::Heading, 14, true));
     paintNavy(LISTBY);
 
     LISTBYSCORE = new QWidget(central);
@@ -425,7 +424,7 @@ bool MainWindow::wideLayoutFits() const
 void MainWindow::applyResolution()
 {
     m_wide = true;
-    TOTSTATS->setFont(layoutFont(QStringLiteral("Arial"), TOTSTATS_POINT_SIZE, true));
+    TOTSTATS->setFont(layoutFont(Face::Heading, TOTSTATS_POINT_SIZE, true));
     TOTSTATS->resize(TOTSTATS->sizeHint());
     QWidget *central = centralWidget();
     const std::vector<std::pair<QWidget *, QRect>> rects = resolutionRects();
@@ -444,7 +443,7 @@ void MainWindow::applyResolution()
 void MainWindow::applyDefinitionLayout()
 {
     m_wide = false;
-    TOTSTATS->setFont(layoutFont(QStringLiteral("Arial"), 11, true));
+    TOTSTATS->setFont(layoutFont(Face::Heading, 11, true));
     for (QWidget *w : std::initializer_list<QWidget *>{LISTTITLE, TOTSTATS, LISTBY, ROSTERLIST, LBCOURSE, LBSCORE, LBDATE})
         w->resize(w->sizeHint());
     layOutNarrow();

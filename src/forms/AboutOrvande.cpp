@@ -28,7 +28,7 @@ void ABOUTORVANDE(Globals &g)
     about.setWindowIcon(QIcon(QStringLiteral(":/images/ghole.ico")));
     about.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    about.setFont(layoutFont(QStringLiteral("MS Sans Serif"), 8));
+    about.setFont(layoutFont(Face::Window, 8));
     LayoutTable layout(about.font());
 
     auto *frame = new QFrame(&about);
@@ -36,7 +36,7 @@ void ABOUTORVANDE(Globals &g)
     frame->setLineWidth(2);
     layout.add(frame, 5, 5, 240, 135);
     layout.add(textControl(&about, QObject::tr("Tavimar Version %1").arg(QStringLiteral(TVM_VERSION_STRING)),
-                           layoutFont(QStringLiteral("Arial"), 14, true), navyColour),
+                           layoutFont(Face::Heading, 14, true), navyColour),
                50, 12);
 
     auto *logo = new QLabel(&about);
@@ -44,7 +44,7 @@ void ABOUTORVANDE(Globals &g)
     logo->setPixmap(QPixmap(QStringLiteral(":/images/logo.png")));
     layout.add(logo, 15, 35);
 
-    const QFont bold = layoutFont(QStringLiteral("MS Sans Serif"), 8, true);
+    const QFont bold = layoutFont(Face::Window, 8, true);
     layout.add(textControl(&about, QObject::tr("Written by:"), bold), 129, 48);
     layout.add(textControl(&about, settings::makerName(), bold), 129, 60);
     QLabel *copyright = textControl(&about, settings::copyrightLine(), bold);
@@ -55,7 +55,7 @@ void ABOUTORVANDE(Globals &g)
 
     auto *link = new QPushButton(settings::webSiteText(), &about);
     link->setObjectName(QStringLiteral("LINK"));
-    link->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 12, true));
+    link->setFont(layoutFont(Face::Window, 12, true));
     QPalette p = link->palette();
     p.setColor(QPalette::ButtonText, redColour);
     link->setPalette(p);

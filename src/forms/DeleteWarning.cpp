@@ -22,10 +22,10 @@ void DELETEWARNING(Globals &g)
     QDialog dialog(ownerWindow(g.ui));
     dialog.setWindowTitle(QObject::tr("Delete Check"));
     dialog.setWindowFlags(boxWindowFlags);
-    dialog.setFont(layoutFont(QStringLiteral("MS Sans Serif"), 8));
+    dialog.setFont(layoutFont(Face::Window, 8));
     LayoutTable layout(dialog.font());
 
-    const QFont big = layoutFont(QStringLiteral("MS Sans Serif"), 11, true);
+    const QFont big = layoutFont(Face::Window, 11, true);
     layout.add(textControl(&dialog, QObject::tr("Are you sure you want to delete"), big), 20, 12);
     layout.add(textControl(&dialog, QObject::tr("this game?"), big), 67, 28);
     auto *ok = new QPushButton(QObject::tr("OK"), &dialog);

@@ -47,14 +47,14 @@ GolfSplash::GolfSplash(QWidget *parent, int timeoutMs)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("GOLFSPLASH"));
-    setFont(layoutFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(layoutFont(Face::Window, 8));
     LayoutTable layout(font());
 
     layout.add(panel(this, QFrame::Raised), -11, -20, 327, 196);
     layout.add(panel(this, QFrame::Sunken), 4, 6, 304, 163);
 
     QLabel *name = textControl(this, tr("Tavimar"),
-                               layoutFont(QStringLiteral("Arial"), 20, true, true), navyColour);
+                               layoutFont(Face::Heading, 20, true, true), navyColour);
     name->setAlignment(Qt::AlignCenter);
     layout.add(name, 87, 15, 170, 22);
     layout.add(textControl(this, tr("Be sure to visit our web site at:"), font()), 155, 71, 108, 10);
@@ -65,11 +65,11 @@ GolfSplash::GolfSplash(QWidget *parent, int timeoutMs)
     layout.add(image, 34, 59);
 
     QLabel *site = textControl(this, settings::webSiteText(),
-                               layoutFont(QStringLiteral("Arial"), 14, true), darkRedColour);
+                               layoutFont(Face::Heading, 14, true), darkRedColour);
     site->setObjectName(QStringLiteral("WEBSITE"));
     layout.add(site, 143, 90);
     layout.add(textControl(this, tr("Version %1").arg(QStringLiteral(TVM_VERSION_STRING)),
-                           layoutFont(QStringLiteral("Arial"), 8, true)),
+                           layoutFont(Face::Heading, 8, true)),
                249, 155, 49, 11);
     layout.add(panel(this, QFrame::Sunken), 8, 142, 293, 12);
     layout.add(textControl(this, settings::copyrightLine(), font()), 63, 156, 182, 9);

@@ -44,11 +44,11 @@ void NEWFILEOPENED(Globals &g)
     dialog.setWindowTitle(QObject::tr("New File Opened"));
     dialog.setWindowIcon(QIcon(QStringLiteral(":/images/ghole.ico")));
     dialog.setWindowFlags(boxWindowFlags);
-    dialog.setFont(layoutFont(QStringLiteral("MS Sans Serif"), 8, true));
+    dialog.setFont(layoutFont(Face::Window, 8, true));
     LayoutTable layout(dialog.font());
 
     layout.add(textControl(&dialog, QObject::tr("First Time User"),
-                           layoutFont(QStringLiteral("Arial"), 14, true), redColour),
+                           layoutFont(Face::Heading, 14, true), redColour),
                60, 8);
     for (const Line &line : kLines)
         layout.add(textControl(&dialog, QString::fromLatin1(line.text), dialog.font()), 12, line.y);

@@ -19,11 +19,11 @@ void NOROUNDS(Globals &g)
     QDialog dialog(ownerWindow(g.ui));
     dialog.setWindowTitle(QObject::tr("No Rosters to Edit Screen"));
     dialog.setWindowFlags(boxWindowFlags);
-    dialog.setFont(layoutFont(QStringLiteral("MS Sans Serif"), 8));
+    dialog.setFont(layoutFont(Face::Window, 8));
     LayoutTable layout(dialog.font());
 
     layout.add(textControl(&dialog, QObject::tr("There are no Rosters to Edit or Delete."),
-                           layoutFont(QStringLiteral("MS Sans Serif"), 11, true)),
+                           layoutFont(Face::Window, 11, true)),
                10, 9);
     auto *ok = new QPushButton(QObject::tr("OK"), &dialog);
     ok->setObjectName(QStringLiteral("OKBUTTON"));

@@ -59,7 +59,7 @@ constexpr int kListRows = 8;
 
 QFont sans(double points, bool bold = false)
 {
-    return layoutFont(QStringLiteral("MS Sans Serif"), points, bold);
+    return layoutFont(Face::Window, points, bold);
 }
 
 void setTextColour(QWidget *w, const QColor &colour)

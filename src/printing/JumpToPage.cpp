@@ -21,7 +21,7 @@ long JUMPTOPAGE(long INPUT_CURRENTPAGE, long INPUT_TOTALPAGES, QWidget *parent)
     QDialog window(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     window.setObjectName(QStringLiteral("JUMPTOPAGE"));
     window.setWindowTitle(QStringLiteral("Jump to a Report Page"));
-    const QFont font = layoutFont(QStringLiteral("MS Sans Serif"), 10);
+    const QFont font = layoutFont(Face::Window, 10);
     window.setFont(font);
     const DialogUnits du(font);
     window.setFixedSize(du.x(181), du.y(26));

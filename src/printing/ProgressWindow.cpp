@@ -16,7 +16,7 @@ ProgressWindow::ProgressWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("PROGRESS"));
     setWindowTitle(QStringLiteral("Progress..."));
-    setFont(layoutFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(layoutFont(Face::Window, 8));
     setModal(true);
     const DialogUnits du(font());
     setFixedSize(du.x(142), du.y(59));

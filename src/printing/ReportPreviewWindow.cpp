@@ -34,7 +34,7 @@ namespace {
 
 QFont previewFont()
 {
-    return layoutFont(QStringLiteral("MS Sans Serif"), 10);
+    return layoutFont(Face::Window, 10);
 }
 
 constexpr Qt::WindowFlags previewFlags = Qt::Window | Qt::WindowTitleHint

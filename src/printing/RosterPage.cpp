@@ -1,6 +1,5 @@
 #include "RosterPage.h"
 
-#include "ui/Fonts.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/TeamRecord.h"
 
@@ -94,27 +93,27 @@ struct TextFont
 
 const TextFont &titleFont()
 {
-    static const TextFont f(RosterPage::reportFont(QStringLiteral("Impact"), 22));
+    static const TextFont f(RosterPage::reportFont(Face::Display, 22));
     return f;
 }
 const TextFont &footerFont()
 {
-    static const TextFont f(RosterPage::reportFont(QStringLiteral("Arial"), 8));
+    static const TextFont f(RosterPage::reportFont(Face::Heading, 8));
     return f;
 }
 const TextFont &headingFont()
 {
-    static const TextFont f(RosterPage::reportFont(QStringLiteral("Arial"), 10, true));
+    static const TextFont f(RosterPage::reportFont(Face::Heading, 10, true));
     return f;
 }
 const TextFont &labelFont()
 {
-    static const TextFont f(RosterPage::reportFont(QStringLiteral("Arial"), 8, true));
+    static const TextFont f(RosterPage::reportFont(Face::Heading, 8, true));
     return f;
 }
 const TextFont &valueFont()
 {
-    static const TextFont f(RosterPage::reportFont(QStringLiteral("Arial"), 7));
+    static const TextFont f(RosterPage::reportFont(Face::Heading, 7));
     return f;
 }
 
@@ -214,9 +213,9 @@ ReportLayout RosterPage::layout()
     return l;
 }
 
-QFont RosterPage::reportFont(const QString &family, double points, bool bold)
+QFont RosterPage::reportFont(Face face, double points, bool bold)
 {
-    QFont f = layoutFont(family, points, bold);
+    QFont f = layoutFont(face, points, bold);
     f.setPixelSize(qRound(points * 1000.0 / 72.0));
     // Unhinted metrics, so that text takes the same room at every scale and on paper.
     f.setHintingPreference(QFont::PreferNoHinting);

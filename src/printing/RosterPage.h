@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/ReportEngine.h"
+#include "ui/Fonts.h"
 
 #include <QFont>
 #include <QRect>
@@ -52,8 +53,8 @@ public:
     // The box given to a value where the layout names none.
     static QSize defaultCellBox() { return {1052, 188}; }
 
-    // A layout font (family, points) sized in thousandths of an inch.
-    static QFont reportFont(const QString &family, double points, bool bold = false);
+    // A layout font (face, points) sized in thousandths of an inch.
+    static QFont reportFont(Face face, double points, bool bold = false);
 };
 
 }  // namespace tvm

@@ -40,7 +40,7 @@ void SELECTDISPLAY(long &INPUT_PAGESACROSS, long &INPUT_PAGESDOWN, QWidget *pare
     QDialog window(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     window.setObjectName(QStringLiteral("SELECTDISPLAY"));
     window.setWindowTitle(QStringLiteral("Change the Report Display"));
-    const QFont font = layoutFont(QStringLiteral("MS Sans Serif"), 10);
+    const QFont font = layoutFont(Face::Window, 10);
     window.setFont(font);
     const DialogUnits du(font);
     window.setFixedSize(du.x(141), du.y(64));

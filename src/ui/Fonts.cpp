@@ -4,18 +4,32 @@
 
 namespace tvm {
 
-void installFontSubstitutions()
+QString faceFamily(Face face)
 {
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Impact"), QStringLiteral("Liberation Sans Narrow"));
+    switch (face) {
+    case Face::Window:
+        return QStringLiteral("MS Sans Serif");
+    case Face::Heading:
+        return QStringLiteral("Arial");
+    case Face::Display:
+        return QStringLiteral("Impact");
+    }
+    return QStringLiteral("Arial");
 }
 
-QFont layoutFont(const QString &family, double pointSize, bool bold, bool italic)
+void installFontSubstitutions()
 {
-    QFont f(family);
+    QFont::insertSubstitution(faceFamily(Face::Window), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(faceFamily(Face::Heading), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(faceFamily(Face::Display), QStringLiteral("Liberation Sans Narrow"));
+}
+
+QFont layoutFont(Face face, double pointSize, bool bold, bool italic)
+{
+    QFont f(faceFamily(face));
     f.setPointSizeF(pointSize);
-    f.setBold(bold || family == QLatin1String("Impact"));
+    // The display face has no regular weight of its own; its stand-in is drawn bold.
+    f.setBold(bold || face == Face::Display);
     f.setItalic(italic);
     return f;
 }

@@ -9,7 +9,15 @@ namespace tvm {
 // Call once after the QApplication exists.
 void installFontSubstitutions();
 
-// A font by the layouts' own terms: family, point size, bold, italic.
-QFont layoutFont(const QString &family, double pointSize, bool bold = false, bool italic = false);
+// The faces the layouts name: the window face of every dialog, list and entry, the heading
+// face of titles and banners, and the report title's display face.
+enum class Face { Window, Heading, Display };
+
+// The family a face is named by in the layouts (mapped by installFontSubstitutions()).
+QString faceFamily(Face face);
+
+// A font by the layouts' own terms: face, point size, bold, italic. Made at each use, so it
+// follows the substitutions and the font database of the moment.
+QFont layoutFont(Face face, double pointSize, bool bold = false, bool italic = false);
 
 }  // namespace tvm

@@ -87,7 +87,7 @@ void TestDialogs::deleteWarningWindow()
     const auto ran = whileModal([&](QWidget *d) {
         QCOMPARE(d->windowTitle(), QStringLiteral("Delete Check"));
         QVERIFY(onlyCloseBox(d));
-        const DialogUnits du(layoutFont(QStringLiteral("MS Sans Serif"), 8));
+        const DialogUnits du(layoutFont(Face::Window, 8));
         QCOMPARE(d->size(), QSize(du.x(185), du.y(78)));
         QCOMPARE(textsTopDown(d), (QStringList{QStringLiteral("Are you sure you want to delete"),
                                                QStringLiteral("this game?")}));
@@ -157,7 +157,7 @@ void TestDialogs::noRounds()
         bool closed = false;
         const auto ran = whileModal([&](QWidget *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("No Rosters to Edit Screen"));
-            const DialogUnits du(layoutFont(QStringLiteral("MS Sans Serif"), 8));
+            const DialogUnits du(layoutFont(Face::Window, 8));
             QCOMPARE(d->size(), QSize(du.x(198), du.y(56)));
             QVERIFY(onlyCloseBox(d));
             QCOMPARE(textsTopDown(d), QStringList{QStringLiteral("There are no Rosters to Edit or Delete.")});

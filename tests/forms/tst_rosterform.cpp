@@ -196,7 +196,7 @@ void TestRosterForm::layoutTitlesAndTabOrder()
         QVERIFY(*ran);
 
         QCOMPARE(title, edit ? QStringLiteral("Edit Game Roster") : QStringLiteral("Add Roster"));
-        const DialogUnits du(layoutFont(QStringLiteral("MS Sans Serif"), 8));
+        const DialogUnits du(layoutFont(Face::Window, 8));
         QCOMPARE(size, QSize(du.x(450), du.y(270)));
         QCOMPARE(focus, QStringLiteral("GLF_COURSE"));
         QCOMPARE(tabText, QStringLiteral("Games"));

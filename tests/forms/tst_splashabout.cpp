@@ -54,7 +54,7 @@ void TestSplashAbout::splashWindow()
     GOLFSPLASH(g, 60000);
     QVERIFY(*ran);
 
-    const DialogUnits du(layoutFont(QStringLiteral("MS Sans Serif"), 8));
+    const DialogUnits du(layoutFont(Face::Window, 8));
     QCOMPARE(size, QSize(du.x(315), du.y(176)));
     QVERIFY(flags & Qt::FramelessWindowHint);
     QVERIFY(pictureShown);
@@ -131,7 +131,7 @@ void TestSplashAbout::aboutWindowAndLink()
         const auto ran = whileModal([&](QWidget *a) {
             QCOMPARE(a->windowTitle(), QStringLiteral("About Tavimar"));
             QVERIFY(a->windowFlags() & Qt::WindowCloseButtonHint);
-            const DialogUnits du(layoutFont(QStringLiteral("MS Sans Serif"), 8));
+            const DialogUnits du(layoutFont(Face::Window, 8));
             QCOMPARE(a->size(), QSize(du.x(250), du.y(170)));
             for (QLabel *l : a->findChildren<QLabel *>())
                 texts << l->text();
