@@ -1,0 +1,249 @@
+// Opening and closing: the lock, the connection with its layout checks, and the statements
+// held while the file is open.
+
+#include "KeyedFileImpl.h"
+#include "KeyedFilePosix.h"
+#include "KeyedFileSql.h"
+
+#include <algorithm>
+
+#include <unistd.h>
+
+namespace tvm {
+
+using sqlite::Db;
+using sqlite::Fd;
+using sqlite::Stmt;
+
+// Opens a connection to an existing file. validateKeys: a missing key is error 46.
+// Leaves the error state set and returns null on failure.
+Db KeyedFile::Impl::connect(const QString &path, bool wantReadOnly, int waitMs, bool validateKeys)
+{
+    struct stat st {};
+    if (!findTeamFile(path, st))
+        return Db();
+    const std::string p = pathBytes(path);
+    sqlite3 *raw = nullptr;
+    // Symbolic links are followed, in the name and in its folders: a team file in a linked
+    // folder is an ordinary team file. SQLite keeps the journal beside the real file, and
+    // the lock descriptor is on that same file.
+    const int flags = (wantReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_EXRESCODE;
+    const int rc = sqlite3_open_v2(p.c_str(), &raw, flags, nullptr);
+    Db conn(raw);
+    if (rc != SQLITE_OK) {
+        if ((rc & 0xFF) == SQLITE_CANTOPEN && ::access(p.c_str(), wantReadOnly ? R_OK : R_OK | W_OK) != 0)
+            error.set(Error::AccessDenied, wantReadOnly ? ErrorCause::None : ErrorCause::ReadOnly);
+        else
+            fail(rc, conn.get());
+        return Db();
+    }
+    // SQLite falls back to reading a write-protected file; a writer must know at once.
+    if (!wantReadOnly && sqlite3_db_readonly(conn.get(), "main") == 1) {
+        error.set(Error::AccessDenied, ErrorCause::ReadOnly);
+        return Db();
+    }
+    sqlite3_extended_result_codes(conn.get(), 1);
+    sqlite3_busy_timeout(conn.get(), waitMs);
+    if (!validate(conn.get(), validateKeys))
+        return Db();
+    sqlite3_busy_timeout(conn.get(), kLockWaitMs);
+    // EXTRA: FULL, and the folder is synced once the journal is deleted. In this journal
+    // mode that deletion is the commit; unsynced, a power cut just after a save returned
+    // could bring the journal back and roll the save away.
+    if (!wantReadOnly && !exec(conn.get(), "PRAGMA journal_mode = DELETE; PRAGMA synchronous = EXTRA"))
+        return Db();
+    return conn;
+}
+
+// Cheap checks only: header, application id, layout version, table, columns, keys.
+bool KeyedFile::Impl::validate(sqlite3 *on, bool validateKeys)
+{
+    auto scalar = [&](const char *sql, std::int64_t &out) {
+        Stmt s = prepare(on, sql);
+        if (!s || !stepRow(on, s.get()))
+            return false;
+        out = sqlite3_column_int64(s.get(), 0);
+        return true;
+    };
+    // The upper-cased names the first column of sql gives for the table.
+    auto names = [&](const char *sql, std::vector<QByteArray> &out, auto keep) {
+        Stmt s = prepare(on, sql);
+        if (!s)
+            return false;
+        bindText(s.get(), 1, layout.table);
+        int rc;
+        while ((rc = sqlite3_step(s.get())) == SQLITE_ROW)
+            keep(s.get(), out);
+        if (rc != SQLITE_DONE) {
+            fail(on);
+            return false;
+        }
+        return true;
+    };
+    auto text = [](sqlite3_stmt *s, int column) {
+        return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, column)));
+    };
+    auto has = [](const std::vector<QByteArray> &v, const QByteArray &n) {
+        return std::find(v.begin(), v.end(), n.toUpper()) != v.end();
+    };
+
+    std::int64_t appId = 0;
+    std::int64_t version = 0;
+    if (!scalar("PRAGMA application_id", appId) || !scalar("PRAGMA user_version", version))
+        return false;
+    if (appId != layout.applicationId || version != layout.userVersion) {
+        error.set(Error::BadRecordDeclaration, appId == layout.applicationId && version > layout.userVersion
+                                                   ? ErrorCause::NewerVersion
+                                                   : ErrorCause::NotTeamFile);
+        return false;
+    }
+
+    bool hasTable = false;
+    std::vector<QByteArray> indexes;
+    const bool schemaRead = names("SELECT type, name FROM sqlite_schema WHERE tbl_name = ?1", indexes,
+                                  [&](sqlite3_stmt *s, std::vector<QByteArray> &out) {
+                                      const QByteArray type = text(s, 0);
+                                      const QByteArray nm = text(s, 1);
+                                      if (type == "table" && nm.compare(layout.table, Qt::CaseInsensitive) == 0)
+                                          hasTable = true;
+                                      else if (type == "index")
+                                          out.push_back(nm.toUpper());
+                                  });
+    if (!schemaRead)
+        return false;
+    if (!hasTable) {
+        error.set(Error::BadRecordDeclaration);
+        return false;
+    }
+
+    std::vector<QByteArray> present;
+    if (!names("SELECT name FROM pragma_table_info(?1)", present,
+               [&](sqlite3_stmt *s, std::vector<QByteArray> &out) { out.push_back(text(s, 0).toUpper()); }))
+        return false;
+    const bool allColumns = has(present, "POSITION") && has(present, "RECORD")
+                            && std::all_of(layout.columns.begin(), layout.columns.end(),
+                                           [&](const FileLayout::Column &c) { return has(present, c.name); });
+    if (!allColumns) {
+        error.set(Error::BadRecordDeclaration);
+        return false;
+    }
+    if (validateKeys && !std::all_of(layout.keys.begin(), layout.keys.end(),
+                                     [&](const FileLayout::Key &k) { return has(indexes, k.name); })) {
+        error.set(Error::BadKey);
+        return false;
+    }
+    return true;
+}
+
+bool KeyedFile::Impl::prepareRecordStatements()
+{
+    getStmt = prepare(db.get(), sql::selectRecord(layout));
+    countStmt = prepare(db.get(), sql::countRecords(layout));
+    if (!getStmt || !countStmt)
+        return false;
+    if (readOnly)
+        return true;
+    insertStmt = prepare(db.get(), sql::insertRecord(layout));
+    updateStmt = prepare(db.get(), sql::updateRecord(layout));
+    deleteStmt = prepare(db.get(), sql::deleteRecord(layout));
+    return insertStmt && updateStmt && deleteStmt;
+}
+
+void KeyedFile::Impl::closeConnection()
+{
+    endScan();
+    // Closing inside a transaction rolls it back; say so rather than leave it to close.
+    if (db)
+        rollbackQuietly(db.get());
+    txnOpen = false;
+    insertStmt.reset();
+    updateStmt.reset();
+    deleteStmt.reset();
+    getStmt.reset();
+    countStmt.reset();
+    db.reset();
+    lockFd.reset();   // only after the connection
+    current = 0;
+    readOnly = false;
+}
+
+FileResult KeyedFile::open(int mode)
+{
+    if (d->db) {
+        d->error.set(Error::AlreadyOpen);
+        return d->result();
+    }
+    const int waitMs = d->nextOpenWaitMs;
+    d->nextOpenWaitMs = kLockWaitMs;
+    const bool readOnly = (mode & 0x0F) == OpenMode::ReadOnly;
+    const int lockType = lockFor(mode);
+    struct stat st {};
+    if (!d->findTeamFile(d->name, st))
+        return d->result();
+    // A file its owner made read-only stays so, whoever runs the program.
+    if (!readOnly && noWriteBits(st)) {
+        d->error.set(Error::AccessDenied, ErrorCause::ReadOnly);
+        return d->result();
+    }
+    // The lock descriptor comes first and goes last, around the connection.
+    Fd lock = d->takeLock(d->name, lockType);
+    if (lockType != 0 && !lock.valid())
+        return d->result();
+    Db conn = d->connect(d->name, readOnly, waitMs, true);
+    if (!conn)
+        return d->result();   // conn is gone before lock
+    d->lockFd = std::move(lock);
+    d->db = std::move(conn);
+    d->readOnly = readOnly;
+    if (!d->prepareRecordStatements()) {
+        d->closeConnection();
+        return d->result();
+    }
+    if (d->quickScan)
+        d->exec(d->db.get(), "PRAGMA cache_size = -32768");
+    d->current = 0;
+    d->error.clear();
+    return d->result();
+}
+
+void KeyedFile::close()
+{
+    d->closeConnection();
+    d->error.clear();
+}
+
+bool KeyedFile::isOpen() const
+{
+    return static_cast<bool>(d->db);
+}
+
+QString KeyedFile::send(const QString &command)
+{
+    const QString c = command.trimmed();
+    const qsizetype eq = c.indexOf(QLatin1Char('='));
+    const QString verb = (eq < 0 ? c : c.left(eq)).trimmed();
+    const QString arg = eq < 0 ? QString() : c.mid(eq + 1).trimmed();
+    if (verb.compare(QLatin1String("Recover"), Qt::CaseInsensitive) == 0) {
+        bool ok = false;
+        const int seconds = arg.toInt(&ok);
+        if (ok && seconds >= 0 && seconds <= 3600) {
+            d->nextOpenWaitMs = seconds * 1000;
+            d->error.clear();
+            return QString::number(seconds);
+        }
+    } else if (verb.compare(QLatin1String("QUICKSCAN"), Qt::CaseInsensitive) == 0) {
+        const bool on = arg.compare(QLatin1String("on"), Qt::CaseInsensitive) == 0;
+        const bool off = arg.compare(QLatin1String("off"), Qt::CaseInsensitive) == 0;
+        if (on || off) {
+            d->quickScan = on;
+            if (d->db)
+                d->exec(d->db.get(), on ? "PRAGMA cache_size = -32768" : "PRAGMA cache_size = -2000");
+            d->error.clear();
+            return on ? QStringLiteral("on") : QStringLiteral("off");
+        }
+    }
+    d->error.set(Error::BadCommand);
+    return {};
+}
+
+}  // namespace tvm
