@@ -183,6 +183,8 @@ private Q_SLOTS:
     void openWaitsForLockThenRecover();
     void createReplacesAndRefuses();
     void copyIsWholeAndRefusesItself();
+    void replacingATarget_data();
+    void replacingATarget();
     void commands();
     void operationsOnClosedFile();
 };
@@ -794,6 +796,69 @@ void TestKeyedFile::copyIsWholeAndRefusesItself()
     // No half-made copies lying about.
     QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files),
              QStringList({QStringLiteral("alias.db"), QStringLiteral("copy.db"), QStringLiteral("t.db")}));
+}
+
+// create() and copyTo() replace what stands under the name alike: a file its owner
+// write-protected and a folder are refused, a symbolic link stays and its file is replaced.
+void TestKeyedFile::replacingATarget_data()
+{
+    QTest::addColumn<bool>("copy");   // copyTo() onto the name, else create() under it
+    QTest::addColumn<QString>("standing");
+    for (const bool copy : {false, true})
+        for (const char *standing : {"protected", "folder", "link"})
+            QTest::addRow("%s over %s", copy ? "copy" : "create", standing) << copy << QString::fromLatin1(standing);
+}
+
+void TestKeyedFile::replacingATarget()
+{
+    QFETCH(bool, copy);
+    QFETCH(QString, standing);
+    Fixture f;
+    f.make({"a", "b"});
+    f.file->close();
+    const QString name = f.path(QStringLiteral("target.db"));
+    const QString real = f.path(QStringLiteral("real.db"));
+    const QByteArray oldContent = "old content";
+    if (standing == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(name));
+    } else {
+        {
+            QFile old(real);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            QCOMPARE(old.write(oldContent), oldContent.size());
+        }
+        if (standing == QLatin1String("link")) {
+            QVERIFY(QFile::link(real, name));
+        } else {
+            QVERIFY(QFile::rename(real, name));
+            QVERIFY(QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        }
+    }
+
+    if (copy) {
+        QCOMPARE_OUTCOME(f.error, f.file->copyTo(name), standing == QLatin1String("link") ? 0 : Error::AccessDenied);
+    } else {
+        f.file->setName(name);
+        QCOMPARE_OUTCOME(f.error, f.file->create(), standing == QLatin1String("link") ? 0 : Error::AccessDenied);
+    }
+    if (standing == QLatin1String("link")) {
+        QVERIFY(QFileInfo(name).isSymLink());
+        f.file->setName(name);
+        QCOMPARE_OUTCOME(f.error, f.file->open(), 0);
+        QCOMPARE(f.file->records(), copy ? 2 : 0);
+        f.file->close();
+    } else if (standing == QLatin1String("protected")) {
+        QCOMPARE(f.error.cause, ErrorCause::ReadOnly);
+        QFile kept(name);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), oldContent);
+    } else {
+        QVERIFY(QFileInfo(name).isDir());
+    }
+    // Nothing half-made is left beside it.
+    QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("*.new"), QStringLiteral("*-journal")},
+                                          QDir::Files | QDir::Hidden),
+             QStringList());
 }
 
 void TestKeyedFile::commands()
