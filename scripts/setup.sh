@@ -1,21 +1,40 @@
 #!/usr/bin/env bash
-# Installs, by Debian package name, whatever the build, the tests and the program need.
-# Idempotent: packages already present are left alone. Pass --gui-tools to add the
-# tools for looking at the program under a virtual X server.
+# Installs, by Debian package name, what building and running the program need.
+# Idempotent: packages already present are left alone. Options add more:
+#   --test       the tools the tests run (scripts/test.sh)
+#   --bench      the benchmark library (bench/run)
+#   --gui-tools  tools for looking at the program under a virtual X server
+# No entry repeats one that another entry already brings (qt6-base-dev brings its tools,
+# the platform plugins and the OpenGL headers; build-essential brings dpkg-dev; appstream
+# brings shared-mime-info).
 set -euo pipefail
 
+# Building and running.
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins
-  libsqlite3-dev sqlite3
-  libgl-dev libxkbcommon-dev
+  qt6-base-dev libxkbcommon-dev
+  libsqlite3-dev
   fonts-liberation
-  xvfb xauth
-  libbenchmark-dev
 )
-if [[ "${1:-}" == "--gui-tools" ]]; then
-  packages+=(openbox xdotool imagemagick poppler-utils)
-fi
+# The tests: the virtual X server, the desktop file checks (desktop-file-validate,
+# appstreamcli with the MIME database, gio, xdg-mime), and the SQLite shell for looking into
+# team files.
+test_packages=(
+  xvfb xauth
+  desktop-file-utils appstream libglib2.0-bin xdg-utils
+  sqlite3
+)
+bench_packages=(libbenchmark-dev)
+gui_tool_packages=(openbox xdotool imagemagick poppler-utils)
+
+for arg in "$@"; do
+  case "$arg" in
+    --test) packages+=("${test_packages[@]}") ;;
+    --bench) packages+=("${bench_packages[@]}") ;;
+    --gui-tools) packages+=("${gui_tool_packages[@]}") ;;
+    *) echo "setup: unknown option $arg (known: --test --bench --gui-tools)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,9 @@
 // Draws the program's icons and pictures with QPainter and writes them into a folder.
 // Not part of the product build: resources/tools/drawicons.sh compiles and runs it, then
 // turns the net picture into a GIF with ImageMagick (Qt has no GIF writer). The volleyball
-// is the product's own paint routine (src/report/ProgramIcon.cpp), compiled in with it.
+// is the product's own paint routine (src/report/ProgramIcon.cpp), compiled in with it; it
+// is also the desktop icon, written into the hicolor theme's folders under DISTDIR/icons at
+// every size a desktop asks for and once as SVG.
 //
 // Every icon is designed on a 32 x 32 grid and painted anew at each size, so that the small
 // sizes get strokes of at least one pixel instead of a blurred downscale.
@@ -19,6 +21,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QString>
+#include <QSvgGenerator>
 #include <QtEndian>
 #include <QtMath>
 
@@ -535,6 +538,33 @@ bool png(const QDir &dir, const QString &name, const QImage &img)
     return ok;
 }
 
+// The desktop icon as vector paint: the ball drawn with the detail of its largest picture.
+bool svg(const QDir &dir, const QString &name, const Painter &paint)
+{
+    QSvgGenerator gen;
+    gen.setFileName(dir.filePath(name));
+    gen.setSize(QSize(32, 32));
+    gen.setViewBox(QRectF(0, 0, 32, 32));
+    gen.setTitle(QStringLiteral("Tavimar"));
+    QPainter p;
+    bool ok = p.begin(&gen);
+    if (ok) {
+        paint(p, 256);
+        ok = p.end();
+    }
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(dir.filePath(name)));
+    return ok;
+}
+
+// The hicolor theme's folder for one size ("48x48/apps"), made where it is missing.
+QDir themeFolder(const QDir &icons, const QString &size)
+{
+    const QString path = icons.filePath(QStringLiteral("hicolor/") + size + QStringLiteral("/apps"));
+    if (!QDir().mkpath(path))
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(path));
+    return QDir(path);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -560,6 +590,12 @@ int main(int argc, char **argv)
     ok &= png(images, QStringLiteral("printer.png"), render(printer, 32));
     // the net picture goes out as PNG; drawicons.sh converts it to GIF
     ok &= png(images, QStringLiteral("volleyballnet.png"), netPicture());
-    ok &= png(dist, QStringLiteral("example.tavimar.Tavimar.png"), render(volleyball, 256));
+    const QString appIcon = QStringLiteral("example.tavimar.Tavimar");
+    const QDir icons(dist.filePath(QStringLiteral("icons")));
+    for (int s : {16, 32, 48, 64, 128, 256}) {
+        const QString size = QString::number(s) + QLatin1Char('x') + QString::number(s);
+        ok &= png(themeFolder(icons, size), appIcon + QStringLiteral(".png"), render(volleyball, s));
+    }
+    ok &= svg(themeFolder(icons, QStringLiteral("scalable")), appIcon + QStringLiteral(".svg"), volleyball);
     return ok ? 0 : 1;
 }
