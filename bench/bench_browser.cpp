@@ -7,10 +7,9 @@
 // state of the OS file cache; the ratio of their medians is what counts, not either
 // absolute time. The peak memory is measured in a child process that only loads the file.
 
-#include "TeamFileGenerator.h"
-
 #include "browser/BrowserView.h"
 #include "browser/MatchList.h"
+#include "support/GeneratedRosters.h"
 #include "support/HeadlessView.h"
 #include "support/ScriptedSystemUi.h"
 #include "teamdata/Globals.h"
@@ -101,7 +100,7 @@ QString dataFile(const QString &dir, int count)
     const QString path = dir + QStringLiteral("/rosters_v1_%1.tvm").arg(count);
     if (!QFileInfo::exists(path)) {
         std::fprintf(stderr, "generating %d rosters ...\n", count);
-        if (!bench::generateTeamFile(path + QStringLiteral(".part"), count, 20240915u + static_cast<std::uint32_t>(count))
+        if (!tvm_test::writeGeneratedTeamFile(path + QStringLiteral(".part"), count, 20240915u + static_cast<std::uint32_t>(count))
             || !QFile::rename(path + QStringLiteral(".part"), path)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return {};

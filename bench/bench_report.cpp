@@ -9,10 +9,9 @@
 // that counts. No window is shown for the passes; the preview runs on the offscreen platform
 // unless a display platform is set.
 
-#include "TeamFileGenerator.h"
-
 #include "ui/Fonts.h"
 #include "report/ReportEngine.h"
+#include "support/GeneratedRosters.h"
 #include "support/ScriptedSystemUi.h"
 #include "printing/ReportPreviewWindow.h"
 #include "printing/RosterPage.h"
@@ -140,7 +139,7 @@ QString dataFile(const QString &dir)
 {
     const QString path = dir + QStringLiteral("/rosters_v1_%1_one_date.tvm").arg(rosterCount);
     if (!QFileInfo::exists(path)) {
-        if (!bench::generateTeamFile(path + QStringLiteral(".part"), rosterCount, 20240916u, true)
+        if (!tvm_test::writeGeneratedTeamFile(path + QStringLiteral(".part"), rosterCount, 20240916u, true)
             || !QFile::rename(path + QStringLiteral(".part"), path)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return {};

@@ -1,7 +1,5 @@
 #include "support_browser.h"
 
-#include "teamdata/TeamFile.h"
-
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -9,39 +7,6 @@
 #include <cstring>
 
 namespace tvm_test {
-
-tvm::TeamRecord makeRecord(const Roster &r)
-{
-    tvm::TeamRecord rec;
-    rec.clear();
-    rec.COURSE.set(r.name);
-    rec.CUST1.set(r.opponent);
-    rec.DATE.set(r.date);
-    rec.SCORE.set(r.score);
-    rec.TEES.set(r.tees);
-    rec.DELETED = r.deleted;
-    for (int i = 0; i < r.players.size(); ++i)
-        rec.cell(i + 1, 1).set(r.players[i]);
-    tvm::BUILDKEYS(rec);
-    return rec;
-}
-
-void writeTeamFile(const QString &path, const std::vector<Roster> &rosters, bool withHeader)
-{
-    tvm::ErrorState error;
-    tvm::TeamRecord buffer;
-    tvm::TeamFile file(error, buffer);
-    file.setName(path);
-    QVERIFY2(file.create(), qPrintable(error.text));
-    QVERIFY2(file.open(), qPrintable(error.text));
-    if (withHeader)
-        QVERIFY2(tvm::writeHeaderRecord(file, buffer), qPrintable(error.text));
-    for (const Roster &r : rosters) {
-        buffer = makeRecord(r);
-        QVERIFY2(file.add(), qPrintable(error.text));
-    }
-    file.close();
-}
 
 std::vector<StoredRecord> readTeamFile(const QString &path)
 {
@@ -71,14 +36,6 @@ bool execSql(const QString &path, const QByteArray &sql)
     ok = ok && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
-}
-
-QStringList strs(std::initializer_list<const char *> texts)
-{
-    QStringList out;
-    for (const char *t : texts)
-        out.append(QString::fromUtf8(t));
-    return out;
 }
 
 QStringList names(const std::vector<tvm::ListEntry> &table)

@@ -181,9 +181,9 @@ struct Path
     bool deleteFirst = false;            // that row's roster deleted before the path
 };
 
-std::vector<Roster> template8()
+std::vector<RosterContents> template8()
 {
-    std::vector<Roster> r;
+    std::vector<RosterContents> r;
     r.push_back({QStringLiteral("Varsity"), QStringLiteral("Owls"), QStringLiteral("80001"), QStringLiteral("3-1"),
                  QStringLiteral("Win"), 0, strs({"Ann", "Bea"})});
     r.push_back({QStringLiteral("JV"), QStringLiteral("Hawks"), QStringLiteral("80002"), QStringLiteral("1-3"),
@@ -286,8 +286,8 @@ void prepare(Run &run, const Path &path)
     run.file = run.dir.filePath(QStringLiteral("team1.tvm"));
     run.other = run.dir.filePath(QStringLiteral("other.tvm"));
     run.target = run.dir.filePath(QStringLiteral("copy.tvm"));
-    writeTeamFile(run.file, template8());
-    writeTeamFile(run.other, {{QStringLiteral("Other"), QStringLiteral("X"), QStringLiteral("80009"), QStringLiteral("1-0"), {}}});
+    QVERIFY(writeTeamFile(run.file, template8()));
+    QVERIFY(writeTeamFile(run.other, {{QStringLiteral("Other"), QStringLiteral("X"), QStringLiteral("80009"), QStringLiteral("1-0"), {}}}));
     if (isKeyRebuild(path))
         QVERIFY(execSql(run.file, "DROP INDEX \"DATEKEYKEY\""));
     run.f = std::make_unique<Fixture>();

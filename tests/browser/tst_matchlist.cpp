@@ -42,7 +42,7 @@ std::vector<std::int64_t> pointers(const std::vector<ListEntry> &table)
 
 // Two rosters (first, second) agree in every sort field, so each order keeps them in the
 // order they were added; the others check case, blank dates and the digit-string date order.
-std::vector<Roster> orderRosters()
+std::vector<RosterContents> orderRosters()
 {
     return {
         {QStringLiteral("Team"), QStringLiteral("Zeta"), QStringLiteral("80000"), QStringLiteral("first"), {}},
@@ -103,7 +103,7 @@ private Q_SLOTS:
         QFETCH(int, order);
         QFETCH(QStringList, expected);
         const QString file = path(QStringLiteral("orders.tvm"));
-        writeTeamFile(file, orderRosters());
+        QVERIFY(writeTeamFile(file, orderRosters()));
 
         // The load sorts in the order chosen before it...
         Fixture f;
@@ -127,7 +127,7 @@ private Q_SLOTS:
     void ordersAgainstReference()
     {
         const char *const texts[] = {"", "A", "A\t", "Ab", "a", "B", "Zed", "A "};
-        std::vector<Roster> rosters;
+        std::vector<RosterContents> rosters;
         std::uint32_t x = 12345;
         auto pick = [&x](std::uint32_t n) {
             x = x * 1103515245u + 12345u;
@@ -135,8 +135,12 @@ private Q_SLOTS:
         };
         QSet<QByteArray> players;
         for (int i = 0; i < 400; ++i) {
-            Roster r(QString::fromLatin1(texts[pick(8)]), QString::fromLatin1(texts[pick(8)]),
-                     pick(4) == 0 ? QString() : QString::number(80000 + pick(5)), QString::number(i));
+            RosterContents r;
+            // Drawn date first, then opponent, then name: the order that gives this file.
+            r.date = pick(4) == 0 ? QString() : QString::number(80000 + pick(5));
+            r.opponent = QString::fromLatin1(texts[pick(8)]);
+            r.name = QString::fromLatin1(texts[pick(8)]);
+            r.score = QString::number(i);
             for (int k = 0; k < 3; ++k) {
                 const QByteArray name = "P" + QByteArray::number(pick(40)) + (pick(2) ? "x" : "");
                 r.players.append(QString::fromLatin1(name));
@@ -145,7 +149,7 @@ private Q_SLOTS:
             rosters.push_back(r);
         }
         const QString file = path(QStringLiteral("reference.tvm"));
-        writeTeamFile(file, rosters);
+        QVERIFY(writeTeamFile(file, rosters));
 
         auto trimmed = [](const QString &s) {
             QByteArray b = s.toLatin1();
@@ -158,7 +162,7 @@ private Q_SLOTS:
             for (std::size_t i = 0; i < expected.size(); ++i)
                 expected[i] = static_cast<int>(i);
             auto fields = [&](int i) {
-                const Roster &r = rosters[static_cast<std::size_t>(i)];
+                const RosterContents &r = rosters[static_cast<std::size_t>(i)];
                 const QByteArray n = trimmed(r.name), o = trimmed(r.opponent), d = trimmed(r.date);
                 return order == 1 ? std::tuple(n, o, d) : order == 2 ? std::tuple(o, n, d) : std::tuple(d, n, o);
             };
@@ -186,7 +190,7 @@ private Q_SLOTS:
     void loadReadsLiveRostersAndPurges()
     {
         const QString file = path(QStringLiteral("load.tvm"));
-        std::vector<Roster> rosters{
+        std::vector<RosterContents> rosters{
             {QStringLiteral("Varsity"), QStringLiteral("Eagles"), QStringLiteral("80100"), QStringLiteral("3-1"), QStringLiteral("Win"), 0, {QStringLiteral("Ann")}},
             {QStringLiteral("Gone"), QStringLiteral("Owls"), QStringLiteral("80101"), QStringLiteral("0-3"), {}, 1, {QStringLiteral("Ghost")}},
             {QStringLiteral("Undated"), QStringLiteral("Hawks"), QString(), QStringLiteral("2-3"), {}, 0, {QStringLiteral("Bea")}},
@@ -194,7 +198,7 @@ private Q_SLOTS:
             {QStringLiteral("JV"), QStringLiteral("Bears"), QStringLiteral("80103"), QStringLiteral("3-0"), {}, 0, {QStringLiteral("Cy")}},
             {QStringLiteral("Gone"), QStringLiteral("Owls"), QStringLiteral("80104"), QStringLiteral("2-3"), {}, 1, {}},
         };
-        writeTeamFile(file, rosters);
+        QVERIFY(writeTeamFile(file, rosters));
         const auto before = readTeamFile(file);
         QCOMPARE(before.size(), std::size_t(7));
 
@@ -236,10 +240,11 @@ private Q_SLOTS:
     void firstPhysicalRecordIsNeverListed()
     {
         const QString file = path(QStringLiteral("noheader.tvm"));
-        writeTeamFile(file,
-                      {{QStringLiteral("First"), QStringLiteral("A"), QStringLiteral("80000"), QStringLiteral("1"), {}, 1, {}},
-                       {QStringLiteral("Second"), QStringLiteral("B"), QStringLiteral("80001"), QStringLiteral("2"), {}}},
-                      false);
+        QVERIFY(TeamFileBuilder(file)
+                    .withoutHeader()
+                    .add({{QStringLiteral("First"), QStringLiteral("A"), QStringLiteral("80000"), QStringLiteral("1"), {}, 1, {}},
+                          {QStringLiteral("Second"), QStringLiteral("B"), QStringLiteral("80001"), QStringLiteral("2"), {}}})
+                    .write());
         Fixture f;
         f.load(file);
         QCOMPARE(names(f.list.ALLQUEUE), strs({"Second"}));
@@ -251,7 +256,7 @@ private Q_SLOTS:
     void emptyFileLoads()
     {
         const QString file = path(QStringLiteral("empty.tvm"));
-        writeTeamFile(file, {});
+        QVERIFY(writeTeamFile(file, {}));
         Fixture f;
         f.load(file);
         QVERIFY(f.list.ALLQUEUE.empty());
@@ -265,7 +270,7 @@ private Q_SLOTS:
     {
         const QString missing = path(QStringLiteral("missing.tvm"));
         const QString file = path(QStringLiteral("one.tvm"));
-        writeTeamFile(file, {{QStringLiteral("Varsity"), {}, QStringLiteral("80000"), {}, {}, 0, {QStringLiteral("Ann")}}});
+        QVERIFY(writeTeamFile(file, {{QStringLiteral("Varsity"), {}, QStringLiteral("80000"), {}, {}, 0, {QStringLiteral("Ann")}}}));
         Fixture f;
         f.load(file);
         f.load(missing);
@@ -284,9 +289,9 @@ private Q_SLOTS:
     void addCancelAndSaveOnNameTab()
     {
         const QString file = path(QStringLiteral("add.tvm"));
-        writeTeamFile(file, {{QStringLiteral("M"), QStringLiteral("x"), QStringLiteral("80000"), QStringLiteral("1"), {}},
+        QVERIFY(writeTeamFile(file, {{QStringLiteral("M"), QStringLiteral("x"), QStringLiteral("80000"), QStringLiteral("1"), {}},
                              {QStringLiteral("C"), QStringLiteral("y"), QStringLiteral("80001"), QStringLiteral("2"), {}},
-                             {QStringLiteral("M"), QStringLiteral("z"), QStringLiteral("80002"), QStringLiteral("3"), {}}});
+                             {QStringLiteral("M"), QStringLiteral("z"), QStringLiteral("80002"), QStringLiteral("3"), {}}}));
         Fixture f;
         f.load(file);
         QCOMPARE(f.view.tabs, (strs({"ALL", "C", "M"})));
@@ -355,7 +360,7 @@ private Q_SLOTS:
     void sortedInsertKeepsAddOrder()
     {
         const QString file = path(QStringLiteral("equal.tvm"));
-        writeTeamFile(file, orderRosters());
+        QVERIFY(writeTeamFile(file, orderRosters()));
         Fixture f;
         f.load(file);
         f.g.GLF.clear();
@@ -374,8 +379,8 @@ private Q_SLOTS:
     void twoSavesLeaveTwoSupersededVersions()
     {
         const QString file = path(QStringLiteral("edit.tvm"));
-        writeTeamFile(file, {{QStringLiteral("Varsity"), QStringLiteral("Eagles"), QStringLiteral("80000"), QStringLiteral("3-1"), {}},
-                             {QStringLiteral("JV"), QStringLiteral("Bears"), QStringLiteral("80001"), QStringLiteral("0-3"), {}}});
+        QVERIFY(writeTeamFile(file, {{QStringLiteral("Varsity"), QStringLiteral("Eagles"), QStringLiteral("80000"), QStringLiteral("3-1"), {}},
+                             {QStringLiteral("JV"), QStringLiteral("Bears"), QStringLiteral("80001"), QStringLiteral("0-3"), {}}}));
         Fixture f;
         f.load(file);
         f.view.row = 2;                       // Varsity
@@ -416,8 +421,8 @@ private Q_SLOTS:
     void saveFailureLeavesEverythingAsItWas()
     {
         const QString file = path(QStringLiteral("fault.tvm"));
-        writeTeamFile(file, {{QStringLiteral("Varsity"), QStringLiteral("Eagles"), QStringLiteral("80000"), QStringLiteral("3-1"), {}},
-                             {QStringLiteral("JV"), QStringLiteral("Bears"), QStringLiteral("80001"), QStringLiteral("0-3"), {}}});
+        QVERIFY(writeTeamFile(file, {{QStringLiteral("Varsity"), QStringLiteral("Eagles"), QStringLiteral("80000"), QStringLiteral("3-1"), {}},
+                             {QStringLiteral("JV"), QStringLiteral("Bears"), QStringLiteral("80001"), QStringLiteral("0-3"), {}}}));
         Fixture f;
         f.load(file);
         f.view.row = 1;                       // JV
@@ -469,9 +474,9 @@ private Q_SLOTS:
     void tabWithoutRostersGoesWhenSelected()
     {
         const QString file = path(QStringLiteral("tabs.tvm"));
-        writeTeamFile(file, {{QStringLiteral("X"), QStringLiteral("a"), QStringLiteral("80000"), QStringLiteral("1"), {}},
+        QVERIFY(writeTeamFile(file, {{QStringLiteral("X"), QStringLiteral("a"), QStringLiteral("80000"), QStringLiteral("1"), {}},
                              {QStringLiteral("Y"), QStringLiteral("b"), QStringLiteral("80001"), QStringLiteral("2"), {}},
-                             {QStringLiteral("Z"), QStringLiteral("c"), QStringLiteral("80002"), QStringLiteral("3"), {}}});
+                             {QStringLiteral("Z"), QStringLiteral("c"), QStringLiteral("80002"), QStringLiteral("3"), {}}}));
         Fixture f;
         f.load(file);
         // The only X roster is renamed to Y under "ALL": the X tab stays for now.
@@ -524,8 +529,8 @@ private Q_SLOTS:
         QFETCH(int, field);
         QFETCH(bool, purged);
         const QString file = path(QStringLiteral("purge.tvm"));
-        writeTeamFile(file, {{QStringLiteral("Varsity"), QStringLiteral("a"), QStringLiteral("80000"), QStringLiteral("1"), {}},
-                             {QStringLiteral("Old"), QStringLiteral("b"), QStringLiteral("80001"), QStringLiteral("2"), {}}});
+        QVERIFY(writeTeamFile(file, {{QStringLiteral("Varsity"), QStringLiteral("a"), QStringLiteral("80000"), QStringLiteral("1"), {}},
+                             {QStringLiteral("Old"), QStringLiteral("b"), QStringLiteral("80001"), QStringLiteral("2"), {}}}));
         Fixture f;
         f.load(file);
         // A roster saved with a blank name and score.
@@ -564,9 +569,9 @@ private Q_SLOTS:
     void orderChangeOnNameTab()
     {
         const QString file = path(QStringLiteral("ordertab.tvm"));
-        writeTeamFile(file, {{QStringLiteral("M"), QStringLiteral("b"), QStringLiteral("80002"), QStringLiteral("1"), {}},
+        QVERIFY(writeTeamFile(file, {{QStringLiteral("M"), QStringLiteral("b"), QStringLiteral("80002"), QStringLiteral("1"), {}},
                              {QStringLiteral("C"), QStringLiteral("z"), QStringLiteral("80001"), QStringLiteral("2"), {}},
-                             {QStringLiteral("M"), QStringLiteral("a"), QStringLiteral("80003"), QStringLiteral("3"), {}}});
+                             {QStringLiteral("M"), QStringLiteral("a"), QStringLiteral("80003"), QStringLiteral("3"), {}}}));
         Fixture f;
         f.load(file);
         f.view.tab = 3;
@@ -584,7 +589,7 @@ private Q_SLOTS:
     void selectCurrentEntry()
     {
         const QString file = path(QStringLiteral("refind.tvm"));
-        writeTeamFile(file, orderRosters());
+        QVERIFY(writeTeamFile(file, orderRosters()));
         Fixture f;
         f.load(file);
         f.view.row = 3;
@@ -602,7 +607,7 @@ private Q_SLOTS:
     void tableModelFollowsTheList()
     {
         const QString file = path(QStringLiteral("model.tvm"));
-        writeTeamFile(file, orderRosters());
+        QVERIFY(writeTeamFile(file, orderRosters()));
         Fixture f;
         MatchTableModel model(f.list);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);

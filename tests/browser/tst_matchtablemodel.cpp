@@ -95,8 +95,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("m.tvm"));
-        writeTeamFile(file, {{QStringLiteral("Varsity"), QStringLiteral("Eagles"), QStringLiteral("80000"), QStringLiteral("3-1"), QStringLiteral("Win")},
-                             {QStringLiteral("JV"), QStringLiteral("Bears"), QString(), QStringLiteral("0-3"), QStringLiteral("Loss")}});
+        QVERIFY(writeTeamFile(file, {{QStringLiteral("Varsity"), QStringLiteral("Eagles"), QStringLiteral("80000"), QStringLiteral("3-1"), QStringLiteral("Win")},
+                             {QStringLiteral("JV"), QStringLiteral("Bears"), QString(), QStringLiteral("0-3"), QStringLiteral("Loss")}}));
         Fixture f;
         MatchTableModel model(f.list);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);

@@ -19,7 +19,7 @@ using namespace tvm_test;
 
 namespace {
 
-std::vector<Roster> twoRosters()
+std::vector<RosterContents> twoRosters()
 {
     return {{QStringLiteral("Varsity"), QStringLiteral("Eagles"), QStringLiteral("80000"), QStringLiteral("3-1"), {}},
             {QStringLiteral("JV"), QStringLiteral("Bears"), QStringLiteral("80001"), QStringLiteral("0-3"), {}}};
@@ -71,7 +71,7 @@ private Q_SLOTS:
 
     void firstStartLoadsExistingDefaultFile()
     {
-        writeTeamFile(path(QStringLiteral("team1.tvm")), twoRosters());
+        QVERIFY(writeTeamFile(path(QStringLiteral("team1.tvm")), twoRosters()));
         Fixture f;
         f.list.startUp();
         QCOMPARE(f.g.NEWFILE, std::uint8_t(0));
@@ -117,7 +117,7 @@ private Q_SLOTS:
     {
         // A folder where the settings file should be: the name cannot be remembered.
         QVERIFY(QDir().mkpath(settings::iniPath()));
-        writeTeamFile(path(QStringLiteral("team1.tvm")), twoRosters());
+        QVERIFY(writeTeamFile(path(QStringLiteral("team1.tvm")), twoRosters()));
         Fixture f;
         f.list.startUp();
         QVERIFY(QDir().rmdir(settings::iniPath()));
@@ -129,7 +129,7 @@ private Q_SLOTS:
 
     void newTeamFile()
     {
-        writeTeamFile(path(QStringLiteral("team1.tvm")), twoRosters());
+        QVERIFY(writeTeamFile(path(QStringLiteral("team1.tvm")), twoRosters()));
         Fixture f;
         f.list.startUp();
         QCOMPARE(f.view.tabs.size(), 3);
@@ -160,9 +160,9 @@ private Q_SLOTS:
 
     void openExistingTeamFile()
     {
-        writeTeamFile(path(QStringLiteral("team1.tvm")), twoRosters());
+        QVERIFY(writeTeamFile(path(QStringLiteral("team1.tvm")), twoRosters()));
         const QString other = path(QStringLiteral("other.tvm"));
-        writeTeamFile(other, {{QStringLiteral("Club"), QStringLiteral("Owls"), QStringLiteral("80005"), QStringLiteral("2-0"), {}}});
+        QVERIFY(writeTeamFile(other, {{QStringLiteral("Club"), QStringLiteral("Owls"), QStringLiteral("80005"), QStringLiteral("2-0"), {}}}));
         Fixture f;
         f.list.startUp();
         f.view.tab = 2;
@@ -191,7 +191,7 @@ private Q_SLOTS:
     // and the copy must still come from the file that was loaded.
     void saveAsCopiesTheLoadedFile()
     {
-        writeTeamFile(path(QStringLiteral("team1.tvm")), twoRosters());
+        QVERIFY(writeTeamFile(path(QStringLiteral("team1.tvm")), twoRosters()));
         QTemporaryDir elsewhere;
         const QString copy = elsewhere.filePath(QStringLiteral("copy.tvm"));
         Fixture f;
@@ -227,7 +227,7 @@ private Q_SLOTS:
     void saveAsOntoTheOpenFileIsRefused()
     {
         const QString file = path(QStringLiteral("team1.tvm"));
-        writeTeamFile(file, twoRosters());
+        QVERIFY(writeTeamFile(file, twoRosters()));
         Fixture f;
         f.list.startUp();
         f.ui.fileAnswers.push_back(file);
@@ -246,9 +246,9 @@ private Q_SLOTS:
     void saveAsOverExistingFiles()
     {
         const QString file = path(QStringLiteral("team1.tvm"));
-        writeTeamFile(file, twoRosters());
+        QVERIFY(writeTeamFile(file, twoRosters()));
         const QString old = path(QStringLiteral("old.tvm"));
-        writeTeamFile(old, {{QStringLiteral("Old"), QStringLiteral("x"), QStringLiteral("80000"), QStringLiteral("1"), {}}});
+        QVERIFY(writeTeamFile(old, {{QStringLiteral("Old"), QStringLiteral("x"), QStringLiteral("80000"), QStringLiteral("1"), {}}}));
         const QString link = path(QStringLiteral("link.tvm"));
         QVERIFY(QFile::link(old, link));
         Fixture f;
@@ -267,7 +267,7 @@ private Q_SLOTS:
         QCOMPARE(readTeamFile(QDir(f.g.backups.folder()).filePath(moved.front())).size(), std::size_t(2));
 
         const QString locked = path(QStringLiteral("locked.tvm"));
-        writeTeamFile(locked, {});
+        QVERIFY(writeTeamFile(locked, {}));
         QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         f.ui.messages.clear();
         f.ui.fileAnswers.push_back(locked);
@@ -281,7 +281,7 @@ private Q_SLOTS:
     void saveAsCopyFailureKeepsTheFile()
     {
         const QString file = path(QStringLiteral("team1.tvm"));
-        writeTeamFile(file, twoRosters());
+        QVERIFY(writeTeamFile(file, twoRosters()));
         Fixture f;
         f.list.startUp();
         // The target is a folder, so the copy fails; the dialog has moved the current

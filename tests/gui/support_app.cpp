@@ -1,8 +1,6 @@
 #include "support_app.h"
 
 #include "core/Settings.h"
-#include "teamdata/DayNumber.h"
-#include "teamdata/TeamFile.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -42,37 +40,9 @@ void useOffscreenScreen(int width, int height)
     qputenv("QT_QPA_PLATFORM", QString(QStringLiteral("offscreen:configfile=") + path).toLocal8Bit());
 }
 
-bool writeTeamFile(const QString &path, const std::vector<Roster> &rosters)
+bool writeStampedTeamFile(const QString &path, const std::vector<RosterContents> &rosters)
 {
-    ErrorState error;
-    TeamRecord record{};
-    TeamFile file(error, record);
-    file.setName(path);
-    if (!file.create() || !file.open() || !writeHeaderRecord(file, record))
-        return false;
-    int n = 0;
-    for (const Roster &r : rosters) {
-        record.clear();
-        record.COURSE.set(r.name);
-        record.CUST1.set(r.opponent);
-        record.SCORE.set(r.score);
-        record.TEES.set(r.winLoss);
-        record.cell(1, 1).set(r.player);
-        if (!r.date.isEmpty())
-            record.DATE.set(QString::number(parseDateD1(r.date).value_or(0)));
-        BUILDKEYS(record);
-        record.DELETED = r.deleted;
-        // Stamps well in the past, so anything the program stamps differs from them.
-        record.CREATEDDATE.set(70000 + n);
-        record.CREATEDTIME.set(100 + n);
-        record.CHANGEDDATE.set(70000 + n);
-        record.CHANGEDTIME.set(100 + n);
-        ++n;
-        if (!file.add())
-            return false;
-    }
-    file.close();
-    return !error.failed();
+    return tvm_test::TeamFileBuilder(path).stampInOrder(70000, 100).add(rosters).write();
 }
 
 std::vector<Stored> readTeamFile(const QString &path)

@@ -6,6 +6,7 @@
 #include "app/DisplayOrvande.h"
 #include "app/MainWindow.h"
 #include "support/ScriptedSystemUi.h"
+#include "support/TeamFileBuilder.h"
 #include "teamdata/Globals.h"
 #include "teamdata/TeamRecord.h"
 
@@ -32,17 +33,8 @@ namespace tvm::test {
 // Gives the offscreen platform one screen of this size; call before the application exists.
 void useOffscreenScreen(int width, int height);
 
-// A roster to put into a team file written by the test.
-struct Roster
-{
-    QString name;
-    QString opponent;
-    QString date;                  // "m/d/yy", or empty for no date
-    QString score;
-    QString winLoss;
-    QString player;                // put into the Libero cell of game 1
-    std::uint8_t deleted = 0;
-};
+using tvm_test::RosterContents;
+using tvm_test::storedDate;
 
 // One record as stored, read straight from the SQLite file (the header record included).
 struct Stored
@@ -51,8 +43,10 @@ struct Stored
     TeamRecord record{};
 };
 
-// Writes a team file: the header record, then the rosters in the order given.
-[[nodiscard]] bool writeTeamFile(const QString &path, const std::vector<Roster> &rosters);
+// A team file of the header record, then the rosters in the order given, each stamped well
+// in the past (day 70000 on, one day and one tick a roster) so that anything the program
+// stamps differs from them.
+[[nodiscard]] bool writeStampedTeamFile(const QString &path, const std::vector<RosterContents> &rosters);
 // Every record of the file in physical order; the first is the header.
 std::vector<Stored> readTeamFile(const QString &path);
 // The live (not deleted) rosters, header left out.

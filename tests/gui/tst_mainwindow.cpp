@@ -41,9 +41,9 @@ private:
 void TestMainWindow::init()
 {
     m_session = std::make_unique<Session>();
-    QVERIFY(writeTeamFile(m_session->path(QStringLiteral("team1.tvm")),
-                          {{QStringLiteral("Delta"), QStringLiteral("Owls"), QStringLiteral("3/5/24"),
-                            QStringLiteral("3-1"), QStringLiteral("Win"), QStringLiteral("Ann"), 0}}));
+    QVERIFY(writeStampedTeamFile(m_session->path(QStringLiteral("team1.tvm")),
+                          {{QStringLiteral("Delta"), QStringLiteral("Owls"), storedDate(QStringLiteral("3/5/24")),
+                            QStringLiteral("3-1"), QStringLiteral("Win"), 0, {QStringLiteral("Ann")}}}));
     m_session->start();
 }
 

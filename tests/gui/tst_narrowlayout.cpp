@@ -24,13 +24,13 @@ namespace {
 
 // Enough rosters that the match list needs its vertical scroll bar, which takes its width
 // from the columns' room.
-std::vector<Roster> manyRosters(int count)
+std::vector<RosterContents> manyRosters(int count)
 {
-    std::vector<Roster> rosters;
+    std::vector<RosterContents> rosters;
     for (int i = 0; i < count; ++i)
         rosters.push_back({QStringLiteral("Junior Varsity Boys %1").arg(i), QStringLiteral("St. Bartholomew Preparatory Wildcats"),
-                           QStringLiteral("3/%1/24").arg(1 + i % 28), QStringLiteral("3-1"), QStringLiteral("Win"),
-                           QString(), 0});
+                           storedDate(QStringLiteral("3/%1/24").arg(1 + i % 28)), QStringLiteral("3-1"), QStringLiteral("Win"),
+                           0, {}});
     return rosters;
 }
 
@@ -69,9 +69,9 @@ private Q_SLOTS:
 void TestNarrowLayout::everyControlUsable()
 {
     Session s;
-    QVERIFY(writeTeamFile(s.path(QStringLiteral("team1.tvm")),
-                          {{QStringLiteral("Delta"), QStringLiteral("Owls"), QStringLiteral("3/5/24"),
-                            QStringLiteral("3-1"), QStringLiteral("Win"), QStringLiteral("Ann"), 0}}));
+    QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")),
+                          {{QStringLiteral("Delta"), QStringLiteral("Owls"), storedDate(QStringLiteral("3/5/24")),
+                            QStringLiteral("3-1"), QStringLiteral("Win"), 0, {QStringLiteral("Ann")}}}));
     s.start();
     MainWindow &w = s.window();
     QVERIFY(w.isMaximized());
@@ -104,7 +104,7 @@ void TestNarrowLayout::everyControlUsable()
 void TestNarrowLayout::matchListShowsEveryColumn()
 {
     Session s;
-    QVERIFY(writeTeamFile(s.path(QStringLiteral("team1.tvm")), manyRosters(80)));
+    QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), manyRosters(80)));
     s.start();
     MainWindow &w = s.window();
     QVERIFY(!w.wideLayout());
@@ -140,11 +140,11 @@ void TestNarrowLayout::playerNamesShownWhole()
     QFETCH(bool, fitsWhole);
     QCOMPARE(name.size(), 20);
     Session s;
-    QVERIFY(writeTeamFile(s.path(QStringLiteral("team1.tvm")),
-                          {{QStringLiteral("Delta"), QStringLiteral("Owls"), QStringLiteral("3/5/24"),
-                            QStringLiteral("3-1"), QStringLiteral("Win"), name, 0},
-                           {QStringLiteral("Delta"), QStringLiteral("Hawks"), QStringLiteral("3/6/24"),
-                            QStringLiteral("3-0"), QStringLiteral("Win"), QStringLiteral("Bo Li"), 0}}));
+    QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")),
+                          {{QStringLiteral("Delta"), QStringLiteral("Owls"), storedDate(QStringLiteral("3/5/24")),
+                            QStringLiteral("3-1"), QStringLiteral("Win"), 0, {name}},
+                           {QStringLiteral("Delta"), QStringLiteral("Hawks"), storedDate(QStringLiteral("3/6/24")),
+                            QStringLiteral("3-0"), QStringLiteral("Win"), 0, {QStringLiteral("Bo Li")}}}));
     s.start();
     auto *players = s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"));
     QCOMPARE(players->model()->rowCount(), 2);
@@ -194,7 +194,7 @@ void TestNarrowLayout::layoutFollowsTheWindowSize()
     QFETCH(QSize, size);
     QFETCH(bool, columnsFit);
     Session s;
-    QVERIFY(writeTeamFile(s.path(QStringLiteral("team1.tvm")), manyRosters(5)));
+    QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), manyRosters(5)));
     s.start();
     MainWindow &w = s.window();
     w.showNormal();

@@ -23,13 +23,13 @@ using namespace tvm::test;
 
 namespace {
 
-std::vector<Roster> fortyRosters()
+std::vector<RosterContents> fortyRosters()
 {
-    std::vector<Roster> r;
+    std::vector<RosterContents> r;
     for (int i = 1; i <= 40; ++i)
         r.push_back({QStringLiteral("Roster %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Opp %1").arg(i),
-                     QStringLiteral("3/%1/24").arg(i % 28 + 1), QStringLiteral("3-1"), QStringLiteral("Win"),
-                     QStringLiteral("P%1").arg(i), 0});
+                     storedDate(QStringLiteral("3/%1/24").arg(i % 28 + 1)), QStringLiteral("3-1"), QStringLiteral("Win"),
+                     0, {QStringLiteral("P%1").arg(i)}});
     return r;
 }
 
@@ -40,24 +40,6 @@ bool sql(const QString &path, const char *statements)
                     && sqlite3_exec(db, statements, nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
-}
-
-// The file offset of one of the roster table's leaf pages, from SQLite's own page statistics.
-qint64 tableLeafOffset(const QString &path, int which)
-{
-    sqlite3 *db = nullptr;
-    qint64 page = 0;
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = 'ORVANDE' AND pagetype = 'leaf' ORDER BY pageno LIMIT 1 OFFSET ?",
-                              -1, &st, nullptr) == SQLITE_OK) {
-        sqlite3_bind_int(st, 1, which);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            page = sqlite3_column_int64(st, 0);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return (page - 1) * 8192;
 }
 
 bool overwrite(const QString &path, qint64 at, const QByteArray &bytes)
@@ -100,7 +82,7 @@ const std::vector<Case> &cases()
          "not a Tavimar team file"},
         // Damage the cheap checks of the open do not see: the load passes over it and tells.
         {"zeroed page",
-         [](const QString &p, QProcess &, sqlite3 *&) { return overwrite(p, tableLeafOffset(p, 3), QByteArray(8192, '\0')); },
+         [](const QString &p, QProcess &, sqlite3 *&) { return tvm_test::zeroPage(p, tvm_test::tableLeafPages(p).value(3)); },
          nullptr},
         {"flipped bytes",
          [](const QString &p, QProcess &, sqlite3 *&) { return overwrite(p, 8192 * 5 + 17, QByteArray(64, '\xA5')); },
@@ -186,7 +168,7 @@ void TestOpenFailures::corpus()
     const Case &c = cases()[static_cast<std::size_t>(index)];
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    QVERIFY(writeTeamFile(file, fortyRosters()));
+    QVERIFY(writeStampedTeamFile(file, fortyRosters()));
     const std::size_t rosters = liveRosters(file).size();
     QProcess other;
     sqlite3 *holder = nullptr;
@@ -255,7 +237,7 @@ void TestOpenFailures::afterARefusedFileEveryRosterCommandSaysThereIsNone()
 {
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    QVERIFY(writeTeamFile(file, fortyRosters()));
+    QVERIFY(writeStampedTeamFile(file, fortyRosters()));
     QProcess other;
     other.start(helperProgram(), {QStringLiteral("hold"), file});
     QVERIFY(other.waitForStarted(5000) && other.waitForReadyRead(10000));
@@ -284,10 +266,10 @@ void TestOpenFailures::purgeUnderAnotherProgramsLockTakesOneWait()
 {
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    std::vector<Roster> rosters = fortyRosters();
+    std::vector<RosterContents> rosters = fortyRosters();
     for (int i = 0; i < 25; ++i)
-        rosters.push_back({QStringLiteral("Gone %1").arg(i), {}, {}, {}, {}, {}, 1});
-    QVERIFY(writeTeamFile(file, rosters));
+        rosters.push_back({QStringLiteral("Gone %1").arg(i), {}, {}, {}, {}, 1, {}});
+    QVERIFY(writeStampedTeamFile(file, rosters));
     // As an SQLite shell would hold it: the write lock, no sharing lock of the program's.
     sqlite3 *other = nullptr;
     QCOMPARE(sqlite3_open(file.toUtf8().constData(), &other), SQLITE_OK);
@@ -317,9 +299,9 @@ void TestOpenFailures::rescueBringsTheReadableRosters()
     QFETCH(QByteArray, damage);
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    QVERIFY(writeTeamFile(file, fortyRosters()));
+    QVERIFY(writeStampedTeamFile(file, fortyRosters()));
     if (damage == "zero")
-        QVERIFY(overwrite(file, tableLeafOffset(file, 5), QByteArray(8192, '\0')));
+        QVERIFY(tvm_test::zeroPage(file, tvm_test::tableLeafPages(file).value(5)));
     else
         QVERIFY(sql(file, damage.constData()));
     const QByteArray before = contents(file);

@@ -27,13 +27,13 @@ using namespace tvm::test;
 
 namespace {
 
-std::vector<Roster> twoRosters()
+std::vector<RosterContents> twoRosters()
 {
     return {
-        {QStringLiteral("Delta"), QStringLiteral("Owls"), QStringLiteral("3/5/24"), QStringLiteral("3-1"),
-         QStringLiteral("Win"), QStringLiteral("Ann"), 0},
-        {QStringLiteral("Bravo"), QStringLiteral("Hawks"), QStringLiteral("4/9/24"), QStringLiteral("1-3"),
-         QStringLiteral("Loss"), QStringLiteral("Bea"), 0},
+        {QStringLiteral("Delta"), QStringLiteral("Owls"), storedDate(QStringLiteral("3/5/24")), QStringLiteral("3-1"),
+         QStringLiteral("Win"), 0, {QStringLiteral("Ann")}},
+        {QStringLiteral("Bravo"), QStringLiteral("Hawks"), storedDate(QStringLiteral("4/9/24")), QStringLiteral("1-3"),
+         QStringLiteral("Loss"), 0, {QStringLiteral("Bea")}},
     };
 }
 
@@ -152,7 +152,7 @@ void TestRosterFlows::newSavedWithANewName()
 {
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    QVERIFY(writeTeamFile(file, twoRosters()));
+    QVERIFY(writeStampedTeamFile(file, twoRosters()));
     s.start();
     QCOMPARE(s.tabs(), (QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo"), QStringLiteral("Delta")}));
 
@@ -196,7 +196,7 @@ void TestRosterFlows::newCancelled()
 {
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    QVERIFY(writeTeamFile(file, twoRosters()));
+    QVERIFY(writeStampedTeamFile(file, twoRosters()));
     s.start();
     const std::size_t recordsBefore = readTeamFile(file).size();
 
@@ -226,7 +226,7 @@ void TestRosterFlows::editSavedTwiceThenReloaded()
 {
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    QVERIFY(writeTeamFile(file, twoRosters()));
+    QVERIFY(writeStampedTeamFile(file, twoRosters()));
     s.start();
     QTest::mouseClick(s.list()->viewport(), Qt::LeftButton, {},
                       s.list()->visualRect(s.list()->model()->index(1, 0)).center());
@@ -277,7 +277,7 @@ void TestRosterFlows::editCancelledAfterChangingTheDate()
 {
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    QVERIFY(writeTeamFile(file, twoRosters()));
+    QVERIFY(writeStampedTeamFile(file, twoRosters()));
     s.start();
     const QString storedDate = s.g->GLF.DATE.get();   // Bravo, the first row
     QVERIFY(!storedDate.isEmpty());
@@ -308,7 +308,7 @@ void TestRosterFlows::changedFormAsksBeforeItIsThrownAway()
 {
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    QVERIFY(writeTeamFile(file, twoRosters()));
+    QVERIFY(writeStampedTeamFile(file, twoRosters()));
     s.start();
     const std::size_t recordsBefore = readTeamFile(file).size();
 
@@ -356,7 +356,7 @@ void TestRosterFlows::copySavedUnchanged()
 {
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    QVERIFY(writeTeamFile(file, {twoRosters().front()}));
+    QVERIFY(writeStampedTeamFile(file, {twoRosters().front()}));
     s.start();
 
     s.modals.expect(QStringLiteral("Edit Game Roster"), [](QWidget *form) {
@@ -394,7 +394,7 @@ void TestRosterFlows::copyAndEditOnAnEmptyFile()
 {
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    QVERIFY(writeTeamFile(file, {}));
+    QVERIFY(writeStampedTeamFile(file, {}));
     s.start();
     s.modals.seen.clear();
 
@@ -419,7 +419,7 @@ void TestRosterFlows::deleteConfirmedThenClosedWithTheKeyboard()
 {
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    QVERIFY(writeTeamFile(file, twoRosters()));
+    QVERIFY(writeStampedTeamFile(file, twoRosters()));
     s.start();
     QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Bravo"));
 
@@ -451,7 +451,7 @@ void TestRosterFlows::deleteRefusedByTheFileKeepsTheRoster()
 {
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    QVERIFY(writeTeamFile(file, twoRosters()));
+    QVERIFY(writeStampedTeamFile(file, twoRosters()));
     s.start();
 
     // Another connection holds the write lock, so the rewrite of the record fails.
@@ -481,10 +481,10 @@ void TestRosterFlows::readerDuringThePurgeThenDelete()
 {
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    std::vector<Roster> rosters = twoRosters();
-    rosters.push_back({QStringLiteral("Gone"), QStringLiteral("Foxes"), QStringLiteral("5/1/24"), QStringLiteral("0-3"),
-                       QStringLiteral("Loss"), QString(), 1});
-    QVERIFY(writeTeamFile(file, rosters));
+    std::vector<RosterContents> rosters = twoRosters();
+    rosters.push_back({QStringLiteral("Gone"), QStringLiteral("Foxes"), storedDate(QStringLiteral("5/1/24")), QStringLiteral("0-3"),
+                       QStringLiteral("Loss"), 1, {}});
+    QVERIFY(writeStampedTeamFile(file, rosters));
 
     // The load's purge cannot commit while another program reads: it is rolled back, which
     // is not reported, and the deleted record waits for the next purge.
@@ -530,7 +530,7 @@ void TestRosterFlows::newTeamFileOntoTheFileInUseAsksOnceMore()
 {
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    QVERIFY(writeTeamFile(file, twoRosters()));
+    QVERIFY(writeStampedTeamFile(file, twoRosters()));
     s.start();
     s.g->backups = Backups(s.path(QStringLiteral("backups")));
 
@@ -584,10 +584,10 @@ void TestRosterFlows::theRosterActedOnIsHighlighted()
     QFETCH(QString, highlighted);
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    QVERIFY(writeTeamFile(file, {{QStringLiteral("Alumni"), QStringLiteral("Bears"), QStringLiteral("3/1/24"), QStringLiteral("3-0"), {}, {}, 0},
-                                 {QStringLiteral("Beach"), QStringLiteral("Sand"), QStringLiteral("3/2/24"), QStringLiteral("2-1"), {}, {}, 0},
-                                 {QStringLiteral("Varsity"), QStringLiteral("Owls"), QStringLiteral("3/3/24"), QStringLiteral("3-1"), {}, {}, 0},
-                                 {QStringLiteral("Varsity"), QStringLiteral("Pumas"), QStringLiteral("3/4/24"), QStringLiteral("1-3"), {}, {}, 0}}));
+    QVERIFY(writeStampedTeamFile(file, {{QStringLiteral("Alumni"), QStringLiteral("Bears"), storedDate(QStringLiteral("3/1/24")), QStringLiteral("3-0"), {}, 0, {}},
+                                 {QStringLiteral("Beach"), QStringLiteral("Sand"), storedDate(QStringLiteral("3/2/24")), QStringLiteral("2-1"), {}, 0, {}},
+                                 {QStringLiteral("Varsity"), QStringLiteral("Owls"), storedDate(QStringLiteral("3/3/24")), QStringLiteral("3-1"), {}, 0, {}},
+                                 {QStringLiteral("Varsity"), QStringLiteral("Pumas"), storedDate(QStringLiteral("3/4/24")), QStringLiteral("1-3"), {}, 0, {}}}));
     s.start();
     s.window().selectRow(startRow);
     s.app->list().selectionChanged();
@@ -619,13 +619,13 @@ void TestRosterFlows::damagedRecordIsToldAndPassedOver()
 {
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    std::vector<Roster> rosters;
+    std::vector<RosterContents> rosters;
     for (int i = 1; i <= 12; ++i)
         rosters.push_back({QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Opp"),
-                           QStringLiteral("3/%1/24").arg(i), QStringLiteral("3-1"), QStringLiteral("Win"),
-                           QStringLiteral("P%1").arg(i), 0});
-    rosters.push_back({QStringLiteral("Old"), QStringLiteral("Opp"), QString(), QString(), QString(), QString(), 1});
-    QVERIFY(writeTeamFile(file, rosters));
+                           storedDate(QStringLiteral("3/%1/24").arg(i)), QStringLiteral("3-1"), QStringLiteral("Win"),
+                           0, {QStringLiteral("P%1").arg(i)}});
+    rosters.push_back({QStringLiteral("Old"), QStringLiteral("Opp"), QString(), QString(), QString(), 1, {}});
+    QVERIFY(writeStampedTeamFile(file, rosters));
     // The 7th record (R06) cut short behind the program's back.
     {
         sqlite3 *db = nullptr;
@@ -695,7 +695,7 @@ void TestRosterFlows::saveRefusedByTheFileOpensTheFormAgain()
 {
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    QVERIFY(writeTeamFile(file, twoRosters()));
+    QVERIFY(writeStampedTeamFile(file, twoRosters()));
     s.start();
 
     OtherWriter other(file);
@@ -735,7 +735,7 @@ void TestRosterFlows::placeholderRefusedByTheFileOpensNoForm()
 {
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    QVERIFY(writeTeamFile(file, twoRosters()));
+    QVERIFY(writeStampedTeamFile(file, twoRosters()));
     s.start();
     const QStringList before = s.column(0);
 
@@ -764,7 +764,7 @@ void TestRosterFlows::deleteTheLastRosterOfTheSelectedTab()
 {
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    QVERIFY(writeTeamFile(file, twoRosters()));
+    QVERIFY(writeStampedTeamFile(file, twoRosters()));
     s.start();
 
     QTabBar *bar = s.sheet()->tabBar();
@@ -808,7 +808,7 @@ void TestRosterFlows::renameTheOnlyRosterOfTheSelectedTab()
     QFETCH(QStringList, rows);
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    QVERIFY(writeTeamFile(file, twoRosters()));
+    QVERIFY(writeStampedTeamFile(file, twoRosters()));
     s.start();
     QTabBar *bar = s.sheet()->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());   // "Delta", one roster
@@ -864,10 +864,10 @@ void TestRosterFlows::ampersandInARosterName()
 {
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    std::vector<Roster> rosters = twoRosters();
-    rosters.push_back({QStringLiteral("Boys & Girls"), QStringLiteral("Elks"), QStringLiteral("5/1/24"),
-                       QString(), QString(), QString(), 0});
-    QVERIFY(writeTeamFile(file, rosters));
+    std::vector<RosterContents> rosters = twoRosters();
+    rosters.push_back({QStringLiteral("Boys & Girls"), QStringLiteral("Elks"), storedDate(QStringLiteral("5/1/24")),
+                       QString(), QString(), 0, {}});
+    QVERIFY(writeStampedTeamFile(file, rosters));
     s.start();
 
     // The tab shows the name as typed: a doubled ampersand is the label for one "&".
@@ -884,7 +884,7 @@ void TestRosterFlows::ampersandInARosterName()
 void TestRosterFlows::listKeepsItsSelectedRow()
 {
     Session s;
-    QVERIFY(writeTeamFile(s.path(QStringLiteral("team1.tvm")), twoRosters()));
+    QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), twoRosters()));
     s.start();
     QTreeView *list = s.list();
     const QPoint second = list->visualRect(list->model()->index(1, 0)).center();
@@ -912,7 +912,7 @@ void TestRosterFlows::insertAndDeleteKeysInTheList()
 {
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    QVERIFY(writeTeamFile(file, twoRosters()));
+    QVERIFY(writeStampedTeamFile(file, twoRosters()));
     s.start();
     s.list()->setFocus();
 
@@ -947,7 +947,7 @@ void TestRosterFlows::shortcutsFromTheList()
     QFETCH(QString, window);
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    QVERIFY(writeTeamFile(file, twoRosters()));
+    QVERIFY(writeStampedTeamFile(file, twoRosters()));
     s.start();
     QApplication::setActiveWindow(&s.window());
     QVERIFY(QTest::qWaitForWindowActive(&s.window()));
@@ -967,10 +967,10 @@ void TestRosterFlows::selectionTabsAndOrder()
 {
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    std::vector<Roster> rosters = twoRosters();
-    rosters.push_back({QStringLiteral("Bravo"), QStringLiteral("Ants"), QStringLiteral("1/2/24"), QString(),
-                       QString(), QString(), 0});
-    QVERIFY(writeTeamFile(file, rosters));
+    std::vector<RosterContents> rosters = twoRosters();
+    rosters.push_back({QStringLiteral("Bravo"), QStringLiteral("Ants"), storedDate(QStringLiteral("1/2/24")), QString(),
+                       QString(), 0, {}});
+    QVERIFY(writeStampedTeamFile(file, rosters));
     s.start();
 
     // A row picked by the user becomes the current roster.
@@ -1011,7 +1011,7 @@ void TestRosterFlows::selectionTabsAndOrder()
 void TestRosterFlows::helpAboutAndWebSite()
 {
     Session s;
-    QVERIFY(writeTeamFile(s.path(QStringLiteral("team1.tvm")), twoRosters()));
+    QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), twoRosters()));
     s.start();
 
     const QList<QAction *> actions = s.window().findChildren<QAction *>();
@@ -1045,7 +1045,7 @@ void TestRosterFlows::printReturnsToAllAndTheFirstRow()
 {
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    QVERIFY(writeTeamFile(file, twoRosters()));
+    QVERIFY(writeStampedTeamFile(file, twoRosters()));
     s.start();
     QTabBar *bar = s.sheet()->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());   // "Delta"

@@ -28,15 +28,15 @@ QString titleFor(const QString &file)
 
 const QString kFilter = QStringLiteral("Tavimar|*.tvm|ALL|*.*");
 
-std::vector<Roster> threeRosters()
+std::vector<RosterContents> threeRosters()
 {
     return {
-        {QStringLiteral("Delta"), QStringLiteral("Owls"), QStringLiteral("3/5/24"), QStringLiteral("3-1"),
-         QStringLiteral("Win"), QStringLiteral("Ann"), 0},
-        {QStringLiteral("Bravo"), QStringLiteral("Hawks"), QStringLiteral("4/9/24"), QStringLiteral("1-3"),
-         QStringLiteral("Loss"), QStringLiteral("Bea"), 0},
-        {QStringLiteral("Bravo"), QStringLiteral("Eagles"), QStringLiteral("5/1/24"), QStringLiteral("3-0"),
-         QStringLiteral("Win"), QStringLiteral("Ann"), 0},
+        {QStringLiteral("Delta"), QStringLiteral("Owls"), storedDate(QStringLiteral("3/5/24")), QStringLiteral("3-1"),
+         QStringLiteral("Win"), 0, {QStringLiteral("Ann")}},
+        {QStringLiteral("Bravo"), QStringLiteral("Hawks"), storedDate(QStringLiteral("4/9/24")), QStringLiteral("1-3"),
+         QStringLiteral("Loss"), 0, {QStringLiteral("Bea")}},
+        {QStringLiteral("Bravo"), QStringLiteral("Eagles"), storedDate(QStringLiteral("5/1/24")), QStringLiteral("3-0"),
+         QStringLiteral("Win"), 0, {QStringLiteral("Ann")}},
     };
 }
 
@@ -83,11 +83,11 @@ void TestStartup::firstStartCreatesTheDefaultFile()
 void TestStartup::startWithExistingDefaultFile()
 {
     Session s;
-    std::vector<Roster> rosters = threeRosters();
+    std::vector<RosterContents> rosters = threeRosters();
     // A roster without a date is listed but gets no tab of its own.
     rosters.push_back({QStringLiteral("Kilo"), QStringLiteral("Bats"), QString(), QString(), QString(),
-                       QString(), 0});
-    QVERIFY(writeTeamFile(s.path(QStringLiteral("team1.tvm")), rosters));
+                       0, {}});
+    QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), rosters));
     s.start();
 
     QCOMPARE(s.modals.seen, QStringList{QStringLiteral("GOLFSPLASH")});
@@ -131,11 +131,11 @@ void TestStartup::rememberedFileThatIsGone()
 void TestStartup::loadPurgesDeletedRecords()
 {
     Session s;
-    std::vector<Roster> rosters = threeRosters();
+    std::vector<RosterContents> rosters = threeRosters();
     for (const char *name : {"Old1", "Old2", "Old3"})
-        rosters.push_back({QLatin1String(name), QStringLiteral("X"), QStringLiteral("1/1/24"), QString(),
-                           QString(), QStringLiteral("Gone"), 1});
-    QVERIFY(writeTeamFile(s.path(QStringLiteral("team1.tvm")), rosters));
+        rosters.push_back({QLatin1String(name), QStringLiteral("X"), storedDate(QStringLiteral("1/1/24")), QString(),
+                           QString(), 1, {QStringLiteral("Gone")}});
+    QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), rosters));
     QCOMPARE(readTeamFile(s.path(QStringLiteral("team1.tvm"))).size(), std::size_t(7));
     s.start();
 
@@ -153,7 +153,7 @@ void TestStartup::loadPurgesDeletedRecords()
 void TestStartup::newTeamFile()
 {
     Session s;
-    QVERIFY(writeTeamFile(s.path(QStringLiteral("team1.tvm")), threeRosters()));
+    QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), threeRosters()));
     s.start();
     QCOMPARE(s.list()->model()->rowCount(), 3);
 
@@ -202,7 +202,7 @@ void TestStartup::newTeamFile()
 void TestStartup::newTeamFileCancelled()
 {
     Session s;
-    QVERIFY(writeTeamFile(s.path(QStringLiteral("team1.tvm")), threeRosters()));
+    QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), threeRosters()));
     s.start();
     QApplication::setActiveWindow(&s.window());
     QVERIFY(QTest::qWaitForWindowActive(&s.window()));
@@ -221,10 +221,10 @@ void TestStartup::newTeamFileCancelled()
 void TestStartup::openExistingTeamFile()
 {
     Session s;
-    QVERIFY(writeTeamFile(s.path(QStringLiteral("team1.tvm")), threeRosters()));
+    QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), threeRosters()));
     const QString other = s.path(QStringLiteral("other.tvm"));
-    QVERIFY(writeTeamFile(other, {{QStringLiteral("Zeta"), QStringLiteral("Lions"), QStringLiteral("6/1/24"),
-                                   QString(), QString(), QStringLiteral("Cid"), 0}}));
+    QVERIFY(writeStampedTeamFile(other, {{QStringLiteral("Zeta"), QStringLiteral("Lions"), storedDate(QStringLiteral("6/1/24")),
+                                   QString(), QString(), 0, {QStringLiteral("Cid")}}}));
     s.start();
     // Leave the "ALL" tab, so the load's return to it shows.
     s.sheet()->setCurrentIndex(1);
@@ -266,7 +266,7 @@ void TestStartup::saveTeamFileAs()
 {
     Session s;
     const QString original = s.path(QStringLiteral("team1.tvm"));
-    QVERIFY(writeTeamFile(original, threeRosters()));
+    QVERIFY(writeStampedTeamFile(original, threeRosters()));
     s.start();
     QFile before(original);
     QVERIFY(before.open(QIODevice::ReadOnly));
@@ -300,7 +300,7 @@ void TestStartup::exitAndCloseEndTheLoop()
 {
     {
         Session s;
-        QVERIFY(writeTeamFile(s.path(QStringLiteral("team1.tvm")), threeRosters()));
+        QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), threeRosters()));
         s.start();
         QVERIFY(!s.app->loopEnded());
         s.exit();
@@ -311,7 +311,7 @@ void TestStartup::exitAndCloseEndTheLoop()
     }
     {
         Session s;
-        QVERIFY(writeTeamFile(s.path(QStringLiteral("team1.tvm")), threeRosters()));
+        QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), threeRosters()));
         s.start();
         // Closing the window runs the loop to its end like Exit.
         QTimer::singleShot(0, &s.window(), [&s] { s.window().close(); });

@@ -9,6 +9,7 @@
 #include "ui/Fonts.h"
 #include "report/PageImage.h"
 #include "support/ScriptedSystemUi.h"
+#include "support/TeamFileBuilder.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
 #include "teamdata/TeamFile.h"
@@ -31,16 +32,22 @@
 #include <vector>
 
 using namespace tvm;
+using namespace tvm_test;
 
 namespace {
 
-// What a stored roster holds for the report tests: its opponent, date and deleted flag.
-struct RosterContents
+// A roster of the report tests: the opponent names it, its libero and its first game.
+RosterContents roster(const QString &opponent, std::optional<QDate> date, std::uint8_t deleted = 0)
 {
-    QString opponent;
-    std::optional<QDate> date;
-    std::uint8_t deleted = 0;
-};
+    RosterContents r;
+    r.name = QStringLiteral("Varsity");
+    r.opponent = opponent;
+    r.date = date ? storedDate(*date) : QString();
+    r.deleted = deleted;
+    r.players = {opponent + QStringLiteral(" libero")};
+    r.gameScores = {QStringLiteral("25-20")};
+    return r;
+}
 
 // The bytes a text leaves in a page image: recorded strings are stored as UTF-16.
 QByteArray recorded(const QString &text)
@@ -97,26 +104,14 @@ private:
     QString m_pdf;
 
     // The team file as the main window leaves it: open, not counted, header first.
-    void writeTeamFile(const std::vector<RosterContents> &rosters)
+    void openTeamFile(const std::vector<RosterContents> &rosters)
     {
         m_g->RSKFILE = m_dir->filePath(QStringLiteral("team1.tvm"));
+        TeamFileBuilder builder(m_g->RSKFILE);
+        QVERIFY(builder.add(rosters).write());
+        m_positions = builder.positions();
         m_g->ORVANDE.setName(m_g->RSKFILE);
-        QVERIFY(m_g->ORVANDE.create());
         QVERIFY(m_g->ORVANDE.open());
-        QVERIFY(writeHeaderRecord(m_g->ORVANDE, m_g->GLF));
-        m_positions.clear();
-        for (const RosterContents &r : rosters) {
-            m_g->GLF.clear();
-            m_g->GLF.DELETED = r.deleted;
-            m_g->GLF.COURSE.set(QStringLiteral("Varsity"));
-            m_g->GLF.CUST1.set(r.opponent);
-            if (r.date)
-                m_g->GLF.DATE.set(QString::number(dayNumber(*r.date)));
-            m_g->GLF.cell(1, 1).set(r.opponent + QStringLiteral(" libero"));
-            m_g->GLF.gameScore(1).set(QStringLiteral("25-20"));
-            QVERIFY(m_g->ORVANDE.add());
-            m_positions.push_back(m_g->ORVANDE.position());
-        }
     }
 
     void select(int index)
@@ -191,12 +186,12 @@ private Q_SLOTS:
         const QDate may1(2024, 5, 1);
         std::vector<RosterContents> rosters;
         if (withRosters) {
-            rosters = {{QStringLiteral("Eagles"), may1},
-                       {QStringLiteral("Hawks"), may1},
-                       {QStringLiteral("Owls"), QDate(2024, 5, 8)},
-                       {QStringLiteral("Larks"), std::nullopt}};
+            rosters = {roster(QStringLiteral("Eagles"), may1),
+                       roster(QStringLiteral("Hawks"), may1),
+                       roster(QStringLiteral("Owls"), QDate(2024, 5, 8)),
+                       roster(QStringLiteral("Larks"), std::nullopt)};
         }
-        writeTeamFile(rosters);
+        openTeamFile(rosters);
         if (selected >= 0) {
             select(selected);
         } else {
@@ -242,7 +237,7 @@ private Q_SLOTS:
     void leavesOutDeletedAndSupersededRosters()
     {
         const QDate d(2024, 9, 14);
-        writeTeamFile({{QStringLiteral("Old copy"), d, 1}, {QStringLiteral("Current"), d, 0}, {QStringLiteral("Gone"), d, 1}});
+        openTeamFile({roster(QStringLiteral("Old copy"), d, 1), roster(QStringLiteral("Current"), d, 0), roster(QStringLiteral("Gone"), d, 1)});
         select(1);
         PreviewSeen *seen = stubPreview(2);
 
@@ -272,8 +267,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         std::vector<RosterContents> rosters;
         for (int i = 0; i < count; ++i)
-            rosters.push_back({QStringLiteral("Team %1").arg(i + 1), QDate(2023, 10, 2)});
-        writeTeamFile(rosters);
+            rosters.push_back(roster(QStringLiteral("Team %1").arg(i + 1), QDate(2023, 10, 2)));
+        openTeamFile(rosters);
         select(0);
         PreviewSeen *seen = stubPreview(2);
 
@@ -329,7 +324,7 @@ private Q_SLOTS:
     // timer event: nothing shown, nothing printed.
     void cancelBeforeTheFirstTimerPrintsNothing()
     {
-        writeTeamFile({{QStringLiteral("Eagles"), QDate(2024, 5, 1)}, {QStringLiteral("Hawks"), QDate(2024, 5, 1)}});
+        openTeamFile({roster(QStringLiteral("Eagles"), QDate(2024, 5, 1)), roster(QStringLiteral("Hawks"), QDate(2024, 5, 1))});
         select(0);
         PreviewSeen *seen = stubPreview(1);
         bool pressed = false;
@@ -358,7 +353,7 @@ private Q_SLOTS:
     // The preview's answer decides the printing, not GLOBALRESPONSE afterwards.
     void leavingThePreviewPrintsNothing()
     {
-        writeTeamFile({{QStringLiteral("Eagles"), QDate(2024, 5, 1)}});
+        openTeamFile({roster(QStringLiteral("Eagles"), QDate(2024, 5, 1))});
         select(0);
         PreviewSeen *seen = stubPreview(2);
 
@@ -373,7 +368,7 @@ private Q_SLOTS:
     // A cancelled print dialog prints nothing and is no error.
     void cancellingThePrintDialogPrintsNothing()
     {
-        writeTeamFile({{QStringLiteral("Eagles"), QDate(2024, 5, 1)}});
+        openTeamFile({roster(QStringLiteral("Eagles"), QDate(2024, 5, 1))});
         select(0);
         m_ui->printToPdf.clear();
         stubPreview(1);
@@ -388,7 +383,7 @@ private Q_SLOTS:
     // A printer that cannot write its output is reported, not taken for success.
     void aFailingPrinterIsReported()
     {
-        writeTeamFile({{QStringLiteral("Eagles"), QDate(2024, 5, 1)}});
+        openTeamFile({roster(QStringLiteral("Eagles"), QDate(2024, 5, 1))});
         select(0);
         m_ui->printToPdf = m_dir->filePath(QStringLiteral("no such folder/out.pdf"));
         stubPreview(1);
@@ -404,7 +399,7 @@ private Q_SLOTS:
     // closes it, and the count is back where it was.
     void aCountedFileStaysOpen()
     {
-        writeTeamFile({{QStringLiteral("Eagles"), QDate(2024, 5, 1)}});
+        openTeamFile({roster(QStringLiteral("Eagles"), QDate(2024, 5, 1))});
         select(0);
         m_g->ORVANDE.USED = 1;
         PreviewSeen *seen = stubPreview(2);
@@ -419,7 +414,7 @@ private Q_SLOTS:
     // Twice in a row: each run opens the file through the check and closes it again.
     void runsTwiceInARow()
     {
-        writeTeamFile({{QStringLiteral("Eagles"), QDate(2024, 5, 1)}});
+        openTeamFile({roster(QStringLiteral("Eagles"), QDate(2024, 5, 1))});
         select(0);
         PreviewSeen *seen = stubPreview(2);
         FIVEINNINGREPORT(*m_g);
@@ -439,7 +434,7 @@ private Q_SLOTS:
     // with nothing printed.
     void aFileThatIsNotOpenGivesTheViewAndFetchWarnings()
     {
-        writeTeamFile({{QStringLiteral("Eagles"), QDate(2024, 5, 1)}});
+        openTeamFile({roster(QStringLiteral("Eagles"), QDate(2024, 5, 1))});
         select(0);
         m_g->ORVANDE.close();
         m_g->ORVANDE.USED = 1;
@@ -469,7 +464,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, action);
         QFETCH(int, printedPages);
-        writeTeamFile({{QStringLiteral("Eagles"), QDate(2024, 5, 1)}, {QStringLiteral("Hawks"), QDate(2024, 5, 1)}});
+        openTeamFile({roster(QStringLiteral("Eagles"), QDate(2024, 5, 1)), roster(QStringLiteral("Hawks"), QDate(2024, 5, 1))});
         select(1);
         bool triggered = false;
         QTimer poll;

@@ -1,6 +1,7 @@
 // Daily copies and moved-aside files, against real team files in temporary folders, looked at
 // with plain SQLite and byte for byte.
 #include "core/ErrorState.h"
+#include "support/TeamFileBuilder.h"
 #include "teamdata/Backups.h"
 #include "teamdata/TeamFile.h"
 #include "teamdata/TeamRecord.h"
@@ -83,25 +84,31 @@ struct Fixture
             + QStringLiteral("/team1-%1.tvm").arg(QDate(year, month, day).toString(Qt::ISODate));
     }
 
+    // Roster i of a name, with a full grid so that the rosters span pages.
+    static tvm_test::RosterContents roster(const char *name, int i)
+    {
+        tvm_test::RosterContents r;
+        r.name = QLatin1String(name) + QLatin1Char(' ') + QString::number(i);
+        r.date = QString::number(80000 + i);
+        r.players.resize(tvm_test::kGridRows * tvm_test::kGridGames);
+        for (int row = 1; row <= tvm_test::kGridRows; ++row)
+            for (int game = 1; game <= tvm_test::kGridGames; ++game)
+                r.players[tvm_test::gridIndex(row, game)] = QStringLiteral("Player %1").arg(row * 10 + game);
+        return r;
+    }
     // A team file with its header and `count` rosters, left closed.
     void make(int count)
     {
-        QVERIFY(createTeamFile(file, GLF));
-        QVERIFY(file.open());
-        add(count, "Varsity");
-        file.close();
+        tvm_test::TeamFileBuilder builder(teamPath());
+        for (int i = 0; i < count; ++i)
+            builder.add(roster("Varsity", i));
+        QVERIFY(builder.write());
     }
-    // Rosters added to the open file, each with a name and a full grid so they span pages.
+    // Rosters added to the open file, as the program adds them.
     void add(int count, const char *name)
     {
         for (int i = 0; i < count; ++i) {
-            GLF.clear();
-            GLF.COURSE.setRaw(QByteArray(name) + ' ' + QByteArray::number(i));
-            GLF.DATE.setRaw(QByteArray::number(80000 + i));
-            for (int r = 1; r <= 15; ++r)
-                for (int c = 1; c <= 9; ++c)
-                    GLF.cell(r, c).setRaw("Player " + QByteArray::number(r * 10 + c));
-            BUILDKEYS(GLF);
+            GLF = tvm_test::rosterRecord(roster(name, i));
             QVERIFY(file.add());
         }
     }

@@ -5,6 +5,7 @@
 
 #include "core/ErrorState.h"
 #include "support/ScriptedSystemUi.h"
+#include "support/TeamFileBuilder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,6 +25,7 @@
 #include <thread>
 
 using namespace tvm;
+using tvm_test::TeamFileBuilder;
 
 namespace {
 
@@ -103,21 +105,6 @@ public:
     bool openUrl(const QUrl &url) override { return scripted.openUrl(url); }
     void beep() override { scripted.beep(); }
 };
-
-// A team file on disk with n records, closed.
-void makeTeamFile(const QString &path, int records = 0)
-{
-    ErrorState error;
-    TeamRecord record{};
-    record.clear();
-    TeamFile file(error, record);
-    file.setName(path);
-    QVERIFY2(file.create(), qPrintable(error.text));
-    QVERIFY2(file.open(), qPrintable(error.text));
-    for (int i = 0; i < records; ++i)
-        QVERIFY2(file.add(), qPrintable(error.text));
-    file.close();
-}
 
 QStringList captions(const ScriptedSystemUi &ui)
 {
@@ -264,7 +251,7 @@ void TestCheckOpen::failures()
         QVERIFY(RawDb(name).exec("CREATE TABLE roster(name TEXT); INSERT INTO roster VALUES ('x')"));
         break;
     case Setup::KeyMissing:
-        makeTeamFile(name, 1);
+        QVERIFY(TeamFileBuilder(name).withoutHeader().addBlank(1).write());
         QVERIFY(RawDb(name).exec("DROP INDEX DATEKEYKEY"));
         // Another opener comes in while the user is asked, so the rebuild cannot lock the file.
         if (answer == SystemUi::Yes) {
@@ -272,12 +259,12 @@ void TestCheckOpen::failures()
         }
         break;
     case Setup::HeldElsewhere:
-        makeTeamFile(name);
+        QVERIFY(TeamFileBuilder(name).withoutHeader().write());
         held.emplace(name, LOCK_SH);
         QVERIFY(held->locked());
         break;
     case Setup::StillLocked:
-        makeTeamFile(name);
+        QVERIFY(TeamFileBuilder(name).withoutHeader().write());
         other.emplace(name);
         QVERIFY(other->exec("BEGIN EXCLUSIVE"));
         break;
@@ -316,7 +303,7 @@ void TestCheckOpen::failures()
 void TestCheckOpen::alreadyOpenReturnsAtOnce()
 {
     const QString name = path(QStringLiteral("team1.tvm"));
-    makeTeamFile(name, 2);
+    QVERIFY(TeamFileBuilder(name).withoutHeader().addBlank(2).write());
     ScriptedSystemUi ui;
     ErrorState error;
     TeamRecord glf{};
@@ -362,7 +349,7 @@ void TestCheckOpen::missingFileIsCreatedEmptyAndOpen()
 void TestCheckOpen::lockedFileOpensOnceFreed()
 {
     const QString name = path(QStringLiteral("team1.tvm"));
-    makeTeamFile(name, 1);
+    QVERIFY(TeamFileBuilder(name).withoutHeader().addBlank(1).write());
 
     // Another program holds the database locked for two and a half seconds: longer than two
     // ordinary opens wait, well inside the recover time.
@@ -403,7 +390,7 @@ void TestCheckOpen::lockedFileOpensOnceFreed()
 void TestCheckOpen::damagedKeyIsRebuilt()
 {
     const QString name = path(QStringLiteral("team1.tvm"));
-    makeTeamFile(name, 3);
+    QVERIFY(TeamFileBuilder(name).withoutHeader().addBlank(3).write());
     QVERIFY(RawDb(name).exec("DROP INDEX DATEKEYKEY"));
 
     ScriptedSystemUi ui;
@@ -463,7 +450,7 @@ void TestCheckOpen::openModeIsPassedOn()
     QFETCH(Create, mode);
     const QString name = path(QStringLiteral("team1.tvm"));
     if (exists)
-        makeTeamFile(name);
+        QVERIFY(TeamFileBuilder(name).withoutHeader().write());
 
     ScriptedSystemUi ui;
     ErrorState error;
@@ -487,7 +474,7 @@ void TestCheckOpen::openModeIsPassedOn()
 void TestCheckOpen::checkErrorSilentAfterSuccess()
 {
     const QString name = path(QStringLiteral("team1.tvm"));
-    makeTeamFile(name);
+    QVERIFY(TeamFileBuilder(name).withoutHeader().write());
     ScriptedSystemUi ui;
     ErrorState error;
     error.set(Error::FileNotFound);  // an earlier failure, cleared by the open that follows

@@ -3,6 +3,7 @@
 #include "core/ErrorState.h"
 #include "core/SqliteHandles.h"
 #include "support/FaultVfs.h"
+#include "support/TeamFileBuilder.h"
 #include "teamdata/Rescue.h"
 #include "teamdata/TeamFile.h"
 #include "teamdata/TeamRecord.h"
@@ -62,20 +63,20 @@ QByteArray contentOf(const QString &path)
 // Roster i: distinct in its keys and beyond them, every seventh one deleted.
 TeamRecord roster(int i)
 {
-    TeamRecord r;
-    r.clear();
-    r.COURSE.setRaw("Roster " + QByteArray::number(i));
-    r.DATE.setRaw(QByteArray::number(72000 + i));
-    r.SCORE.setRaw(QByteArray::number(i % 4) + "-1");
-    r.cell(1, 1).setRaw("Libero " + QByteArray::number(i));
-    r.CUST1.setRaw("Opponent " + QByteArray::number(i));
+    tvm_test::RosterContents contents;
+    contents.name = QStringLiteral("Roster %1").arg(i);
+    contents.opponent = QStringLiteral("Opponent %1").arg(i);
+    contents.date = QString::number(72000 + i);
+    contents.score = QStringLiteral("%1-1").arg(i % 4);
+    contents.deleted = i % 7 == 0 ? 1 : 0;
+    contents.players = {QStringLiteral("Libero %1").arg(i)};
+    contents.createdDate = 80000 + i;
+    contents.createdTime = 100 + i;
+    TeamRecord r = tvm_test::rosterRecord(contents);
+    // Fields no window shows, so that the rescue is seen to keep every byte.
     r.MONEY.set(static_cast<std::int16_t>(i));
-    r.CREATEDDATE.set(80000 + i);
-    r.CREATEDTIME.set(100 + i);
     for (int h = 0; h < 18; ++h)
         r.GREEN[h] = static_cast<std::uint8_t>(i * 3 + h);
-    r.DELETED = i % 7 == 0 ? 1 : 0;
-    BUILDKEYS(r);
     return r;
 }
 
@@ -92,17 +93,11 @@ struct Fixture
     // The source through the real file layer: the header, then rosters 1..count.
     void build(int count)
     {
-        TeamFile file(error, GLF);
-        file.setName(source());
-        QVERIFY(file.create());
-        QVERIFY(file.open());
-        QVERIFY(writeHeaderRecord(file, GLF));
-        for (int i = 1; i <= count; ++i) {
-            GLF = roster(i);
-            QVERIFY(file.add());
-            positions.push_back(file.position());
-        }
-        file.close();
+        tvm_test::TeamFileBuilder builder(source());
+        for (int i = 1; i <= count; ++i)
+            builder.addRecord(roster(i));
+        QVERIFY(builder.write());
+        positions = builder.positions();
     }
 
     // Record by record, as SQLite gives them: each roster's position fetched on its own,

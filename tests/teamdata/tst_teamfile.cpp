@@ -1,6 +1,7 @@
 // The team file ORVANDE through the file layer, against team files built here with plain SQL
 // in the documented schema, and shared with a second process.
 #include "core/ErrorState.h"
+#include "support/TeamFileBuilder.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/TeamFile.h"
 #include "teamdata/TeamRecord.h"
@@ -99,16 +100,14 @@ struct Sql
 
 TeamRecord roster(const char *name, const char *date, const char *score = "3-1", std::uint8_t deleted = 0)
 {
-    TeamRecord r;
-    r.clear();
-    r.COURSE.setRaw(name);
-    r.DATE.setRaw(date);
-    r.SCORE.setRaw(score);
-    r.DELETED = deleted;
-    r.CREATEDDATE.set(80000);
-    r.CREATEDTIME.set(100);
-    BUILDKEYS(r);
-    return r;
+    tvm_test::RosterContents r;
+    r.name = QString::fromLatin1(name);
+    r.date = QString::fromLatin1(date);
+    r.score = QString::fromLatin1(score);
+    r.deleted = deleted;
+    r.createdDate = 80000;
+    r.createdTime = 100;
+    return tvm_test::rosterRecord(r);
 }
 
 QString helperProgram()

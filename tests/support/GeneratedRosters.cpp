@@ -1,14 +1,13 @@
-#include "TeamFileGenerator.h"
+#include "GeneratedRosters.h"
 
 #include "teamdata/DayNumber.h"
 #include "teamdata/TeamFile.h"
 
 #include <QDate>
-#include <QStringList>
 
 #include <random>
 
-namespace tvm::bench {
+namespace tvm_test {
 
 namespace {
 
@@ -36,61 +35,58 @@ QStringList playerPool()
 
 }  // namespace
 
-int playerPoolSize() { return static_cast<int>(std::size(kFirst) * std::size(kLast)); }
+int generatedPlayerPoolSize() { return static_cast<int>(std::size(kFirst) * std::size(kLast)); }
 
-bool generateTeamFile(const QString &path, int count, std::uint32_t seed, bool sameDate)
+std::vector<RosterContents> generatedRosters(int count, std::uint32_t seed, bool sameDate)
 {
-    ErrorState error;
-    TeamRecord buffer;
-    TeamFile file(error, buffer);
-    file.setName(path);
-    if (!file.create() || !file.open() || !writeHeaderRecord(file, buffer))
-        return false;
-
     const QStringList players = playerPool();
     std::mt19937 rng(seed);
     auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<std::uint32_t>(n)); };
-    const std::int32_t firstDay = dayNumber(QDate(2015, 8, 15));
-    const std::int32_t sharedDay = dayNumber(QDate(2024, 10, 5));
+    const std::int32_t firstDay = tvm::dayNumber(QDate(2015, 8, 15));
+    const std::int32_t sharedDay = tvm::dayNumber(QDate(2024, 10, 5));
 
-    // Rolled back on every way out that does not commit; the file object closes after it.
-    Transaction transaction(file, 10000);
-    if (!transaction.begun())
-        return false;
+    std::vector<RosterContents> rosters;
+    rosters.reserve(static_cast<std::size_t>(count));
+    // The draws come in a fixed order, so a seed keeps giving the same file.
     for (int i = 0; i < count; ++i) {
-        buffer.clear();
-        buffer.COURSE.set(QString::fromLatin1(kRosters[pick(static_cast<int>(std::size(kRosters)))]));
-        buffer.CUST1.set(QString::fromLatin1(kTowns[pick(static_cast<int>(std::size(kTowns)))])
-                         + QLatin1Char(' ')
-                         + QString::fromLatin1(kMascots[pick(static_cast<int>(std::size(kMascots)))]));
+        RosterContents r;
+        r.name = QString::fromLatin1(kRosters[pick(static_cast<int>(std::size(kRosters)))]);
+        r.opponent = QString::fromLatin1(kTowns[pick(static_cast<int>(std::size(kTowns)))]) + QLatin1Char(' ')
+                     + QString::fromLatin1(kMascots[pick(static_cast<int>(std::size(kMascots)))]);
         const std::int32_t day = sameDate ? sharedDay : firstDay + pick(3650);
-        buffer.DATE.set(QString::number(day));
+        r.date = QString::number(day);
         const int won = pick(4);
         const bool win = pick(2) == 0;
-        buffer.SCORE.set(win ? QStringLiteral("3-%1").arg(won % 3) : QStringLiteral("%1-3").arg(won % 3));
-        buffer.TEES.set(win ? QStringLiteral("Win") : QStringLiteral("Loss"));
+        r.score = win ? QStringLiteral("3-%1").arg(won % 3) : QStringLiteral("%1-3").arg(won % 3);
+        r.winLoss = win ? QStringLiteral("Win") : QStringLiteral("Loss");
+        r.players.resize(gridIndex(1, 6));
         for (int game = 1; game <= 5; ++game) {
             const int a = 25;
             const int b = 10 + pick(14);
-            buffer.gameScore(game).set(pick(2) ? QStringLiteral("%1-%2").arg(a).arg(b)
-                                                : QStringLiteral("%1-%2").arg(b).arg(a));
+            r.gameScores.append(pick(2) ? QStringLiteral("%1-%2").arg(a).arg(b) : QStringLiteral("%1-%2").arg(b).arg(a));
             for (int row = 1; row <= 14; ++row) {
                 if (row == 13)
                     continue;
-                buffer.cell(row, game).set(players[pick(static_cast<int>(players.size()))]);
+                r.players[gridIndex(row, game)] = players[pick(static_cast<int>(players.size()))];
             }
         }
         const std::int32_t stampDay = day + pick(3);
-        buffer.CREATEDDATE.set(stampDay);
-        buffer.CREATEDTIME.set(1 + pick(8640000));
-        buffer.CHANGEDDATE = buffer.CREATEDDATE;
-        buffer.CHANGEDTIME = buffer.CREATEDTIME;
-        BUILDKEYS(buffer);
-        computeHandicap(buffer);
-        if (!file.add())
-            return false;
+        r.createdDate = r.changedDate = stampDay;
+        r.createdTime = r.changedTime = 1 + pick(8640000);
+        rosters.push_back(std::move(r));
     }
-    return transaction.commit().ok();
+    return rosters;
 }
 
-}  // namespace tvm::bench
+bool writeGeneratedTeamFile(const QString &path, int count, std::uint32_t seed, bool sameDate)
+{
+    TeamFileBuilder builder(path);
+    for (const RosterContents &roster : generatedRosters(count, seed, sameDate)) {
+        tvm::TeamRecord record = rosterRecord(roster);
+        tvm::computeHandicap(record);
+        builder.addRecord(record);
+    }
+    return builder.write();
+}
+
+}  // namespace tvm_test
