@@ -17,7 +17,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <tuple>
 
@@ -26,74 +25,6 @@ namespace tvm {
 namespace {
 
 const QString kAll = QStringLiteral("ALL");
-
-// Inline here: the sorts call it for every comparison.
-inline std::size_t trimLength(const char *bytes, std::size_t n)
-{
-    while (n > 0 && bytes[n - 1] == ' ')
-        --n;
-    return n;
-}
-
-// Texts compare byte by byte as unsigned character codes, trailing blanks ignored.
-int compareTrimmed(const char *a, std::size_t na, const char *b, std::size_t nb)
-{
-    na = trimLength(a, na);
-    nb = trimLength(b, nb);
-    const std::size_t n = std::min(na, nb);
-    if (n > 0) {
-        const int c = std::memcmp(a, b, n);
-        if (c != 0)
-            return c;
-    }
-    return na < nb ? -1 : (na > nb ? 1 : 0);
-}
-
-// Two blank-padded fields of one width. Comparing the padded bytes gives the trimmed order
-// unless the first difference puts a pad blank against a control character (below blank),
-// which only the trimmed comparison orders right; that case takes the slow path.
-template <std::size_t N>
-int compareField(const char *a, const char *b)
-{
-    std::size_t i = 0;
-    for (; i + 8 <= N; i += 8) {
-        std::uint64_t x;
-        std::uint64_t y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        if (x != y) {
-            // Little-endian: the lowest differing byte is the first differing character;
-            // elsewhere the byte loop below finds it.
-            if constexpr (std::endian::native == std::endian::little)
-                i += static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
-            break;
-        }
-    }
-    for (; i < N && a[i] == b[i]; ++i) {
-    }
-    if (i >= N)
-        return 0;
-    const auto ca = static_cast<unsigned char>(a[i]);
-    const auto cb = static_cast<unsigned char>(b[i]);
-    if ((ca == ' ' && cb < ' ') || (cb == ' ' && ca < ' '))
-        return compareTrimmed(a, N, b, N);
-    return ca < cb ? -1 : 1;
-}
-
-template <std::size_t N, std::size_t M>
-int compareText(const Text<N> &a, const Text<M> &b)
-{
-    if constexpr (N == M)
-        return compareField<N>(a.c, b.c);
-    else
-        return compareTrimmed(a.c, N, b.c, M);
-}
-
-template <std::size_t N>
-bool equalsRaw(const Text<N> &a, const QByteArray &trimmedRaw)
-{
-    return compareTrimmed(a.c, N, trimmedRaw.constData(), static_cast<std::size_t>(trimmedRaw.size())) == 0;
-}
 
 // The three orders' sort fields: 1 = 1, 5, 3; 2 = 5, 1, 3; 3 = 3, 1, 5.
 struct OrderLess
@@ -118,36 +49,6 @@ struct OrderLess
         }
     }
 };
-
-QByteArray trimmedRaw(const QString &s)
-{
-    QByteArray b = codepage::encode(s);
-    b.truncate(static_cast<qsizetype>(trimmedLength(b.constData(), static_cast<std::size_t>(b.size()))));
-    return b;
-}
-
-QString withoutTrailingBlanks(const QString &s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return s.left(n);
-}
-
-bool sameText(const QString &a, const QString &b)
-{
-    return withoutTrailingBlanks(a) == withoutTrailingBlanks(b);
-}
-
-bool isBlank(const QString &s) { return withoutTrailingBlanks(s).isEmpty(); }
-
-template <std::size_t N, std::size_t M>
-void copyPrefix(Text<N> &to, const Text<M> &from)
-{
-    constexpr std::size_t n = N < M ? N : M;
-    std::memcpy(to.c, from.c, n);
-    std::memset(to.c + n, ' ', N - n);
-}
 
 // Every field the roster form edits is blank: names, opponent, date, score, win/loss,
 // the 65 grid cells it shows (rows 1 to 12 and 14, games 1 to 5) and the 5 game scores.
@@ -490,7 +391,7 @@ void MatchList::BUILDTABQUEUE()
         TABQUEUE.clear();
         const QByteArray name = trimmedRaw(CURRENTTEXT);
         for (const ListEntry &e : ALLQUEUE) {
-            if (equalsRaw(e.COURSE, name))
+            if (equalsTrimmed(e.COURSE, name))
                 TABQUEUE.push_back(e);
         }
         g.error.clear();
@@ -1180,7 +1081,7 @@ void MatchList::startUp()
     LISTBYSCORE = 1;
     g.RSKFILE = settings::readCurrentFile();
     g.NEWFILE = 0;
-    if (isBlank(g.RSKFILE)) {
+    if (isBlankText(g.RSKFILE)) {
         g.RSKFILE = QStringLiteral("team1.tvm");
         g.ORVANDE.setName(resolvedTeamFile());
         const FileResult opened = g.ORVANDE.open(OpenMode::Default);
