@@ -275,13 +275,14 @@ void MainWindow::buildControls()
     LBDATE = new QRadioButton(QStringLiteral("Date"), LISTBYSCORE);
     LBDATE->setObjectName(QStringLiteral("LBDATE"));
     m_order = new QButtonGroup(this);
-    m_order->addButton(LBCOURSE, 1);
-    m_order->addButton(LBSCORE, 2);
-    m_order->addButton(LBDATE, 3);
+    // The buttons' ids are the orders' numbers.
+    m_order->addButton(LBCOURSE, static_cast<int>(ListOrder::RosterName));
+    m_order->addButton(LBSCORE, static_cast<int>(ListOrder::Opponent));
+    m_order->addButton(LBDATE, static_cast<int>(ListOrder::Date));
     LBCOURSE->setChecked(true);
     connect(m_order, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked && m_quiet == 0)
-            Q_EMIT orderChangeRequested(id);
+            Q_EMIT orderChangeRequested(static_cast<ListOrder>(id));
     });
 
     NEW = makeRosterButton("NEW", QStringLiteral("New Match Roster"), QStringLiteral("Add New Match Roster"),
@@ -541,14 +542,14 @@ void MainWindow::fitRadioGroup()
     LISTBYSCORE->resize(span.right() + 1, span.bottom() + 1);
 }
 
-void MainWindow::setListOrder(int order)
+void MainWindow::setListOrder(ListOrder order)
 {
     const Quiet quiet(m_quiet);
-    if (QAbstractButton *b = m_order->button(order))
+    if (QAbstractButton *b = m_order->button(static_cast<int>(order)))
         b->setChecked(true);
 }
 
-int MainWindow::listOrder() const { return m_order->checkedId(); }
+ListOrder MainWindow::listOrder() const { return static_cast<ListOrder>(m_order->checkedId()); }
 
 void MainWindow::focusList() { GOLFLIST->setFocus(Qt::OtherFocusReason); }
 
