@@ -119,7 +119,7 @@ bool loadRatio(const QString &path, int count, int repeats)
         const double b = millisecondsOf([&] { rows = bareRead(path); });
         Browser browser;
         const double l = millisecondsOf([&] { ok = browser.load(path); });
-        ok = ok && browser.list.ALLQUEUE.size() == static_cast<std::size_t>(count)
+        ok = ok && browser.list.allEntries().size() == static_cast<std::size_t>(count)
              && rows == static_cast<std::int64_t>(count) + 1;
         if (i >= 0) {
             bare.push_back(b);
@@ -146,7 +146,7 @@ bool tabAndOrderChange(const QString &path)
     for (int i = 0; i < 20; ++i) {
         browser.view.tab = 2 + i % nameTabs;
         tabs.push_back(millisecondsOf([&] { browser.list.tabChange(); }));
-        if (browser.list.activeIsAll() || browser.list.TABQUEUE.empty())
+        if (browser.list.activeIsAll() || browser.list.tabEntries().empty())
             return false;
         browser.view.tab = 1;
         tabs.push_back(millisecondsOf([&] { browser.list.tabChange(); }));
@@ -154,8 +154,8 @@ bool tabAndOrderChange(const QString &path)
     std::vector<double> orders;
     for (int i = 0; i < 12; ++i) {
         const int order = 1 + (i + 1) % 3;   // 2, 3, 1, 2, ...
-        orders.push_back(millisecondsOf([&] { browser.list.orderChange(order); }));
-        if (browser.list.ALLQUEUE.size() != 10000)
+        orders.push_back(millisecondsOf([&] { browser.list.orderChange(static_cast<ListOrder>(order)); }));
+        if (browser.list.allEntries().size() != 10000)
             return false;
     }
     std::printf("tab_change_ms_10000 %.2f ms\n", median(tabs));

@@ -59,9 +59,10 @@ void DisplayOrvande::wire()
     const auto on = [this, w](auto signal, std::function<void()> flow) {
         connect(w, signal, this, [this, flow] { dispatch(flow); });
     };
-    on(&MainWindow::fileNewRequested, [ml] { ml->fileNew(); });
-    on(&MainWindow::fileOpenRequested, [ml] { ml->fileOpen(); });
-    on(&MainWindow::fileSaveAsRequested, [ml] { ml->fileSaveAs(); });
+    TeamFileCommands *files = &ml->files();
+    on(&MainWindow::fileNewRequested, [files] { files->fileNew(); });
+    on(&MainWindow::fileOpenRequested, [files] { files->fileOpen(); });
+    on(&MainWindow::fileSaveAsRequested, [files] { files->fileSaveAs(); });
     on(&MainWindow::exitRequested, [this] { exitLoop(); });
     on(&MainWindow::newRosterRequested, [this] { newRoster(); });
     on(&MainWindow::editRosterRequested, [this] { editRoster(); });
@@ -74,7 +75,7 @@ void DisplayOrvande::wire()
     on(&MainWindow::webSiteRequested, [this] { openWebSite(); });
     on(&MainWindow::tabChangeRequested, [ml] { ml->tabChange(); });
     on(&MainWindow::rowSelected, [ml] { ml->selectionChanged(); });
-    connect(w, &MainWindow::orderChangeRequested, this, [this, ml, w](int order) {
+    connect(w, &MainWindow::orderChangeRequested, this, [this, ml, w](ListOrder order) {
         dispatch([ml, w, order] {
             ml->orderChange(order);
             w->redisplay();
@@ -132,7 +133,7 @@ void DisplayOrvande::start()
         m_window->applyResolution();
     // 2.-7. Tab "ALL", order 1, settings, the default file, the load.
     m_list->startUp();
-    m_window->setListOrder(m_list->LISTBYSCORE);
+    m_window->setListOrder(m_list->order());
     // 8. The splash window; 9. the first-time notice when the default file is new.
     GOLFSPLASH(g, m_options.splashTimeoutMs);
     if (g.NEWFILE == 1) {
@@ -201,14 +202,13 @@ bool DisplayOrvande::saveEditedRoster(bool newForm)
 void DisplayOrvande::newRoster()
 {
     // The roster saved is the one highlighted afterwards; after Cancel the one that was.
-    std::int64_t highlighted = m_list->CURRENTPOINTER;
+    std::int64_t highlighted = m_list->currentPointer();
     g.GLF.clear();
     if (!m_list->ADDRECORD())
         return;
-    m_list->CURRENTPOINTER = g.ORVANDE.position();
     NEWROUND(g, *m_players);
     if (g.SAVEROUND == 1 && saveEditedRoster(true)) {
-        highlighted = m_list->CURRENTPOINTER;
+        highlighted = m_list->currentPointer();
         m_list->DISPLAYSELECTION();
         m_window->focusList();
     } else {
@@ -223,13 +223,13 @@ void DisplayOrvande::newRoster()
 
 void DisplayOrvande::editRoster()
 {
-    if (m_list->ALLQUEUE.empty()) {
+    if (m_list->allEntries().empty()) {
         NOROUNDS(g);
         return;
     }
     EDITROUND(g, *m_players);
     if (g.SAVEROUND == 1 && saveEditedRoster(false)) {
-        const std::int64_t saved = m_list->CURRENTPOINTER;
+        const std::int64_t saved = m_list->currentPointer();
         m_list->TOTALS();
         m_list->DISPLAYSELECTION();
         m_window->focusList();
@@ -247,22 +247,21 @@ void DisplayOrvande::copyRoster()
         NOROUNDS(g);
         return;
     }
-    if (m_list->ALLQUEUE.empty())
+    if (m_list->allEntries().empty())
         return;
-    const std::int64_t original = m_list->CURRENTPOINTER;
+    const std::int64_t original = m_list->currentPointer();
     if (!m_list->ADDRECORD())
         return;
-    m_list->CURRENTPOINTER = g.ORVANDE.position();
     EDITROUND(g, *m_players);
     if (g.SAVEROUND == 1 && saveEditedRoster(false)) {
-        const std::int64_t saved = m_list->CURRENTPOINTER;
+        const std::int64_t saved = m_list->currentPointer();
         m_list->TOTALS();
         m_list->DISPLAYSELECTION();
         m_window->focusList();
         m_list->highlight(saved);
     } else {
         (void)m_list->DELETEPENDINGADD();
-        if (!m_list->ALLQUEUE.empty())
+        if (!m_list->allEntries().empty())
             m_list->TOTALS();
         m_window->focusList();
         m_list->SELECTCURRENTENTRY();
@@ -273,7 +272,7 @@ void DisplayOrvande::copyRoster()
 
 void DisplayOrvande::deleteRoster()
 {
-    if (m_list->ALLQUEUE.empty()) {
+    if (m_list->allEntries().empty()) {
         NOROUNDS(g);
         return;
     }
@@ -293,7 +292,7 @@ void DisplayOrvande::deleteRoster()
         m_window->selectRow(static_cast<int>(m_list->activeTable().size()));
     m_list->DISPLAYSELECTION();
     m_window->focusList();
-    if (!m_list->ALLQUEUE.empty())
+    if (!m_list->allEntries().empty())
         m_list->TOTALS();
     m_window->focusList();
     m_list->SELECTCURRENTENTRY();

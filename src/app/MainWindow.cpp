@@ -1,7 +1,6 @@
 #include "MainWindow.h"
 
 #include "browser/MatchTableModel.h"
-#include "browser/Resolution.h"
 #include "ui/DialogUnits.h"
 #include "ui/Fonts.h"
 #include "core/Settings.h"
@@ -26,14 +25,12 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeView>
 
 #include <algorithm>
-#include <cmath>
 
 namespace tvm {
 
@@ -86,24 +83,6 @@ void paintNavy(QWidget *w)
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, kNavy);
     w->setPalette(p);
-}
-
-// Spacing of the narrow layout, in dialog units of the window font.
-constexpr int kMarginX = 3, kMarginY = 5, kMarginBottom = 3;  // the sheet from the window's edges
-constexpr int kPadX = 6, kPadY = 4;                           // the controls from the sheet's edges
-constexpr int kGapX = 6, kGapY = 3;                           // between neighbouring controls
-constexpr int kButton = 50, kButtonGap = 3;                   // the roster buttons, two by two
-constexpr int kPanelInsetX = 5, kPanelInsetY = 4;             // the panel's controls from its edges
-// The radio buttons keep the window definition's distances from the "List By:" caption.
-constexpr int kListByX = 12, kCourseX = 57, kScoreX = 111, kDateX = 157;
-// The player list shows names of this many characters whole (a name field's width), and
-// gives up room down to the lower figure before the match list loses a column.
-constexpr int kPlayerChars = 20, kPlayerCharsMin = 12;
-
-// The item delegate draws a row's text this far inside the row on either side.
-int itemTextMargin(const QAbstractItemView *view)
-{
-    return view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
 }
 
 }  // namespace
@@ -275,13 +254,14 @@ void MainWindow::buildControls()
     LBDATE = new QRadioButton(QStringLiteral("Date"), LISTBYSCORE);
     LBDATE->setObjectName(QStringLiteral("LBDATE"));
     m_order = new QButtonGroup(this);
-    m_order->addButton(LBCOURSE, 1);
-    m_order->addButton(LBSCORE, 2);
-    m_order->addButton(LBDATE, 3);
+    // The buttons' ids are the orders' numbers.
+    m_order->addButton(LBCOURSE, static_cast<int>(ListOrder::RosterName));
+    m_order->addButton(LBSCORE, static_cast<int>(ListOrder::Opponent));
+    m_order->addButton(LBDATE, static_cast<int>(ListOrder::Date));
     LBCOURSE->setChecked(true);
     connect(m_order, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked && m_quiet == 0)
-            Q_EMIT orderChangeRequested(id);
+            Q_EMIT orderChangeRequested(static_cast<ListOrder>(id));
     });
 
     NEW = makeRosterButton("NEW", QStringLiteral("New Match Roster"), QStringLiteral("Add New Match Roster"),
@@ -347,208 +327,15 @@ void MainWindow::setModels(QAbstractItemModel *matches, QAbstractItemModel *play
             });
 }
 
-void MainWindow::applyColumnWidths()
-{
-    QAbstractItemModel *model = GOLFLIST->model();
-    if (model == nullptr)
-        return;
-    const DialogUnits du(font());
-    for (int c = 0; c < model->columnCount(); ++c) {
-        const QVariant units = model->headerData(c, Qt::Horizontal, MatchTableModel::WidthRole);
-        if (units.isValid())
-            GOLFLIST->setColumnWidth(c, du.x(units.toInt()));
-    }
-    // The narrow layout gives the list the room of the new format's columns.
-    if (!m_wide)
-        layOutNarrow();
-}
 
-double MainWindow::widthInUnits() const
-{
-    return DialogUnits(font()).unitsX(width());
-}
-
-void MainWindow::fitPicture(int roomWidth, int roomHeight)
-{
-    // The picture keeps its natural size unless it would run out of the panel.
-    const QPixmap pic(QStringLiteral(":/images/volleyballnet.gif"));
-    if (pic.isNull())
-        return;
-    const QSize room(std::max(roomWidth, 16), std::max(roomHeight, 16));
-    if (pic.width() <= room.width() && pic.height() <= room.height()) {
-        GHOLE->setPixmap(pic);
-        GHOLE->resize(pic.size());
-        return;
-    }
-    const QPixmap fitted = pic.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    GHOLE->setPixmap(fitted);
-    GHOLE->resize(fitted.size());
-}
-
-std::vector<std::pair<QWidget *, QRect>> MainWindow::resolutionRects() const
-{
-    // Every coordinate the table sets replaces the definition's; the rest stays.
-    const DialogUnits du(font());
-    QWidget *central = centralWidget();
-    std::vector<std::pair<QWidget *, QRect>> rects;
-    const auto rectOf = [&](QWidget *w) -> QRect & {
-        for (auto &[widget, rect] : rects)
-            if (widget == w)
-                return rect;
-        rects.emplace_back(w, QRect(w->mapTo(central, QPoint(0, 0)), w->size()));
-        return rects.back().second;
-    };
-    for (const ResolutionEntry &e : resolutionTable()) {
-        auto *w = central->findChild<QWidget *>(QLatin1String(e.control));
-        if (w == nullptr)
-            continue;
-        QRect &r = rectOf(w);
-        switch (e.coordinate) {
-        case ResolutionEntry::Coordinate::X: r.moveLeft(du.x(e.value())); break;
-        case ResolutionEntry::Coordinate::Y: r.moveTop(du.y(e.value())); break;
-        case ResolutionEntry::Coordinate::Width: r.setWidth(du.x(e.value())); break;
-        case ResolutionEntry::Coordinate::Height: r.setHeight(du.y(e.value())); break;
-        }
-    }
-    return rects;
-}
-
-bool MainWindow::wideLayoutFits() const
-{
-    QRect extent;
-    for (const auto &[w, r] : resolutionRects())
-        extent |= r;
-    return centralWidget()->rect().contains(extent);
-}
-
-void MainWindow::applyResolution()
-{
-    m_wide = true;
-    TOTSTATS->setFont(layoutFont(Face::Heading, TOTSTATS_POINT_SIZE, true));
-    TOTSTATS->resize(TOTSTATS->sizeHint());
-    QWidget *central = centralWidget();
-    const std::vector<std::pair<QWidget *, QRect>> rects = resolutionRects();
-    // Groups first, so their buttons are placed relative to the group's new place.
-    for (const auto &[w, r] : rects)
-        if (w->parentWidget() == central)
-            w->setGeometry(r);
-    for (const auto &[w, r] : rects)
-        if (w->parentWidget() != central)
-            w->setGeometry(QRect(w->parentWidget()->mapFrom(central, r.topLeft()), r.size()));
-    fitRadioGroup();
-    // Room for the picture: from its place to the panel's inner right and bottom edges.
-    fitPicture(PANEL->geometry().right() - 4 - GHOLE->x(), PANEL->geometry().bottom() - 4 - GHOLE->y());
-}
-
-void MainWindow::applyDefinitionLayout()
-{
-    m_wide = false;
-    TOTSTATS->setFont(layoutFont(Face::Heading, 11, true));
-    for (QWidget *w : std::initializer_list<QWidget *>{LISTTITLE, TOTSTATS, LISTBY, ROSTERLIST, LBCOURSE, LBSCORE, LBDATE})
-        w->resize(w->sizeHint());
-    layOutNarrow();
-}
-
-int MainWindow::listWidthFor(QAbstractItemView *view, int contentWidth) const
-{
-    return contentWidth + 2 * view->frameWidth() + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
-}
-
-bool MainWindow::nameIsCut(const QModelIndex &index) const
-{
-    // The row as far as the viewport shows it.
-    const QRect shown = PLAYERLIST->visualRect(index).intersected(PLAYERLIST->viewport()->rect());
-    const int room = shown.width() - 2 * itemTextMargin(PLAYERLIST);
-    return PLAYERLIST->fontMetrics().horizontalAdvance(index.data().toString()) > room;
-}
-
-void MainWindow::layOutNarrow()
-{
-    // A window that does not hold the wide layout is laid out from its own size, each time
-    // it changes: the match list gets the room for all its columns, the player list the room
-    // for whole names, and the sheet covers the whole working area.
-    const DialogUnits du(font());
-    const QSize area = centralWidget()->size();
-
-    const QRect sheet(du.x(kMarginX), du.y(kMarginY), std::max(area.width() - 2 * du.x(kMarginX), 0),
-                      std::max(area.height() - du.y(kMarginY) - du.y(kMarginBottom), 0));
-    SHEET->setGeometry(sheet);
-    const int pageTop = sheet.top() + SHEET->tabBar()->sizeHint().height();
-    const int left = sheet.left() + du.x(kPadX);
-    const int right = sheet.right() - du.x(kPadX);   // last column inside
-    const int bottom = sheet.bottom() - du.y(kPadY); // last row inside
-
-    // The panel's width: the buttons two by two, and the player list beside them.
-    const int grid = 2 * du.x(kButton) + du.x(kButtonGap);
-    const int textMargins = 2 * itemTextMargin(PLAYERLIST);
-    const int playerWide = listWidthFor(PLAYERLIST, du.x(4 * kPlayerChars) + textMargins);
-    const int playerNarrow = listWidthFor(PLAYERLIST, du.x(4 * kPlayerCharsMin) + textMargins);
-    const int panelFrame = 2 * du.x(kPanelInsetX) + grid + du.x(kGapX);
-    const int listWanted = listWidthFor(GOLFLIST, GOLFLIST->header()->length());
-    const int room = right - left + 1 - du.x(kGapX);
-    const int player = std::clamp(room - listWanted - panelFrame, playerNarrow, playerWide);
-    const int panelWidth = panelFrame + player;
-
-    const QRect panel(right + 1 - panelWidth, pageTop + du.y(kGapY), panelWidth,
-                      std::max(bottom + 1 - pageTop - du.y(kGapY), 0));
-    PANEL->setGeometry(panel);
-
-    // Left: the caption, the match list under it, the order choice along the bottom.
-    const int listRight = panel.left() - du.x(kGapX);
-    const int rowHeight = std::max(LISTBY->height(), LBCOURSE->height());
-    const int rowTop = bottom + 1 - rowHeight;
-    LISTBYSCORE->move(du.x(kListByX), rowTop);
-    LISTBY->move(du.x(kListByX), rowTop + (rowHeight - LISTBY->height()) / 2);
-    const int radioTop = (rowHeight - LBCOURSE->height()) / 2;
-    LBCOURSE->move(du.x(kCourseX) - du.x(kListByX), radioTop);
-    LBSCORE->move(du.x(kScoreX) - du.x(kListByX), radioTop);
-    LBDATE->move(du.x(kDateX) - du.x(kListByX), radioTop);
-    fitRadioGroup();
-
-    const int titleLeft = left + std::max((listRight - left - LISTTITLE->width()) / 2, 0);
-    LISTTITLE->move(titleLeft, pageTop + du.y(kGapY));
-    const int listTop = LISTTITLE->geometry().bottom() + 1 + du.y(kGapY);
-    GOLFLIST->setGeometry(left, listTop, std::max(listRight - left, 0), std::max(rowTop - du.y(kGapY) - listTop, 0));
-
-    // Right, on the panel: the title, the four buttons, the picture under them, and the
-    // player list beside the buttons under its caption.
-    const int inLeft = panel.left() + du.x(kPanelInsetX);
-    const int inBottom = panel.bottom() - du.y(kPanelInsetY);
-    TOTSTATS->move(inLeft, panel.top() + du.y(kPanelInsetY));
-    const int buttonsTop = TOTSTATS->geometry().bottom() + 1 + du.y(kGapY);
-    const int step = du.x(kButton) + du.x(kButtonGap);
-    const int rowStep = du.y(kButton) + du.y(kButtonGap);
-    QToolButton *const buttons[] = {NEW, EDITROUND, COPYROUND, DELETE};
-    for (int i = 0; i < 4; ++i)
-        buttons[i]->setGeometry(inLeft + (i % 2) * step, buttonsTop + (i / 2) * rowStep, du.x(kButton), du.y(kButton));
-
-    const int playerLeft = inLeft + grid + du.x(kGapX);
-    ROSTERLIST->move(playerLeft, buttonsTop);
-    const int playerTop = ROSTERLIST->geometry().bottom() + 1 + du.y(kGapY);
-    PLAYERLIST->setGeometry(playerLeft, playerTop, player, std::max(inBottom + 1 - playerTop, 0));
-
-    const int pictureTop = DELETE->geometry().bottom() + 1 + du.y(kGapY);
-    fitPicture(grid, inBottom + 1 - pictureTop);
-    GHOLE->move(inLeft + (grid - GHOLE->width()) / 2, pictureTop);
-}
-
-void MainWindow::fitRadioGroup()
-{
-    // The group spans its three buttons, so each stays clickable.
-    QRect span;
-    for (QRadioButton *b : {LBCOURSE, LBSCORE, LBDATE})
-        span |= b->geometry();
-    LISTBYSCORE->resize(span.right() + 1, span.bottom() + 1);
-}
-
-void MainWindow::setListOrder(int order)
+void MainWindow::setListOrder(ListOrder order)
 {
     const Quiet quiet(m_quiet);
-    if (QAbstractButton *b = m_order->button(order))
+    if (QAbstractButton *b = m_order->button(static_cast<int>(order)))
         b->setChecked(true);
 }
 
-int MainWindow::listOrder() const { return m_order->checkedId(); }
+ListOrder MainWindow::listOrder() const { return static_cast<ListOrder>(m_order->checkedId()); }
 
 void MainWindow::focusList() { GOLFLIST->setFocus(Qt::OtherFocusReason); }
 

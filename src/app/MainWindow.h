@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/BrowserView.h"
+#include "browser/ListEntry.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -46,8 +47,8 @@ public:
     bool wideLayoutFits() const;
     bool wideLayout() const { return m_wide; }
 
-    void setListOrder(int order);   // checks the radio button without reporting a change
-    int listOrder() const;
+    void setListOrder(ListOrder order);   // checks the radio button without reporting a change
+    ListOrder listOrder() const;
     void focusList();               // focus to the list, selection unchanged
     void closeForGood();            // the end of the run: the close is no longer a request
 
@@ -83,7 +84,7 @@ Q_SIGNALS:
     void webSiteRequested();
     void tabChangeRequested();        // the user (or a posted event) selected another tab
     void rowSelected();               // the user selected another row of the match list
-    void orderChangeRequested(int order);
+    void orderChangeRequested(ListOrder order);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,153 +1,14 @@
 #include "MatchList.h"
 
-#include "BrowserView.h"
-#include "PlayerList.h"
-#include "PlayerNameCache.h"
-
-#include "core/Settings.h"
-#include "core/SystemUi.h"
 #include "teamdata/CheckError.h"
-#include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
-#include "teamdata/Rescue.h"
-#include "teamdata/TeamFile.h"
-#include "messages/StandardWarning.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
-#include <tuple>
 
 namespace tvm {
 
 namespace {
-
-const QString kAll = QStringLiteral("ALL");
-
-// Inline here: the sorts call it for every comparison.
-inline std::size_t trimLength(const char *bytes, std::size_t n)
-{
-    while (n > 0 && bytes[n - 1] == ' ')
-        --n;
-    return n;
-}
-
-// Texts compare byte by byte as unsigned character codes, trailing blanks ignored.
-int compareTrimmed(const char *a, std::size_t na, const char *b, std::size_t nb)
-{
-    na = trimLength(a, na);
-    nb = trimLength(b, nb);
-    const std::size_t n = std::min(na, nb);
-    if (n > 0) {
-        const int c = std::memcmp(a, b, n);
-        if (c != 0)
-            return c;
-    }
-    return na < nb ? -1 : (na > nb ? 1 : 0);
-}
-
-// Two blank-padded fields of one width. Comparing the padded bytes gives the trimmed order
-// unless the first difference puts a pad blank against a control character (below blank),
-// which only the trimmed comparison orders right; that case takes the slow path.
-template <std::size_t N>
-int compareField(const char *a, const char *b)
-{
-    std::size_t i = 0;
-    for (; i + 8 <= N; i += 8) {
-        std::uint64_t x;
-        std::uint64_t y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        if (x != y) {
-            // Little-endian: the lowest differing byte is the first differing character;
-            // elsewhere the byte loop below finds it.
-            if constexpr (std::endian::native == std::endian::little)
-                i += static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
-            break;
-        }
-    }
-    for (; i < N && a[i] == b[i]; ++i) {
-    }
-    if (i >= N)
-        return 0;
-    const auto ca = static_cast<unsigned char>(a[i]);
-    const auto cb = static_cast<unsigned char>(b[i]);
-    if ((ca == ' ' && cb < ' ') || (cb == ' ' && ca < ' '))
-        return compareTrimmed(a, N, b, N);
-    return ca < cb ? -1 : 1;
-}
-
-template <std::size_t N, std::size_t M>
-int compareText(const Text<N> &a, const Text<M> &b)
-{
-    if constexpr (N == M)
-        return compareField<N>(a.c, b.c);
-    else
-        return compareTrimmed(a.c, N, b.c, M);
-}
-
-template <std::size_t N>
-bool equalsRaw(const Text<N> &a, const QByteArray &trimmedRaw)
-{
-    return compareTrimmed(a.c, N, trimmedRaw.constData(), static_cast<std::size_t>(trimmedRaw.size())) == 0;
-}
-
-// The three orders' sort fields: 1 = 1, 5, 3; 2 = 5, 1, 3; 3 = 3, 1, 5.
-struct OrderLess
-{
-    int order;
-    bool operator()(const ListEntry &a, const ListEntry &b) const
-    {
-        int c = 0;
-        switch (order) {
-        case 2:
-            if ((c = compareText(a.CUST1, b.CUST1)) != 0) return c < 0;
-            if ((c = compareText(a.COURSE, b.COURSE)) != 0) return c < 0;
-            return compareText(a.DATE, b.DATE) < 0;
-        case 3:
-            if ((c = compareText(a.DATE, b.DATE)) != 0) return c < 0;
-            if ((c = compareText(a.COURSE, b.COURSE)) != 0) return c < 0;
-            return compareText(a.CUST1, b.CUST1) < 0;
-        default:
-            if ((c = compareText(a.COURSE, b.COURSE)) != 0) return c < 0;
-            if ((c = compareText(a.CUST1, b.CUST1)) != 0) return c < 0;
-            return compareText(a.DATE, b.DATE) < 0;
-        }
-    }
-};
-
-QByteArray trimmedRaw(const QString &s)
-{
-    QByteArray b = codepage::encode(s);
-    b.truncate(static_cast<qsizetype>(trimmedLength(b.constData(), static_cast<std::size_t>(b.size()))));
-    return b;
-}
-
-QString withoutTrailingBlanks(const QString &s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return s.left(n);
-}
-
-bool sameText(const QString &a, const QString &b)
-{
-    return withoutTrailingBlanks(a) == withoutTrailingBlanks(b);
-}
-
-bool isBlank(const QString &s) { return withoutTrailingBlanks(s).isEmpty(); }
-
-template <std::size_t N, std::size_t M>
-void copyPrefix(Text<N> &to, const Text<M> &from)
-{
-    constexpr std::size_t n = N < M ? N : M;
-    std::memcpy(to.c, from.c, n);
-    std::memset(to.c + n, ' ', N - n);
-}
 
 // Every field the roster form edits is blank: names, opponent, date, score, win/loss,
 // the 65 grid cells it shows (rows 1 to 12 and 14, games 1 to 5) and the 5 game scores.
@@ -171,81 +32,10 @@ bool formFieldsBlank(const TeamRecord &r)
 
 }  // namespace
 
-namespace {
-Text<50> blankText50()
-{
-    Text<50> t;
-    t.clear();
-    return t;
-}
-}  // namespace
-
-const Text<50> ListEntry::DATEKEY = blankText50();
-
-void ListEntry::clear()
-{
-    COURSE.clear();
-    SCORE.clear();
-    DATE.clear();
-    TEES.clear();
-    CUST1.clear();
-    POINTER = 0;
-    COURSEKEY.clear();
-    SCOREKEY.clear();
-    PUTTS = 0;
-    MONEY = 0;
-    KEYTYPE = 0;
-    NUMBER = 0;
-}
-
-void ListEntry::fill(const TeamRecord &r, std::int64_t position)
-{
-    COURSE = r.COURSE;
-    SCORE = r.SCORE;
-    DATE = r.DATE;
-    copyPrefix(TEES, r.TEES);
-    copyPrefix(CUST1, r.CUST1);
-    POINTER = position;
-    COURSEKEY = r.COURSEKEY;
-    SCOREKEY = r.SCOREKEY;
-    PUTTS = r.PUTTS;
-    MONEY = r.MONEY.get();
-    KEYTYPE = 0;
-    NUMBER = r.NUMBER.get();
-}
-
-// Marks a routine as running, so selection notices the window relays meanwhile are ignored.
-struct MatchList::Guard
-{
-    explicit Guard(MatchList &l) : list(l) { ++list.m_busy; }
-    ~Guard() { --list.m_busy; }
-    Guard(const Guard &) = delete;
-    Guard &operator=(const Guard &) = delete;
-    MatchList &list;
-};
-
-// Brackets a change of the rows the list shows; nested brackets reset the model once.
-struct MatchList::Change
-{
-    Change(MatchList &l, bool affectsList) : list(l), active(affectsList)
-    {
-        if (active)
-            list.beginChange();
-    }
-    ~Change()
-    {
-        if (active)
-            list.endChange();
-    }
-    Change(const Change &) = delete;
-    Change &operator=(const Change &) = delete;
-    MatchList &list;
-    bool active;
-};
-
 MatchList::MatchList(Globals &globals, BrowserView &view)
     : g(globals)
     , m_view(view)
+    , m_files(globals, *this, view)
 {
     CURRENTRECORD.clear();
     CURRENTSORTKEY.clear();
@@ -257,25 +47,9 @@ MatchList::~MatchList() = default;
 const std::vector<ListEntry> &MatchList::activeTable() const { return m_activeAll ? ALLQUEUE : TABQUEUE; }
 std::vector<ListEntry> &MatchList::active() { return m_activeAll ? ALLQUEUE : TABQUEUE; }
 
-QString MatchList::listFormat(int order)
-{
-    switch (order) {
-    case 2:
-        return QStringLiteral("90L(1)~Opponent~@s20@#5#45L~Win/Loss~@s20@#4#50L(1)~Score~@s20@#2#"
-                              "85L~Roster~@s35@#1#50L~Date~@d01@#3#");
-    case 3:
-        return QStringLiteral("50L(1)~Date~@d01@#3#50L~Score~@s20@#2#85L~Roster~@s35@#1#"
-                              "90L~Opponent~@s20@#5#45L~Win/Loss~@s20@#4#");
-    default:
-        return QStringLiteral("85L(1)~Roster~@s35@#1#50L~Score~@s20@#2#50L~Date~@d01@#3#"
-                              "90L~Opponent~@s20@#5#45L~Win/Loss~@s20@#4#");
-    }
-}
-
-QString MatchList::listFormat() const { return listFormat(m_shownOrder); }
+QString MatchList::listFormat() const { return tvm::listFormat(m_shownOrder); }
 
 QString MatchList::TITLESTRING() { return QStringLiteral("'Tavimar'").leftJustified(40, QLatin1Char(' ')); }
-QString MatchList::fileFilter() { return QStringLiteral("Tavimar|*.tvm|ALL|*.*"); }
 
 // ---------------------------------------------------------------------------------------
 // Table plumbing
@@ -310,92 +84,6 @@ void MatchList::setActive(bool all)
     m_shownOrder = LISTBYSCORE;
 }
 
-void MatchList::insertSorted(std::vector<ListEntry> &table, const ListEntry &e)
-{
-    const OrderLess less{LISTBYSCORE};
-    table.insert(std::upper_bound(table.begin(), table.end(), e, less), e);
-}
-
-namespace {
-
-// A bulk sort moves only the three sort fields and the entry's index, not whole entries;
-// the entries are then gathered once in their new order.
-struct SortItem
-{
-    char key[70];                 // the order's three fields, one after the other
-    std::uint32_t index;
-};
-
-template <std::size_t W1, std::size_t W2, std::size_t W3>
-struct SortItemLess
-{
-    bool operator()(const SortItem &a, const SortItem &b) const
-    {
-        int c = compareField<W1>(a.key, b.key);
-        if (c == 0)
-            c = compareField<W2>(a.key + W1, b.key + W1);
-        if (c == 0)
-            c = compareField<W3>(a.key + W1 + W2, b.key + W1 + W2);
-        return c < 0;
-    }
-};
-
-template <std::size_t W1, std::size_t W2, std::size_t W3, typename Fields>
-void sortByItems(std::vector<ListEntry> &table, Fields fields)
-{
-    static_assert(W1 + W2 + W3 == sizeof(SortItem::key));
-    std::vector<SortItem> items(table.size());
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const auto [f1, f2, f3] = fields(table[i]);
-        std::memcpy(items[i].key, f1, W1);
-        std::memcpy(items[i].key + W1, f2, W2);
-        std::memcpy(items[i].key + W1 + W2, f3, W3);
-        items[i].index = static_cast<std::uint32_t>(i);
-    }
-    std::stable_sort(items.begin(), items.end(), SortItemLess<W1, W2, W3>{});   // equal keys keep their order
-    // Put the entries in place along the permutation's cycles: no second table.
-    std::vector<std::uint32_t> from(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i)
-        from[i] = items[i].index;
-    items = {};
-    constexpr std::uint32_t done = UINT32_MAX;
-    for (std::size_t start = 0; start < from.size(); ++start) {
-        if (from[start] == done || from[start] == start) {
-            from[start] = done;
-            continue;
-        }
-        ListEntry held = table[start];
-        std::size_t at = start;
-        while (from[at] != start) {
-            const std::size_t next = from[at];
-            table[at] = table[next];
-            from[at] = done;
-            at = next;
-        }
-        table[at] = held;
-        from[at] = done;
-    }
-}
-
-}  // namespace
-
-void MatchList::sortTable(std::vector<ListEntry> &table)
-{
-    // Sort fields: order 1 = 1, 5, 3; order 2 = 5, 1, 3; order 3 = 3, 1, 5.
-    using Ptrs = std::tuple<const char *, const char *, const char *>;
-    switch (LISTBYSCORE) {
-    case 2:
-        sortByItems<20, 30, 20>(table, [](const ListEntry &e) { return Ptrs{e.CUST1.c, e.COURSE.c, e.DATE.c}; });
-        break;
-    case 3:
-        sortByItems<20, 30, 20>(table, [](const ListEntry &e) { return Ptrs{e.DATE.c, e.COURSE.c, e.CUST1.c}; });
-        break;
-    default:
-        sortByItems<30, 20, 20>(table, [](const ListEntry &e) { return Ptrs{e.COURSE.c, e.CUST1.c, e.DATE.c}; });
-        break;
-    }
-}
-
 void MatchList::removeEntries(std::int64_t position)
 {
     Change change(*this, m_activeAll);
@@ -418,9 +106,9 @@ qsizetype MatchList::findCourse(const QByteArray &name) const
 qsizetype MatchList::findCourse(const char *name, std::size_t n) const
 {
     const auto it = std::lower_bound(COURSEQUEUE.begin(), COURSEQUEUE.end(), 0, [name, n](const CourseEntry &e, int) {
-        return compareTrimmed(e.COURSE.c, 30, name, n) < 0;
+        return compareTrimmed(e.COURSE.c, Text<30>::width, name, n) < 0;
     });
-    if (it != COURSEQUEUE.end() && compareTrimmed(it->COURSE.c, 30, name, n) == 0)
+    if (it != COURSEQUEUE.end() && compareTrimmed(it->COURSE.c, Text<30>::width, name, n) == 0)
         return it - COURSEQUEUE.begin();
     return -1;
 }
@@ -446,7 +134,7 @@ bool MatchList::insertCourseName(const Text<30> &name)
 
 void MatchList::removeAllTabs()
 {
-    for (int tab = m_view.tabCount(); tab > 1; --tab)
+    for (int tab = m_view.tabCount(); tab > kAllTab; --tab)
         m_view.removeTab(tab);
 }
 
@@ -458,19 +146,6 @@ void MatchList::setTitle()
 
 bool MatchList::isAll() const { return sameText(CURRENTTEXT, kAll); }
 
-const char *MatchList::refindKey(const ListEntry &e, std::size_t &width) const
-{
-    width = 50;
-    switch (LISTBYSCORE) {
-    case 2:
-        return e.SCOREKEY.c;
-    case 3:
-        return e.DATEKEY.c;
-    default:
-        return e.COURSEKEY.c;
-    }
-}
-
 // ---------------------------------------------------------------------------------------
 // Routines
 
@@ -479,7 +154,7 @@ void MatchList::INSERTQUEUE()
     ListEntry e;
     e.fill(g.GLF, g.ORVANDE.position());
     Change change(*this, m_activeAll);
-    insertSorted(ALLQUEUE, e);
+    insertSorted(ALLQUEUE, e, LISTBYSCORE);
     g.error.clear();
 }
 
@@ -490,13 +165,13 @@ void MatchList::BUILDTABQUEUE()
         TABQUEUE.clear();
         const QByteArray name = trimmedRaw(CURRENTTEXT);
         for (const ListEntry &e : ALLQUEUE) {
-            if (equalsRaw(e.COURSE, name))
+            if (equalsTrimmed(e.COURSE, name))
                 TABQUEUE.push_back(e);
         }
         g.error.clear();
     }
     if (TABQUEUE.empty()) {
-        m_view.selectTab(1);
+        m_view.selectTab(kAllTab);
         m_view.postTabChange();
     }
 }
@@ -516,7 +191,7 @@ void MatchList::DISPLAYSELECTION()
     }
     if (table.empty() && !isAll()) {
         DELETECOURSE();
-        m_view.selectTab(1);
+        m_view.selectTab(kAllTab);
     }
     if (!g.ORVANDE.get(CURRENTPOINTER))
         CHECKERROR(g, QStringLiteral("Can't Select Match"));
@@ -547,7 +222,7 @@ void MatchList::INSERTCOURSE()
 void MatchList::RENAMECOURSES()
 {
     for (std::size_t i = 0; i < COURSEQUEUE.size(); ++i)
-        m_view.setTabText(static_cast<int>(i) + 2, COURSEQUEUE[i].COURSE.get());
+        m_view.setTabText(static_cast<int>(i) + kFirstNameTab, COURSEQUEUE[i].COURSE.get());
 }
 
 void MatchList::DELETECOURSE()
@@ -557,7 +232,7 @@ void MatchList::DELETECOURSE()
         return;                               // its tab went earlier in the same flow
     // the entry was just found by its name, so fetching it cannot fail
     COURSEQUEUE.erase(COURSEQUEUE.begin() + index);
-    m_view.removeTab(static_cast<int>(COURSEQUEUE.size()) + 2);
+    m_view.removeTab(static_cast<int>(COURSEQUEUE.size()) + kFirstNameTab);
     RENAMECOURSES();
 }
 
@@ -567,9 +242,8 @@ void MatchList::SELECTCURRENTENTRY()
         CURRENTSORTKEY = NEWSORTKEY;
     const std::vector<ListEntry> &table = activeTable();
     for (std::size_t i = 0; i < table.size(); ++i) {
-        std::size_t width = 0;
-        const char *key = refindKey(table[i], width);
-        if (compareTrimmed(key, width, CURRENTSORTKEY.c, 40) == 0) {
+        const char *key = refindKey(table[i], LISTBYSCORE);
+        if (compareTrimmed(key, kRefindKeyWidth, CURRENTSORTKEY.c, 40) == 0) {
             m_view.selectRow(static_cast<int>(i) + 1);
             return;
         }
@@ -579,387 +253,7 @@ void MatchList::SELECTCURRENTENTRY()
 void MatchList::TOTALS()
 {
     // The statistics this pass adds up are shown nowhere; what stays is the tab it read.
-    CURRENTTAB = 16 + m_view.selectedTab();
-}
-
-void MatchList::backupBeforeWrite()
-{
-    if (!g.ORVANDE.isOpen())
-        return;
-    const Backups::Result copy = g.backups.beforeWrite(g.ORVANDE.name());
-    if (copy.ok || m_backupWarnedOn == QDate::currentDate())
-        return;
-    // Told once a day; the change itself goes ahead, a missing copy must not stop it.
-    m_backupWarnedOn = QDate::currentDate();
-    g.ui.message(QStringLiteral("Today's backup copy of ") + g.ORVANDE.name() + QStringLiteral(" could not be made: ")
-                     + copy.error + QStringLiteral(". Your changes are saved in the team file all the same."),
-                 QStringLiteral("Backup Not Made"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
-}
-
-bool MatchList::ADDRECORD()
-{
-    Guard guard(*this);
-    backupBeforeWrite();
-    g.GLF.DELETED = 1;
-    g.GLF.CREATEDDATE.set(today());
-    g.GLF.CREATEDTIME.set(clockTime());
-    g.GLF.CHANGEDDATE = g.GLF.CREATEDDATE;
-    g.GLF.CHANGEDTIME = g.GLF.CREATEDTIME;
-    if (!g.ORVANDE.add()) {
-        CHECKERROR(g, QStringLiteral("Can't Add Saved Record"));
-        return false;
-    }
-    g.PENDINGADD = g.ORVANDE.position();
-    {
-        Change change(*this, true);
-        ListEntry e;
-        e.clear();
-        e.POINTER = g.PENDINGADD;
-        active().push_back(e);
-    }
-    m_view.selectRow(static_cast<int>(activeTable().size()));
-    DISPLAYSELECTION();
-    return true;
-}
-
-bool MatchList::DELETEPENDINGADD()
-{
-    Guard guard(*this);
-    if (g.PENDINGADD == 0)
-        return true;
-    const std::int64_t placeholder = g.PENDINGADD;
-    g.PENDINGADD = 0;
-    backupBeforeWrite();
-    // The blank row goes whatever the file says: it stands for no roster. A placeholder the
-    // file keeps is a deleted record, and the next purge removes it.
-    removeEntries(placeholder);
-    if (!isAll())
-        BUILDTABQUEUE();
-    Transaction txn(g.ORVANDE);
-    FileResult done = txn.begun();
-    if (done)
-        done = g.ORVANDE.remove(placeholder);
-    if (done || done.endOfFile())
-        done = txn.commit();
-    if (done)
-        return true;
-    txn.abandon();
-    CHECKERROR(g, QStringLiteral("Can't Delete Match"));
-    return false;
-}
-
-bool MatchList::SAVERECORD()
-{
-    Guard guard(*this);
-    const TeamRecord edited = g.GLF;
-    const std::int64_t replaced = g.ORVANDE.position();
-
-    // The file is brought up to date first, in one transaction; the lists follow only once
-    // it is committed, so a failed save leaves file and lists as they were. The rollback
-    // makes the replaced version the file's current record again.
-    backupBeforeWrite();
-    Transaction txn(g.ORVANDE);
-    auto fail = [&]() {
-        txn.abandon();
-        g.GLF = edited;                        // kept for another try
-        CHECKERROR(g, QStringLiteral("Can't Add Saved Record"));
-        return false;
-    };
-
-    if (!txn.begun())
-        return fail();
-    g.CHG.copyFrom(g.GLF);
-    g.GLF = CURRENTRECORD;
-    g.GLF.DELETED = 1;
-    if (!g.ORVANDE.put())
-        return fail();
-    g.CHG.copyTo(g.GLF);
-    BUILDKEYS(g.GLF);
-    computeHandicap(g.GLF);
-    g.GLF.DELETED = 0;
-    g.GLF.CHANGEDDATE.set(today());
-    g.GLF.CHANGEDTIME.set(clockTime());
-    if (!g.ORVANDE.add())
-        return fail();
-    if (!txn.commit())
-        return fail();
-
-    {
-        // The replaced version leaves the lists and the new one takes its place in one
-        // change of the list, so the selected row number stays where it was. The name
-        // tab's table is rebuilt once, after both: a roster saved under its own name on
-        // the tab where it is the only one keeps that tab selected, instead of the tab
-        // being found empty in between and the view falling back to "ALL".
-        Change change(*this, true);
-        removeEntries(replaced);
-        INSERTQUEUE();
-        INSERTCOURSE();
-        if (!sameText(m_view.tabText(CURRENTTAB - 16), CURRENTTEXT)) {
-            ++CURRENTTAB;
-            m_view.selectTab(CURRENTTAB - 16);
-        }
-        CURRENTPOINTER = g.ORVANDE.position();
-        setActive(m_activeAll);
-        g.PENDINGADD = 0;
-        if (!isAll())
-            BUILDTABQUEUE();
-    }
-    SELECTCURRENTENTRY();
-    return true;
-}
-
-void MatchList::OPENORVANDE()
-{
-    Guard guard(*this);
-    setTitle();
-    CURRENTTEXT = kAll;
-    CURRENTTAB = 17;
-    setActive(true);
-    removeAllTabs();
-    COURSEQUEUE.clear();
-    g.PLAYERQUEUE.clear();
-
-    if (g.ORVANDE.isOpen())
-        g.ORVANDE.close();
-    g.ORVANDE.setName(resolvedTeamFile());
-    FileResult opened = g.ORVANDE.open(OpenMode::Default);
-    if (opened.code() == Error::BadKey) {
-        // A missing or damaged key is mended as the report's open check mends it: the
-        // standard question (No ends the program), the rebuild, the open once more.
-        STANDARDWARNING(g.ui, g.error, 2, g.ORVANDE.name());
-        if (!g.ORVANDE.buildKeys())
-            STANDARDWARNING(g.ui, g.error, 3, g.ORVANDE.name());
-        else
-            opened = g.ORVANDE.open(OpenMode::Default);
-    }
-    if (!opened) {
-        // Nothing of another file stays on show, and the coach hears why before any dialog.
-        {
-            Change change(*this, true);
-            ALLQUEUE.clear();
-            TABQUEUE.clear();
-        }
-        m_view.selectRow(0);
-        m_view.listReset();
-        g.GLF.clear();
-        CURRENTRECORD.clear();
-        CURRENTPOINTER = 0;
-        if (reportOpenFailure(g.error))
-            return;                           // the rescued rosters were loaded instead
-        m_proposeFreeName = true;
-        m_view.postNewTeamFile();
-        return;
-    }
-    // Rewriting the same name would only cost a synced write of the settings file.
-    const QString remembered = withoutTrailingBlanks(g.RSKFILE);
-    if (settings::readCurrentFile() != remembered && !settings::writeCurrentFile(remembered) && !m_settingsWarned) {
-        // Told once a run: the coach learns the file will not come back by itself.
-        m_settingsWarned = true;
-        g.error.set(Error::AccessDenied, QStringLiteral("Access Denied: ") + settings::iniPath()
-                                             + QStringLiteral(" cannot be written, so this team file will not be "
-                                                              "remembered for the next start"));
-        CHECKERROR(g, QStringLiteral("Can't Save Settings"));
-    }
-
-    ScanResult scan;
-    {
-        Change change(*this, true);
-        ALLQUEUE.clear();
-        TABQUEUE.clear();
-        const std::int64_t records = g.ORVANDE.records();
-        if (records > 0)
-            ALLQUEUE.reserve(static_cast<std::size_t>(records));
-
-        PlayerNameCache players;              // PLAYERQUEUE was emptied above
-        scan = scanTeamFile([&](std::int64_t position) {
-            if (g.GLF.DELETED != 0)
-                return false;
-            if (!g.GLF.DATE.isBlank() && insertCourseName(g.GLF.COURSE))
-                CHECKERROR(g, QStringLiteral("Can't Add Match"));
-            mergePlayerNames(g, g.GLF, players);   // BUILDPLAYERQUEUE
-            ALLQUEUE.emplace_back().fill(g.GLF, position);
-            return true;
-        });
-        // Appended in physical order; a stable sort gives what sorted inserts would.
-        sortTable(ALLQUEUE);
-    }
-    // A failure to purge is not reported: the records stay flagged for the next purge.
-    purge(scan);
-    m_damagedAtLoad = scan.damaged;
-    g.error.clear();
-
-    for (std::size_t i = 0; i < COURSEQUEUE.size(); ++i) {
-        // a table fetch by index cannot fail here
-        m_view.appendTab();
-        m_view.setTabText(static_cast<int>(i) + 2, COURSEQUEUE[i].COURSE.get());
-    }
-    setActive(true);
-    if (!ALLQUEUE.empty())
-        TOTALS();
-    else
-        ZEROTOTALS();
-    m_view.selectTab(1);
-    m_view.selectRow(ALLQUEUE.empty() ? 0 : 1);
-    m_view.listReset();
-    DISPLAYSELECTION();
-    if (scan.damaged > 0 || !scan.complete)
-        reportUnreadable(scan);
-}
-
-QString MatchList::openFailureReason(const ErrorState &why) const
-{
-    switch (why.cause) {
-    case ErrorCause::NotTeamFile:
-        return QStringLiteral("it is not a Tavimar team file.");
-    case ErrorCause::NewerVersion:
-        return QStringLiteral("it was made by a newer version of Tavimar.");
-    case ErrorCause::HeldByAnotherCopy:
-        return QStringLiteral("it is in use by another copy of Tavimar.");
-    case ErrorCause::ReadOnly:
-        return QStringLiteral("there is no permission to write to it (it is read-only).");
-    case ErrorCause::None:
-        break;
-    }
-    switch (why.code) {
-    case Error::FileNotFound:
-    case Error::PathNotFound:
-        return QStringLiteral("there is no file of that name. It may have been moved, renamed or deleted.");
-    case Error::FileLocked:
-        return QStringLiteral("it is in use by another program.");
-    case Error::AccessDenied:
-        return QStringLiteral("there is no permission to open it.");
-    case Error::BadRecordDeclaration:
-        return QStringLiteral("it is not a Tavimar team file.");
-    default:
-        return QStringLiteral("it is damaged (") + describeError(why) + QStringLiteral(").");
-    }
-}
-
-bool MatchList::reportOpenFailure(const ErrorState &why)
-{
-    const QString file = g.ORVANDE.name();
-    const QString text = file + QStringLiteral(" could not be opened: ") + openFailureReason(why)
-                         + QStringLiteral(" The file is left as it is.");
-    const QString caption = QStringLiteral("Team File Not Opened");
-    // A file that SQLite can still read in part is offered for a rescue into a new file.
-    const bool damaged = why.cause == ErrorCause::NotTeamFile || why.cause == ErrorCause::NewerVersion
-                         || why.code == Error::FileSystem;
-    if (!damaged || !canRescue(file)) {
-        g.ui.message(text, caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
-        return false;
-    }
-    if (g.ui.message(text + QStringLiteral("\n\nRescue the rosters into a new team file?"), caption,
-                     SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
-        != SystemUi::Yes)
-        return false;
-    const RescueResult rescued = rescueRosters(file, rescueName(file));
-    if (!rescued.ok) {
-        g.ui.message(QStringLiteral("No rosters could be rescued from ") + file + QStringLiteral(": ") + rescued.error,
-                     caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
-        return false;
-    }
-    g.ui.message(QStringLiteral("%1 rosters were rescued into %2; %3 could not be read. %4 is left as it was.")
-                     .arg(rescued.saved)
-                     .arg(rescued.target)
-                     .arg(rescued.unreadable)
-                     .arg(file),
-                 QStringLiteral("Rosters Rescued"), SystemUi::Icon::Information, SystemUi::Ok, SystemUi::Ok);
-    g.RSKFILE = rescued.target;
-    OPENORVANDE();
-    return true;
-}
-
-// The first name beside path that no file has: "team1.tvm" gives "team2.tvm", "team3.tvm", ...
-QString MatchList::freeNameBeside(const QString &path)
-{
-    const QFileInfo info(path);
-    QString base = info.completeBaseName();
-    const QString suffix = info.suffix().isEmpty() ? QStringLiteral("tvm") : info.suffix();
-    qsizetype digits = base.size();
-    while (digits > 0 && base.at(digits - 1).isDigit())
-        --digits;
-    int n = digits < base.size() ? base.mid(digits).toInt() : 1;
-    base.truncate(digits);
-    for (;;) {
-        ++n;
-        const QString candidate = info.dir().filePath(base + QString::number(n) + QLatin1Char('.') + suffix);
-        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
-            return candidate;
-    }
-}
-
-MatchList::ScanResult MatchList::scanTeamFile(const std::function<bool(std::int64_t)> &keep)
-{
-    ScanResult out;
-    auto stop = [&]() {
-        out.complete = false;
-        out.stop = g.error;
-    };
-    if (!g.ORVANDE.set()) {
-        stop();
-        return out;
-    }
-    // The first record is the header, passed over whatever it holds.
-    FileResult r = g.ORVANDE.next();
-    if (!r && !r.endOfFile() && !r.damagedRecord()) {
-        stop();
-        return out;
-    }
-    while (!r.endOfFile()) {
-        r = g.ORVANDE.next();
-        if (r.endOfFile())
-            break;
-        if (r.damagedRecord()) {
-            ++out.damaged;                    // left in the file exactly as it is
-            continue;
-        }
-        if (!r) {
-            stop();
-            break;
-        }
-        const std::int64_t position = g.ORVANDE.position();
-        if (!keep(position))
-            out.purge.push_back(position);
-    }
-    return out;
-}
-
-void MatchList::purge(const ScanResult &scan)
-{
-    // A file that could not be read whole is not written to: what it holds stays for a rescue.
-    if (scan.purge.empty() || scan.damaged > 0 || !scan.complete)
-        return;
-    backupBeforeWrite();
-    Transaction txn(g.ORVANDE);
-    if (!txn.begun())
-        return;
-    for (const std::int64_t position : scan.purge) {
-        if (!g.ORVANDE.remove(position))
-            return;                           // rolled back: nothing purged
-    }
-    (void)txn.commit();                       // a failed commit is rolled back: nothing purged
-}
-
-void MatchList::reportUnreadable(const ScanResult &scan)
-{
-    const QString file = g.ORVANDE.name();
-    QString text;
-    if (scan.damaged > 0) {
-        text = scan.damaged == 1
-                   ? QStringLiteral("1 roster in %1 could not be read and is not listed.").arg(file)
-                   : QStringLiteral("%1 rosters in %2 could not be read and are not listed.").arg(scan.damaged).arg(file);
-    }
-    if (!scan.complete) {
-        if (!text.isEmpty())
-            text += QLatin1Char(' ');
-        text += QStringLiteral("%1 could not be read to its end (%2).").arg(file, describeError(scan.stop));
-    }
-    text += scan.damaged == 1 && scan.complete
-                ? QStringLiteral(" The other rosters are shown. Nothing was removed from the file: the damaged "
-                                 "record stays in it as it is, and Save Team File As copies it too.")
-                : QStringLiteral(" The other rosters are shown. Nothing was removed from the file: the damaged "
-                                 "records stay in it as they are, and Save Team File As copies them too.");
-    g.ui.message(text, QStringLiteral("Damaged Team File"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+    CURRENTTAB = kTabControlOffset + m_view.selectedTab();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -969,7 +263,7 @@ void MatchList::tabChange()
 {
     Guard guard(*this);
     const int tab = m_view.selectedTab();
-    CURRENTTAB = 16 + tab;
+    CURRENTTAB = kTabControlOffset + tab;
     const QString text = m_view.tabText(tab);
     if (sameText(text, CURRENTTEXT))
         return;
@@ -985,7 +279,7 @@ void MatchList::tabChange()
         }
         if (TABQUEUE.empty()) {
             DELETECOURSE();
-            m_view.selectTab(1);
+            m_view.selectTab(kAllTab);
             return;
         }
     }
@@ -994,7 +288,7 @@ void MatchList::tabChange()
     DISPLAYSELECTION();
 }
 
-void MatchList::orderChange(int order)
+void MatchList::orderChange(ListOrder order)
 {
     Guard guard(*this);
     LISTBYSCORE = order;
@@ -1011,12 +305,12 @@ void MatchList::orderChange(int order)
             ALLQUEUE.emplace_back().fill(g.GLF, position);
             return true;
         });
-        sortTable(ALLQUEUE);
+        sortEntries(ALLQUEUE, LISTBYSCORE);
         purge(scan);
         g.error.clear();
 
         const int tab = m_view.selectedTab();
-        CURRENTTAB = 16 + tab;
+        CURRENTTAB = kTabControlOffset + tab;
         const QString text = m_view.tabText(tab);
         if (sameText(text, kAll)) {
             CURRENTTEXT = kAll;
@@ -1052,8 +346,7 @@ void MatchList::selectionChanged()
     const std::vector<ListEntry> &table = activeTable();
     const int row = m_view.selectedRow();
     if (row >= 1 && row <= static_cast<int>(table.size())) {
-        std::size_t width = 0;
-        const char *key = refindKey(table[static_cast<std::size_t>(row - 1)], width);
+        const char *key = refindKey(table[static_cast<std::size_t>(row - 1)], LISTBYSCORE);
         std::memcpy(NEWSORTKEY.c, key, 40);
     }
     DISPLAYSELECTION();
@@ -1084,11 +377,11 @@ void MatchList::highlight(std::int64_t position)
         if (!m_activeAll && TABQUEUE.empty())
             DELETECOURSE();
         const qsizetype course = findCourse(it->COURSE.c, Text<30>::width);
-        m_view.selectTab(course >= 0 ? static_cast<int>(course) + 2 : 1);
+        m_view.selectTab(course >= 0 ? static_cast<int>(course) + kFirstNameTab : kAllTab);
         tabChange();
         row = rowOf(position);
         if (row == 0) {
-            m_view.selectTab(1);
+            m_view.selectTab(kAllTab);
             tabChange();
             row = rowOf(position);
         }
@@ -1114,231 +407,7 @@ void MatchList::sortALLQUEUE()
 {
     Guard guard(*this);
     Change change(*this, m_activeAll);
-    sortTable(ALLQUEUE);
-}
-
-bool MatchList::markCurrentDeleted()
-{
-    Guard guard(*this);
-    // The record is marked first and the lists follow once that is on disk: when the file
-    // refuses, the roster is still stored, so it stays listed and the failure is reported.
-    backupBeforeWrite();
-    g.GLF.DELETED = 1;
-    Transaction txn(g.ORVANDE);
-    FileResult done = txn.begun();
-    if (done)
-        done = g.ORVANDE.put();
-    if (done)
-        done = txn.commit();
-    if (!done) {
-        txn.abandon();
-        g.GLF.DELETED = 0;
-        CHECKERROR(g, QStringLiteral("Can't Delete Match"));
-        return false;
-    }
-    DELETEQUEUE();
-    return true;
-}
-
-// ---------------------------------------------------------------------------------------
-// Start-up and the file commands
-
-// A bare name such as "team1.tvm" is resolved once, in the current directory of the moment
-// it was given; the file dialogs move the current directory later, and a reload of the
-// same RSKFILE must find the same file.
-QString MatchList::resolvedTeamFile()
-{
-    const QString name = withoutTrailingBlanks(g.RSKFILE);
-    if (name != m_resolvedName || m_resolvedPath.isEmpty()) {
-        m_resolvedName = name;
-        m_resolvedPath = name.isEmpty() ? QString() : QFileInfo(name).absoluteFilePath();
-    }
-    return m_resolvedPath;
-}
-
-bool MatchList::makeTeamFile()
-{
-    // The header record goes in with the new file, so a failure at any step leaves no
-    // headerless file behind and whatever the name held before stays as it was. A file
-    // object of its own makes it, so the team file in use and GLF are left alone.
-    TeamRecord header{};
-    TeamFile maker(g.error, header);
-    maker.setName(resolvedTeamFile());
-    if (!createTeamFile(maker, header)) {
-        CHECKERROR(g, QStringLiteral("Can't Create File"));
-        return false;
-    }
-    return true;
-}
-
-void MatchList::startUp()
-{
-    Guard guard(*this);
-    CURRENTTEXT = kAll;
-    m_view.selectTab(1);
-    CURRENTTAB = 17;
-    LISTBYSCORE = 1;
-    g.RSKFILE = settings::readCurrentFile();
-    g.NEWFILE = 0;
-    if (isBlank(g.RSKFILE)) {
-        g.RSKFILE = QStringLiteral("team1.tvm");
-        g.ORVANDE.setName(resolvedTeamFile());
-        const FileResult opened = g.ORVANDE.open(OpenMode::Default);
-        if (opened) {
-            g.ORVANDE.close();
-        } else if (opened.code() == Error::FileNotFound) {
-            // Only a missing default file is created; one that exists but does not open
-            // is left alone and the load reports it.
-            if (makeTeamFile())
-                g.NEWFILE = 1;
-        }
-    }
-    OPENORVANDE();
-}
-
-bool MatchList::samePath(const QString &a, const QString &b) const
-{
-    const QFileInfo fa(a);
-    const QFileInfo fb(b);
-    if (fa.exists() && fb.exists())
-        return fa.canonicalFilePath() == fb.canonicalFilePath();
-    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
-}
-
-bool MatchList::mayReplace(const QString &chosen, const QString &caption)
-{
-    const QString target = replacedFile(chosen);
-    const QFileInfo info(target);
-    if (!info.exists())
-        return true;
-    auto refuse = [&](const QString &why) {
-        g.ui.message(target + why, caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
-        return false;
-    };
-    if (!info.isFile())
-        return refuse(QStringLiteral(" is not a Tavimar team file and is not replaced."));
-    if (writeProtected(target))
-        return refuse(QStringLiteral(" is read-only and is not replaced."));
-    return g.ui.message(target + QStringLiteral(" already exists. Replace it?\n\nThe file there now is moved to the backup "
-                                                "folder ")
-                            + g.backups.folder()
-                            + QStringLiteral(" first, where Open Existing Team File can open it again."),
-                        caption, SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
-           == SystemUi::Yes;
-}
-
-bool MatchList::moveAside(const QString &chosen, const QString &caption, QString &movedTo)
-{
-    movedTo.clear();
-    const QString target = replacedFile(chosen);
-    if (!QFileInfo::exists(target))
-        return true;
-    const Backups::Result moved = g.backups.moveAside(target);
-    if (!moved.ok) {
-        g.ui.message(target + QStringLiteral(" could not be moved to the backup folder, so it is not replaced: ") + moved.error,
-                     caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
-        return false;
-    }
-    movedTo = moved.path;
-    return true;
-}
-
-void MatchList::moveBack(const QString &chosen, const QString &movedTo)
-{
-    // The new file did not come: the old one goes back under its name.
-    if (!movedTo.isEmpty())
-        QFile::rename(movedTo, replacedFile(chosen));
-}
-
-void MatchList::fileNew()
-{
-    Guard guard(*this);
-    // After a failed open the failed name is proposed only when nothing has that name, so
-    // the dialog does not lead to replacing the file that could not be read.
-    QString proposed = g.RSKFILE;
-    if (m_proposeFreeName && QFileInfo::exists(resolvedTeamFile()))
-        proposed = freeNameBeside(resolvedTeamFile());
-    m_proposeFreeName = false;
-    const QString caption = QStringLiteral("Create a New Tavimar File");
-    const QString chosen = g.ui.saveFileName(caption, proposed, fileFilter());
-    if (chosen.isEmpty() || !mayReplace(chosen, caption))
-        return;
-    // The new file is made beside the one in use, which stays open and loaded until the new
-    // one is whole; only a file that replaces the one in use has to close it first.
-    const QString previous = g.RSKFILE;
-    const bool replacesOpen = g.ORVANDE.isOpen() && samePath(chosen, g.ORVANDE.name());
-    // Two keys must not wipe the team in use: once more, naming what goes.
-    if (replacesOpen
-        && g.ui.message(withoutTrailingBlanks(g.RSKFILE) + QStringLiteral(" is the team file in use and holds %1 rosters. "
-                                                                         "Replace it with an empty team file?")
-                            .arg(ALLQUEUE.size()),
-                        caption, SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
-               != SystemUi::Yes)
-        return;
-    if (replacesOpen)
-        g.ORVANDE.close();
-    QString movedTo;
-    if (!moveAside(chosen, caption, movedTo)) {
-        if (replacesOpen)
-            OPENORVANDE();
-        return;
-    }
-    g.RSKFILE = chosen;
-    if (!makeTeamFile()) {
-        moveBack(chosen, movedTo);
-        g.RSKFILE = previous;
-        if (replacesOpen)
-            OPENORVANDE();
-        return;
-    }
-    g.ORVANDE.close();
-    OPENORVANDE();
-}
-
-void MatchList::fileOpen()
-{
-    Guard guard(*this);
-    const QString chosen =
-        g.ui.openFileName(QStringLiteral("Open a Different Tavimar File"), g.RSKFILE, fileFilter());
-    if (chosen.isEmpty())
-        return;
-    g.ORVANDE.close();
-    g.RSKFILE = chosen;
-    OPENORVANDE();
-}
-
-void MatchList::fileSaveAs()
-{
-    Guard guard(*this);
-    const QString caption = QStringLiteral("Save Tavimar File As ...");
-    const QString chosen = g.ui.saveFileName(caption, g.CHANGEFILE, fileFilter());
-    if (chosen.isEmpty())
-        return;
-    g.CHANGEFILE = chosen;
-    const QString current = g.ORVANDE.name().isEmpty() ? g.RSKFILE : g.ORVANDE.name();
-    if (samePath(chosen, current)) {
-        g.ui.message(QStringLiteral("This is the team file that is open now. To save a copy, "
-                                    "choose another name."),
-                     caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
-        return;
-    }
-    if (!mayReplace(chosen, caption))
-        return;
-    QString movedTo;
-    if (!moveAside(chosen, caption, movedTo))
-        return;
-    // The copy is a consistent snapshot made while the file stays open; only once it is
-    // whole is the file in use closed. A copy that fails leaves everything as it was.
-    if (!g.ORVANDE.copyTo(g.CHANGEFILE)) {
-        const ErrorState failure = g.error;
-        moveBack(chosen, movedTo);
-        g.error = failure;
-        CHECKERROR(g, QStringLiteral("Can't Copy Tavimar"));
-        return;
-    }
-    g.ORVANDE.close();
-    g.RSKFILE = g.CHANGEFILE;
-    OPENORVANDE();
+    sortEntries(ALLQUEUE, LISTBYSCORE);
 }
 
 }  // namespace tvm

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "BrowserView.h"
+#include "ListEntry.h"
+#include "TeamFileCommands.h"
+
 #include "teamdata/FixedText.h"
 #include "teamdata/TeamRecord.h"
 
@@ -14,39 +18,7 @@
 
 namespace tvm {
 
-class BrowserView;
 struct Globals;
-
-// One entry of ALLQUEUE / TABQUEUE (fields ALL:… / TAB:…, numbered as the list formats
-// number them). Positions are 64-bit, as the file layer hands them out. The key texts are
-// text(80) in the table but never hold more than the record's 50 characters, so they are
-// kept at 50; field 7 (SORTKEY) is never read and field 10 (DATEKEY) never filled, so
-// neither takes room: an entry is small, which keeps sorting 100,000 of them quick.
-struct ListEntry
-{
-    std::int64_t POINTER = 0;      // 6 position of the roster's record
-    Text<30> COURSE;               // 1 roster name
-    Text<20> SCORE;                // 2
-    Text<20> DATE;                 // 3 day number as digits, blank when no date
-    Text<20> TEES;                 // 4 first 20 characters of the win/loss text
-    Text<20> CUST1;                // 5 first 20 characters of the opponent
-    Text<50> COURSEKEY;            // 8
-    Text<50> SCOREKEY;             // 9
-    std::int32_t MONEY = 0;        // 12
-    std::int32_t NUMBER = 0;       // 14
-    std::int16_t PUTTS = 0;        // 11
-    std::uint8_t KEYTYPE = 0;      // 13
-    static const Text<50> DATEKEY; // 10, always blank
-
-    void clear();                  // texts blank, numbers zero
-    void fill(const TeamRecord &r, std::int64_t position);
-};
-
-// COURSEQUEUE entry: one distinct roster name (CAT:COURSE).
-struct CourseEntry
-{
-    Text<30> COURSE;
-};
 
 // Told before and after the active table is replaced, reordered or changes its rows, so
 // an item model over it can reset. Called synchronously, before any selection is set.
@@ -58,27 +30,15 @@ struct MatchListObserver
 };
 
 // The state of the main window's list: the roster tables, the three orders, the name tabs,
-// the current roster, and the routines that keep them and the team file in step.
-// Runs without widgets: every effect on the window goes through BrowserView.
+// the current roster, and the routines that keep them and the team file in step. Runs
+// without widgets: every effect on the window goes through BrowserView, which must not call
+// back into the list synchronously (selectionChanged() ignores what comes while a routine
+// runs). After every reset the list keeps its selected row number, clamped to the last row
+// (0 only when the table is empty), as the list control does.
 //
-// For the main window:
-//  * Construct once with the program's Globals and the window's BrowserView; make a
-//    MatchTableModel over it for ?GOLFLIST (it registers itself as observer).
-//  * Start-up: after the window is open (and RESOLUTION applied), call startUp(): it runs
-//    the start-up's table, settings, default-file and load steps. g.NEWFILE then tells
-//    whether the first-time notice is due. At exit call g.ORVANDE.close().
-//  * Events: sheet new selection -> tabChange(); list new selection made by the user ->
-//    selectionChanged(); "List By:" accepted -> orderChange(value) (1, 2 or 3);
-//    File menu -> fileNew() / fileOpen() / fileSaveAs(); the queued postNewTeamFile()
-//    -> fileNew(); after printing -> OPENORVANDE().
-//  * Roster commands use ADDRECORD (false: do not open the form), SAVERECORD (false: the
-//    save failed and was reported; the edited roster stays in g.GLF), DELETEPENDINGADD,
-//    DELETEQUEUE, DISPLAYSELECTION, SELECTCURRENTENTRY, TOTALS, sortALLQUEUE() and
-//    markCurrentDeleted() (Delete Match Roster's DELETEQUEUE + rewrite with the flag set).
-//  * BrowserView::selectRow, selectTab and model resets must not call back into the list
-//    synchronously; calls made while a routine runs are ignored by selectionChanged().
-//  * After every reset the list keeps its selected row number, clamped to the last row
-//    (0 only when the table is empty), as the list control does.
+// The main procedure constructs it once, makes a MatchTableModel over it (the model registers
+// itself as observer), calls startUp() once the window is open, relays the window's events
+// to the transitions below and the File menu to files(), and closes g.ORVANDE at exit.
 class MatchList
 {
 public:
@@ -87,84 +47,110 @@ public:
     MatchList(const MatchList &) = delete;
     MatchList &operator=(const MatchList &) = delete;
 
-    // --- State (read freely; change only through the routines) ---
-    std::vector<ListEntry> ALLQUEUE;      // every live roster, in the order LISTBYSCORE
-    std::vector<ListEntry> TABQUEUE;      // entries of ALLQUEUE named CURRENTTEXT, ALLQUEUE's order
-    std::vector<CourseEntry> COURSEQUEUE; // distinct roster names, name order; entry i is tab i + 1
-    int LISTBYSCORE = 1;                  // 1 roster name, 2 opponent, 3 date
-    QString CURRENTTEXT = QStringLiteral("ALL");
-    int CURRENTTAB = 17;                  // control number of the selected tab (tab k is 16 + k)
-    std::int64_t CURRENTPOINTER = 0;      // position of the current roster
-    TeamRecord CURRENTRECORD{};           // the current roster as last fetched
-    Text<40> CURRENTSORTKEY;              // re-find key
-    Text<40> NEWSORTKEY;
-
-    // The table the list shows (ACTQUEUE) and whether it is ALLQUEUE.
-    const std::vector<ListEntry> &activeTable() const;
-    bool activeIsAll() const { return m_activeAll; }
-    // The list format of the current order, exactly as the window definition spells it.
-    QString listFormat() const;
-    static QString listFormat(int order);
+    // --- What the list holds ---
+    const std::vector<ListEntry> &allEntries() const { return ALLQUEUE; }    // every live roster, in order()
+    const std::vector<ListEntry> &tabEntries() const { return TABQUEUE; }    // those named currentText()
+    const std::vector<CourseEntry> &courses() const { return COURSEQUEUE; }  // distinct names; entry i is tab i + 2
+    const std::vector<ListEntry> &activeTable() const;                       // the table the list shows
+    bool activeIsAll() const { return m_activeAll; }                         // the list shows allEntries()
+    ListOrder order() const { return LISTBYSCORE; }
+    const QString &currentText() const { return CURRENTTEXT; }               // the selected tab's name, or "ALL"
+    int currentTab() const { return CURRENTTAB; }                            // the selected tab's control number
+    std::int64_t currentPointer() const { return CURRENTPOINTER; }           // position of the current roster
+    const TeamRecord &currentRecord() const { return CURRENTRECORD; }        // the current roster as last fetched
+    const Text<40> &currentSortKey() const { return CURRENTSORTKEY; }        // SELECTCURRENTENTRY's re-find key
+    const Text<40> &newSortKey() const { return NEWSORTKEY; }                // set only while a selection runs
+    QString listFormat() const;    // the list format of the order shown (see tvm::listFormat)
+    static QString TITLESTRING();  // "'Tavimar'" blank-padded to 40
 
     void setObserver(MatchListObserver *observer) { m_observer = observer; }
+    // The order the next load sorts in, before the first one (orderChange() changes it later).
+    void setOrder(ListOrder order) { LISTBYSCORE = order; }
 
-    // --- Routines of the main procedure ---
-    void INSERTQUEUE();            // entry of g.GLF (team file's current record) into ALLQUEUE
-    void BUILDTABQUEUE();
-    void DISPLAYSELECTION();
-    void DELETEQUEUE();
-    void INSERTCOURSE();
-    void RENAMECOURSES();
-    void DELETECOURSE();
-    void SELECTCURRENTENTRY();
-    void TOTALS();                 // its one lasting effect: CURRENTTAB := 16 + selected tab
-    void ZEROTOTALS() {}
-    bool ADDRECORD();              // false when the placeholder could not be written (reported)
-    bool DELETEPENDINGADD();       // false when the file kept the placeholder (reported; its row is gone)
-    bool SAVERECORD();             // false when nothing was saved (reported; lists as before)
-    void OPENORVANDE();            // the load
+    // --- Start-up and loads ---
+    // Tab "ALL", the first order, the team file the settings name (or the default file, made
+    // when missing: g.NEWFILE then tells that the first-time notice is due), then the load.
+    void startUp();
+    // The load: g.RSKFILE opened, read and listed from "ALL"; a file that does not open is
+    // reported (with a rescue offered where one may help) and New Team File is posted.
+    void OPENORVANDE();
+    TeamFileCommands &files() { return m_files; }   // the File menu's commands
+
+    // --- Roster commands ---
+    // A blank placeholder record is written and listed, selected and made current; false
+    // when it could not be written (reported): the form is not opened.
+    bool ADDRECORD();
+    // The placeholder of a new or copied roster goes; false when the file kept it (reported,
+    // its row is gone, and the next purge removes it).
+    bool DELETEPENDINGADD();
+    // The edited roster in g.GLF replaces the current one; false when nothing was saved
+    // (reported; lists as before, the edited roster stays in g.GLF).
+    bool SAVERECORD();
+    // Delete Match Roster: the current record rewritten as deleted, then listed no more;
+    // false: reported, nothing changed.
+    [[nodiscard]] bool markCurrentDeleted();
+    void DISPLAYSELECTION();       // the selected row's roster fetched into g.GLF and made current
+    void SELECTCURRENTENTRY();     // selects the row of the current sort key, when listed
+    void TOTALS();                 // its one lasting effect: currentTab() follows the selected tab
+    void sortALLQUEUE();           // sorts allEntries() again by the current order
 
     // --- Transitions driven by the window ---
-    void tabChange();
-    void orderChange(int LISTBYSCORE);
-    void selectionChanged();       // the user selected another row of ?GOLFLIST
-    void sortALLQUEUE();           // sort ALLQUEUE again by the current order
+    void tabChange();              // the sheet selected another tab
+    void orderChange(ListOrder order);   // "List By:" accepted: the file is read again in that order
+    void selectionChanged();       // the user selected another row
     // Selects the roster at position in the tab shown, or else in the tab of its name, and
     // makes it current; nothing when it is not listed.
     void highlight(std::int64_t position);
     // The roster that takes the selected one's place when it goes: the next, or at the end
     // the one before; 0 when there is none.
     std::int64_t neighbourOfSelected() const;
-    int rowOf(std::int64_t position) const;  // 1-based row in the active table, 0 when absent
-    [[nodiscard]] bool markCurrentDeleted(); // rewrite the current record as deleted, then DELETEQUEUE; false: reported, nothing changed
-
-    // --- Start-up and the file commands ---
-    void startUp();                // start-up steps: tables, settings, default file, load
-    void fileNew();                // New Team File
-    void fileOpen();               // Open Existing Team File
-    void fileSaveAs();             // Save Team File As
-
-    static QString TITLESTRING();  // "'Tavimar'" blank-padded to 40
-    static QString fileFilter();   // "Tavimar|*.tvm|ALL|*.*"
 
 private:
-    struct Guard;
-    struct Change;
+    friend class TeamFileCommands;
+    static inline const QString kAll = QStringLiteral("ALL");   // the first tab's name
+    // Marks a routine as running, so selection notices the window relays meanwhile are ignored.
+    struct Guard
+    {
+        explicit Guard(MatchList &l) : list(l) { ++list.m_busy; }
+        ~Guard() { --list.m_busy; }
+        Guard(const Guard &) = delete;
+        Guard &operator=(const Guard &) = delete;
+        MatchList &list;
+    };
+    // Brackets a change of the rows the list shows; nested brackets reset the model once.
+    struct Change
+    {
+        Change(MatchList &l, bool affectsList) : list(l), active(affectsList) { if (active) list.beginChange(); }
+        ~Change() { if (active) list.endChange(); }
+        Change(const Change &) = delete;
+        Change &operator=(const Change &) = delete;
+        MatchList &list;
+        bool active;
+    };
+
+    // Routines the ones above run.
+    void INSERTQUEUE();            // entry of g.GLF (team file's current record) into ALLQUEUE
+    void BUILDTABQUEUE();
+    void DELETEQUEUE();
+    void INSERTCOURSE();
+    void RENAMECOURSES();
+    void DELETECOURSE();
+    void ZEROTOTALS() {}
 
     std::vector<ListEntry> &active();
     void setActive(bool all);                   // active table and format; resets the list when changed
     void beginChange();
     void endChange();
-    void insertSorted(std::vector<ListEntry> &table, const ListEntry &e);
-    void sortTable(std::vector<ListEntry> &table);
     void removeEntries(std::int64_t position);  // ALLQUEUE entries of that record
     void removeAllTabs();
+    int rowOf(std::int64_t position) const;     // 1-based row in the active table, 0 when absent
     qsizetype findCourse(const QByteArray &trimmedName) const;
     qsizetype findCourse(const char *name, std::size_t n) const;
     bool insertCourseName(const Text<30> &name); // in name order when absent; true when added
-    QString resolvedTeamFile();                  // RSKFILE as an absolute path
-    bool makeTeamFile();                         // the file under RSKFILE with its header record; false: reported
-    // What one pass over the team file found.
+    void setTitle();
+    bool isAll() const;                          // CURRENTTEXT is "ALL"
+
+    // The load and the purge (MatchListLoad.cpp).
     struct ScanResult
     {
         std::vector<std::int64_t> purge;         // records to remove
@@ -177,34 +163,33 @@ private:
     ScanResult scanTeamFile(const std::function<bool(std::int64_t)> &keep);
     void purge(const ScanResult &scan);          // in one transaction; nothing when the pass was not clean
     void reportUnreadable(const ScanResult &scan);
-    void backupBeforeWrite();                    // today's copy of the team file, before its first write
     QString openFailureReason(const ErrorState &why) const;
     bool reportOpenFailure(const ErrorState &why);   // true when a rescued file was loaded instead
-    static QString freeNameBeside(const QString &path);
-    // Replacing an existing file: asked first (read-only and odd files refused), then the old
-    // file moves to the backup folder, and back again should the new one not come.
-    bool mayReplace(const QString &chosen, const QString &caption);
-    bool moveAside(const QString &chosen, const QString &caption, QString &movedTo);
-    void moveBack(const QString &chosen, const QString &movedTo);
-    bool samePath(const QString &a, const QString &b) const;
-    void setTitle();
-    bool isAll() const;                          // CURRENTTEXT is "ALL"
-    const char *refindKey(const ListEntry &e, std::size_t &width) const;
+    void backupBeforeWrite();                    // today's copy of the team file, before its first write
 
     Globals &g;
     BrowserView &m_view;
+    TeamFileCommands m_files;
     MatchListObserver *m_observer = nullptr;
+
+    std::vector<ListEntry> ALLQUEUE;
+    std::vector<ListEntry> TABQUEUE;
+    std::vector<CourseEntry> COURSEQUEUE;
+    ListOrder LISTBYSCORE = ListOrder::RosterName;
+    QString CURRENTTEXT = kAll;
+    int CURRENTTAB = kTabControlOffset + 1;
+    std::int64_t CURRENTPOINTER = 0;
+    TeamRecord CURRENTRECORD{};
+    Text<40> CURRENTSORTKEY;
+    Text<40> NEWSORTKEY;
+
     bool m_activeAll = true;
-    int m_shownOrder = 1;                       // order whose format the list shows
-    int m_busy = 0;
-    int m_changeDepth = 0;
+    ListOrder m_shownOrder = ListOrder::RosterName;   // order whose format the list shows
+    int m_busy = 0;                             // routines running (Guard)
+    int m_changeDepth = 0;                      // nested Change brackets
     int m_savedRow = 0;
     int m_damagedAtLoad = 0;                    // damaged records the last load told of
-    bool m_proposeFreeName = false;             // the posted New Team File follows a failed open
-    bool m_settingsWarned = false;              // an unwritable settings file was told of
     QDate m_backupWarnedOn;                     // the day a failed backup was told of
-    QString m_resolvedName;
-    QString m_resolvedPath;
 };
 
 }  // namespace tvm

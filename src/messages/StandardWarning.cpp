@@ -100,11 +100,11 @@ std::optional<Warning> lookUp(int id, const QString &t1, const QString &t2, cons
     const QString endApp = QStringLiteral(".  Press OK to end this application.");
 
     switch (id) {
-    case 1:
+    case warning::InvalidFile:
         return fatalWarning("Invalid File",
                             QStringLiteral("Error: (") + e + QStringLiteral(") accessing ") + t1 + endApp,
                             "Invalid File!");
-    case 2: {
+    case warning::InvalidKey: {
         Warning w = question("Invalid Key",
                              t1 + QStringLiteral(" key file is invalid.  Do you want to rebuild the key?"),
                              Yes | No, Yes);
@@ -112,15 +112,15 @@ std::optional<Warning> lookUp(int id, const QString &t1, const QString &t2, cons
         w.haltText = QStringLiteral("Invalid Key!");
         return w;
     }
-    case 3:
+    case warning::KeyRebuildError:
         return fatalWarning("Key Rebuild Error",
                             QStringLiteral("Error: (") + e + QStringLiteral(") repairing key for ") + t1 + endApp,
                             "Error Rebuilding Key!");
-    case 4:
+    case warning::FileCreationError:
         return fatalWarning("File Creation Error",
                             QStringLiteral("Error: (") + e + QStringLiteral(") creating ") + t1 + endApp,
                             "File Creation Error!");
-    case 5:
+    case warning::CreatedFileOpenError:
         return fatalWarning("File Creation Error",
                             QStringLiteral("Error: (") + e + QStringLiteral(") opening created file:") + t1
                                 + endApp,
@@ -207,7 +207,7 @@ std::optional<Warning> lookUp(int id, const QString &t1, const QString &t2, cons
                          QStringLiteral("This procedure was called to delete a record, however deletions are not "
                                         "allowed for this procedure.  Press OK to return to the calling "
                                         "procedure"));
-    case 22:
+    case warning::FileCreationNotAllowed:
         return fatalWarning("File Creation Not Allowed",
                             QStringLiteral("The File ") + t1
                                 + QStringLiteral("was not found, and creation of the file is not allowed.  "
@@ -247,7 +247,7 @@ std::optional<Warning> lookUp(int id, const QString &t1, const QString &t2, cons
                         QStringLiteral("The beginning of the viewed file was encountered.  Do you want to "
                                        "start again from the end of the file?"),
                         Yes | No, Yes);
-    case 30:
+    case warning::FileAccessError:
         return okWarning("File Access Error",
                          QStringLiteral("File (") + t1 + QStringLiteral(") could not be opened.  Error: ") + e
                              + QLatin1Char('.'));
@@ -275,7 +275,7 @@ std::optional<Warning> lookUp(int id, const QString &t1, const QString &t2, cons
         w.after = After::ReturnZero;
         return w;
     }
-    case 35: {
+    case warning::RecordRetrievalError: {
         Warning w = okWarning("Record Retrieval Error",
                               QStringLiteral("Error: (") + e + QStringLiteral(") attempting to access a record "
                                                                               "from the ")
@@ -283,7 +283,7 @@ std::optional<Warning> lookUp(int id, const QString &t1, const QString &t2, cons
         w.after = After::ReturnZero;
         return w;
     }
-    case 36: {
+    case warning::ViewOpenError: {
         Warning w = okWarning("View Open Error",
                               QStringLiteral("Error: (") + e
                                   + QStringLiteral(") attempting to open the current VIEW. Filter and Range "

@@ -7,6 +7,22 @@ namespace tvm {
 class SystemUi;
 struct ErrorState;
 
+// Ids of the catalogue's warnings that the program shows by name (the catalogue numbers them
+// 1 to 38; an id converts to the int the calls below take).
+namespace warning {
+enum Id : int {
+    InvalidFile = 1,             // a file that cannot be accessed; ends the program
+    InvalidKey = 2,              // a key to rebuild: Yes rebuilds, No ends the program
+    KeyRebuildError = 3,         // the rebuild failed; ends the program
+    FileCreationError = 4,       // a file that cannot be created; ends the program
+    CreatedFileOpenError = 5,    // a created file that does not open; ends the program
+    FileCreationNotAllowed = 22, // ends the program
+    FileAccessError = 30,
+    RecordRetrievalError = 35,
+    ViewOpenError = 36,
+};
+}  // namespace warning
+
 // The numbered catalogue of standard warnings (1 to 38). Builds the text from the
 // catalogue, the given texts and the pending error, shows it, and returns the pressed
 // button's code (or 0 where the message yields none). Messages 1, 3, 4, 5, 22 (and 2

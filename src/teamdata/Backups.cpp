@@ -1,5 +1,6 @@
 #include "Backups.h"
 
+#include "core/KeyedFile.h"
 #include "core/SqliteHandles.h"
 
 #include <QDir>
@@ -24,7 +25,6 @@ namespace tvm {
 namespace {
 
 constexpr int keptCopies = 10;
-constexpr int lockWaitMs = 1000; // the program's own lock wait: a commit in progress ends within it
 
 QString systemReason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
@@ -79,7 +79,7 @@ bool copyDatabase(const QString &from, const QString &to, QString &why)
             why = QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
             return false;
         }
-        sqlite3_busy_timeout(source.get(), lockWaitMs);
+        sqlite3_busy_timeout(source.get(), kLockWaitMs);
         raw = nullptr;
         rc = sqlite3_open_v2(encoded(temp->fileName()).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
         sqlite::Db target(raw);
@@ -87,7 +87,7 @@ bool copyDatabase(const QString &from, const QString &to, QString &why)
             why = QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
             return false;
         }
-        sqlite3_busy_timeout(target.get(), lockWaitMs);
+        sqlite3_busy_timeout(target.get(), kLockWaitMs);
         // No journal for the copy: a failed copy is thrown away whole, never rolled back.
         sqlite3_exec(target.get(), "PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr);
         sqlite3_backup *backup = sqlite3_backup_init(target.get(), "main", source.get(), "main");

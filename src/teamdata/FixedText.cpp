@@ -79,11 +79,23 @@ QString decode(const char *bytes, std::size_t n)
 
 }  // namespace codepage
 
-std::size_t trimmedLength(const char *bytes, std::size_t n)
+QString withoutTrailingBlanks(const QString &s)
 {
-    while (n > 0 && bytes[n - 1] == ' ')
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
         --n;
-    return n;
+    return s.left(n);
+}
+
+bool sameText(const QString &a, const QString &b) { return withoutTrailingBlanks(a) == withoutTrailingBlanks(b); }
+
+bool isBlankText(const QString &s) { return withoutTrailingBlanks(s).isEmpty(); }
+
+QByteArray trimmedRaw(const QString &s)
+{
+    QByteArray b = codepage::encode(s);
+    b.truncate(static_cast<qsizetype>(trimmedLength(b.constData(), static_cast<std::size_t>(b.size()))));
+    return b;
 }
 
 }  // namespace tvm

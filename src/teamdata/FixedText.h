@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,8 +21,41 @@ QByteArray encode(const QString &s);              // characters it cannot hold b
 QString decode(const char *bytes, std::size_t n);
 }  // namespace codepage
 
-// Length of a blank-padded text without its trailing blanks.
-std::size_t trimmedLength(const char *bytes, std::size_t n);
+// Length of a blank-padded text without its trailing blanks. Inline: the sorts call it
+// for every comparison.
+inline std::size_t trimmedLength(const char *bytes, std::size_t n)
+{
+    while (n > 0 && bytes[n - 1] == ' ')
+        --n;
+    return n;
+}
+
+// Character-code order of raw bytes (unsigned), the shorter first on a common prefix.
+inline int compareRaw(const char *a, std::size_t na, const char *b, std::size_t nb)
+{
+    const std::size_t n = na < nb ? na : nb;
+    if (n > 0) {
+        const int c = std::memcmp(a, b, n);
+        if (c != 0)
+            return c;
+    }
+    return na < nb ? -1 : (na > nb ? 1 : 0);
+}
+
+// Blank-padded texts in character-code order, trailing blanks ignored.
+inline int compareTrimmed(const char *a, std::size_t na, const char *b, std::size_t nb)
+{
+    return compareRaw(a, trimmedLength(a, na), b, trimmedLength(b, nb));
+}
+
+// The text without its trailing blanks; leading and inner blanks stay.
+QString withoutTrailingBlanks(const QString &s);
+// Equal but for trailing blanks.
+bool sameText(const QString &a, const QString &b);
+// Empty or nothing but blanks.
+bool isBlankText(const QString &s);
+// The stored bytes of s (Windows-1252) without its trailing blanks.
+QByteArray trimmedRaw(const QString &s);
 
 // A fixed-width, blank-padded text field of N bytes, as stored in a record.
 template <std::size_t N>
@@ -49,6 +83,64 @@ struct Text
     bool isBlank() const { return trimmedLength(c, N) == 0; }
     void clear() { std::memset(c, ' ', N); }
 };
+
+// Two blank-padded fields of one width N, in compareTrimmed's order. Comparing the padded
+// bytes gives the trimmed order unless the first difference puts a pad blank against a
+// control character (below blank), which only the trimmed comparison orders right; that case
+// takes the slow path. Eight bytes at a time: the sorts of 100,000 entries call it.
+template <std::size_t N>
+int compareField(const char *a, const char *b)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= N; i += 8) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) {
+            // Little-endian: the lowest differing byte is the first differing character;
+            // elsewhere the byte loop below finds it.
+            if constexpr (std::endian::native == std::endian::little)
+                i += static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
+            break;
+        }
+    }
+    for (; i < N && a[i] == b[i]; ++i) {
+    }
+    if (i >= N)
+        return 0;
+    const auto ca = static_cast<unsigned char>(a[i]);
+    const auto cb = static_cast<unsigned char>(b[i]);
+    if ((ca == ' ' && cb < ' ') || (cb == ' ' && ca < ' '))
+        return compareTrimmed(a, N, b, N);
+    return ca < cb ? -1 : 1;
+}
+
+// Two text fields in compareTrimmed's order, of one width or of two.
+template <std::size_t N, std::size_t M>
+int compareText(const Text<N> &a, const Text<M> &b)
+{
+    if constexpr (N == M)
+        return compareField<N>(a.c, b.c);
+    else
+        return compareTrimmed(a.c, N, b.c, M);
+}
+
+// Whether a field holds trimmedRaw's bytes, trailing blanks ignored.
+template <std::size_t N>
+bool equalsTrimmed(const Text<N> &a, const QByteArray &trimmedRaw)
+{
+    return compareTrimmed(a.c, N, trimmedRaw.constData(), static_cast<std::size_t>(trimmedRaw.size())) == 0;
+}
+
+// The first bytes of from that fit in to, blank-padded when from is the narrower.
+template <std::size_t N, std::size_t M>
+void copyPrefix(Text<N> &to, const Text<M> &from)
+{
+    constexpr std::size_t n = N < M ? N : M;
+    std::memcpy(to.c, from.c, n);
+    std::memset(to.c + n, ' ', N - n);
+}
 
 // Little-endian integers of a record, alignment 1 so the record has no padding.
 template <typename T>

@@ -6,19 +6,6 @@
 
 namespace tvm {
 
-namespace {
-
-// Character-code order of raw bytes, shorter first on a common prefix.
-int compareRaw(const char *a, std::size_t an, const char *b, std::size_t bn)
-{
-    const int c = std::memcmp(a, b, std::min(an, bn));
-    if (c != 0)
-        return c;
-    return an < bn ? -1 : (an > bn ? 1 : 0);
-}
-
-}  // namespace
-
 QString PlayerQueue::name(qsizetype i) const
 {
     const QByteArray &raw = at(i);

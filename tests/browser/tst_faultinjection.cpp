@@ -132,9 +132,9 @@ struct Lists
 Lists lists(const Fixture &f, bool withPositions)
 {
     Lists l;
-    for (const auto &e : f.list.ALLQUEUE)
+    for (const auto &e : f.list.allEntries())
         l.all << entryText(e, withPositions);
-    for (const auto &e : f.list.TABQUEUE)
+    for (const auto &e : f.list.tabEntries())
         l.tab << entryText(e, withPositions);
     l.tabs = f.view.tabs;
     l.pending = f.g.PENDINGADD;
@@ -144,7 +144,7 @@ Lists lists(const Fixture &f, bool withPositions)
 // Every listed position names a live record of the file with that roster's texts.
 QString listsMatchFile(const Fixture &f, const Rows &rows)
 {
-    for (const auto &e : f.list.ALLQUEUE) {
+    for (const auto &e : f.list.allEntries()) {
         const auto it = std::find_if(rows.rows.begin(), rows.rows.end(), [&](const auto &r) { return r.first == e.POINTER; });
         if (it == rows.rows.end() || it->second.size() != static_cast<int>(sizeof(TeamRecord)))
             return QStringLiteral("listed position %1 is not in the file").arg(e.POINTER);
@@ -208,7 +208,7 @@ const std::vector<Path> &paths()
 {
     static const std::vector<Path> all = {
         {"load and purge", false, [](Run &r) { r.f->load(r.file); }},
-        {"order change and purge", true, [](Run &r) { r.f->list.orderChange(2); }, 2, true},
+        {"order change and purge", true, [](Run &r) { r.f->list.orderChange(ListOrder::Opponent); }, 2, true},
         {"placeholder add and removal", true,
          [](Run &r) {
              r.f->g.GLF.clear();
@@ -257,12 +257,12 @@ const std::vector<Path> &paths()
          [](Run &r) {
              r.f->ui.fileAnswers.push_back(r.other);
              r.f->ui.answers.push_back(SystemUi::Yes);    // replace it: it goes to the backups
-             r.f->list.fileNew();
+             r.f->list.files().fileNew();
          }},
         {"save team file as", true,
          [](Run &r) {
              r.f->ui.fileAnswers.push_back(r.target);
-             r.f->list.fileSaveAs();
+             r.f->list.files().fileSaveAs();
          }},
         {"key rebuild", false,
          [](Run &r) {
@@ -413,12 +413,12 @@ QString judge(Run &run, const Path &path, const Clean &clean)
 QString nextCommandWorks(Run &run, const Path &path)
 {
     Fixture &f = *run.f;
-    if (isKeyRebuild(path) || !f.g.ORVANDE.isOpen() || f.list.ALLQUEUE.empty())
+    if (isKeyRebuild(path) || !f.g.ORVANDE.isOpen() || f.list.allEntries().empty())
         return {};
     if (f.g.RSKFILE != run.file && f.g.RSKFILE != run.target && f.g.RSKFILE != run.other)
         return QStringLiteral("unknown team file in use");
     selectRow(f, 1);
-    const qint64 position = f.list.CURRENTPOINTER;
+    const qint64 position = f.list.currentPointer();
     if (!f.list.markCurrentDeleted())
         return QStringLiteral("the next command failed: ") + f.ui.messages.back().text;
     for (const auto &row : readRows(f.g.RSKFILE).rows)

@@ -107,16 +107,16 @@ private Q_SLOTS:
 
         // The load sorts in the order chosen before it...
         Fixture f;
-        f.list.LISTBYSCORE = order;
+        f.list.setOrder(static_cast<ListOrder>(order));
         f.load(file);
-        QCOMPARE(scores(f.list.ALLQUEUE), expected);
+        QCOMPARE(scores(f.list.allEntries()), expected);
         // ...and an order change from any other order gives the same list.
-        f.list.orderChange(order == 1 ? 3 : 1);
-        f.list.orderChange(order);
-        QCOMPARE(scores(f.list.ALLQUEUE), expected);
-        QCOMPARE(f.list.listFormat(), MatchList::listFormat(order));
+        f.list.orderChange(static_cast<ListOrder>(order == 1 ? 3 : 1));
+        f.list.orderChange(static_cast<ListOrder>(order));
+        QCOMPARE(scores(f.list.allEntries()), expected);
+        QCOMPARE(f.list.listFormat(), listFormat(static_cast<ListOrder>(order)));
         QCOMPARE(f.view.row, 1);
-        QCOMPARE(f.list.CURRENTPOINTER, f.list.ALLQUEUE.front().POINTER);
+        QCOMPARE(f.list.currentPointer(), f.list.allEntries().front().POINTER);
         QCOMPARE(f.g.GLF.SCORE.get(), expected.front());
         QVERIFY(f.ui.messages.empty());
     }
@@ -172,12 +172,12 @@ private Q_SLOTS:
                 expectedScores.append(rosters[static_cast<std::size_t>(i)].score);
 
             Fixture f;
-            f.list.LISTBYSCORE = order;
+            f.list.setOrder(static_cast<ListOrder>(order));
             f.load(file);
-            QCOMPARE(scores(f.list.ALLQUEUE), expectedScores);
-            f.list.orderChange(order % 3 + 1);
-            f.list.orderChange(order);
-            QCOMPARE(scores(f.list.ALLQUEUE), expectedScores);
+            QCOMPARE(scores(f.list.allEntries()), expectedScores);
+            f.list.orderChange(static_cast<ListOrder>(order % 3 + 1));
+            f.list.orderChange(static_cast<ListOrder>(order));
+            QCOMPARE(scores(f.list.allEntries()), expectedScores);
 
             QList<QByteArray> names(players.begin(), players.end());
             std::sort(names.begin(), names.end());
@@ -213,16 +213,16 @@ private Q_SLOTS:
         QVERIFY(MatchList::TITLESTRING().startsWith(QStringLiteral("'Tavimar' ")));
         QCOMPARE(settings::readCurrentFile(), file);
 
-        QCOMPARE(names(f.list.ALLQUEUE), (strs({"JV", "Undated", "Varsity"})));
+        QCOMPARE(names(f.list.allEntries()), (strs({"JV", "Undated", "Varsity"})));
         // The undated roster is listed but gets no tab; the old tabs are gone.
         QCOMPARE(f.view.tabs, (strs({"ALL", "JV", "Varsity"})));
-        QCOMPARE(f.list.COURSEQUEUE.size(), std::size_t(2));
+        QCOMPARE(f.list.courses().size(), std::size_t(2));
         QCOMPARE(f.view.tab, 1);
-        QCOMPARE(f.list.CURRENTTEXT, QStringLiteral("ALL"));
+        QCOMPARE(f.list.currentText(), QStringLiteral("ALL"));
         QVERIFY(f.list.activeIsAll());
         QCOMPARE(f.view.row, 1);
         QCOMPARE(f.g.GLF.COURSE.get(), QStringLiteral("JV"));
-        QCOMPARE(std::memcmp(&f.list.CURRENTRECORD, &f.g.GLF, sizeof(TeamRecord)), 0);
+        QCOMPARE(std::memcmp(&f.list.currentRecord(), &f.g.GLF, sizeof(TeamRecord)), 0);
 
         // Deleted records left the file; the header stayed first.
         const auto after = readTeamFile(file);
@@ -247,7 +247,7 @@ private Q_SLOTS:
                     .write());
         Fixture f;
         f.load(file);
-        QCOMPARE(names(f.list.ALLQUEUE), strs({"Second"}));
+        QCOMPARE(names(f.list.allEntries()), strs({"Second"}));
         QCOMPARE(f.view.tabs, (strs({"ALL", "Second"})));
         // Passed over, not purged, although its deleted flag is set.
         QCOMPARE(readTeamFile(file).size(), std::size_t(2));
@@ -259,7 +259,7 @@ private Q_SLOTS:
         QVERIFY(writeTeamFile(file, {}));
         Fixture f;
         f.load(file);
-        QVERIFY(f.list.ALLQUEUE.empty());
+        QVERIFY(f.list.allEntries().empty());
         QCOMPARE(f.view.tabs, strs({"ALL"}));
         QCOMPARE(f.view.row, 0);
         QCOMPARE(f.g.PLAYERQUEUE.size(), 0);
@@ -281,7 +281,7 @@ private Q_SLOTS:
         QCOMPARE(settings::readCurrentFile(), file);   // only a successful load is remembered
         // The coach is told why, and nothing of the other file stays on show.
         QCOMPARE(f.captions(), strs({"Team File Not Opened"}));
-        QVERIFY(f.list.ALLQUEUE.empty());
+        QVERIFY(f.list.allEntries().empty());
     }
 
     // New Match Roster: the placeholder row, then cancelled, then saved under a new name
@@ -297,10 +297,10 @@ private Q_SLOTS:
         QCOMPARE(f.view.tabs, (strs({"ALL", "C", "M"})));
         f.view.tab = 3;
         f.list.tabChange();
-        QCOMPARE(f.list.CURRENTTEXT, QStringLiteral("M"));
-        QCOMPARE(f.list.CURRENTTAB, 19);
-        QCOMPARE(opponents(f.list.TABQUEUE), (strs({"x", "z"})));
-        const auto allBefore = pointers(f.list.ALLQUEUE);
+        QCOMPARE(f.list.currentText(), QStringLiteral("M"));
+        QCOMPARE(f.list.currentTab(), 19);
+        QCOMPARE(opponents(f.list.tabEntries()), (strs({"x", "z"})));
+        const auto allBefore = pointers(f.list.allEntries());
         const auto fileBefore = readTeamFile(file);
 
         // Cancelled: file and lists as before.
@@ -308,11 +308,11 @@ private Q_SLOTS:
         QVERIFY(f.list.ADDRECORD());
         const std::int64_t placeholder = f.g.PENDINGADD;
         QVERIFY(placeholder != 0);
-        QCOMPARE(f.list.TABQUEUE.size(), std::size_t(3));
-        QCOMPARE(f.list.TABQUEUE.back().POINTER, placeholder);
-        QVERIFY(f.list.TABQUEUE.back().COURSE.isBlank());
+        QCOMPARE(f.list.tabEntries().size(), std::size_t(3));
+        QCOMPARE(f.list.tabEntries().back().POINTER, placeholder);
+        QVERIFY(f.list.tabEntries().back().COURSE.isBlank());
         QCOMPARE(f.view.row, 3);
-        QCOMPARE(f.list.CURRENTPOINTER, placeholder);
+        QCOMPARE(f.list.currentPointer(), placeholder);
         const auto withPlaceholder = readTeamFile(file);
         const StoredRecord *stored = findRecord(withPlaceholder, placeholder);
         QVERIFY(stored);
@@ -322,8 +322,8 @@ private Q_SLOTS:
         QVERIFY(f.list.DELETEPENDINGADD());
         QCOMPARE(f.g.PENDINGADD, std::int64_t(0));
         QCOMPARE(readTeamFile(file).size(), fileBefore.size());
-        QCOMPARE(pointers(f.list.ALLQUEUE), allBefore);
-        QCOMPARE(opponents(f.list.TABQUEUE), (strs({"x", "z"})));
+        QCOMPARE(pointers(f.list.allEntries()), allBefore);
+        QCOMPARE(opponents(f.list.tabEntries()), (strs({"x", "z"})));
         QCOMPARE(f.view.tabs, (strs({"ALL", "C", "M"})));
 
         // Saved with the new name "A": a tab before "M", and "M" stays selected.
@@ -338,23 +338,23 @@ private Q_SLOTS:
         QVERIFY(f.ui.messages.empty());
         QCOMPARE(f.view.tabs, (strs({"ALL", "A", "C", "M"})));
         QCOMPARE(f.view.tab, 4);
-        QCOMPARE(f.list.CURRENTTAB, 20);
-        QCOMPARE(f.list.CURRENTTEXT, QStringLiteral("M"));
-        QCOMPARE(opponents(f.list.TABQUEUE), (strs({"x", "z"})));
-        QCOMPARE(names(f.list.ALLQUEUE), (strs({"A", "C", "M", "M"})));
+        QCOMPARE(f.list.currentTab(), 20);
+        QCOMPARE(f.list.currentText(), QStringLiteral("M"));
+        QCOMPARE(opponents(f.list.tabEntries()), (strs({"x", "z"})));
+        QCOMPARE(names(f.list.allEntries()), (strs({"A", "C", "M", "M"})));
         QCOMPARE(f.view.postedTabChanges, 0);
 
         const auto records = readTeamFile(file);
         const StoredRecord *superseded = findRecord(records, pending);
         QVERIFY(superseded);
         QCOMPARE(superseded->record.DELETED, std::uint8_t(1));
-        const StoredRecord *saved = findRecord(records, f.list.CURRENTPOINTER);
+        const StoredRecord *saved = findRecord(records, f.list.currentPointer());
         QVERIFY(saved);
         QCOMPARE(saved->record.DELETED, std::uint8_t(0));
         QCOMPARE(saved->record.COURSEKEY.get(), QStringLiteral("A - 3-1"));
         QCOMPARE(saved->record.SCOREKEY.get(), QStringLiteral("3-1 - A"));
         QCOMPARE(saved->record.CREATEDDATE.get(), superseded->record.CREATEDDATE.get());
-        QCOMPARE(f.list.ALLQUEUE.front().POINTER, f.list.CURRENTPOINTER);
+        QCOMPARE(f.list.allEntries().front().POINTER, f.list.currentPointer());
     }
 
     void sortedInsertKeepsAddOrder()
@@ -371,9 +371,9 @@ private Q_SLOTS:
         f.g.GLF.SCORE.set(QStringLiteral("third"));
         f.g.PENDINGADD = 0;
         QVERIFY(f.list.SAVERECORD());
-        QCOMPARE(scores(f.list.ALLQUEUE), (strs({"d", "e", "first", "second", "third", "c"})));
+        QCOMPARE(scores(f.list.allEntries()), (strs({"d", "e", "first", "second", "third", "c"})));
         f.list.sortALLQUEUE();
-        QCOMPARE(scores(f.list.ALLQUEUE), (strs({"d", "e", "first", "second", "third", "c"})));
+        QCOMPARE(scores(f.list.allEntries()), (strs({"d", "e", "first", "second", "third", "c"})));
     }
 
     void twoSavesLeaveTwoSupersededVersions()
@@ -396,16 +396,16 @@ private Q_SLOTS:
         QVERIFY(f.list.SAVERECORD());
         QVERIFY(f.ui.messages.empty());
 
-        QCOMPARE(f.list.ALLQUEUE.size(), std::size_t(2));
-        QCOMPARE(f.list.ALLQUEUE[1].SCORE.get(), QStringLiteral("3-0"));
-        QCOMPARE(f.list.ALLQUEUE[1].POINTER, f.list.CURRENTPOINTER);
+        QCOMPARE(f.list.allEntries().size(), std::size_t(2));
+        QCOMPARE(f.list.allEntries()[1].SCORE.get(), QStringLiteral("3-0"));
+        QCOMPARE(f.list.allEntries()[1].POINTER, f.list.currentPointer());
         auto records = readTeamFile(file);
         int versions = 0;
         for (const auto &r : records) {
             if (r.record.COURSE.get() == QStringLiteral("Varsity")) {
                 ++versions;
                 QCOMPARE(r.record.CREATEDTIME.get(), created);
-                QCOMPARE(r.record.DELETED != 0, r.position != f.list.CURRENTPOINTER);
+                QCOMPARE(r.record.DELETED != 0, r.position != f.list.currentPointer());
             }
         }
         QCOMPARE(versions, 3);
@@ -427,10 +427,10 @@ private Q_SLOTS:
         f.load(file);
         f.view.row = 1;                       // JV
         f.list.DISPLAYSELECTION();
-        const std::int64_t jv = f.list.CURRENTPOINTER;
+        const std::int64_t jv = f.list.currentPointer();
         f.g.GLF.SCORE.set(QStringLiteral("1-3"));
         const TeamRecord edited = f.g.GLF;
-        const auto listBefore = pointers(f.list.ALLQUEUE);
+        const auto listBefore = pointers(f.list.allEntries());
 
         // Another connection removes the record behind the list's back.
         QVERIFY(execSql(file, "DELETE FROM ORVANDE WHERE POSITION = " + QByteArray::number(jv)));
@@ -439,7 +439,7 @@ private Q_SLOTS:
         QCOMPARE(f.captions(), strs({"Can't Add Saved Record"}));
         QVERIFY(f.ui.messages.front().text.startsWith(QStringLiteral("          ")));
         QCOMPARE(std::memcmp(&f.g.GLF, &edited, sizeof(TeamRecord)), 0);
-        QCOMPARE(pointers(f.list.ALLQUEUE), listBefore);
+        QCOMPARE(pointers(f.list.allEntries()), listBefore);
         QVERIFY(!f.g.ORVANDE.inTransaction());
         const auto fileAfter = readTeamFile(file);
         QCOMPARE(fileAfter.size(), fileBefore.size());
@@ -461,11 +461,11 @@ private Q_SLOTS:
         }
         QCOMPARE(f.captions(), strs({"Can't Add Saved Record"}));
         QCOMPARE(std::memcmp(&f.g.GLF, &varsity, sizeof(TeamRecord)), 0);
-        QCOMPARE(pointers(f.list.ALLQUEUE), listBefore);
+        QCOMPARE(pointers(f.list.allEntries()), listBefore);
         QVERIFY(f.list.SAVERECORD());
         QCOMPARE(f.captions(), strs({"Can't Add Saved Record"}));
         const auto savedFile = readTeamFile(file);
-        const StoredRecord *saved = findRecord(savedFile, f.list.CURRENTPOINTER);
+        const StoredRecord *saved = findRecord(savedFile, f.list.currentPointer());
         QVERIFY(saved);
         QCOMPARE(saved->record.SCORE.get(), QStringLiteral("3-2"));
         QCOMPARE(saved->record.DELETED, std::uint8_t(0));
@@ -490,9 +490,9 @@ private Q_SLOTS:
         f.list.tabChange();
         QCOMPARE(f.view.tabs, (strs({"ALL", "Y", "Z"})));
         QCOMPARE(f.view.tab, 1);
-        QCOMPARE(f.list.COURSEQUEUE.size(), std::size_t(2));
+        QCOMPARE(f.list.courses().size(), std::size_t(2));
         f.deliverTabChange();
-        QCOMPARE(f.list.CURRENTTEXT, QStringLiteral("ALL"));
+        QCOMPARE(f.list.currentText(), QStringLiteral("ALL"));
         QVERIFY(f.list.activeIsAll());
         QCOMPARE(f.view.row, 1);
         QVERIFY(f.ui.messages.empty());
@@ -500,15 +500,15 @@ private Q_SLOTS:
         // Deleting the only roster of the selected tab: the tab goes and "ALL" comes back.
         f.view.tab = 3;                       // Z
         f.list.tabChange();
-        QCOMPARE(f.list.CURRENTTEXT, QStringLiteral("Z"));
-        QCOMPARE(f.list.TABQUEUE.size(), std::size_t(1));
+        QCOMPARE(f.list.currentText(), QStringLiteral("Z"));
+        QCOMPARE(f.list.tabEntries().size(), std::size_t(1));
         QVERIFY(f.list.markCurrentDeleted());
         f.list.DISPLAYSELECTION();
         QCOMPARE(f.view.tabs, (strs({"ALL", "Y"})));
         QCOMPARE(f.view.tab, 1);
         f.deliverTabChange();
         QVERIFY(f.list.activeIsAll());
-        QCOMPARE(names(f.list.ALLQUEUE), (strs({"Y", "Y"})));
+        QCOMPARE(names(f.list.allEntries()), (strs({"Y", "Y"})));
         QCOMPARE(f.view.postedTabChanges, 0);
     }
 
@@ -547,21 +547,21 @@ private Q_SLOTS:
         }
         f.g.PENDINGADD = 0;
         QVERIFY(f.list.SAVERECORD());
-        const std::int64_t blank = f.list.CURRENTPOINTER;
+        const std::int64_t blank = f.list.currentPointer();
         // And one deleted roster, purged in every case.
-        f.view.row = static_cast<int>(f.list.ALLQUEUE.size());
+        f.view.row = static_cast<int>(f.list.allEntries().size());
         f.list.DISPLAYSELECTION();
         QCOMPARE(f.g.GLF.COURSE.get(), QStringLiteral("Varsity"));
         QVERIFY(f.list.markCurrentDeleted());
 
-        f.list.orderChange(2);
+        f.list.orderChange(ListOrder::Opponent);
         const auto records = readTeamFile(file);
         QCOMPARE(countDeleted(records, true), 0);
         QCOMPARE(findRecord(records, blank) == nullptr, purged);
-        QCOMPARE(f.list.ALLQUEUE.size(), std::size_t(purged ? 1 : 2));
-        QVERIFY(names(f.list.ALLQUEUE).contains(QStringLiteral("Old")));
-        QVERIFY(!names(f.list.ALLQUEUE).contains(QStringLiteral("Varsity")));
-        QVERIFY(f.list.CURRENTSORTKEY.isBlank());
+        QCOMPARE(f.list.allEntries().size(), std::size_t(purged ? 1 : 2));
+        QVERIFY(names(f.list.allEntries()).contains(QStringLiteral("Old")));
+        QVERIFY(!names(f.list.allEntries()).contains(QStringLiteral("Varsity")));
+        QVERIFY(f.list.currentSortKey().isBlank());
         // The tabs are not rebuilt by an order change.
         QCOMPARE(f.view.tabs, (strs({"ALL", "Old", "Varsity"})));
     }
@@ -576,13 +576,13 @@ private Q_SLOTS:
         f.load(file);
         f.view.tab = 3;
         f.list.tabChange();
-        QCOMPARE(opponents(f.list.TABQUEUE), (strs({"a", "b"})));
-        f.list.orderChange(3);
+        QCOMPARE(opponents(f.list.tabEntries()), (strs({"a", "b"})));
+        f.list.orderChange(ListOrder::Date);
         QVERIFY(!f.list.activeIsAll());
-        QCOMPARE(f.list.CURRENTTEXT, QStringLiteral("M"));
-        QCOMPARE(opponents(f.list.TABQUEUE), (strs({"b", "a"})));
+        QCOMPARE(f.list.currentText(), QStringLiteral("M"));
+        QCOMPARE(opponents(f.list.tabEntries()), (strs({"b", "a"})));
         QCOMPARE(f.g.GLF.CUST1.get(), QStringLiteral("b"));
-        QCOMPARE(f.list.listFormat(), MatchList::listFormat(3));
+        QCOMPARE(f.list.listFormat(), listFormat(ListOrder::Date));
     }
 
     // The re-find step: date order selects the first row, the others leave the selection.
@@ -594,10 +594,10 @@ private Q_SLOTS:
         f.load(file);
         f.view.row = 3;
         f.list.selectionChanged();
-        QVERIFY(f.list.NEWSORTKEY.isBlank());
+        QVERIFY(f.list.newSortKey().isBlank());
         f.list.SELECTCURRENTENTRY();
         QCOMPARE(f.view.row, 3);
-        f.list.orderChange(3);
+        f.list.orderChange(ListOrder::Date);
         f.view.row = 4;
         f.list.SELECTCURRENTENTRY();
         QCOMPARE(f.view.row, 1);
@@ -624,7 +624,7 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), 4);
         QVERIFY(f.list.DELETEPENDINGADD());
         QCOMPARE(model.rowCount(), 3);
-        f.list.orderChange(3);
+        f.list.orderChange(ListOrder::Date);
         QCOMPARE(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Date"));
         QCOMPARE(model.data(model.index(0, 0), Qt::DisplayRole).toString(), formatStoredDateD01(QStringLiteral("100000")));
         QCOMPARE(f.view.row, 1);

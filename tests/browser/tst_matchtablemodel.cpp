@@ -52,7 +52,7 @@ private Q_SLOTS:
     {
         QFETCH(int, order);
         QFETCH(std::vector<ListColumn>, expected);
-        const auto columns = parseListFormat(MatchList::listFormat(order));
+        const auto columns = parseListFormat(listFormat(static_cast<ListOrder>(order)));
         QCOMPARE(columns.size(), expected.size());
         for (std::size_t i = 0; i < columns.size(); ++i) {
             QCOMPARE(columns[i].width, expected[i].width);
@@ -81,7 +81,7 @@ private Q_SLOTS:
         r.DATE.set(QString::number(dayNumber(QDate(2011, 3, 5))));
         ListEntry e;
         e.fill(r, 7);
-        const auto columns = parseListFormat(MatchList::listFormat(1));
+        const auto columns = parseListFormat(listFormat(ListOrder::RosterName));
         QCOMPARE(columnText(e, columns[0]), QStringLiteral("Varsity Girls Fall Season 2024"));
         QCOMPARE(columnText(e, columns[1]), QStringLiteral("3-2"));
         QCOMPARE(columnText(e, columns[2]), QStringLiteral("03/05/11"));
@@ -111,7 +111,7 @@ private Q_SLOTS:
         QCOMPARE(model.data(model.index(1, 2), Qt::DisplayRole).toString(), formatStoredDateD01(QStringLiteral("80000")));
         QCOMPARE(model.data(model.index(1, 4), Qt::DisplayRole).toString(), QStringLiteral("Win"));
 
-        f.list.orderChange(2);
+        f.list.orderChange(ListOrder::Opponent);
         QCOMPARE(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Opponent"));
         QCOMPARE(model.headerData(3, Qt::Horizontal, MatchTableModel::WidthRole).toInt(), 85);
         QCOMPARE(model.data(model.index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("Bears"));

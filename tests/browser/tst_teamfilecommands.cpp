@@ -58,9 +58,9 @@ private Q_SLOTS:
         QCOMPARE(f.view.title, titleFor(QStringLiteral("team1.tvm")));
         QCOMPARE(settings::readCurrentFile(), QStringLiteral("team1.tvm"));
         QVERIFY(f.g.ORVANDE.isOpen());
-        QVERIFY(f.list.ALLQUEUE.empty());
+        QVERIFY(f.list.allEntries().empty());
         QCOMPARE(f.view.tabs, strs({"ALL"}));
-        QCOMPARE(f.list.LISTBYSCORE, 1);
+        QCOMPARE(f.list.order(), ListOrder::RosterName);
         QVERIFY(f.ui.messages.empty());
         f.g.ORVANDE.close();
         const auto records = readTeamFile(path(QStringLiteral("team1.tvm")));
@@ -75,7 +75,7 @@ private Q_SLOTS:
         Fixture f;
         f.list.startUp();
         QCOMPARE(f.g.NEWFILE, std::uint8_t(0));
-        QCOMPARE(names(f.list.ALLQUEUE), (strs({"JV", "Varsity"})));
+        QCOMPARE(names(f.list.allEntries()), (strs({"JV", "Varsity"})));
         QCOMPARE(readTeamFile(path(QStringLiteral("team1.tvm"))).size(), std::size_t(3));
     }
 
@@ -124,7 +124,7 @@ private Q_SLOTS:
         QCOMPARE(f.captions(), QStringList{QStringLiteral("Can't Save Settings")});
         QVERIFY(f.ui.messages.front().text.contains(settings::iniPath()));
         // The load goes on all the same.
-        QCOMPARE(f.list.ALLQUEUE.size(), std::size_t(2));
+        QCOMPARE(f.list.allEntries().size(), std::size_t(2));
     }
 
     void newTeamFile()
@@ -134,24 +134,24 @@ private Q_SLOTS:
         f.list.startUp();
         QCOMPARE(f.view.tabs.size(), 3);
 
-        f.list.fileNew();                     // cancelled: nothing changes
+        f.list.files().fileNew();                     // cancelled: nothing changes
         QCOMPARE(f.ui.fileDialogs.size(), std::size_t(1));
         QVERIFY(f.ui.fileDialogs[0].save);
         QCOMPARE(f.ui.fileDialogs[0].title, QStringLiteral("Create a New Tavimar File"));
         QCOMPARE(f.ui.fileDialogs[0].initial, QStringLiteral("team1.tvm"));
         QCOMPARE(f.ui.fileDialogs[0].filter, QStringLiteral("Tavimar|*.tvm|ALL|*.*"));
-        QCOMPARE(f.list.ALLQUEUE.size(), std::size_t(2));
+        QCOMPARE(f.list.allEntries().size(), std::size_t(2));
         QVERIFY(f.g.ORVANDE.isOpen());
 
         QDir(m_dir->path()).mkdir(QStringLiteral("season2"));
         const QString chosen = path(QStringLiteral("season2/new.tvm"));
         f.ui.fileAnswers.push_back(chosen);
-        f.list.fileNew();
+        f.list.files().fileNew();
         QVERIFY(f.ui.messages.empty());
         QCOMPARE(f.g.RSKFILE, chosen);
         QCOMPARE(f.view.title, titleFor(chosen));
         QCOMPARE(settings::readCurrentFile(), chosen);
-        QVERIFY(f.list.ALLQUEUE.empty());
+        QVERIFY(f.list.allEntries().empty());
         QCOMPARE(f.view.tabs, strs({"ALL"}));
         QCOMPARE(f.g.PLAYERQUEUE.size(), 0);
         QCOMPARE(readTeamFile(chosen).size(), std::size_t(1));
@@ -170,19 +170,19 @@ private Q_SLOTS:
         QVERIFY(!f.list.activeIsAll());
 
         f.ui.fileAnswers.push_back(other);
-        f.list.fileOpen();
+        f.list.files().fileOpen();
         QCOMPARE(f.ui.fileDialogs.size(), std::size_t(1));
         QVERIFY(!f.ui.fileDialogs[0].save);
         QCOMPARE(f.ui.fileDialogs[0].title, QStringLiteral("Open a Different Tavimar File"));
         QCOMPARE(f.ui.fileDialogs[0].filter, QStringLiteral("Tavimar|*.tvm|ALL|*.*"));
         QCOMPARE(f.g.RSKFILE, other);
-        QCOMPARE(names(f.list.ALLQUEUE), strs({"Club"}));
+        QCOMPARE(names(f.list.allEntries()), strs({"Club"}));
         QVERIFY(f.list.activeIsAll());
         QCOMPARE(f.view.tabs, (strs({"ALL", "Club"})));
         QCOMPARE(f.view.tab, 1);
         QCOMPARE(settings::readCurrentFile(), other);
 
-        f.list.fileOpen();                    // cancelled
+        f.list.files().fileOpen();                    // cancelled
         QCOMPARE(f.g.RSKFILE, other);
         QVERIFY(f.g.ORVANDE.isOpen());
     }
@@ -199,7 +199,7 @@ private Q_SLOTS:
         const auto original = readTeamFile(path(QStringLiteral("team1.tvm")));
 
         f.ui.fileAnswers.push_back(copy);
-        f.list.fileSaveAs();
+        f.list.files().fileSaveAs();
         QVERIFY(f.ui.messages.empty());
         QCOMPARE(f.ui.fileDialogs[0].title, QStringLiteral("Save Tavimar File As ..."));
         QVERIFY(f.ui.fileDialogs[0].initial.isEmpty());
@@ -207,7 +207,7 @@ private Q_SLOTS:
         QCOMPARE(f.g.CHANGEFILE, copy);
         QCOMPARE(f.view.title, titleFor(copy));
         QCOMPARE(settings::readCurrentFile(), copy);
-        QCOMPARE(names(f.list.ALLQUEUE), (strs({"JV", "Varsity"})));
+        QCOMPARE(names(f.list.allEntries()), (strs({"JV", "Varsity"})));
         QCOMPARE(readTeamFile(copy).size(), original.size());
         QCOMPARE(readTeamFile(path(QStringLiteral("team1.tvm"))).size(), original.size());
 
@@ -220,7 +220,7 @@ private Q_SLOTS:
         QCOMPARE(readTeamFile(path(QStringLiteral("team1.tvm"))).size(), original.size());
 
         // The next Save As starts from the last name chosen.
-        f.list.fileSaveAs();
+        f.list.files().fileSaveAs();
         QCOMPARE(f.ui.fileDialogs[1].initial, copy);
     }
 
@@ -231,13 +231,13 @@ private Q_SLOTS:
         Fixture f;
         f.list.startUp();
         f.ui.fileAnswers.push_back(file);
-        f.list.fileSaveAs();
+        f.list.files().fileSaveAs();
         QCOMPARE(f.ui.messages.size(), std::size_t(1));
         QCOMPARE(f.ui.messages[0].caption, QStringLiteral("Save Tavimar File As ..."));
         QCOMPARE(f.ui.messages[0].icon, SystemUi::Icon::Exclamation);
         QVERIFY(f.g.ORVANDE.isOpen());
         QCOMPARE(f.g.RSKFILE, QStringLiteral("team1.tvm"));
-        QCOMPARE(f.list.ALLQUEUE.size(), std::size_t(2));
+        QCOMPARE(f.list.allEntries().size(), std::size_t(2));
         QCOMPARE(readTeamFile(file).size(), std::size_t(3));
     }
 
@@ -257,10 +257,10 @@ private Q_SLOTS:
 
         f.ui.fileAnswers.push_back(link);
         f.ui.answers.push_back(SystemUi::Yes);
-        f.list.fileSaveAs();
+        f.list.files().fileSaveAs();
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(QFileInfo(link).symLinkTarget(), old);
-        QCOMPARE(names(f.list.ALLQUEUE), (strs({"JV", "Varsity"})));
+        QCOMPARE(names(f.list.allEntries()), (strs({"JV", "Varsity"})));
         QCOMPARE(readTeamFile(old).size(), std::size_t(3));
         const QStringList moved = QDir(f.g.backups.folder()).entryList({QStringLiteral("old-*-replaced.tvm")});
         QCOMPARE(moved.size(), 1);
@@ -271,7 +271,7 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         f.ui.messages.clear();
         f.ui.fileAnswers.push_back(locked);
-        f.list.fileSaveAs();
+        f.list.files().fileSaveAs();
         QCOMPARE(f.ui.messages.size(), std::size_t(1));
         QVERIFY(f.ui.messages.front().text.endsWith(QStringLiteral(" is read-only and is not replaced.")));
         QCOMPARE(readTeamFile(locked).size(), std::size_t(1));
@@ -289,7 +289,7 @@ private Q_SLOTS:
         QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("sub/copy.tvm")));
         const QString target = path(QStringLiteral("sub/copy.tvm"));
         f.ui.fileAnswers.push_back(target);
-        f.list.fileSaveAs();
+        f.list.files().fileSaveAs();
         // A folder is no team file to replace: refused before anything is copied.
         QCOMPARE(f.captions(), strs({"Save Tavimar File As ..."}));
         QVERIFY(f.ui.messages.front().text.endsWith(QStringLiteral(" is not a Tavimar team file and is not replaced.")));
@@ -297,7 +297,7 @@ private Q_SLOTS:
         QCOMPARE(f.view.title, titleFor(QStringLiteral("team1.tvm")));
         QCOMPARE(settings::readCurrentFile(), QStringLiteral("team1.tvm"));
         QVERIFY(f.g.ORVANDE.isOpen());
-        QCOMPARE(names(f.list.ALLQUEUE), (strs({"JV", "Varsity"})));
+        QCOMPARE(names(f.list.allEntries()), (strs({"JV", "Varsity"})));
         QVERIFY(QFileInfo(target).isDir());
         QCOMPARE(QDir::currentPath(), path(QStringLiteral("sub")));
         QCOMPARE(f.view.postedNewTeamFiles, 0);

@@ -117,7 +117,7 @@ void TestNarrowLayout::matchListShowsEveryColumn()
     const std::pair<const char *, int> orders[] = {{"LBDATE", 3}, {"LBSCORE", 2}, {"LBCOURSE", 1}};
     for (const auto &[button, order] : orders) {
         QTest::mouseClick(w.findChild<QRadioButton *>(QLatin1String(button)), Qt::LeftButton);
-        QCOMPARE(w.listOrder(), order);
+        QCOMPARE(w.listOrder(), static_cast<ListOrder>(order));
         QCoreApplication::processEvents();
         const QStringList bad = hiddenColumns(list);
         QVERIFY2(bad.isEmpty(), qPrintable(QLatin1String(button) + QStringLiteral(": ") + bad.join(QStringLiteral(", "))));

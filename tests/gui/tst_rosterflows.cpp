@@ -780,7 +780,7 @@ void TestRosterFlows::deleteTheLastRosterOfTheSelectedTab()
     QTRY_COMPARE(s.tabs(), (QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo")}));
     QTRY_COMPARE(s.sheet()->currentIndex(), 0);
     QTRY_COMPARE(s.column(0), QStringList{QStringLiteral("Bravo")});
-    QCOMPARE(s.app->list().CURRENTTEXT, QStringLiteral("ALL"));
+    QCOMPARE(s.app->list().currentText(), QStringLiteral("ALL"));
     QCOMPARE(liveRosters(file).size(), std::size_t(1));
     QVERIFY(s.ui.messages.empty());
 }
@@ -824,7 +824,7 @@ void TestRosterFlows::renameTheOnlyRosterOfTheSelectedTab()
     // The emptied tab goes, the new name has its tab in order, and the saved roster is
     // highlighted on the tab of its new name.
     QTest::qWait(20);
-    QCOMPARE(s.app->list().CURRENTTEXT, name);
+    QCOMPARE(s.app->list().currentText(), name);
     QCOMPARE(s.tabs(), tabs);
     QCOMPARE(s.sheet()->currentIndex(), static_cast<int>(tabs.indexOf(name)));
     QCOMPARE(s.column(0), QStringList(rows).filter(name));
@@ -832,7 +832,7 @@ void TestRosterFlows::renameTheOnlyRosterOfTheSelectedTab()
     QCOMPARE(s.g->GLF.CUST1.get(), QStringLiteral("Owls"));   // the renamed roster, not another
     QCOMPARE(s.column(2).at(s.selectedRow() - 1), QStringLiteral("03/05/24"));
     QCOMPARE(s.g->GLF.DELETED, std::uint8_t(0));
-    QCOMPARE(s.app->list().COURSEQUEUE.size(), std::size_t(tabs.size() - 1));
+    QCOMPARE(s.app->list().courses().size(), std::size_t(tabs.size() - 1));
     QVERIFY(s.ui.messages.empty());
     QStringList stored;
     for (const Stored &r : liveRosters(file))
@@ -854,7 +854,7 @@ void TestRosterFlows::renameTheOnlyRosterOfTheSelectedTab()
     QVERIFY(s.modals.done());
     QTest::qWait(20);
     QCOMPARE(s.sheet()->currentIndex(), renamed);
-    QCOMPARE(s.app->list().CURRENTTEXT, name);
+    QCOMPARE(s.app->list().currentText(), name);
     QCOMPARE(s.tabs(), tabs);
     QCOMPARE(s.g->GLF.CUST1.get(), QStringLiteral("Rams"));
     QCOMPARE(s.selectedRow(), 1);
@@ -876,7 +876,7 @@ void TestRosterFlows::ampersandInARosterName()
     QCOMPARE(s.window().tabText(2), QStringLiteral("Boys & Girls"));
     QTabBar *bar = s.sheet()->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
-    QCOMPARE(s.app->list().CURRENTTEXT, QStringLiteral("Boys & Girls"));
+    QCOMPARE(s.app->list().currentText(), QStringLiteral("Boys & Girls"));
     QCOMPARE(s.column(0), QStringList{QStringLiteral("Boys & Girls")});
     QCOMPARE(s.g->GLF.CUST1.get(), QStringLiteral("Elks"));
 }
@@ -984,7 +984,7 @@ void TestRosterFlows::selectionTabsAndOrder()
     // Order by date: the columns of that order's format, the rows in date order.
     auto *byDate = s.window().findChild<QRadioButton *>(QStringLiteral("LBDATE"));
     QTest::mouseClick(byDate, Qt::LeftButton);
-    QCOMPARE(s.app->list().LISTBYSCORE, 3);
+    QCOMPARE(s.app->list().order(), ListOrder::Date);
     QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Date"));
     QCOMPARE(s.column(0), (QStringList{QStringLiteral("01/02/24"), QStringLiteral("03/05/24"),
                                        QStringLiteral("04/09/24")}));

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "teamdata/FixedText.h"
+#include "teamdata/TeamRecord.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace tvm {
+
+// The order of the match list, as the "List By:" buttons number it: by roster name, by
+// opponent, by date.
+enum class ListOrder : int { RosterName = 1, Opponent = 2, Date = 3 };
+
+// One entry of ALLQUEUE / TABQUEUE (fields ALL:… / TAB:…, numbered as the list formats
+// number them). Positions are 64-bit, as the file layer hands them out. The key texts are
+// text(80) in the table but never hold more than the record's 50 characters, so they are
+// kept at 50; field 7 (SORTKEY) is never read and field 10 (DATEKEY) never filled, so
+// neither takes room: an entry is small, which keeps sorting 100,000 of them quick.
+struct ListEntry
+{
+    std::int64_t POINTER = 0;      // 6 position of the roster's record
+    Text<30> COURSE;               // 1 roster name
+    Text<20> SCORE;                // 2
+    Text<20> DATE;                 // 3 day number as digits, blank when no date
+    Text<20> TEES;                 // 4 first 20 characters of the win/loss text
+    Text<20> CUST1;                // 5 first 20 characters of the opponent
+    Text<50> COURSEKEY;            // 8
+    Text<50> SCOREKEY;             // 9
+    std::int32_t MONEY = 0;        // 12
+    std::int32_t NUMBER = 0;       // 14
+    std::int16_t PUTTS = 0;        // 11
+    std::uint8_t KEYTYPE = 0;      // 13
+    static const Text<50> DATEKEY; // 10, always blank
+
+    void clear();                  // texts blank, numbers zero
+    void fill(const TeamRecord &r, std::int64_t position);
+};
+
+// COURSEQUEUE entry: one distinct roster name (CAT:COURSE).
+struct CourseEntry
+{
+    Text<30> COURSE;
+};
+
+// The list format of an order, exactly as the window definition spells it.
+QString listFormat(ListOrder order);
+
+// The orders' sort fields: roster name = 1, 5, 3; opponent = 5, 1, 3; date = 3, 1, 5. Texts
+// compare as compareTrimmed does; equal entries keep their order.
+void sortEntries(std::vector<ListEntry> &table, ListOrder order);
+// Inserts e after every entry that does not sort after it.
+void insertSorted(std::vector<ListEntry> &table, const ListEntry &e, ListOrder order);
+// The key by which an order finds its entry again after a save (50 characters wide).
+const char *refindKey(const ListEntry &e, ListOrder order);
+inline constexpr std::size_t kRefindKeyWidth = 50;
+
+}  // namespace tvm

@@ -1,0 +1,255 @@
+#include "MatchList.h"
+
+#include "PlayerList.h"
+#include "PlayerNameCache.h"
+
+#include "core/SystemUi.h"
+#include "messages/StandardWarning.h"
+#include "teamdata/CheckError.h"
+#include "teamdata/Globals.h"
+#include "teamdata/Rescue.h"
+#include "teamdata/TeamFile.h"
+
+// The start-up and the load of the team file into the lists, the report of a file that
+// does not open or cannot be read whole, and the purge of the records a pass marks.
+
+namespace tvm {
+
+void MatchList::startUp()
+{
+    Guard guard(*this);
+    CURRENTTEXT = kAll;
+    m_view.selectTab(kAllTab);
+    CURRENTTAB = kTabControlOffset + kAllTab;
+    LISTBYSCORE = ListOrder::RosterName;
+    m_files.chooseStartUpFile();
+    OPENORVANDE();
+}
+
+void MatchList::OPENORVANDE()
+{
+    Guard guard(*this);
+    setTitle();
+    CURRENTTEXT = kAll;
+    CURRENTTAB = kTabControlOffset + kAllTab;
+    setActive(true);
+    removeAllTabs();
+    COURSEQUEUE.clear();
+    g.PLAYERQUEUE.clear();
+
+    if (g.ORVANDE.isOpen())
+        g.ORVANDE.close();
+    g.ORVANDE.setName(m_files.resolvedTeamFile());
+    FileResult opened = g.ORVANDE.open(OpenMode::Default);
+    if (opened.code() == Error::BadKey) {
+        // A missing or damaged key is mended as the report's open check mends it: the
+        // standard question (No ends the program), the rebuild, the open once more.
+        STANDARDWARNING(g.ui, g.error, warning::InvalidKey, g.ORVANDE.name());
+        if (!g.ORVANDE.buildKeys())
+            STANDARDWARNING(g.ui, g.error, warning::KeyRebuildError, g.ORVANDE.name());
+        else
+            opened = g.ORVANDE.open(OpenMode::Default);
+    }
+    if (!opened) {
+        // Nothing of another file stays on show, and the coach hears why before any dialog.
+        {
+            Change change(*this, true);
+            ALLQUEUE.clear();
+            TABQUEUE.clear();
+        }
+        m_view.selectRow(0);
+        m_view.listReset();
+        g.GLF.clear();
+        CURRENTRECORD.clear();
+        CURRENTPOINTER = 0;
+        if (reportOpenFailure(g.error))
+            return;                           // the rescued rosters were loaded instead
+        m_files.offerNewFile();
+        return;
+    }
+    m_files.rememberCurrentFile();
+
+    ScanResult scan;
+    {
+        Change change(*this, true);
+        ALLQUEUE.clear();
+        TABQUEUE.clear();
+        const std::int64_t records = g.ORVANDE.records();
+        if (records > 0)
+            ALLQUEUE.reserve(static_cast<std::size_t>(records));
+
+        PlayerNameCache players;              // PLAYERQUEUE was emptied above
+        scan = scanTeamFile([&](std::int64_t position) {
+            if (g.GLF.DELETED != 0)
+                return false;
+            if (!g.GLF.DATE.isBlank() && insertCourseName(g.GLF.COURSE))
+                CHECKERROR(g, QStringLiteral("Can't Add Match"));
+            mergePlayerNames(g, g.GLF, players);   // BUILDPLAYERQUEUE
+            ALLQUEUE.emplace_back().fill(g.GLF, position);
+            return true;
+        });
+        // Appended in physical order; a stable sort gives what sorted inserts would.
+        sortEntries(ALLQUEUE, LISTBYSCORE);
+    }
+    // A failure to purge is not reported: the records stay flagged for the next purge.
+    purge(scan);
+    m_damagedAtLoad = scan.damaged;
+    g.error.clear();
+
+    for (std::size_t i = 0; i < COURSEQUEUE.size(); ++i) {
+        // a table fetch by index cannot fail here
+        m_view.appendTab();
+        m_view.setTabText(static_cast<int>(i) + kFirstNameTab, COURSEQUEUE[i].COURSE.get());
+    }
+    setActive(true);
+    if (!ALLQUEUE.empty())
+        TOTALS();
+    else
+        ZEROTOTALS();
+    m_view.selectTab(kAllTab);
+    m_view.selectRow(ALLQUEUE.empty() ? 0 : 1);
+    m_view.listReset();
+    DISPLAYSELECTION();
+    if (scan.damaged > 0 || !scan.complete)
+        reportUnreadable(scan);
+}
+
+QString MatchList::openFailureReason(const ErrorState &why) const
+{
+    switch (why.cause) {
+    case ErrorCause::NotTeamFile:
+        return QStringLiteral("it is not a Tavimar team file.");
+    case ErrorCause::NewerVersion:
+        return QStringLiteral("it was made by a newer version of Tavimar.");
+    case ErrorCause::HeldByAnotherCopy:
+        return QStringLiteral("it is in use by another copy of Tavimar.");
+    case ErrorCause::ReadOnly:
+        return QStringLiteral("there is no permission to write to it (it is read-only).");
+    case ErrorCause::None:
+        break;
+    }
+    switch (why.code) {
+    case Error::FileNotFound:
+    case Error::PathNotFound:
+        return QStringLiteral("there is no file of that name. It may have been moved, renamed or deleted.");
+    case Error::FileLocked:
+        return QStringLiteral("it is in use by another program.");
+    case Error::AccessDenied:
+        return QStringLiteral("there is no permission to open it.");
+    case Error::BadRecordDeclaration:
+        return QStringLiteral("it is not a Tavimar team file.");
+    default:
+        return QStringLiteral("it is damaged (") + describeError(why) + QStringLiteral(").");
+    }
+}
+
+bool MatchList::reportOpenFailure(const ErrorState &why)
+{
+    const QString file = g.ORVANDE.name();
+    const QString text = file + QStringLiteral(" could not be opened: ") + openFailureReason(why)
+                         + QStringLiteral(" The file is left as it is.");
+    const QString caption = QStringLiteral("Team File Not Opened");
+    // A file that SQLite can still read in part is offered for a rescue into a new file.
+    const bool damaged = why.cause == ErrorCause::NotTeamFile || why.cause == ErrorCause::NewerVersion
+                         || why.code == Error::FileSystem;
+    if (!damaged || !canRescue(file)) {
+        g.ui.message(text, caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+        return false;
+    }
+    if (g.ui.message(text + QStringLiteral("\n\nRescue the rosters into a new team file?"), caption,
+                     SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
+        != SystemUi::Yes)
+        return false;
+    const RescueResult rescued = rescueRosters(file, rescueName(file));
+    if (!rescued.ok) {
+        g.ui.message(QStringLiteral("No rosters could be rescued from ") + file + QStringLiteral(": ") + rescued.error,
+                     caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+        return false;
+    }
+    g.ui.message(QStringLiteral("%1 rosters were rescued into %2; %3 could not be read. %4 is left as it was.")
+                     .arg(rescued.saved)
+                     .arg(rescued.target)
+                     .arg(rescued.unreadable)
+                     .arg(file),
+                 QStringLiteral("Rosters Rescued"), SystemUi::Icon::Information, SystemUi::Ok, SystemUi::Ok);
+    g.RSKFILE = rescued.target;
+    OPENORVANDE();
+    return true;
+}
+
+MatchList::ScanResult MatchList::scanTeamFile(const std::function<bool(std::int64_t)> &keep)
+{
+    ScanResult out;
+    auto stop = [&]() {
+        out.complete = false;
+        out.stop = g.error;
+    };
+    if (!g.ORVANDE.set()) {
+        stop();
+        return out;
+    }
+    // The first record is the header, passed over whatever it holds.
+    FileResult r = g.ORVANDE.next();
+    if (!r && !r.endOfFile() && !r.damagedRecord()) {
+        stop();
+        return out;
+    }
+    while (!r.endOfFile()) {
+        r = g.ORVANDE.next();
+        if (r.endOfFile())
+            break;
+        if (r.damagedRecord()) {
+            ++out.damaged;                    // left in the file exactly as it is
+            continue;
+        }
+        if (!r) {
+            stop();
+            break;
+        }
+        const std::int64_t position = g.ORVANDE.position();
+        if (!keep(position))
+            out.purge.push_back(position);
+    }
+    return out;
+}
+
+void MatchList::purge(const ScanResult &scan)
+{
+    // A file that could not be read whole is not written to: what it holds stays for a rescue.
+    if (scan.purge.empty() || scan.damaged > 0 || !scan.complete)
+        return;
+    backupBeforeWrite();
+    Transaction txn(g.ORVANDE);
+    if (!txn.begun())
+        return;
+    for (const std::int64_t position : scan.purge) {
+        if (!g.ORVANDE.remove(position))
+            return;                           // rolled back: nothing purged
+    }
+    (void)txn.commit();                       // a failed commit is rolled back: nothing purged
+}
+
+void MatchList::reportUnreadable(const ScanResult &scan)
+{
+    const QString file = g.ORVANDE.name();
+    QString text;
+    if (scan.damaged > 0) {
+        text = scan.damaged == 1
+                   ? QStringLiteral("1 roster in %1 could not be read and is not listed.").arg(file)
+                   : QStringLiteral("%1 rosters in %2 could not be read and are not listed.").arg(scan.damaged).arg(file);
+    }
+    if (!scan.complete) {
+        if (!text.isEmpty())
+            text += QLatin1Char(' ');
+        text += QStringLiteral("%1 could not be read to its end (%2).").arg(file, describeError(scan.stop));
+    }
+    text += scan.damaged == 1 && scan.complete
+                ? QStringLiteral(" The other rosters are shown. Nothing was removed from the file: the damaged "
+                                 "record stays in it as it is, and Save Team File As copies it too.")
+                : QStringLiteral(" The other rosters are shown. Nothing was removed from the file: the damaged "
+                                 "records stay in it as they are, and Save Team File As copies them too.");
+    g.ui.message(text, QStringLiteral("Damaged Team File"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+}
+
+
+}  // namespace tvm

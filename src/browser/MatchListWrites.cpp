@@ -1,0 +1,166 @@
+#include "MatchList.h"
+
+#include "core/SystemUi.h"
+#include "teamdata/CheckError.h"
+#include "teamdata/DayNumber.h"
+#include "teamdata/Globals.h"
+#include "teamdata/TeamFile.h"
+
+// The roster commands that write to the team file, each after today's backup copy. A write
+// the file refuses is reported and leaves the roster it was for as the file has it.
+
+namespace tvm {
+
+void MatchList::backupBeforeWrite()
+{
+    if (!g.ORVANDE.isOpen())
+        return;
+    const Backups::Result copy = g.backups.beforeWrite(g.ORVANDE.name());
+    if (copy.ok || m_backupWarnedOn == QDate::currentDate())
+        return;
+    // Told once a day; the change itself goes ahead, a missing copy must not stop it.
+    m_backupWarnedOn = QDate::currentDate();
+    g.ui.message(QStringLiteral("Today's backup copy of ") + g.ORVANDE.name() + QStringLiteral(" could not be made: ")
+                     + copy.error + QStringLiteral(". Your changes are saved in the team file all the same."),
+                 QStringLiteral("Backup Not Made"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+}
+
+bool MatchList::ADDRECORD()
+{
+    Guard guard(*this);
+    backupBeforeWrite();
+    g.GLF.DELETED = 1;
+    g.GLF.CREATEDDATE.set(today());
+    g.GLF.CREATEDTIME.set(clockTime());
+    g.GLF.CHANGEDDATE = g.GLF.CREATEDDATE;
+    g.GLF.CHANGEDTIME = g.GLF.CREATEDTIME;
+    if (!g.ORVANDE.add()) {
+        CHECKERROR(g, QStringLiteral("Can't Add Saved Record"));
+        return false;
+    }
+    g.PENDINGADD = g.ORVANDE.position();
+    {
+        Change change(*this, true);
+        ListEntry e;
+        e.clear();
+        e.POINTER = g.PENDINGADD;
+        active().push_back(e);
+    }
+    m_view.selectRow(static_cast<int>(activeTable().size()));
+    DISPLAYSELECTION();
+    // The file's current record, the placeholder, is the roster the form fills in.
+    CURRENTPOINTER = g.ORVANDE.position();
+    return true;
+}
+
+bool MatchList::DELETEPENDINGADD()
+{
+    Guard guard(*this);
+    if (g.PENDINGADD == 0)
+        return true;
+    const std::int64_t placeholder = g.PENDINGADD;
+    g.PENDINGADD = 0;
+    backupBeforeWrite();
+    // The blank row goes whatever the file says: it stands for no roster. A placeholder the
+    // file keeps is a deleted record, and the next purge removes it.
+    removeEntries(placeholder);
+    if (!isAll())
+        BUILDTABQUEUE();
+    Transaction txn(g.ORVANDE);
+    FileResult done = txn.begun();
+    if (done)
+        done = g.ORVANDE.remove(placeholder);
+    if (done || done.endOfFile())
+        done = txn.commit();
+    if (done)
+        return true;
+    txn.abandon();
+    CHECKERROR(g, QStringLiteral("Can't Delete Match"));
+    return false;
+}
+
+bool MatchList::SAVERECORD()
+{
+    Guard guard(*this);
+    const TeamRecord edited = g.GLF;
+    const std::int64_t replaced = g.ORVANDE.position();
+
+    // The file is brought up to date first, in one transaction; the lists follow only once
+    // it is committed, so a failed save leaves file and lists as they were. The rollback
+    // makes the replaced version the file's current record again.
+    backupBeforeWrite();
+    Transaction txn(g.ORVANDE);
+    auto fail = [&]() {
+        txn.abandon();
+        g.GLF = edited;                        // kept for another try
+        CHECKERROR(g, QStringLiteral("Can't Add Saved Record"));
+        return false;
+    };
+
+    if (!txn.begun())
+        return fail();
+    g.CHG.copyFrom(g.GLF);
+    g.GLF = CURRENTRECORD;
+    g.GLF.DELETED = 1;
+    if (!g.ORVANDE.put())
+        return fail();
+    g.CHG.copyTo(g.GLF);
+    BUILDKEYS(g.GLF);
+    computeHandicap(g.GLF);
+    g.GLF.DELETED = 0;
+    g.GLF.CHANGEDDATE.set(today());
+    g.GLF.CHANGEDTIME.set(clockTime());
+    if (!g.ORVANDE.add())
+        return fail();
+    if (!txn.commit())
+        return fail();
+
+    {
+        // The replaced version leaves the lists and the new one takes its place in one
+        // change of the list, so the selected row number stays where it was. The name
+        // tab's table is rebuilt once, after both: a roster saved under its own name on
+        // the tab where it is the only one keeps that tab selected, instead of the tab
+        // being found empty in between and the view falling back to "ALL".
+        Change change(*this, true);
+        removeEntries(replaced);
+        INSERTQUEUE();
+        INSERTCOURSE();
+        if (!sameText(m_view.tabText(CURRENTTAB - kTabControlOffset), CURRENTTEXT)) {
+            ++CURRENTTAB;
+            m_view.selectTab(CURRENTTAB - kTabControlOffset);
+        }
+        CURRENTPOINTER = g.ORVANDE.position();
+        setActive(m_activeAll);
+        g.PENDINGADD = 0;
+        if (!isAll())
+            BUILDTABQUEUE();
+    }
+    SELECTCURRENTENTRY();
+    return true;
+}
+
+bool MatchList::markCurrentDeleted()
+{
+    Guard guard(*this);
+    // The record is marked first and the lists follow once that is on disk: when the file
+    // refuses, the roster is still stored, so it stays listed and the failure is reported.
+    backupBeforeWrite();
+    g.GLF.DELETED = 1;
+    Transaction txn(g.ORVANDE);
+    FileResult done = txn.begun();
+    if (done)
+        done = g.ORVANDE.put();
+    if (done)
+        done = txn.commit();
+    if (!done) {
+        txn.abandon();
+        g.GLF.DELETED = 0;
+        CHECKERROR(g, QStringLiteral("Can't Delete Match"));
+        return false;
+    }
+    DELETEQUEUE();
+    return true;
+}
+
+
+}  // namespace tvm

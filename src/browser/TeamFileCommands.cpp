@@ -1,0 +1,260 @@
+#include "TeamFileCommands.h"
+
+#include "BrowserView.h"
+#include "MatchList.h"
+
+#include "core/Settings.h"
+#include "core/SystemUi.h"
+#include "teamdata/Backups.h"
+#include "teamdata/CheckError.h"
+#include "teamdata/FixedText.h"
+#include "teamdata/Globals.h"
+#include "teamdata/TeamFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tvm {
+
+TeamFileCommands::TeamFileCommands(Globals &globals, MatchList &list, BrowserView &view)
+    : g(globals)
+    , m_list(list)
+    , m_view(view)
+{
+}
+
+QString TeamFileCommands::fileFilter() { return QStringLiteral("Tavimar|*.tvm|ALL|*.*"); }
+
+// A bare name such as "team1.tvm" is resolved once, in the current directory of the moment
+// it was given; the file dialogs move the current directory later, and a reload of the
+// same RSKFILE must find the same file.
+QString TeamFileCommands::resolvedTeamFile()
+{
+    const QString name = withoutTrailingBlanks(g.RSKFILE);
+    if (name != m_resolvedName || m_resolvedPath.isEmpty()) {
+        m_resolvedName = name;
+        m_resolvedPath = name.isEmpty() ? QString() : QFileInfo(name).absoluteFilePath();
+    }
+    return m_resolvedPath;
+}
+
+void TeamFileCommands::rememberCurrentFile()
+{
+    // Rewriting the same name would only cost a synced write of the settings file.
+    const QString remembered = withoutTrailingBlanks(g.RSKFILE);
+    if (settings::readCurrentFile() == remembered || settings::writeCurrentFile(remembered) || m_settingsWarned)
+        return;
+    // Told once a run: the coach learns the file will not come back by itself.
+    m_settingsWarned = true;
+    g.error.set(Error::AccessDenied, QStringLiteral("Access Denied: ") + settings::iniPath()
+                                         + QStringLiteral(" cannot be written, so this team file will not be "
+                                                          "remembered for the next start"));
+    CHECKERROR(g, QStringLiteral("Can't Save Settings"));
+}
+
+void TeamFileCommands::offerNewFile()
+{
+    m_proposeFreeName = true;
+    m_view.postNewTeamFile();
+}
+
+bool TeamFileCommands::makeTeamFile()
+{
+    // The header record goes in with the new file, so a failure at any step leaves no
+    // headerless file behind and whatever the name held before stays as it was. A file
+    // object of its own makes it, so the team file in use and GLF are left alone.
+    TeamRecord header{};
+    TeamFile maker(g.error, header);
+    maker.setName(resolvedTeamFile());
+    if (!createTeamFile(maker, header)) {
+        CHECKERROR(g, QStringLiteral("Can't Create File"));
+        return false;
+    }
+    return true;
+}
+
+void TeamFileCommands::chooseStartUpFile()
+{
+    g.RSKFILE = settings::readCurrentFile();
+    g.NEWFILE = 0;
+    if (!isBlankText(g.RSKFILE))
+        return;
+    g.RSKFILE = QStringLiteral("team1.tvm");
+    g.ORVANDE.setName(resolvedTeamFile());
+    const FileResult opened = g.ORVANDE.open(OpenMode::Default);
+    if (opened) {
+        g.ORVANDE.close();
+    } else if (opened.code() == Error::FileNotFound) {
+        // Only a missing default file is created; one that exists but does not open
+        // is left alone and the load reports it.
+        if (makeTeamFile())
+            g.NEWFILE = 1;
+    }
+}
+
+bool TeamFileCommands::samePath(const QString &a, const QString &b) const
+{
+    const QFileInfo fa(a);
+    const QFileInfo fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+bool TeamFileCommands::mayReplace(const QString &chosen, const QString &caption)
+{
+    const QString target = replacedFile(chosen);
+    const QFileInfo info(target);
+    if (!info.exists())
+        return true;
+    auto refuse = [&](const QString &why) {
+        g.ui.message(target + why, caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+        return false;
+    };
+    if (!info.isFile())
+        return refuse(QStringLiteral(" is not a Tavimar team file and is not replaced."));
+    if (writeProtected(target))
+        return refuse(QStringLiteral(" is read-only and is not replaced."));
+    return g.ui.message(target + QStringLiteral(" already exists. Replace it?\n\nThe file there now is moved to the backup "
+                                                "folder ")
+                            + g.backups.folder()
+                            + QStringLiteral(" first, where Open Existing Team File can open it again."),
+                        caption, SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
+           == SystemUi::Yes;
+}
+
+bool TeamFileCommands::moveAside(const QString &chosen, const QString &caption, QString &movedTo)
+{
+    movedTo.clear();
+    const QString target = replacedFile(chosen);
+    if (!QFileInfo::exists(target))
+        return true;
+    const Backups::Result moved = g.backups.moveAside(target);
+    if (!moved.ok) {
+        g.ui.message(target + QStringLiteral(" could not be moved to the backup folder, so it is not replaced: ") + moved.error,
+                     caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+        return false;
+    }
+    movedTo = moved.path;
+    return true;
+}
+
+void TeamFileCommands::moveBack(const QString &chosen, const QString &movedTo)
+{
+    // The new file did not come: the old one goes back under its name.
+    if (!movedTo.isEmpty())
+        QFile::rename(movedTo, replacedFile(chosen));
+}
+
+// The first name beside path that no file has: "team1.tvm" gives "team2.tvm", "team3.tvm", ...
+QString TeamFileCommands::freeNameBeside(const QString &path)
+{
+    const QFileInfo info(path);
+    QString base = info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QStringLiteral("tvm") : info.suffix();
+    qsizetype digits = base.size();
+    while (digits > 0 && base.at(digits - 1).isDigit())
+        --digits;
+    int n = digits < base.size() ? base.mid(digits).toInt() : 1;
+    base.truncate(digits);
+    for (;;) {
+        ++n;
+        const QString candidate = info.dir().filePath(base + QString::number(n) + QLatin1Char('.') + suffix);
+        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
+            return candidate;
+    }
+}
+
+void TeamFileCommands::fileNew()
+{
+    MatchList::Guard guard(m_list);
+    // After a failed open the failed name is proposed only when nothing has that name, so
+    // the dialog does not lead to replacing the file that could not be read.
+    QString proposed = g.RSKFILE;
+    if (m_proposeFreeName && QFileInfo::exists(resolvedTeamFile()))
+        proposed = freeNameBeside(resolvedTeamFile());
+    m_proposeFreeName = false;
+    const QString caption = QStringLiteral("Create a New Tavimar File");
+    const QString chosen = g.ui.saveFileName(caption, proposed, fileFilter());
+    if (chosen.isEmpty() || !mayReplace(chosen, caption))
+        return;
+    // The new file is made beside the one in use, which stays open and loaded until the new
+    // one is whole; only a file that replaces the one in use has to close it first.
+    const QString previous = g.RSKFILE;
+    const bool replacesOpen = g.ORVANDE.isOpen() && samePath(chosen, g.ORVANDE.name());
+    // Two keys must not wipe the team in use: once more, naming what goes.
+    if (replacesOpen
+        && g.ui.message(withoutTrailingBlanks(g.RSKFILE) + QStringLiteral(" is the team file in use and holds %1 rosters. "
+                                                                         "Replace it with an empty team file?")
+                            .arg(m_list.allEntries().size()),
+                        caption, SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
+               != SystemUi::Yes)
+        return;
+    if (replacesOpen)
+        g.ORVANDE.close();
+    QString movedTo;
+    if (!moveAside(chosen, caption, movedTo)) {
+        if (replacesOpen)
+            m_list.OPENORVANDE();
+        return;
+    }
+    g.RSKFILE = chosen;
+    if (!makeTeamFile()) {
+        moveBack(chosen, movedTo);
+        g.RSKFILE = previous;
+        if (replacesOpen)
+            m_list.OPENORVANDE();
+        return;
+    }
+    g.ORVANDE.close();
+    m_list.OPENORVANDE();
+}
+
+void TeamFileCommands::fileOpen()
+{
+    MatchList::Guard guard(m_list);
+    const QString chosen =
+        g.ui.openFileName(QStringLiteral("Open a Different Tavimar File"), g.RSKFILE, fileFilter());
+    if (chosen.isEmpty())
+        return;
+    g.ORVANDE.close();
+    g.RSKFILE = chosen;
+    m_list.OPENORVANDE();
+}
+
+void TeamFileCommands::fileSaveAs()
+{
+    MatchList::Guard guard(m_list);
+    const QString caption = QStringLiteral("Save Tavimar File As ...");
+    const QString chosen = g.ui.saveFileName(caption, g.CHANGEFILE, fileFilter());
+    if (chosen.isEmpty())
+        return;
+    g.CHANGEFILE = chosen;
+    const QString current = g.ORVANDE.name().isEmpty() ? g.RSKFILE : g.ORVANDE.name();
+    if (samePath(chosen, current)) {
+        g.ui.message(QStringLiteral("This is the team file that is open now. To save a copy, "
+                                    "choose another name."),
+                     caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+        return;
+    }
+    if (!mayReplace(chosen, caption))
+        return;
+    QString movedTo;
+    if (!moveAside(chosen, caption, movedTo))
+        return;
+    // The copy is a consistent snapshot made while the file stays open; only once it is
+    // whole is the file in use closed. A copy that fails leaves everything as it was.
+    if (!g.ORVANDE.copyTo(g.CHANGEFILE)) {
+        const ErrorState failure = g.error;
+        moveBack(chosen, movedTo);
+        g.error = failure;
+        CHECKERROR(g, QStringLiteral("Can't Copy Tavimar"));
+        return;
+    }
+    g.ORVANDE.close();
+    g.RSKFILE = g.CHANGEFILE;
+    m_list.OPENORVANDE();
+}
+
+}  // namespace tvm

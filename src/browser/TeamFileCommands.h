@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+namespace tvm {
+
+class BrowserView;
+class MatchList;
+struct Globals;
+
+// The File menu's commands and the choice of team file they share with the start-up and the
+// load: New Team File, Open Existing Team File and Save Team File As, the file the settings
+// remember, and the old file moved to the backup folder when one is replaced. Each command
+// that changes the team file in use loads the list from it again.
+class TeamFileCommands
+{
+public:
+    TeamFileCommands(Globals &g, MatchList &list, BrowserView &view);
+    TeamFileCommands(const TeamFileCommands &) = delete;
+    TeamFileCommands &operator=(const TeamFileCommands &) = delete;
+
+    void fileNew();                // New Team File: a new, empty team file, then loaded
+    void fileOpen();               // Open Existing Team File: the chosen file loaded
+    void fileSaveAs();             // Save Team File As: a copy of the file in use, then loaded
+
+    static QString fileFilter();   // "Tavimar|*.tvm|ALL|*.*"
+
+private:
+    // The list's start-up and load use these.
+    friend class MatchList;
+    // g.RSKFILE from the settings, or else the default "team1.tvm", made when missing.
+    void chooseStartUpFile();
+    QString resolvedTeamFile();    // g.RSKFILE as an absolute path
+    void rememberCurrentFile();    // the settings name g.RSKFILE for the next start
+    void offerNewFile();           // after a failed open: New Team File, posted, proposing a free name
+
+    bool makeTeamFile();           // the file under g.RSKFILE with its header record; false: reported
+    static QString freeNameBeside(const QString &path);
+    // Replacing an existing file: asked first (read-only and odd files refused), then the old
+    // file moves to the backup folder, and back again should the new one not come.
+    bool mayReplace(const QString &chosen, const QString &caption);
+    bool moveAside(const QString &chosen, const QString &caption, QString &movedTo);
+    void moveBack(const QString &chosen, const QString &movedTo);
+    bool samePath(const QString &a, const QString &b) const;
+
+    Globals &g;
+    MatchList &m_list;
+    BrowserView &m_view;
+    bool m_proposeFreeName = false;   // the posted New Team File follows a failed open
+    bool m_settingsWarned = false;    // an unwritable settings file was told of
+    QString m_resolvedName;
+    QString m_resolvedPath;
+};
+
+}  // namespace tvm
