@@ -12,9 +12,11 @@ packages=(
   fonts-liberation
   xvfb xauth
   libbenchmark-dev
+  libcups2-dev
+  poppler-utils
 )
 if [[ "${1:-}" == "--gui-tools" ]]; then
-  packages+=(openbox xdotool imagemagick poppler-utils)
+  packages+=(openbox xdotool imagemagick)
 fi
 
 missing=()
