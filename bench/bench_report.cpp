@@ -95,7 +95,8 @@ struct TeamFileFixture
 };
 
 // The report's pass: pages recorded into page images, then the images printed.
-bool reportPass(TeamFileFixture &f, ReportEngine &report, const QString &pdf, QStringList &queue)
+bool reportPass(TeamFileFixture &f, const RosterPage &page, ReportEngine &report, const QString &pdf,
+                QStringList &queue)
 {
     queue.clear();
     if (!report.open())
@@ -103,7 +104,7 @@ bool reportPass(TeamFileFixture &f, ReportEngine &report, const QString &pdf, QS
     report.setPreview(&queue);
     bool ok = true;
     const int n = f.forEachRoster([&] {
-        ok = report.printDetail(RosterPage::detailPainter(RosterSheet::fromRecord(f.g.GLF))) && ok;
+        ok = report.printDetail(page.detailPainter(RosterSheet::fromRecord(f.g.GLF))) && ok;
     });
     ok = report.endPage() && ok && n == rosterCount && queue.size() == rosterCount;
     QPrinter printer(QPrinter::HighResolution);
@@ -114,7 +115,7 @@ bool reportPass(TeamFileFixture &f, ReportEngine &report, const QString &pdf, QS
 }
 
 // The same pages painted once, straight into a PDF file.
-bool barePass(TeamFileFixture &f, const ReportEngine &report, const QString &pdf)
+bool barePass(TeamFileFixture &f, const RosterPage &rosterPage, const ReportEngine &report, const QString &pdf)
 {
     QPdfWriter writer(pdf);
     writer.setPageSize(QPageSize(QPageSize::Letter));
@@ -129,7 +130,7 @@ bool barePass(TeamFileFixture &f, const ReportEngine &report, const QString &pdf
         ++page;
         painter.save();
         painter.scale(k, k);
-        report.paintPage(painter, page, {RosterPage::detailPainter(RosterSheet::fromRecord(f.g.GLF))});
+        report.paintPage(painter, page, {rosterPage.detailPainter(RosterSheet::fromRecord(f.g.GLF))});
         painter.restore();
     });
     return painter.end() && n == rosterCount;
@@ -174,15 +175,16 @@ int main(int argc, char **argv)
     const QString reportPdf = out.filePath(QStringLiteral("report.pdf"));
     const QString barePdf = out.filePath(QStringLiteral("bare.pdf"));
 
-    ReportEngine report(RosterPage::layout(), RosterPage::headerPainter(), RosterPage::footerPainter());
+    const RosterPage page;
+    ReportEngine report(RosterPage::layout(), page.headerPainter(), page.footerPainter());
     QStringList queue;
     std::vector<double> reportMs;
     std::vector<double> bareMs;
     const int repeats = 9;
     bool ok = true;
     for (int i = -1; i < repeats && ok; ++i) {   // run -1 warms both up
-        const double b = millisecondsOf([&] { ok = barePass(f, report, barePdf) && ok; });
-        const double r = millisecondsOf([&] { ok = reportPass(f, report, reportPdf, queue) && ok; });
+        const double b = millisecondsOf([&] { ok = barePass(f, page, report, barePdf) && ok; });
+        const double r = millisecondsOf([&] { ok = reportPass(f, page, report, reportPdf, queue) && ok; });
         if (i >= 0) {
             bareMs.push_back(b);
             reportMs.push_back(r);

@@ -15,13 +15,15 @@ packages=(
   qt6-base-dev libxkbcommon-dev
   libsqlite3-dev
   fonts-liberation
+  libcups2-dev           # the print server's answer to a job
 )
-# The tests: the virtual X server, the desktop file checks (desktop-file-validate,
-# appstreamcli with the MIME database, gio, xdg-mime), and the SQLite shell for looking into
-# team files.
+# The tests: the virtual X server, the PDF readers (pdfinfo, pdffonts, pdfimages), the
+# desktop file checks (desktop-file-validate, appstreamcli with the MIME database, gio,
+# xdg-mime), and the SQLite shell for looking into team files.
 test_packages=(
   xvfb xauth
   desktop-file-utils appstream libglib2.0-bin xdg-utils
+  poppler-utils
   sqlite3
 )
 bench_packages=(libbenchmark-dev)

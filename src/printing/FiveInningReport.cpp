@@ -52,7 +52,8 @@ private:
     QStringList PRINTPREVIEWQUEUE;
     int m_unreadable = 0;                 // rosters of the date that could not be read
 
-    ReportEngine m_report{RosterPage::layout(), RosterPage::headerPainter(), RosterPage::footerPainter()};
+    RosterPage m_page;   // this run's fonts, made now that the substitutions are in place
+    ReportEngine m_report{RosterPage::layout(), m_page.headerPainter(), m_page.footerPainter()};
     ProgressWindow *m_window = nullptr;
 };
 
@@ -141,7 +142,7 @@ void FiveInningReport::windowOpened()
 void FiveInningReport::timerFired()
 {
     for (std::int32_t i = 0; i < RECORDSPERCYCLE; ++i) {
-        if (!m_report.printDetail(RosterPage::detailPainter(RosterSheet::fromRecord(m_g.GLF)))) {
+        if (!m_report.printDetail(m_page.detailPainter(RosterSheet::fromRecord(m_g.GLF)))) {
             renderFailed();
             return;
         }

@@ -94,6 +94,41 @@ QIcon magnifier()
     return iconOf([](QPainter &p) { drawMagnifier(p, false); });
 }
 
+QIcon pdfDocument()
+{
+    return iconOf([](QPainter &p) {
+        // A sheet with a folded corner, lines of text and a red band across it.
+        QPainterPath sheet;
+        sheet.moveTo(6, 2);
+        sheet.lineTo(20, 2);
+        sheet.lineTo(27, 9);
+        sheet.lineTo(27, 30);
+        sheet.lineTo(6, 30);
+        sheet.closeSubpath();
+        p.setPen(QPen(Qt::black, 1.2));
+        p.setBrush(Qt::white);
+        p.drawPath(sheet);
+        p.setBrush(QColor(225, 225, 225));
+        p.drawPolygon(QPolygonF({QPointF(20, 2), QPointF(20, 9), QPointF(27, 9)}));
+        p.setPen(QPen(QColor(90, 90, 90), 1));
+        for (const qreal y : {6.0, 10.0, 26.0})
+            p.drawLine(QPointF(9, y), QPointF(y < 8 ? 17 : 24, y));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(200, 30, 30));
+        p.drawRect(QRectF(3, 13, 22, 10));
+        p.setBrush(Qt::white);
+        // "PDF" in strokes: no font at 16 pixels reads as well.
+        p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        p.setBrush(Qt::NoBrush);
+        QPainterPath letters;
+        letters.moveTo(6, 21); letters.lineTo(6, 15); letters.lineTo(9, 15); letters.lineTo(9, 18); letters.lineTo(6, 18);
+        letters.moveTo(12, 15); letters.lineTo(12, 21); letters.lineTo(14, 21); letters.lineTo(16, 19);
+        letters.lineTo(16, 17); letters.lineTo(14, 15); letters.closeSubpath();
+        letters.moveTo(22, 15); letters.lineTo(19, 15); letters.lineTo(19, 21); letters.moveTo(19, 18); letters.lineTo(21.5, 18);
+        p.drawPath(letters);
+    });
+}
+
 QCursor zoomCursor()
 {
     QPixmap pm = canvas(grid);

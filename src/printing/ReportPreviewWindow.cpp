@@ -6,12 +6,16 @@
 #include "ReportPreviewSpinBox.h"
 #include "SelectDisplay.h"
 
+#include "core/SystemUi.h"
+#include "report/ReportEngine.h"
 #include "ui/Fonts.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -102,7 +106,7 @@ ReportPreviewWindow::ReportPreviewWindow(const QStringList &PRINTPREVIEWQUEUE, Q
     }
 
     m_logic.ZOOMNOZOOM = true;
-    resize(m_du.x(600), m_du.y(400));
+    fitToScreen();
     setWindowState(Qt::WindowMaximized);
     CHANGEDISPLAY();
 
@@ -113,6 +117,63 @@ ReportPreviewWindow::ReportPreviewWindow(const QStringList &PRINTPREVIEWQUEUE, Q
 ReportPreviewWindow::~ReportPreviewWindow()
 {
     qApp->removeEventFilter(this);
+}
+
+// The size the window takes when it is not maximised: its design size where the screen has
+// room for it, else the screen's free area less a margin for the window's frame.
+void ReportPreviewWindow::fitToScreen()
+{
+    QSize size(m_du.x(600), m_du.y(400));
+    if (const QScreen *scr = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const QSize room = scr->availableGeometry().size() - QSize(40, 60);
+        size = size.boundedTo(room).expandedTo(QSize(minimumWidth(), 200));
+    }
+    resize(size);
+}
+
+void ReportPreviewWindow::allowSavingPdf(SystemUi &ui, const QString &proposedName)
+{
+    m_ui = &ui;
+    m_pdfName = proposedName;
+    SAVEPDF->setEnabled(true);
+    SAVEPDFBUTTON->setEnabled(true);
+}
+
+bool ReportPreviewWindow::savePdf(const QString &fileName, QString *error) const
+{
+    QSaveFile file(fileName);
+    QString why;
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (!ok)
+        why = file.errorString();
+    else if (!(ok = ReportEngine::writePdf(m_pages, file, QStringLiteral("Tavimar Match Roster"), &why)))
+        file.cancelWriting();
+    else if (!(ok = file.commit()))
+        why = file.errorString();
+    if (error)
+        *error = why;
+    return ok;
+}
+
+void ReportPreviewWindow::savePdfPressed()
+{
+    if (!m_ui)
+        return;
+    QString file = m_ui->saveFileName(QStringLiteral("Save as PDF"), m_pdfName, QStringLiteral("PDF|*.pdf|ALL|*.*"));
+    if (file.isEmpty())
+        return;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".pdf");
+    if (QFileInfo::exists(file)
+        && m_ui->message(file + QStringLiteral(" already exists.\nDo you want to replace it?"), QStringLiteral("Save as PDF"),
+                         SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
+               != SystemUi::Yes)
+        return;
+    QString error;
+    if (!savePdf(file, &error)) {
+        m_ui->message(QStringLiteral("The PDF file could not be written: ") + file + QStringLiteral("\n") + error,
+                      QStringLiteral("Save Error"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+    }
 }
 
 void ReportPreviewWindow::buildMenus()
@@ -134,6 +195,9 @@ void ReportPreviewWindow::buildMenus()
     file->setObjectName(QStringLiteral("fileMenu"));
     PRINT = item(file, QStringLiteral("PRINT"), QStringLiteral("&Print"),
                  QStringLiteral("Print the report"));
+    SAVEPDF = item(file, QStringLiteral("SAVEPDF"), QStringLiteral("Save as P&DF..."),
+                   QStringLiteral("Save the report as a PDF file"));
+    SAVEPDF->setEnabled(false);
     EXIT = item(file, QStringLiteral("EXIT"), QStringLiteral("E&xit"),
                 QStringLiteral("Exit without printing the report"));
 
@@ -178,6 +242,7 @@ void ReportPreviewWindow::buildMenus()
         m_logic.RETURNVALUE = true;
         accept();
     });
+    connect(SAVEPDF, &QAction::triggered, this, &ReportPreviewWindow::savePdfPressed);
     connect(EXIT, &QAction::triggered, this, &QDialog::reject);
     connect(NEXT, &QAction::triggered, this, &ReportPreviewWindow::nextPressed);
     connect(PREVIOUS, &QAction::triggered, this, &ReportPreviewWindow::previousPressed);
@@ -192,7 +257,7 @@ void ReportPreviewWindow::buildToolbar()
     m_toolbar->setObjectName(QStringLiteral("toolbar"));
     m_toolbar->setFixedHeight(m_du.y(PreviewLogic::toolbarHeight));
 
-    auto button = [this](const QString &name, const QIcon &icon, const QString &tip,
+    auto button = [this](const QString &name, const QIcon &icon, const QString &accessible, const QString &tip,
                          double x) {
         auto *b = new QToolButton(m_toolbar);
         b->setObjectName(name);
@@ -201,17 +266,24 @@ void ReportPreviewWindow::buildToolbar()
         const int side = std::max(8, std::min(b->width(), b->height()) - 6);
         b->setIconSize(QSize(side, side));
         b->setToolTip(tip);
+        b->setAccessibleName(accessible);
         b->setAutoRaise(false);
         b->setFocusPolicy(Qt::TabFocus);
         return b;
     };
-    PRINTBUTTON = button(QStringLiteral("PRINTBUTTON"), ReportPreviewIcons::printer(),
+    // Save as PDF sits beside Print; everything after it moves along by one button.
+    constexpr double shift = 16;
+    PRINTBUTTON = button(QStringLiteral("PRINTBUTTON"), ReportPreviewIcons::printer(), QStringLiteral("Print"),
                          QStringLiteral("Print this report"), 3);
-    EXITBUTTON = button(QStringLiteral("EXITBUTTON"), ReportPreviewIcons::crossedPrinter(),
-                        QStringLiteral("Exit without printing the report"), 19);
-    ZOOMBUTTON = button(QStringLiteral("ZOOMBUTTON"), ReportPreviewIcons::magnifier(),
-                        QStringLiteral("Zoom in on a page of the report"), 37);
+    SAVEPDFBUTTON = button(QStringLiteral("SAVEPDFBUTTON"), ReportPreviewIcons::pdfDocument(),
+                           QStringLiteral("Save as PDF"), QStringLiteral("Save this report as a PDF file"), 19);
+    SAVEPDFBUTTON->setEnabled(false);
+    EXITBUTTON = button(QStringLiteral("EXITBUTTON"), ReportPreviewIcons::crossedPrinter(), QStringLiteral("Exit"),
+                        QStringLiteral("Exit without printing the report"), 19 + shift);
+    ZOOMBUTTON = button(QStringLiteral("ZOOMBUTTON"), ReportPreviewIcons::magnifier(), QStringLiteral("Zoom"),
+                        QStringLiteral("Zoom in on a page of the report"), 37 + shift);
     connect(PRINTBUTTON, &QToolButton::clicked, PRINT, &QAction::trigger);
+    connect(SAVEPDFBUTTON, &QToolButton::clicked, SAVEPDF, &QAction::trigger);
     connect(EXITBUTTON, &QToolButton::clicked, EXIT, &QAction::trigger);
     connect(ZOOMBUTTON, &QToolButton::clicked, this, &ReportPreviewWindow::zoomPopup);
 
@@ -231,13 +303,13 @@ void ReportPreviewWindow::buildToolbar()
         label->setBuddy(box);
         return box;
     };
-    CURRENTPAGE = spin(QStringLiteral("CURRENTPAGE"), QStringLiteral("&Page:"), 60, 4,
-                       m_du.rect(85, 3, 33, 12), 1, QString());
-    PAGESACROSS = spin(QStringLiteral("PAGESACROSS"), QStringLiteral("&Across:"), 123, 2,
-                       m_du.rect(152, 3, 20, 12), int(PreviewLogic::maxGrid),
+    CURRENTPAGE = spin(QStringLiteral("CURRENTPAGE"), QStringLiteral("&Page:"), 60 + shift, 4,
+                       m_du.rect(85 + shift, 3, 33, 12), 1, QString());
+    PAGESACROSS = spin(QStringLiteral("PAGESACROSS"), QStringLiteral("&Across:"), 123 + shift, 2,
+                       m_du.rect(152 + shift, 3, 20, 12), int(PreviewLogic::maxGrid),
                        QStringLiteral("Select the number of thumbnails in a row"));
-    PAGESDOWN = spin(QStringLiteral("PAGESDOWN"), QStringLiteral("&Down:"), 177, 2,
-                     m_du.rect(202, 3, 20, 12), int(PreviewLogic::maxGrid),
+    PAGESDOWN = spin(QStringLiteral("PAGESDOWN"), QStringLiteral("&Down:"), 177 + shift, 2,
+                     m_du.rect(202 + shift, 3, 20, 12), int(PreviewLogic::maxGrid),
                      QStringLiteral("Select the number of thumbnails in a column"));
 
     connect(CURRENTPAGE, &QSpinBox::valueChanged, this, [this](int value) {
@@ -416,6 +488,7 @@ void ReportPreviewWindow::DESTROYZOOMCONTROL()
     delete m_zoomArea;
     m_zoomArea = nullptr;
     m_zoomPage = nullptr;
+    m_zoomShownPage = 0;
 }
 
 void ReportPreviewWindow::FILLZOOMCONTROL()
@@ -437,6 +510,10 @@ void ReportPreviewWindow::FILLZOOMCONTROL()
                      static_cast<int>(std::lround(m_natural.height() * m_logic.ZOOMMODIFIER)));
     }
     m_zoomPage->resize(size.expandedTo(QSize(1, 1)));
+    // Another page starts at its top, as a page turned on paper does.
+    if (m_zoomShownPage != m_logic.CURRENTPAGE)
+        m_zoomArea->verticalScrollBar()->setValue(0);
+    m_zoomShownPage = m_logic.CURRENTPAGE;
 }
 
 void ReportPreviewWindow::redisplayControls()

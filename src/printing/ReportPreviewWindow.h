@@ -19,6 +19,7 @@ class QToolButton;
 
 namespace tvm {
 
+class SystemUi;
 class ReportPreviewBox;
 class ReportPreviewPage;
 class ReportPreviewSpinBox;
@@ -45,6 +46,13 @@ public:
 
     double timeGridChange(long across, long down);
 
+    // Turns on Save as PDF: its save dialog and its messages go through ui, and the dialog
+    // proposes proposedName. Without this the item and its button stay disabled.
+    void allowSavingPdf(SystemUi &ui, const QString &proposedName);
+    // Writes the pages to fileName as a PDF document; false, with error set, when it could
+    // not be written (an existing file is then left as it was).
+    bool savePdf(const QString &fileName, QString *error) const;
+
     void CHANGEDISPLAY();
 
 protected:
@@ -69,6 +77,8 @@ private:
     long windowHeightUnits() const;
     int zoomViewportWidth() const;
 
+    void fitToScreen();
+    void savePdfPressed();
     void nextPressed();
     void previousPressed();
     void jumpPressed();
@@ -96,6 +106,7 @@ private:
 
     QMenu *m_viewMenu = nullptr;
     QAction *PRINT = nullptr;
+    QAction *SAVEPDF = nullptr;
     QAction *EXIT = nullptr;
     QAction *NEXT = nullptr;
     QAction *PREVIOUS = nullptr;
@@ -110,11 +121,16 @@ private:
     QAction *ZOOM300 = nullptr;
 
     QToolButton *PRINTBUTTON = nullptr;
+    QToolButton *SAVEPDFBUTTON = nullptr;
     QToolButton *EXITBUTTON = nullptr;
     QToolButton *ZOOMBUTTON = nullptr;
     ReportPreviewSpinBox *CURRENTPAGE = nullptr;
     ReportPreviewSpinBox *PAGESACROSS = nullptr;
     ReportPreviewSpinBox *PAGESDOWN = nullptr;
+
+    SystemUi *m_ui = nullptr;
+    QString m_pdfName;
+    long m_zoomShownPage = 0;   // the page the zoom picture shows; 0 = none yet
 
     bool m_changing = false;
 };

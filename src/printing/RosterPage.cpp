@@ -46,27 +46,21 @@ constexpr CellPosition cellPositions[RosterSheet::rows][RosterSheet::games] = {
     {{583, 5021, 1052, 167}, {1667, 5021, 1042, 167}, {2781, 5021, 1031, 167}, {3813, 5021, 1063, 167}, {4917, 5000, 1042, 167}},
 };
 
+// Row labels and game headings at the layout's x; each is centred in its row's height.
 struct RowLabel
 {
     const char *text;
-    int x, y;
+    int x;
 };
 
 constexpr RowLabel rowLabels[RosterSheet::rows] = {
-    {"Libero", 40, 890},   {"Setter", 40, 1168},  {"Setter/B", 40, 1468}, {"Outside", 40, 1768},
-    {"Outside/B", 40, 2068}, {"Weak", 40, 2368},  {"Weak/B", 40, 2668},   {"Middle", 40, 2968},
-    {"Middle/B", 40, 3268}, {"Bench", 40, 3568},  {"Bench", 40, 3868},    {"Bench", 42, 4135},
-    {"", 42, 4469},         {"Captain", 42, 4740}, {"Score", 42, 5042},
+    {"Libero", 40},  {"Setter", 40}, {"Setter/B", 40}, {"Outside", 40}, {"Outside/B", 40},
+    {"Weak", 40},    {"Weak/B", 40}, {"Middle", 40},   {"Middle/B", 40}, {"Bench", 40},
+    {"Bench", 40},   {"Bench", 42},  {"", 42},         {"Captain", 42}, {"Score", 42},
 };
 
-struct GameHeading
-{
-    const char *text;
-    int x, y;
-};
-
-constexpr GameHeading gameHeadings[] = {
-    {"Game", 83, 531}, {"1", 1052, 500}, {"2", 2198, 500}, {"3", 3229, 490}, {"4", 4292, 510}, {"5", 5385, 500},
+constexpr RowLabel gameHeadings[] = {
+    {"Game", 83}, {"1", 1052}, {"2", 2198}, {"3", 3229}, {"4", 4292}, {"5", 5385},
 };
 
 constexpr int verticalLines[][2] = {{583, 427}, {1660, 430}, {2737, 438}, {3814, 430}, {4891, 427}};
@@ -77,7 +71,17 @@ constexpr int shortLineY = 4344;
 constexpr int shortLineLength = 5958;
 constexpr QRect gridBox(10, 427, 5979, 4813);
 
-// A layout font with its metrics, made once: the painters run for every page.
+// The rows' edges, top to bottom: the heading row from the box's top to the first line, the
+// body rows between the lines that follow, the last one down to the box's bottom edge.
+constexpr int rowEdges[RosterSheet::rows + 2] = {427, 730, 1030, 1330, 1630, 1930, 2230, 2530, 2830,
+                                                 3130, 3430, 3730, 4031, 4344, 4656, 4948, 5240};
+
+// The opponent's box runs from its place on the heading line up to the "Date:" label, with
+// a gap as wide as the one between "Opponent:" and its field.
+constexpr int dateLabelX = 3521;
+constexpr QRect opponentBox(854, 115, dateLabelX - 854 - 60, 208);
+
+// A layout font with its metrics, made once per report run: the painters run for every page.
 struct TextFont
 {
     QFont font;
@@ -89,33 +93,10 @@ struct TextFont
         : font(f), metrics(f), ascent(metrics.ascent()), height(metrics.ascent() + metrics.descent())
     {
     }
-};
 
-const TextFont &titleFont()
-{
-    static const TextFont f(RosterPage::reportFont(Face::Display, 22));
-    return f;
-}
-const TextFont &footerFont()
-{
-    static const TextFont f(RosterPage::reportFont(Face::Heading, 8));
-    return f;
-}
-const TextFont &headingFont()
-{
-    static const TextFont f(RosterPage::reportFont(Face::Heading, 10, true));
-    return f;
-}
-const TextFont &labelFont()
-{
-    static const TextFont f(RosterPage::reportFont(Face::Heading, 8, true));
-    return f;
-}
-const TextFont &valueFont()
-{
-    static const TextFont f(RosterPage::reportFont(Face::Heading, 7));
-    return f;
-}
+    // The baseline that centres a line of this font between top and bottom.
+    qreal centredBaseline(qreal top, qreal bottom) const { return (top + bottom - height) / 2 + ascent; }
+};
 
 // The texts the page prints on every sheet, as strings made once.
 struct FixedTexts
@@ -151,40 +132,56 @@ void drawNatural(PageCanvas &p, const TextFont &f, qreal x, qreal y, const QStri
     p.drawText(QPointF(x, y + f.ascent), text);
 }
 
-// A field's value in its box, at the given baseline point; a value wider than the box is
-// cut at the box's edges.
-void drawInBox(PageCanvas &p, const QRect &box, qreal width, const QPointF &baseline, const QString &text)
+// Text at x, centred between the edges of its row.
+void drawInRow(PageCanvas &p, const TextFont &f, qreal x, int top, int bottom, const QString &text)
 {
+    p.drawText(QPointF(x, f.centredBaseline(top, bottom)), text);
+}
+
+// A field's value in its box: a value wider than the box is cut after the last whole
+// character that fits, so no half letter is ever printed. Returns the width drawn.
+qreal fitInBox(const TextFont &f, const QRect &box, QString &text)
+{
+    qreal width = f.metrics.horizontalAdvance(text);
     // The same whole-unit comparison the box's layout makes.
-    if (qRound(width) <= box.width()) {
-        p.drawText(baseline, text);
-        return;
+    if (qRound(width) > box.width()) {
+        text = RosterPage::fitted(f.font, text, box.width());
+        width = f.metrics.horizontalAdvance(text);
     }
-    p.save();
-    p.setClipRect(box, Qt::IntersectClip);
-    p.drawText(baseline, text);
-    p.restore();
+    return width;
 }
 
 // A value at the top-left corner of its box.
-void drawTopLeft(PageCanvas &p, const TextFont &f, const QRect &box, const QString &text)
+void drawTopLeft(PageCanvas &p, const TextFont &f, const QRect &box, QString text)
 {
     if (text.isEmpty())
         return;
-    drawInBox(p, box, f.metrics.horizontalAdvance(text), QPointF(box.x(), box.y() + f.ascent), text);
+    fitInBox(f, box, text);
+    p.drawText(QPointF(box.x(), box.y() + f.ascent), text);
 }
 
 // A value centred in its box, both ways.
-void drawCentred(PageCanvas &p, const TextFont &f, const QRect &box, const QString &text)
+void drawCentred(PageCanvas &p, const TextFont &f, const QRect &box, QString text)
 {
     if (text.isEmpty())
         return;
-    const qreal width = f.metrics.horizontalAdvance(text);
-    const QPointF baseline(box.x() + (box.width() - width) / 2, box.y() + (box.height() - f.height) / 2 + f.ascent);
-    drawInBox(p, box, width, baseline, text);
+    const qreal width = fitInBox(f, box, text);
+    p.drawText(QPointF(box.x() + (box.width() - width) / 2, f.centredBaseline(box.top(), box.top() + box.height())),
+               text);
 }
 
 }  // namespace
+
+struct RosterPage::Fonts
+{
+    TextFont title{RosterPage::reportFont(Face::Display, 22)};
+    TextFont footer{RosterPage::reportFont(Face::Heading, 8)};
+    TextFont heading{RosterPage::reportFont(Face::Heading, 10, true)};
+    TextFont label{RosterPage::reportFont(Face::Heading, 8, true)};
+    TextFont value{RosterPage::reportFont(Face::Heading, 7)};
+};
+
+RosterPage::RosterPage() : m_fonts(std::make_shared<const Fonts>()) {}
 
 RosterSheet RosterSheet::fromRecord(const TeamRecord &record)
 {
@@ -233,41 +230,64 @@ QRect RosterPage::cellBox(int row, int game)
         return {};
     const CellPosition &c = cellPositions[row - 1][game - 1];
     const QSize size = c.w > 0 ? QSize(c.w, c.h) : defaultCellBox();
-    return QRect(QPoint(c.x, c.y), size);
+    // The layout's column places and box sizes, each box centred in its row's height, so
+    // every value of a row sits on the same line, in the middle of the row.
+    const int middle = (rowEdges[row] + rowEdges[row + 1]) / 2;
+    return QRect(QPoint(c.x, middle - size.height() / 2), size);
 }
 
-void RosterPage::paintHeader(PageCanvas &p, int)
+QString RosterPage::fitted(const QFont &font, const QString &text, double width)
+{
+    const QFontMetricsF metrics(font);
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    // The widths of a text's starts grow with their length: the longest that fits is found
+    // by halving.
+    qsizetype fits = 0, tooLong = text.size();
+    while (tooLong - fits > 1) {
+        const qsizetype mid = (fits + tooLong) / 2;
+        if (metrics.horizontalAdvance(text.left(mid)) <= width)
+            fits = mid;
+        else
+            tooLong = mid;
+    }
+    if (fits > 0 && text.at(fits - 1).isHighSurrogate())
+        --fits;   // a character outside the basic plane is cut whole too
+    return text.left(fits);
+}
+
+void RosterPage::paintHeader(PageCanvas &p, int) const
 {
     // The program's icon in the size a 32 × 32 picture shows on a screen.
     const qreal icon = 32 * 1000.0 / naturalPixelsPerInch;
     p.drawProgramIcon(QRectF(1229, 52, icon, icon), 32);
-    const TextFont &title = titleFont();
+    const TextFont &title = m_fonts->title;
     p.setFont(title.font);
     p.setPen(Qt::black);
     drawNatural(p, title, 1979, 52, fixedTexts().title);
 }
 
-void RosterPage::paintFooter(PageCanvas &p, int pageNumber)
+void RosterPage::paintFooter(PageCanvas &p, int pageNumber) const
 {
-    const TextFont &font = footerFont();
+    const TextFont &font = m_fonts->footer;
     p.setFont(font.font);
     p.setPen(Qt::black);
     drawTopLeft(p, font, QRect(5240, 31, 698, 135), pageNumberText(pageNumber));
 }
 
-void RosterPage::paintDetail(PageCanvas &p, const RosterSheet &sheet)
+void RosterPage::paintDetail(PageCanvas &p, const RosterSheet &sheet) const
 {
     const FixedTexts &texts = fixedTexts();
-    const TextFont &heading = headingFont();
-    const TextFont &label = labelFont();
-    const TextFont &value = valueFont();
+    const TextFont &heading = m_fonts->heading;
+    const TextFont &label = m_fonts->label;
+    const TextFont &value = m_fonts->value;
 
     // Heading line.
     p.setFont(heading.font);
     p.setPen(Qt::black);
     drawNatural(p, heading, 115, 115, texts.opponent);
-    drawTopLeft(p, heading, QRect(854, 115, 2229, 208), sheet.opponent);
-    drawNatural(p, heading, 3521, 115, texts.date);
+    drawTopLeft(p, heading, opponentBox, sheet.opponent);
+    drawNatural(p, heading, dateLabelX, 115, texts.date);
     drawNatural(p, heading, 3927, 115, sheet.date);
 
     // Grid.
@@ -281,14 +301,14 @@ void RosterPage::paintDetail(PageCanvas &p, const RosterSheet &sheet)
         p.drawLine(10, y, 10 + horizontalLineLength, y);
     p.drawLine(10, shortLineY, 10 + shortLineLength, shortLineY);
 
-    // Heading row and row labels.
+    // Heading row and row labels, each centred in its row's height at the layout's x.
     p.setPen(green);
     for (std::size_t i = 0; i < std::size(gameHeadings); ++i)
-        drawNatural(p, heading, gameHeadings[i].x, gameHeadings[i].y, texts.headings[i]);
+        drawInRow(p, heading, gameHeadings[i].x, rowEdges[0], rowEdges[1], texts.headings[i]);
     p.setFont(label.font);
     for (int i = 0; i < RosterSheet::rows; ++i) {
         if (!texts.labels[i].isEmpty())
-            drawNatural(p, label, rowLabels[i].x, rowLabels[i].y, texts.labels[i]);
+            drawInRow(p, label, rowLabels[i].x, rowEdges[i + 1], rowEdges[i + 2], texts.labels[i]);
     }
 
     // Cell values.
@@ -302,12 +322,21 @@ void RosterPage::paintDetail(PageCanvas &p, const RosterSheet &sheet)
     }
 }
 
-PageBandPainter RosterPage::headerPainter() { return &RosterPage::paintHeader; }
-PageBandPainter RosterPage::footerPainter() { return &RosterPage::paintFooter; }
-
-DetailPainter RosterPage::detailPainter(RosterSheet sheet)
+// The painters hold a copy of this object, and so a share of its fonts: they stay valid
+// however long the engine keeps them.
+PageBandPainter RosterPage::headerPainter() const
 {
-    return [sheet = std::move(sheet)](PageCanvas &p) { paintDetail(p, sheet); };
+    return [page = *this](PageCanvas &p, int pageNumber) { page.paintHeader(p, pageNumber); };
+}
+
+PageBandPainter RosterPage::footerPainter() const
+{
+    return [page = *this](PageCanvas &p, int pageNumber) { page.paintFooter(p, pageNumber); };
+}
+
+DetailPainter RosterPage::detailPainter(RosterSheet sheet) const
+{
+    return [page = *this, sheet = std::move(sheet)](PageCanvas &p) { page.paintDetail(p, sheet); };
 }
 
 }  // namespace tvm

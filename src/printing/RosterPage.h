@@ -8,7 +8,7 @@
 #include <QString>
 
 #include <array>
-
+#include <memory>
 
 namespace tvm {
 
@@ -30,20 +30,24 @@ struct RosterSheet
 };
 
 // The page of the match roster report: its band layout and the painters of its bands, in
-// thousandths of an inch with the origin at the band's top-left corner.
+// thousandths of an inch with the origin at the band's top-left corner. One object per
+// report run: it makes the layout's fonts when it is made (so they follow the font
+// substitutions in force then) and every painter it hands out shares them.
 class RosterPage
 {
 public:
+    RosterPage();
+
     static ReportLayout layout();
 
-    static void paintHeader(PageCanvas &canvas, int pageNumber);
-    static void paintFooter(PageCanvas &canvas, int pageNumber);
-    static void paintDetail(PageCanvas &canvas, const RosterSheet &sheet);
+    void paintHeader(PageCanvas &canvas, int pageNumber) const;
+    void paintFooter(PageCanvas &canvas, int pageNumber) const;
+    void paintDetail(PageCanvas &canvas, const RosterSheet &sheet) const;
 
     // The engine's painters for these bands; the detail painter owns a copy of sheet.
-    static PageBandPainter headerPainter();
-    static PageBandPainter footerPainter();
-    static DetailPainter detailPainter(RosterSheet sheet);
+    PageBandPainter headerPainter() const;
+    PageBandPainter footerPainter() const;
+    DetailPainter detailPainter(RosterSheet sheet) const;
 
     // "@pPage <<<#p": "Page " and the number right-aligned in four positions.
     static QString pageNumberText(int pageNumber);
@@ -53,8 +57,17 @@ public:
     // The box given to a value where the layout names none.
     static QSize defaultCellBox() { return {1052, 188}; }
 
+    // The longest start of text, cut at a whole character, that is at most width wide in
+    // font; text itself when it fits.
+    static QString fitted(const QFont &font, const QString &text, double width);
+
     // A layout font (face, points) sized in thousandths of an inch.
     static QFont reportFont(Face face, double points, bool bold = false);
+
+    struct Fonts;
+
+private:
+    std::shared_ptr<const Fonts> m_fonts;
 };
 
 }  // namespace tvm

@@ -17,6 +17,6 @@ void PainterCanvas::setClipRect(const QRectF &rect, Qt::ClipOperation operation)
 void PainterCanvas::drawLine(const QLineF &line) { m_p.drawLine(line); }
 void PainterCanvas::drawRect(const QRectF &rect) { m_p.drawRect(rect); }
 void PainterCanvas::drawText(const QPointF &position, const QString &text) { m_p.drawText(position, text); }
-void PainterCanvas::drawProgramIcon(const QRectF &target, int pixelSize) { paintVolleyball(m_p, target, pixelSize); }
+void PainterCanvas::drawProgramIcon(const QRectF &target, int pixelSize) { paintVolleyball(m_p, target, pixelSize, IconFinish::Flat); }
 
 }  // namespace tvm

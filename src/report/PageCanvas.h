@@ -36,7 +36,8 @@ public:
     virtual void drawRect(const QRectF &rect) = 0;
     // A single line of text with its baseline starting at position.
     virtual void drawText(const QPointF &position, const QString &text) = 0;
-    // The program's icon (the volleyball) filling target; pixelSize as for paintVolleyball.
+    // The program's icon (the volleyball) filling target, in its flat paper finish;
+    // pixelSize as for paintVolleyball.
     virtual void drawProgramIcon(const QRectF &target, int pixelSize) = 0;
 
     void setPen(const QColor &colour) { setPen(QPen(colour)); }

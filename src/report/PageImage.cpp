@@ -98,7 +98,7 @@ void PageImage::replay(QPainter &p) const
             p.drawText(QPointF(i.a, i.b), m_texts.at(i.index));
             break;
         case Op::Icon:
-            paintVolleyball(p, QRectF(i.a, i.b, i.c, i.d), static_cast<int>(i.index));
+            paintVolleyball(p, QRectF(i.a, i.b, i.c, i.d), static_cast<int>(i.index), IconFinish::Flat);
             break;
         }
     }

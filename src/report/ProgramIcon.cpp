@@ -175,7 +175,12 @@ struct BallShapes
     QPainterPath first;    // the outer strips
     QPainterPath second;   // the strips inside them
     QPainterPath seams;    // the borders between the groups
-    QPainterPath lines;    // the strip borders (translucent); empty on small icons
+    // The strip borders, each split along its middle into the half over the strip outside
+    // it and the half over the one inside, so that each half is painted in its own opaque
+    // shade; all empty on small icons.
+    QPainterPath linesOnFirst;
+    QPainterPath linesOnSecond;
+    QPainterPath linesOnBall;
 
     static QPointF centreOf(int k)
     {
@@ -185,7 +190,7 @@ struct BallShapes
 
     explicit BallShapes(int s)
     {
-        for (QPainterPath *p : {&first, &second, &seams, &lines})
+        for (QPainterPath *p : {&first, &second, &seams, &linesOnFirst, &linesOnSecond, &linesOnBall})
             p->setFillRule(Qt::WindingFill);
         const Side inBall{centre, radius, true};
         const qreal seam = penWidth(0.8, s, 0.9) / 2;
@@ -202,8 +207,10 @@ struct BallShapes
             // A stroke along an arc covers the ring of the pen's width around it.
             ring(seams, rho - seam, rho + seam);
             if (s > 16) {
-                ring(lines, rho - strip - line, rho - strip + line);
-                ring(lines, rho - 2 * strip - line, rho - 2 * strip + line);
+                ring(linesOnFirst, rho - strip, rho - strip + line);
+                ring(linesOnSecond, rho - strip - line, rho - strip);
+                ring(linesOnSecond, rho - 2 * strip, rho - 2 * strip + line);
+                ring(linesOnBall, rho - 2 * strip - line, rho - 2 * strip);
             }
         }
     }
@@ -240,9 +247,19 @@ QRadialGradient shined(const QColor &c)
     return g;
 }
 
+// The strip borders' navy at two thirds of full strength over c, worked out beforehand: a
+// page with translucent paint in it is one a print server may turn into a picture.
+QColor lineOver(const QColor &c)
+{
+    constexpr qreal strength = 170 / 255.0;
+    const QColor navy(30, 34, 56);
+    auto mix = [&](qreal top, qreal under) { return float(top * strength + under * (1 - strength)); };
+    return QColor::fromRgbF(mix(navy.redF(), c.redF()), mix(navy.greenF(), c.greenF()), mix(navy.blueF(), c.blueF()));
+}
+
 }  // namespace
 
-void paintVolleyball(QPainter &p, const QRectF &target, int s)
+void paintVolleyball(QPainter &p, const QRectF &target, int s, IconFinish finish)
 {
     if (target.isEmpty() || s <= 0)
         return;
@@ -256,17 +273,23 @@ void paintVolleyball(QPainter &p, const QRectF &target, int s)
     // One brush after the other with no pen, so that a page image records each shape with
     // little more than its outline.
     p.setPen(Qt::NoPen);
-    p.setBrush(shined(QColor(250, 250, 246)));
+    const QColor ball(250, 250, 246), blue(28, 84, 178), yellow(250, 198, 28);
+    const auto lit = [finish](const QColor &c) { return finish == IconFinish::Flat ? QBrush(c) : QBrush(shined(c)); };
+    p.setBrush(lit(ball));
     p.drawEllipse(BallShapes::centre, BallShapes::radius, BallShapes::radius);
-    p.setBrush(shined(QColor(28, 84, 178)));
+    p.setBrush(lit(blue));
     p.drawPath(b.first);
-    p.setBrush(shined(QColor(250, 198, 28)));
+    p.setBrush(lit(yellow));
     p.drawPath(b.second);
     p.setBrush(QColor(30, 34, 56));
     p.drawPath(b.seams);
-    if (!b.lines.isEmpty()) {
-        p.setBrush(QColor(30, 34, 56, 170));
-        p.drawPath(b.lines);
+    if (!b.linesOnFirst.isEmpty()) {
+        p.setBrush(lit(lineOver(blue)));
+        p.drawPath(b.linesOnFirst);
+        p.setBrush(lit(lineOver(yellow)));
+        p.drawPath(b.linesOnSecond);
+        p.setBrush(lit(lineOver(ball)));
+        p.drawPath(b.linesOnBall);
     }
 
     p.setPen(QPen(QColor(20, 28, 56), penWidth(1.0, s)));

@@ -1,17 +1,22 @@
 #include "ReportEngine.h"
 
+#include "PrintServer.h"
+
 #include "core/SystemUi.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPageRanges>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QRectF>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace tvm {
@@ -41,7 +46,7 @@ struct ReportEngine::Impl
     QStringList pages;
     std::vector<DetailPainter> pending;   // details of the page in progress
     QString error;
-
+    std::unique_ptr<PrintJobWatch> jobWatch = std::make_unique<PrintServerWatch>();
 };
 
 ReportEngine::ReportEngine(ReportLayout layout, PageBandPainter header, PageBandPainter footer)
@@ -169,34 +174,99 @@ bool ReportEngine::flush(SystemUi &ui)
     return print(printer);
 }
 
+std::vector<int> ReportEngine::printOrder(const QPrinter &printer, int pageCount)
+{
+    std::vector<int> once;
+    const QPageRanges ranges = printer.pageRanges();
+    const bool chosen = printer.printRange() == QPrinter::PageRange && !ranges.isEmpty();
+    for (int page = 1; page <= pageCount; ++page) {
+        if (!chosen || ranges.contains(page))
+            once.push_back(page - 1);
+    }
+    const int copies = printer.outputFormat() == QPrinter::PdfFormat ? std::max(1, printer.copyCount()) : 1;
+    if (copies == 1)
+        return once;
+    std::vector<int> order;
+    order.reserve(once.size() * static_cast<std::size_t>(copies));
+    if (printer.collateCopies()) {
+        for (int c = 0; c < copies; ++c)
+            order.insert(order.end(), once.begin(), once.end());
+    } else {
+        for (const int page : once)
+            order.insert(order.end(), static_cast<std::size_t>(copies), page);
+    }
+    return order;
+}
+
+QRectF ReportEngine::sheetPlacement(const ReportLayout &layout, const QSizeF &paper, const QRectF &printable)
+{
+    const QSizeF page(layout.page);
+    // Paper within a hundredth of an inch of the layout's page is that page.
+    if (std::abs(paper.width() - page.width()) <= 10 && std::abs(paper.height() - page.height()) <= 10)
+        return QRectF(QPointF(0, 0), page);
+    const QRectF bands = QRectF(layout.header) | QRectF(layout.body) | QRectF(layout.footer);
+    if (bands.isEmpty() || printable.isEmpty())
+        return QRectF(QPointF(0, 0), page);
+    const qreal scale = std::min({1.0, printable.width() / bands.width(), printable.height() / bands.height()});
+    const QPointF origin = printable.center() - bands.center() * scale;
+    return QRectF(origin, page * scale);
+}
+
+namespace {
+
+// Replays page-image files onto a painter that is open on device, one sheet each, every
+// page filling target(page). False, with error set, at the first page that fails.
+template <typename Target>
+bool replayPages(QPainter &painter, QPagedPaintDevice &device, const QStringList &files, const std::vector<int> &order,
+                 Target target, QString &error)
+{
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && !device.newPage()) {
+            error = QStringLiteral("The printer refused a new page");
+            return false;
+        }
+        const QString &file = files.at(order[i]);
+        PageImage page;
+        if (!ReportEngine::loadPage(file, page)) {
+            error = QStringLiteral("A page image could not be read: ") + file;
+            return false;
+        }
+        ReportEngine::drawPage(painter, page, target(page));
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ReportEngine::print(QPrinter &printer)
 {
     d->error.clear();
+    const std::vector<int> order = printOrder(printer, pageCount());
+    if (order.empty()) {
+        d->error = QStringLiteral("None of the pages asked for is in the report");
+        return false;
+    }
     printer.setFullPage(true);
+    if (d->jobWatch)
+        d->jobWatch->before(printer);
     QPainter painter;
     if (!painter.begin(&printer)) {
         d->error = QStringLiteral("The printer could not be started");
         return false;
     }
-    // Full-page mode: the painter's origin is the paper's corner, so the layout's
-    // measures from the page corner hold on any paper.
-    const QRectF target(0, 0, d->layout.page.width() / 1000.0 * printer.logicalDpiX(),
-                        d->layout.page.height() / 1000.0 * printer.logicalDpiY());
-    bool ok = true;
-    for (qsizetype i = 0; i < d->pages.size() && ok; ++i) {
-        if (i > 0 && !printer.newPage()) {
-            d->error = QStringLiteral("The printer refused a new page");
-            ok = false;
-            break;
-        }
-        PageImage page;
-        if (!loadPage(d->pages.at(i), page)) {
-            d->error = QStringLiteral("A page image could not be read: ") + d->pages.at(i);
-            ok = false;
-            break;
-        }
-        drawPage(painter, page, target);
-    }
+    // Full-page mode: the painter's origin is the paper's corner. The sheet goes where
+    // sheetPlacement() puts it on this paper, in thousandths of an inch, turned into the
+    // device's pixels.
+    QPageLayout paper = printer.pageLayout();
+    paper.setUnits(QPageLayout::Inch);
+    const QRectF full = paper.fullRect();
+    const QRectF printable = full.marginsRemoved(paper.minimumMargins());
+    const QRectF place = sheetPlacement(d->layout, full.size() * 1000.0,
+                                        QRectF(printable.topLeft() * 1000.0, printable.size() * 1000.0));
+    const double kx = printer.logicalDpiX() / 1000.0;
+    const double ky = printer.logicalDpiY() / 1000.0;
+    const QRectF target(place.x() * kx, place.y() * ky, place.width() * kx, place.height() * ky);
+    bool ok = replayPages(painter, printer, d->pages, order, [&](const PageImage &) { return target; }, d->error);
     if (!painter.end() && ok) {
         d->error = QStringLiteral("The printer could not finish the document");
         ok = false;
@@ -205,8 +275,60 @@ bool ReportEngine::print(QPrinter &printer)
         d->error = QStringLiteral("The printer reported an error");
         ok = false;
     }
+    if (ok && d->jobWatch) {
+        const QString refused = d->jobWatch->after(printer);
+        if (!refused.isEmpty()) {
+            d->error = refused;
+            ok = false;
+        }
+    }
     return ok;
 }
+
+bool ReportEngine::writePdf(QIODevice &device)
+{
+    d->error.clear();
+    return writePdf(d->pages, device, d->documentName, &d->error);
+}
+
+bool ReportEngine::writePdf(const QStringList &pageFiles, QIODevice &device, const QString &title, QString *error)
+{
+    QString failure;
+    PageImage first;
+    if (pageFiles.isEmpty() || !loadPage(pageFiles.constFirst(), first)) {
+        failure = pageFiles.isEmpty() ? QStringLiteral("The report has no pages")
+                                      : QStringLiteral("A page image could not be read: ") + pageFiles.constFirst();
+    } else {
+        const QRect sheet = first.pageRect();
+        QPdfWriter writer(&device);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Tavimar"));
+        writer.setResolution(1200);
+        writer.setPageSize(QPageSize(QSizeF(sheet.width() / 1000.0, sheet.height() / 1000.0), QPageSize::Inch, QString(),
+                                     QPageSize::FuzzyMatch));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            failure = QStringLiteral("The PDF document could not be started");
+        } else {
+            std::vector<int> order(static_cast<std::size_t>(pageFiles.size()));
+            for (std::size_t i = 0; i < order.size(); ++i)
+                order[i] = static_cast<int>(i);
+            const double k = writer.resolution() / 1000.0;
+            const bool ok = replayPages(
+                painter, writer, pageFiles, order,
+                [k](const PageImage &page) { return QRectF(QPointF(0, 0), QSizeF(page.pageRect().size()) * k); },
+                failure);
+            if (!painter.end() && ok)
+                failure = QStringLiteral("The PDF document could not be finished");
+        }
+    }
+    if (error)
+        *error = failure;
+    return failure.isEmpty();
+}
+
+void ReportEngine::setJobWatch(std::unique_ptr<PrintJobWatch> watch) { d->jobWatch = std::move(watch); }
 
 void ReportEngine::close()
 {

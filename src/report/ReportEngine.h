@@ -12,12 +12,14 @@
 #include <memory>
 #include <vector>
 
+class QIODevice;
 class QPainter;
 class QPrinter;
 class QRectF;
 
 namespace tvm {
 
+class PrintJobWatch;
 class SystemUi;
 
 // The bands of a report page, in thousandths of an inch. Header, body and footer are
@@ -64,8 +66,13 @@ public:
     // Prints the finished pages, in order, on a printer the user chooses. False when the
     // choice was cancelled (lastError() empty) or printing failed (lastError() says why).
     bool flush(SystemUi &ui);
-    // Prints the finished pages on an already set-up printer (full-page mode is set here).
+    // Prints the finished pages on an already set-up printer (full-page mode is set here):
+    // the pages and copies its print dialog asked for, each page placed by sheetPlacement().
+    // False when nothing could be printed or the print server refused the job (lastError()
+    // says why, in the server's words where it gives them).
     bool print(QPrinter &printer);
+    // Writes the finished pages, one a sheet of the layout's page size, as a PDF document.
+    bool writePdf(QIODevice &device);
     // Releases the page images and their folder; the engine can be opened again.
     void close();
 
@@ -83,11 +90,30 @@ public:
     // How many detail bands one page takes (at least one).
     int detailsPerPage() const;
 
+    // What watches a job on its way to the print server (PrintServer.h); the default asks
+    // the server the program was built with, tests put their own in.
+    void setJobWatch(std::unique_ptr<PrintJobWatch> watch);
+
+    // The pages (0-based, in print order) that printer was set up for out of pageCount:
+    // the dialog's page range or page list, else all. Copies are made by the print server;
+    // a printer writing a PDF file has none, so there every page comes copyCount() times,
+    // collated or not as asked.
+    static std::vector<int> printOrder(const QPrinter &printer, int pageCount);
+    // Where a page of layout goes on paper (thousandths of an inch from the paper's corner,
+    // printable the part of the paper the printer reaches): on paper of the layout's page
+    // size exactly as laid out; on any other the bands are centred on the printable part
+    // and, where they do not fit there, scaled down whole, keeping their proportions.
+    // Returns the rectangle the layout's whole page fills.
+    static QRectF sheetPlacement(const ReportLayout &layout, const QSizeF &paper, const QRectF &printable);
+
     // Page images.
     static bool loadPage(const QString &fileName, PageImage &page);
     // Replays a page image so that its page rect fills target (in the painter's current
     // coordinates), whatever the resolution of the device the painter is on.
     static void drawPage(QPainter &painter, const PageImage &page, const QRectF &target);
+    // Writes page-image files as a PDF document, one sheet of the first page's size each.
+    // False, with error set, when a page cannot be read or the document not written.
+    static bool writePdf(const QStringList &pageFiles, QIODevice &device, const QString &title, QString *error);
 
 private:
     struct Impl;

@@ -10,6 +10,7 @@
 #include "ui/Fonts.h"
 #include "report/PageImage.h"
 #include "support/ScriptedSystemUi.h"
+#include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -175,6 +177,9 @@ private Q_SLOTS:
     void unreadableFirstPage();
     void windowTooLowForTheGrid();
     void tenByTenIsQuick();
+    void savesAsPdfAndStaysOpen();
+    void zoomedPageTurnsStartAtTheTop();
+    void desktopWindowManners();
 
 private:
     QTemporaryDir m_dir;
@@ -605,6 +610,81 @@ void TestPreviewWindow::tenByTenIsQuick()
     const double limit = 1000.0;   // unoptimised and sanitized builds: only gross slips
 #endif
     QVERIFY2(best < limit, qPrintable(QString::number(best)));
+}
+
+// Save as PDF writes every page to the file the save dialog gave, proposed under the
+// rosters' date; a file that cannot be written is reported; the preview stays open.
+void TestPreviewWindow::savesAsPdfAndStaysOpen()
+{
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    tvm::ScriptedSystemUi ui;
+    tvm::Globals g(ui);
+    g.GLF.DATE.set(QString::number(tvm::dayNumber(QDate(2024, 10, 5))));
+    const QString good = out.filePath(QStringLiteral("sheets.pdf"));
+    ui.fileAnswers = {good, out.filePath(QStringLiteral("no such folder/sheets.pdf"))};
+    bool stillOpen = false;
+    whileModal(
+        [&](QWidget *modal) {
+            auto *button = modal->findChild<QAbstractButton *>(QStringLiteral("SAVEPDFBUTTON"));
+            QVERIFY(button && button->isEnabled());
+            button->click();                                        // the file is written
+            modal->findChild<QAction *>(QStringLiteral("SAVEPDF"))->trigger();   // the bad folder
+            stillOpen = modal->isVisible();
+            modal->findChild<QAction *>(QStringLiteral("EXIT"))->trigger();
+        },
+        [&] { tvm::REPORTPREVIEW(g, m_ten.mid(0, 3)); });
+    QVERIFY(stillOpen);
+    QCOMPARE(g.GLOBALRESPONSE, 2);
+    QCOMPARE(ui.fileDialogs.size(), std::size_t(2));
+    QVERIFY(ui.fileDialogs.front().save);
+    QCOMPARE(ui.fileDialogs.front().initial, QStringLiteral("Rosters 2024-10-05.pdf"));
+    QFile pdf(good);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    QVERIFY(bytes.startsWith("%PDF-"));
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
+    QCOMPARE(QString::fromLatin1(bytes).count(page), 3);
+    QCOMPARE(ui.messages.size(), std::size_t(1));
+    QCOMPARE(ui.messages.front().caption, QStringLiteral("Save Error"));
+    QVERIFY(ui.messages.front().text.contains(QStringLiteral("no such folder")));
+}
+
+// In zoom mode Page Down and Page Up show the new page from its top; changing the scale of
+// the same page keeps the place.
+void TestPreviewWindow::zoomedPageTurnsStartAtTheTop()
+{
+    auto w = openWindow(m_ten, QSize(900, 700));
+    QVERIFY(w);
+    w->findChild<QAction *>(QStringLiteral("ZOOM200"))->trigger();
+    auto *zoom = child<QScrollArea>(w.get(), "zoomPicture");
+    QVERIFY(zoom);
+    QScrollBar *bar = zoom->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    QTest::keyClick(zoom, Qt::Key_PageDown);
+    QCOMPARE(w->logic().CURRENTPAGE, 2L);
+    QCOMPARE(bar->value(), 0);
+    bar->setValue(bar->maximum() / 2);
+    QTest::keyClick(zoom, Qt::Key_PageUp);
+    QCOMPARE(w->logic().CURRENTPAGE, 1L);
+    QCOMPARE(bar->value(), 0);
+    bar->setValue(bar->maximum() / 2);
+    const int place = bar->value();
+    w->findChild<QAction *>(QStringLiteral("ZOOM300"))->trigger();
+    QVERIFY(bar->value() >= place);
+}
+
+// Every toolbar button has an accessible name; the window's own size fits its screen.
+void TestPreviewWindow::desktopWindowManners()
+{
+    ReportPreviewWindow w(m_ten);
+    const std::pair<const char *, const char *> names[] = {
+        {"PRINTBUTTON", "Print"}, {"SAVEPDFBUTTON", "Save as PDF"}, {"EXITBUTTON", "Exit"}, {"ZOOMBUTTON", "Zoom"}};
+    for (const auto &[object, name] : names)
+        QCOMPARE(child<QAbstractButton>(&w, object)->accessibleName(), QLatin1String(name));
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(w.width() <= room.width() && w.height() <= room.height());
 }
 
 QTEST_MAIN(TestPreviewWindow)

@@ -41,10 +41,10 @@ QImage blankImage(double scale = defaultScale)
 // Renders one page of the sheet through the engine: recorded, saved, loaded, replayed.
 QImage renderPage(const RosterSheet &sheet, double scale = defaultScale)
 {
-    ReportEngine report(RosterPage::layout(), RosterPage::headerPainter(), RosterPage::footerPainter());
+    ReportEngine report(RosterPage::layout(), RosterPage().headerPainter(), RosterPage().footerPainter());
     if (!report.open())
         return {};
-    report.printDetail(RosterPage::detailPainter(sheet));
+    report.printDetail(RosterPage().detailPainter(sheet));
     report.endPage();
     PageImage picture;
     if (!ReportEngine::loadPage(report.pageFiles().constLast(), picture))
@@ -303,10 +303,10 @@ private Q_SLOTS:
         const QImage one = renderPage(RosterSheet{});
         QImage two;
         {
-            ReportEngine report(RosterPage::layout(), RosterPage::headerPainter(), RosterPage::footerPainter());
+            ReportEngine report(RosterPage::layout(), RosterPage().headerPainter(), RosterPage().footerPainter());
             QVERIFY(report.open());
-            report.printDetail(RosterPage::detailPainter(RosterSheet{}));
-            report.printDetail(RosterPage::detailPainter(RosterSheet{}));
+            report.printDetail(RosterPage().detailPainter(RosterSheet{}));
+            report.printDetail(RosterPage().detailPainter(RosterSheet{}));
             QVERIFY(report.endPage());
             QCOMPARE(report.pageCount(), 2);
             PageImage picture;
@@ -384,9 +384,9 @@ private Q_SLOTS:
     // A page image fills its target whatever the resolution of the device it lands on.
     void pageImagesReplayAtAnyResolution()
     {
-        ReportEngine report(RosterPage::layout(), RosterPage::headerPainter(), RosterPage::footerPainter());
+        ReportEngine report(RosterPage::layout(), RosterPage().headerPainter(), RosterPage().footerPainter());
         QVERIFY(report.open());
-        report.printDetail(RosterPage::detailPainter(RosterSheet{}));
+        report.printDetail(RosterPage().detailPainter(RosterSheet{}));
         QVERIFY(report.endPage());
         PageImage picture;
         QVERIFY(ReportEngine::loadPage(report.pageFiles().constFirst(), picture));
@@ -404,7 +404,7 @@ private Q_SLOTS:
         {
             QPainter p(&live);
             p.scale(defaultScale, defaultScale);
-            report.paintPage(p, 1, {RosterPage::detailPainter(RosterSheet{})});
+            report.paintPage(p, 1, {RosterPage().detailPainter(RosterSheet{})});
         }
         for (const int y : {427, 730, 4344, 5240})
             QVERIFY(dark(at(live, band.x() + 2200, band.y() + y)) && dark(at(screen, band.x() + 2200, band.y() + y)));
@@ -415,10 +415,10 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        ReportEngine report(RosterPage::layout(), RosterPage::headerPainter(), RosterPage::footerPainter());
+        ReportEngine report(RosterPage::layout(), RosterPage().headerPainter(), RosterPage().footerPainter());
         QVERIFY(report.open());
         for (int i = 0; i < 3; ++i)
-            report.printDetail(RosterPage::detailPainter(RosterSheet{}));
+            report.printDetail(RosterPage().detailPainter(RosterSheet{}));
         QVERIFY(report.endPage());
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
