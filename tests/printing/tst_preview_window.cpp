@@ -9,6 +9,7 @@
 
 #include "ui/Fonts.h"
 #include "report/PageImage.h"
+#include "support/PdfTools.h"
 #include "support/ScriptedSystemUi.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
@@ -645,6 +646,12 @@ void TestPreviewWindow::savesAsPdfAndStaysOpen()
     QVERIFY(bytes.startsWith("%PDF-"));
     static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
     QCOMPARE(QString::fromLatin1(bytes).count(page), 3);
+    // A PDF reader takes it whole, one page per roster, Letter.
+    const QString info = tvm_test::popplerTool(QStringLiteral("pdfinfo"), {good});
+    if (!info.isNull()) {
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))), qPrintable(info));
+        QVERIFY2(info.contains(QStringLiteral("612 x 792 pts")), qPrintable(info));
+    }
     QCOMPARE(ui.messages.size(), std::size_t(1));
     QCOMPARE(ui.messages.front().caption, QStringLiteral("Save Error"));
     QVERIFY(ui.messages.front().text.contains(QStringLiteral("no such folder")));

@@ -5,6 +5,7 @@
 
 #include "report/PrintServer.h"
 #include "report/ReportEngine.h"
+#include "support/PdfTools.h"
 #include "ui/Fonts.h"
 
 #include <QBuffer>
@@ -13,9 +14,7 @@
 #include <QPageRanges>
 #include <QPageSize>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,18 +35,6 @@ QByteArray readAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// A poppler tool's output for file, or a null string when the tool is not installed.
-QString popplerTool(const QString &tool, const QStringList &arguments)
-{
-    if (QStandardPaths::findExecutable(tool).isEmpty())
-        return {};
-    QProcess p;
-    p.start(tool, arguments);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("failed");
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // A report of count one-roster pages, each with the opponent "Team n".
@@ -149,7 +136,7 @@ private Q_SLOTS:
         QVERIFY2(five.report.print(printer), qPrintable(five.report.lastError()));
         QCOMPARE(pdfPageCount(readAll(file)), 2);
 
-        const QString text = popplerTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        const QString text = tvm_test::popplerTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
         if (text.isNull())
             QSKIP("pdftotext (poppler-utils) is not installed: the pages' contents are not read back");
         QVERIFY(text.contains(QStringLiteral("Team 2")) && text.contains(QStringLiteral("Team 3")));
@@ -194,7 +181,7 @@ private Q_SLOTS:
             }
             QVERIFY2(pdf.contains("/FontFile"), qPrintable(file));
 
-            const QString fonts = popplerTool(QStringLiteral("pdffonts"), {file});
+            const QString fonts = tvm_test::popplerTool(QStringLiteral("pdffonts"), {file});
             if (fonts.isNull())
                 continue;
             const QStringList rows = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
@@ -202,7 +189,7 @@ private Q_SLOTS:
             static const QRegularExpression embedded(QStringLiteral("\\s(yes)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"));
             for (const QString &row : rows)
                 QVERIFY2(embedded.match(row).hasMatch(), qPrintable(row));
-            const QString images = popplerTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
+            const QString images = tvm_test::popplerTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
             QCOMPARE(images.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 2);   // the heading lines only
         }
     }
@@ -259,7 +246,7 @@ private Q_SLOTS:
         printer.setPageSize(QPageSize(QPageSize::Letter));
         printer.setPageOrientation(QPageLayout::Landscape);
         QVERIFY2(one.report.print(printer), qPrintable(one.report.lastError()));
-        const QString text = popplerTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        const QString text = tvm_test::popplerTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
         if (text.isNull())
             QSKIP("pdftotext (poppler-utils) is not installed");
         static const QRegularExpression pageNumber(QStringLiteral("Page\\s+1\\b"));
