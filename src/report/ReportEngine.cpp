@@ -183,7 +183,11 @@ std::vector<int> ReportEngine::printOrder(const QPrinter &printer, int pageCount
         if (!chosen || ranges.contains(page))
             once.push_back(page - 1);
     }
-    const int copies = printer.outputFormat() == QPrinter::PdfFormat ? std::max(1, printer.copyCount()) : 1;
+    // A print server makes the copies and the reverse order itself; a PDF file gets them here.
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    if (toFile && printer.pageOrder() == QPrinter::LastPageFirst)
+        std::reverse(once.begin(), once.end());
+    const int copies = toFile ? std::max(1, printer.copyCount()) : 1;
     if (copies == 1)
         return once;
     std::vector<int> order;

@@ -92,14 +92,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ranges");   // empty: all pages
         QTest::addColumn<int>("copies");
         QTest::addColumn<bool>("collate");
+        QTest::addColumn<bool>("reverse");
         QTest::addColumn<std::vector<int>>("order");   // 1-based
-        QTest::newRow("all") << QString() << 1 << true << std::vector<int>{1, 2, 3, 4, 5};
-        QTest::newRow("2-3") << QStringLiteral("2-3") << 1 << true << std::vector<int>{2, 3};
-        QTest::newRow("list") << QStringLiteral("1,4-5") << 1 << true << std::vector<int>{1, 4, 5};
-        QTest::newRow("past the end") << QStringLiteral("4-9") << 1 << true << std::vector<int>{4, 5};
-        QTest::newRow("none there") << QStringLiteral("7-9") << 1 << true << std::vector<int>{};
-        QTest::newRow("2 copies collated") << QStringLiteral("2-3") << 2 << true << std::vector<int>{2, 3, 2, 3};
-        QTest::newRow("2 copies uncollated") << QStringLiteral("2-3") << 2 << false << std::vector<int>{2, 2, 3, 3};
+        QTest::newRow("all") << QString() << 1 << true << false << std::vector<int>{1, 2, 3, 4, 5};
+        QTest::newRow("2-3") << QStringLiteral("2-3") << 1 << true << false << std::vector<int>{2, 3};
+        QTest::newRow("list") << QStringLiteral("1,4-5") << 1 << true << false << std::vector<int>{1, 4, 5};
+        QTest::newRow("past the end") << QStringLiteral("4-9") << 1 << true << false << std::vector<int>{4, 5};
+        QTest::newRow("none there") << QStringLiteral("7-9") << 1 << true << false << std::vector<int>{};
+        QTest::newRow("2 copies collated") << QStringLiteral("2-3") << 2 << true << false << std::vector<int>{2, 3, 2, 3};
+        QTest::newRow("2 copies uncollated") << QStringLiteral("2-3") << 2 << false << false << std::vector<int>{2, 2, 3, 3};
+        QTest::newRow("reverse") << QStringLiteral("1,4-5") << 1 << true << true << std::vector<int>{5, 4, 1};
+        QTest::newRow("reverse, 2 collated") << QStringLiteral("2-3") << 2 << true << true << std::vector<int>{3, 2, 3, 2};
     }
 
     void printOrderFollowsTheDialog()
@@ -107,6 +110,7 @@ private Q_SLOTS:
         QFETCH(QString, ranges);
         QFETCH(int, copies);
         QFETCH(bool, collate);
+        QFETCH(bool, reverse);
         QFETCH(std::vector<int>, order);
         QPrinter printer;
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -116,6 +120,7 @@ private Q_SLOTS:
         }
         printer.setCopyCount(copies);
         printer.setCollateCopies(collate);
+        printer.setPageOrder(reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
         std::vector<int> got;
         for (const int i : ReportEngine::printOrder(printer, 5))
             got.push_back(i + 1);
