@@ -12,7 +12,7 @@ packages=(
   fonts-liberation
   xvfb xauth
   libbenchmark-dev
-  clang-format
+  clang-format clang-tidy
 )
 if [[ "${1:-}" == "--gui-tools" ]]; then
   packages+=(openbox xdotool imagemagick poppler-utils)
