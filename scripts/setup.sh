@@ -19,12 +19,13 @@ packages=(
 )
 # The tests: the virtual X server, the PDF readers (pdfinfo, pdffonts, pdfimages), the
 # desktop file checks (desktop-file-validate, appstreamcli with the MIME database, gio,
-# xdg-mime), and the SQLite shell for looking into team files.
+# xdg-mime), the SQLite shell for looking into team files, and the format and clang-tidy checks.
 test_packages=(
   xvfb xauth
   desktop-file-utils appstream libglib2.0-bin xdg-utils
   poppler-utils
   sqlite3
+  clang-format clang-tidy
 )
 bench_packages=(libbenchmark-dev)
 gui_tool_packages=(openbox xdotool imagemagick poppler-utils)

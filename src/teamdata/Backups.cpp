@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
-#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -149,7 +148,7 @@ QString journalOf(const QString &path) { return path + QStringLiteral("-journal"
 QString freeName(const QString &stem)
 {
     for (int n = 1;; ++n) {
-        const QString candidate
+        QString candidate
             = stem + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + QStringLiteral("-replaced.tvm");
         if (!QFileInfo::exists(candidate) && !QFileInfo::exists(journalOf(candidate)))
             return candidate;
@@ -158,8 +157,8 @@ QString freeName(const QString &stem)
 
 } // namespace
 
-Backups::Backups(QString folder)
-    : m_folder(QDir::cleanPath(std::move(folder)))
+Backups::Backups(const QString &folder)
+    : m_folder(QDir::cleanPath(folder))
 {
 }
 
@@ -212,7 +211,7 @@ Backups::Result Backups::beforeWrite(const QString &teamFile, QDate today)
     return result;
 }
 
-Backups::Result Backups::moveAside(const QString &existingFile, QDateTime now)
+Backups::Result Backups::moveAside(const QString &existingFile, const QDateTime &now)
 {
     Result result;
     const QFileInfo old(existingFile);

@@ -12,7 +12,7 @@ namespace tvm {
 class Backups
 {
 public:
-    explicit Backups(QString folder = defaultFolder());
+    explicit Backups(const QString &folder = defaultFolder());
     // The per-user data folder's "backups"; the application name set by main() names it.
     static QString defaultFolder();
     QString folder() const;
@@ -35,7 +35,7 @@ public:
     // Before existingFile is replaced: moves it, with a "-journal" beside it, to
     // <folder>/<base>-<yyyy-MM-dd>-<hhmmss>[-N]-replaced.tvm. Across file systems it is copied
     // and then removed; a failed copy leaves the original as it was. No such file: nothing done.
-    Result moveAside(const QString &existingFile, QDateTime now = QDateTime::currentDateTime());
+    Result moveAside(const QString &existingFile, const QDateTime &now = QDateTime::currentDateTime());
     // The daily copies of one team file, newest first (the moved-aside files are not among them).
     QStringList copiesOf(const QString &teamFile) const;
 

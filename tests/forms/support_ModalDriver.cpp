@@ -10,7 +10,7 @@ namespace tvm::test {
 
 namespace {
 
-void attempt(std::function<void(QWidget *)> steps, std::shared_ptr<bool> ran, int triesLeft)
+void attempt(std::function<void(QWidget *)> steps, const std::shared_ptr<bool> &ran, int triesLeft)
 {
     QTimer::singleShot(triesLeft == 100 ? 0 : 20, qApp, [steps = std::move(steps), ran, triesLeft] {
         QWidget *w = QApplication::activeModalWidget();

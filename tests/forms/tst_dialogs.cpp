@@ -279,7 +279,10 @@ void TestDialogs::windowsBelongToTheWindowThatIsUp()
         {"ABOUTORVANDE", [&] { ABOUTORVANDE(g); }},
         {"NEWROUND", [&] { NEWROUND(g, players); }},
     };
-    for (const auto &[name, run] : windows) {
+    // Named, not bound: a lambda below uses them, and clang before 16 cannot capture a binding.
+    for (const auto &window : windows) {
+        const char *name = window.first;
+        const std::function<void()> &run = window.second;
         for (const bool overAnother : {false, true}) {
             QDialog other(&main);
             other.setWindowTitle(QStringLiteral("other"));
