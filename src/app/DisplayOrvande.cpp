@@ -57,7 +57,7 @@ void DisplayOrvande::wire()
     MainWindow *w = m_window.get();
     MatchList *ml = m_list.get();
     const auto on = [this, w](auto signal, std::function<void()> flow) {
-        connect(w, signal, this, [this, flow] { dispatch(flow); });
+        connect(w, signal, this, [this, flow = std::move(flow)] { dispatch(flow); });
     };
     TeamFileCommands *files = &ml->files();
     on(&MainWindow::fileNewRequested, [files] { files->fileNew(); });

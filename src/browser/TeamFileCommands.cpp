@@ -160,7 +160,7 @@ QString TeamFileCommands::freeNameBeside(const QString &path)
     base.truncate(digits);
     for (;;) {
         ++n;
-        const QString candidate = info.dir().filePath(base + QString::number(n) + QLatin1Char('.') + suffix);
+        QString candidate = info.dir().filePath(base + QString::number(n) + QLatin1Char('.') + suffix);
         if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
             return candidate;
     }

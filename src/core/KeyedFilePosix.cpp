@@ -70,7 +70,7 @@ void setErrno(ErrorState &error, int e)
 
 QString freshTempBeside(const QString &final)
 {
-    const QString temp = final + QStringLiteral(".%1.new").arg(::getpid());
+    QString temp = final + QStringLiteral(".%1.new").arg(::getpid());
     ::unlink(pathBytes(temp).c_str());
     return temp;
 }

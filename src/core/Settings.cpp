@@ -56,7 +56,7 @@ QString webSiteName() { return value(kSiteName); }
 
 QUrl webSiteAddress()
 {
-    const QUrl url(value(kSiteAddress));
+    QUrl url(value(kSiteAddress));
     // Only web addresses are opened; anything else falls back to the default.
     if (url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")))
         return url;

@@ -143,13 +143,13 @@ bool ReportPreviewWindow::savePdf(const QString &fileName, QString *error) const
 {
     QSaveFile file(fileName);
     QString why;
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (!ok)
-        why = file.errorString();
-    else if (!(ok = ReportEngine::writePdf(m_pages, file, QStringLiteral("Tavimar Match Roster"), &why)))
-        file.cancelWriting();
-    else if (!(ok = file.commit()))
-        why = file.errorString();
+    const bool opened = file.open(QIODevice::WriteOnly);
+    const bool written = opened && ReportEngine::writePdf(m_pages, file, QStringLiteral("Tavimar Match Roster"), &why);
+    if (opened && !written)
+        file.cancelWriting();   // writePdf said why
+    const bool ok = written && file.commit();
+    if (!ok && written == opened)
+        why = file.errorString();   // the open or the commit failed
     if (error)
         *error = why;
     return ok;
@@ -182,7 +182,7 @@ void ReportPreviewWindow::buildMenus()
     bar->setObjectName(QStringLiteral("menuBar"));
     layout()->setMenuBar(bar);
 
-    auto item = [this](QMenu *menu, const QString &name, const QString &text,
+    auto item = [](QMenu *menu, const QString &name, const QString &text,
                        const QString &status) {
         QAction *a = menu->addAction(text);
         a->setObjectName(name);

@@ -35,6 +35,7 @@ QStringList scores(const std::vector<ListEntry> &table)
 std::vector<std::int64_t> pointers(const std::vector<ListEntry> &table)
 {
     std::vector<std::int64_t> out;
+    out.reserve(table.size());
     for (const auto &e : table)
         out.push_back(e.POINTER);
     return out;

@@ -555,7 +555,7 @@ void TestKeyedFile::corruptionIsRoutedAround()
         QFile io(f.path());
         QVERIFY(io.open(QIODevice::ReadWrite));
         const qint64 size = io.size();
-        QVERIFY(size > 8 * 8192);
+        QVERIFY(size > qint64{8} * 8192);
         for (qint64 at = size / 4; at < size; at += 8192) {
             io.seek(at);
             io.write(QByteArray(700, '\xEE'));

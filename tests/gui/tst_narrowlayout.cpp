@@ -27,6 +27,7 @@ namespace {
 std::vector<RosterContents> manyRosters(int count)
 {
     std::vector<RosterContents> rosters;
+    rosters.reserve(count);
     for (int i = 0; i < count; ++i)
         rosters.push_back({QStringLiteral("Junior Varsity Boys %1").arg(i), QStringLiteral("St. Bartholomew Preparatory Wildcats"),
                            storedDate(QStringLiteral("3/%1/24").arg(1 + i % 28)), QStringLiteral("3-1"), QStringLiteral("Win"),

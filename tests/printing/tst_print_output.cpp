@@ -21,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+Q_DECLARE_METATYPE(std::vector<int>)
+
 using namespace tvm;
 
 namespace {
@@ -313,7 +315,6 @@ private Q_SLOTS:
     }
 };
 
-Q_DECLARE_METATYPE(std::vector<int>)
 
 QTEST_MAIN(PrintOutputTest)
 #include "tst_print_output.moc"

@@ -266,6 +266,7 @@ private Q_SLOTS:
         QFETCH(int, percent);
         QFETCH(QString, text);
         std::vector<RosterContents> rosters;
+        rosters.reserve(count);
         for (int i = 0; i < count; ++i)
             rosters.push_back(roster(QStringLiteral("Team %1").arg(i + 1), QDate(2023, 10, 2)));
         openTeamFile(rosters);

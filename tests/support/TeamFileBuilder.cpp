@@ -20,7 +20,7 @@ tvm::TeamRecord rosterRecord(const RosterContents &roster)
     r.SCORE.set(roster.score);
     r.TEES.set(roster.winLoss);
     r.DELETED = roster.deleted;
-    for (int i = 0; i < roster.players.size() && i < kGridRows * kGridGames; ++i)
+    for (int i = 0; i < roster.players.size() && i < kGridCells; ++i)
         r.cell(i % kGridRows + 1, i / kGridRows + 1).set(roster.players[i]);
     for (int game = 1; game <= roster.gameScores.size() && game <= 5; ++game)
         r.gameScore(game).set(roster.gameScores[game - 1]);

@@ -39,6 +39,7 @@ struct RosterContents
 
 inline constexpr int kGridRows = 15;
 inline constexpr int kGridGames = 9;
+inline constexpr int kGridCells = kGridRows * kGridGames;
 // The index in RosterContents::players of the cell at row (1..15) of game (1..9).
 constexpr int gridIndex(int row, int game) { return (game - 1) * kGridRows + row - 1; }
 

@@ -90,7 +90,7 @@ struct Fixture
         tvm_test::RosterContents r;
         r.name = QLatin1String(name) + QLatin1Char(' ') + QString::number(i);
         r.date = QString::number(80000 + i);
-        r.players.resize(tvm_test::kGridRows * tvm_test::kGridGames);
+        r.players.resize(tvm_test::kGridCells);
         for (int row = 1; row <= tvm_test::kGridRows; ++row)
             for (int game = 1; game <= tvm_test::kGridGames; ++game)
                 r.players[tvm_test::gridIndex(row, game)] = QStringLiteral("Player %1").arg(row * 10 + game);

@@ -112,7 +112,7 @@ TeamRecord roster(const char *name, const char *date, const char *score = "3-1",
 
 QString helperProgram()
 {
-    const QString fromEnv = qEnvironmentVariable("TVM_TEST_HELPER");
+    QString fromEnv = qEnvironmentVariable("TVM_TEST_HELPER");
     if (!fromEnv.isEmpty())
         return fromEnv;
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../tvm_filehelper");
