@@ -155,15 +155,22 @@ void copyroster(QPainter &p, int s)
 
 // ---------------------------------------------------------------- red ban (delete)
 
-void cancelBan(QPainter &p, int s)
+// A round badge lit from the top left: light to dark, with a rim; its centre is returned.
+QPointF litDisc(QPainter &p, int s, const QColor &light, const QColor &dark, const QColor &rim)
 {
     const QPointF c(16, 16);
     QRadialGradient g(c + QPointF(-4, -5), 17);
-    g.setColorAt(0, QColor(255, 110, 100));
-    g.setColorAt(1, QColor(190, 20, 20));
-    p.setPen(QPen(QColor(120, 0, 0), pw(1.0, s)));
+    g.setColorAt(0, light);
+    g.setColorAt(1, dark);
+    p.setPen(QPen(rim, pw(1.0, s)));
     p.setBrush(g);
     p.drawEllipse(c, 14.5, 14.5);
+    return c;
+}
+
+void cancelBan(QPainter &p, int s)
+{
+    litDisc(p, s, QColor(255, 110, 100), QColor(190, 20, 20), QColor(120, 0, 0));
     QPen x(Qt::white, s <= 16 ? 4.2 : 4.0);
     x.setCapStyle(Qt::RoundCap);
     p.setPen(x);
@@ -263,13 +270,7 @@ void redX(QPainter &p, int s)
 
 void help(QPainter &p, int s)
 {
-    const QPointF c(16, 16);
-    QRadialGradient g(c + QPointF(-4, -5), 17);
-    g.setColorAt(0, QColor(110, 160, 240));
-    g.setColorAt(1, QColor(20, 60, 160));
-    p.setPen(QPen(QColor(10, 30, 90), pw(1.0, s)));
-    p.setBrush(g);
-    p.drawEllipse(c, 14.5, 14.5);
+    const QPointF c = litDisc(p, s, QColor(110, 160, 240), QColor(20, 60, 160), QColor(10, 30, 90));
     QPen q(Qt::white, s <= 16 ? 3.6 : 3.4);
     q.setCapStyle(Qt::RoundCap);
     q.setJoinStyle(Qt::RoundJoin);
