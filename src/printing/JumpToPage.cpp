@@ -1,11 +1,8 @@
 #include "JumpToPage.h"
 
+#include "PreviewBox.h"
 #include "ReportPreviewSpinBox.h"
 
-#include "ui/DialogUnits.h"
-#include "ui/Fonts.h"
-
-#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 
@@ -18,13 +15,8 @@ long JUMPTOPAGE(long INPUT_CURRENTPAGE, long INPUT_TOTALPAGES, QWidget *parent)
     const long total = std::max(1L, INPUT_TOTALPAGES);
     long RETURNPAGE = std::clamp(INPUT_CURRENTPAGE, 1L, total);
 
-    QDialog window(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    window.setObjectName(QStringLiteral("JUMPTOPAGE"));
-    window.setWindowTitle(QStringLiteral("Jump to a Report Page"));
-    const QFont font = layoutFont(Face::Window, 10);
-    window.setFont(font);
-    const DialogUnits du(font);
-    window.setFixedSize(du.x(181), du.y(26));
+    QDialog window(parent, kPreviewBoxFlags);
+    const DialogUnits du = setUpPreviewBox(window, QStringLiteral("JUMPTOPAGE"), QStringLiteral("Jump to a Report Page"), 181, 26);
 
     auto *prompt = new QLabel(QStringLiteral("&Page:"), &window);
     prompt->setObjectName(QStringLiteral("JUMPPROMPT"));

@@ -1,11 +1,8 @@
 #include "SelectDisplay.h"
 
+#include "PreviewBox.h"
 #include "ReportPreviewSpinBox.h"
 
-#include "ui/DialogUnits.h"
-#include "ui/Fonts.h"
-
-#include <QDialog>
 #include <QGroupBox>
 #include <QPushButton>
 
@@ -37,13 +34,8 @@ ReportPreviewSpinBox *gridBox(QDialog &window, const DialogUnits &du, QGroupBox 
 
 void SELECTDISPLAY(long &INPUT_PAGESACROSS, long &INPUT_PAGESDOWN, QWidget *parent)
 {
-    QDialog window(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    window.setObjectName(QStringLiteral("SELECTDISPLAY"));
-    window.setWindowTitle(QStringLiteral("Change the Report Display"));
-    const QFont font = layoutFont(Face::Window, 10);
-    window.setFont(font);
-    const DialogUnits du(font);
-    window.setFixedSize(du.x(141), du.y(64));
+    QDialog window(parent, kPreviewBoxFlags);
+    const DialogUnits du = setUpPreviewBox(window, QStringLiteral("SELECTDISPLAY"), QStringLiteral("Change the Report Display"), 141, 64);
 
     auto *GROUP1 = new QGroupBox(QStringLiteral("Pages Displayed"), &window);
     GROUP1->setObjectName(QStringLiteral("GROUP1"));
