@@ -130,6 +130,20 @@ enum class Setup {
 Q_DECLARE_METATYPE(Setup)
 Q_DECLARE_METATYPE(Create)
 
+// A team file by name as the program holds one: its error state and its record buffer.
+struct NamedTeamFile
+{
+    ErrorState error;
+    TeamRecord glf{};
+    TeamFile file{error, glf};
+
+    explicit NamedTeamFile(const QString &name)
+    {
+        glf.clear();
+        file.setName(name);
+    }
+};
+
 class TestCheckOpen final : public QObject
 {
     Q_OBJECT
@@ -272,18 +286,14 @@ void TestCheckOpen::failures()
     if (answer != -1)
         ui.scripted.answers.push_back(answer);
 
-    ErrorState error;
-    TeamRecord glf{};
-    glf.clear();
-    TeamFile file(error, glf);
-    file.setName(name);
+    NamedTeamFile t(name);
     const bool existed = QFileInfo::exists(name);
 
     QElapsedTimer clock;
     clock.start();
     QString haltSeen;
     try {
-        CHECKOPEN(ui, error, file, create);
+        CHECKOPEN(ui, t.error, t.file, create);
         QFAIL("CHECKOPEN returned instead of ending the program");
     } catch (const HaltRequested &h) {
         haltSeen = h.text;
@@ -293,7 +303,7 @@ void TestCheckOpen::failures()
     QCOMPARE(ui.scripted.halts, QStringList{halt});
     QCOMPARE(captions(ui.scripted), shown);
     QCOMPARE(ui.scripted.messages.back().text, lastText.arg(name));
-    QVERIFY(!file.isOpen());
+    QVERIFY(!t.file.isOpen());
     if (!existed && setup != Setup::JournalInTheWay)
         QVERIFY2(!QFileInfo::exists(name), "a file was created although creating was not allowed or failed");
     if (setup == Setup::StillLocked)
@@ -305,45 +315,37 @@ void TestCheckOpen::alreadyOpenReturnsAtOnce()
     const QString name = path(QStringLiteral("team1.tvm"));
     QVERIFY(TeamFileBuilder(name).withoutHeader().addBlank(2).write());
     ScriptedSystemUi ui;
-    ErrorState error;
-    TeamRecord glf{};
-    glf.clear();
-    TeamFile file(error, glf);
-    file.setName(name);
-    QVERIFY(file.open());
-    QVERIFY(!error.failed());
+    NamedTeamFile t(name);
+    QVERIFY(t.file.open());
+    QVERIFY(!t.error.failed());
 
-    CHECKOPEN(ui, error, file, Create(1));
+    CHECKOPEN(ui, t.error, t.file, Create(1));
 
-    QCOMPARE(error.code, Error::AlreadyOpen);
+    QCOMPARE(t.error.code, Error::AlreadyOpen);
     QVERIFY(ui.messages.empty());
     QVERIFY(ui.halts.isEmpty());
-    QVERIFY(file.isOpen());
-    QCOMPARE(file.records(), 2);  // not created again
+    QVERIFY(t.file.isOpen());
+    QCOMPARE(t.file.records(), 2);  // not created again
 }
 
 void TestCheckOpen::missingFileIsCreatedEmptyAndOpen()
 {
     const QString name = path(QStringLiteral("team1.tvm"));
     ScriptedSystemUi ui;
-    ErrorState error;
-    TeamRecord glf{};
-    glf.clear();
-    TeamFile file(error, glf);
-    file.setName(name);
+    NamedTeamFile t(name);
 
-    CHECKOPEN(ui, error, file, Create(1));
+    CHECKOPEN(ui, t.error, t.file, Create(1));
 
     QVERIFY(ui.messages.empty());
     QVERIFY(ui.halts.isEmpty());
-    QCOMPARE(error.code, Error::None);
-    QVERIFY(file.isOpen());
-    QCOMPARE(file.records(), 0);
-    QVERIFY(file.set());
-    QCOMPARE(file.next().code(), Error::NoRecord);
-    file.close();
+    QCOMPARE(t.error.code, Error::None);
+    QVERIFY(t.file.isOpen());
+    QCOMPARE(t.file.records(), 0);
+    QVERIFY(t.file.set());
+    QCOMPARE(t.file.next().code(), Error::NoRecord);
+    t.file.close();
     // What was created is a team file with all its keys.
-    QVERIFY(file.open());
+    QVERIFY(t.file.open());
 }
 
 void TestCheckOpen::lockedFileOpensOnceFreed()
@@ -364,15 +366,11 @@ void TestCheckOpen::lockedFileOpensOnceFreed()
     lockTaken.get_future().wait();
 
     ScriptedSystemUi ui;
-    ErrorState error;
-    TeamRecord glf{};
-    glf.clear();
-    TeamFile file(error, glf);
-    file.setName(name);
+    NamedTeamFile t(name);
     QElapsedTimer clock;
     clock.start();
     try {
-        CHECKOPEN(ui, error, file, Create(1));
+        CHECKOPEN(ui, t.error, t.file, Create(1));
     } catch (const HaltRequested &h) {
         other.join();
         QFAIL(qPrintable(QStringLiteral("ended with \"%1\" after: %2").arg(h.text, captions(ui).join(u','))));
@@ -382,8 +380,8 @@ void TestCheckOpen::lockedFileOpensOnceFreed()
 
     QVERIFY(ui.messages.empty());
     QVERIFY(ui.halts.isEmpty());
-    QVERIFY(file.isOpen());
-    QCOMPARE(file.records(), 1);
+    QVERIFY(t.file.isOpen());
+    QCOMPARE(t.file.records(), 1);
     QVERIFY2(waited >= 2000, "the file opened while it was locked");
 }
 
@@ -395,19 +393,15 @@ void TestCheckOpen::damagedKeyIsRebuilt()
 
     ScriptedSystemUi ui;
     ui.answers.push_back(SystemUi::Yes);
-    ErrorState error;
-    TeamRecord glf{};
-    glf.clear();
-    TeamFile file(error, glf);
-    file.setName(name);
-    CHECKOPEN(ui, error, file, Create(1));
+    NamedTeamFile t(name);
+    CHECKOPEN(ui, t.error, t.file, Create(1));
 
     QCOMPARE(captions(ui), QStringList{QStringLiteral("Invalid Key")});
     QCOMPARE(ui.messages[0].icon, SystemUi::Icon::Question);
     QVERIFY(ui.halts.isEmpty());
-    QCOMPARE(error.code, Error::None);
-    QVERIFY(file.isOpen());
-    QCOMPARE(file.records(), 3);
+    QCOMPARE(t.error.code, Error::None);
+    QVERIFY(t.file.isOpen());
+    QCOMPARE(t.file.records(), 3);
     QVERIFY(RawDb(name).hasIndex("DATEKEYKEY"));
 }
 
@@ -416,18 +410,14 @@ void TestCheckOpen::accessErrorClosedWithoutButtonReturns()
     const QString name = path(QStringLiteral("team1.tvm"));
     ScriptedSystemUi ui;
     ui.answers.push_back(0);  // box closed without a button
-    ErrorState error;
-    TeamRecord glf{};
-    glf.clear();
-    TeamFile file(error, glf);
-    file.setName(name);
+    NamedTeamFile t(name);
 
-    CHECKOPEN(ui, error, file);
+    CHECKOPEN(ui, t.error, t.file);
 
     QCOMPARE(captions(ui), QStringList{QStringLiteral("File Access Error")});
     QVERIFY(ui.halts.isEmpty());
-    QVERIFY(!file.isOpen());
-    QCOMPARE(error.code, Error::FileNotFound);
+    QVERIFY(!t.file.isOpen());
+    QCOMPARE(t.error.code, Error::FileNotFound);
     QVERIFY(!QFileInfo::exists(name));
 }
 
@@ -453,14 +443,10 @@ void TestCheckOpen::openModeIsPassedOn()
         QVERIFY(TeamFileBuilder(name).withoutHeader().write());
 
     ScriptedSystemUi ui;
-    ErrorState error;
-    TeamRecord glf{};
-    glf.clear();
-    TeamFile file(error, glf);
-    file.setName(name);
-    CHECKOPEN(ui, error, file, Create(1), mode);
+    NamedTeamFile t(name);
+    CHECKOPEN(ui, t.error, t.file, Create(1), mode);
     QVERIFY(ui.messages.empty());
-    QVERIFY(file.isOpen());
+    QVERIFY(t.file.isOpen());
 
     ErrorState secondError;
     TeamRecord secondRecord{};
@@ -476,14 +462,10 @@ void TestCheckOpen::checkErrorSilentAfterSuccess()
     const QString name = path(QStringLiteral("team1.tvm"));
     QVERIFY(TeamFileBuilder(name).withoutHeader().write());
     ScriptedSystemUi ui;
-    ErrorState error;
-    error.set(Error::FileNotFound);  // an earlier failure, cleared by the open that follows
-    TeamRecord glf{};
-    glf.clear();
-    TeamFile file(error, glf);
-    file.setName(name);
-    QVERIFY(file.open());
-    CHECKERROR(ui, error, QStringLiteral("Can't Open New File"));
+    NamedTeamFile t(name);
+    t.error.set(Error::FileNotFound);  // an earlier failure, cleared by the open that follows
+    QVERIFY(t.file.open());
+    CHECKERROR(ui, t.error, QStringLiteral("Can't Open New File"));
     QVERIFY(ui.messages.empty());
 }
 
