@@ -131,7 +131,10 @@ void DisplayOrvande::start()
     showMaximisedAndWait();
     if (needsResolution(m_window->widthInUnits()) && m_window->wideLayoutFits())
         m_window->applyResolution();
-    // 2.-7. Tab "ALL", order 1, settings, the default file, the load.
+    // 2.-7. Tab "ALL", order 1, settings (or the file named on the command line), the
+    //    default file, the load.
+    if (!m_options.teamFile.isEmpty())
+        m_list->files().startWith(m_options.teamFile);
     m_list->startUp();
     m_window->setListOrder(m_list->order());
     // 8. The splash window; 9. the first-time notice when the default file is new.
@@ -318,9 +321,11 @@ void DisplayOrvande::openWebSite()
     (void)g.ui.openUrl(settings::webSiteAddress());
 }
 
-int DISPLAYORVANDE(Globals &g)
+int DISPLAYORVANDE(Globals &g, const QString &teamFile)
 {
-    DisplayOrvande program(g);
+    DisplayOrvande::Options options;
+    options.teamFile = teamFile;
+    DisplayOrvande program(g, options);
     program.start();
     return program.exec();
 }

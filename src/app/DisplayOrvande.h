@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <deque>
 #include <functional>
@@ -27,6 +28,7 @@ public:
     struct Options
     {
         int splashTimeoutMs = 12000;   // the splash window's timer
+        QString teamFile;              // from the command line: opened in place of the remembered one
     };
 
     explicit DisplayOrvande(Globals &g);
@@ -76,7 +78,8 @@ private:
     bool m_finished = false;
 };
 
-// The program's main procedure with the real timings: start-up, event loop, close.
-int DISPLAYORVANDE(Globals &g);
+// The program's main procedure with the real timings: start-up, event loop, close. A
+// teamFile given opens in place of the remembered one.
+int DISPLAYORVANDE(Globals &g, const QString &teamFile = QString());
 
 }  // namespace tvm

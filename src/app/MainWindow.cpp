@@ -20,6 +20,7 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPainter>
 #include <QRadioButton>
@@ -132,7 +133,7 @@ void MainWindow::buildMenus()
         {"FILEOPEN", QStringLiteral("&Open Existing Team File ...\tCtrl O"), "Ctrl+O", &MainWindow::fileOpenRequested},
         {"FILESAVEAS", QStringLiteral("&Save Team File As ...\tCtrl S"), "Ctrl+S", &MainWindow::fileSaveAsRequested},
         {"", QString(), "", nullptr},
-        {"FILEEXIT", QStringLiteral("E&xit"), "", &MainWindow::exitRequested},
+        {"FILEEXIT", QStringLiteral("E&xit"), "Ctrl+Q", &MainWindow::exitRequested},
     });
 
     QMenu *round = menuBar()->addMenu(QStringLiteral("&Match"));
@@ -152,7 +153,7 @@ void MainWindow::buildMenus()
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("HELP"));
     addItems(help, {
-        {"", QStringLiteral("&How to Use Tavimar..."), "", &MainWindow::helpContentsRequested},
+        {"", QStringLiteral("&How to Use Tavimar..."), "F1", &MainWindow::helpContentsRequested},
         {"", QStringLiteral("&Search Tavimar Help..."), "", &MainWindow::helpSearchRequested},
         {"", QString(), "", nullptr},
         {"HELPABOUT", QStringLiteral("&About Tavimar..."), "", &MainWindow::aboutRequested},
@@ -160,6 +161,27 @@ void MainWindow::buildMenus()
         {"WEBSITE", QStringLiteral("&Go to ") + settings::webSiteName() + QStringLiteral("..."), "",
          &MainWindow::webSiteRequested},
     });
+
+    // Moving between the name tabs from anywhere in the window, as tabbed windows do; these
+    // keys are in no menu, so the menus keep their items.
+    const auto addTabMove = [this](const char *name, const char *keys, const char *pageKeys, int step) {
+        auto *move = new QAction(this);
+        move->setObjectName(QLatin1String(name));
+        move->setShortcuts({QKeySequence(QLatin1String(keys)), QKeySequence(QLatin1String(pageKeys))});
+        move->setShortcutContext(Qt::WindowShortcut);
+        addAction(move);
+        connect(move, &QAction::triggered, this, [this, step] { moveTab(step); });
+    };
+    addTabMove("NEXTTAB", "Ctrl+Tab", "Ctrl+PgDown", 1);
+    addTabMove("PREVIOUSTAB", "Ctrl+Shift+Tab", "Ctrl+PgUp", -1);
+}
+
+void MainWindow::moveTab(int step)
+{
+    // Round the sheet, from the last name tab on to "ALL"; the change is the user's own.
+    const int count = SHEET->count();
+    if (count > 1)
+        SHEET->setCurrentIndex((SHEET->currentIndex() + step + count) % count);
 }
 
 QToolButton *MainWindow::makeRosterButton(const char *name, const QString &text, const QString &tip,
@@ -221,6 +243,7 @@ void MainWindow::buildControls()
     GOLFLIST->header()->setStretchLastSection(false);
     GOLFLIST->header()->setSectionsMovable(false);
     GOLFLIST->installEventFilter(this);
+    GOLFLIST->viewport()->installEventFilter(this);
     GOLFLIST->setItemDelegate(new IndentDelegate(GOLFLIST));
 
     ROSTERLIST = new QLabel(QStringLiteral("Player List"), central);
@@ -476,7 +499,19 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
                 QMetaObject::invokeMethod(this, [this] { Q_EMIT deleteRosterRequested(); }, Qt::QueuedConnection);
                 return true;
             }
+            // Enter edits the highlighted roster, as Edit Match Roster does.
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && selectedRow() > 0) {
+                QMetaObject::invokeMethod(this, [this] { Q_EMIT editRosterRequested(); }, Qt::QueuedConnection);
+                return true;
+            }
         }
+    }
+    if (GOLFLIST != nullptr && watched == GOLFLIST->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        // So does a double click on a row; its first press has made that row the current roster.
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && GOLFLIST->indexAt(mouse->position().toPoint()).isValid()
+            && selectedRow() > 0)
+            QMetaObject::invokeMethod(this, [this] { Q_EMIT editRosterRequested(); }, Qt::QueuedConnection);
     }
     return QMainWindow::eventFilter(watched, event);
 }

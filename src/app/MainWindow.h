@@ -92,6 +92,7 @@ protected:
 
 private:
     void buildMenus();
+    void moveTab(int step);         // the next (1) or previous (-1) tab, round the sheet
     void buildControls();
     QToolButton *makeRosterButton(const char *name, const QString &text, const QString &tip,
                                   const QString &icon);

@@ -1,5 +1,6 @@
-// The program entry: the application object, the fonts, the system UI, the globals, and
-// the main procedure.
+// The program entry: the command line, the application object, the fonts, the system UI,
+// the globals, and the main procedure.
+#include "CommandLine.h"
 #include "DisplayOrvande.h"
 
 #include "ui/Fonts.h"
@@ -10,17 +11,51 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
+namespace {
+
+QStringList argumentsOf(int argc, char *argv[])
+{
+    QStringList out;
+    for (int i = 0; i < argc; ++i)
+        out << QString::fromLocal8Bit(argv[i]);
+    return out;
+}
+
+void print(const tvm::CommandLine &line)
+{
+    std::fputs(line.output.toLocal8Bit().constData(), stdout);
+    std::fputs(line.error.toLocal8Bit().constData(), stderr);
+}
+
+}  // namespace
+
 int main(int argc, char *argv[])
 {
+    // --help, --version and a line not understood need no display, so they are answered
+    // before the application exists; a line with Qt's own options (-style, -platform, ...)
+    // waits for the application, which takes those out first.
+    const tvm::CommandLine early = tvm::parseCommandLine(argumentsOf(argc, argv));
+    if (!early.run && !early.forQt) {
+        print(early);
+        return early.exitCode;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavimar"));
     QApplication::setApplicationVersion(QStringLiteral(TVM_VERSION_STRING));
     QGuiApplication::setDesktopFileName(QStringLiteral("example.tavimar.Tavimar"));
+    const tvm::CommandLine line = tvm::parseCommandLine(QCoreApplication::arguments());
+    if (!line.run) {
+        print(line);
+        return line.exitCode;
+    }
     // The main procedure ends the run itself, after Exit or the main window's close.
     QApplication::setQuitOnLastWindowClosed(false);
     tvm::installFontSubstitutions();
 
     tvm::QtSystemUi ui;
     tvm::Globals g(ui);
-    return tvm::DISPLAYORVANDE(g);
+    return tvm::DISPLAYORVANDE(g, line.teamFile);
 }

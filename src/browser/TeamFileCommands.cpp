@@ -41,8 +41,9 @@ QString TeamFileCommands::resolvedTeamFile()
 
 void TeamFileCommands::rememberCurrentFile()
 {
+    // The settings hold the absolute path, so a start from any folder finds the same file.
     // Rewriting the same name would only cost a synced write of the settings file.
-    const QString remembered = withoutTrailingBlanks(g.RSKFILE);
+    const QString remembered = resolvedTeamFile();
     if (settings::readCurrentFile() == remembered || settings::writeCurrentFile(remembered) || m_settingsWarned)
         return;
     // Told once a run: the coach learns the file will not come back by itself.
@@ -74,12 +75,41 @@ bool TeamFileCommands::makeTeamFile()
     return true;
 }
 
+void TeamFileCommands::startWith(const QString &file)
+{
+    m_startFile = file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
+}
+
+// Earlier versions remembered the default file by its bare name, which meant the file in
+// whatever folder the program was started from. Such a name is taken from the current
+// folder; when no file of that name is there but one is in the home folder, where a start
+// from the desktop's menu made it, that one is meant.
+QString TeamFileCommands::rememberedPath(const QString &remembered)
+{
+    const QString here = QFileInfo(remembered).absoluteFilePath();
+    if (QFileInfo(remembered).isAbsolute())
+        return here;
+    const QString home = QFileInfo(QDir::home(), remembered).absoluteFilePath();
+    const QFileInfo there(here);
+    return !there.exists() && !there.isSymLink() && QFileInfo::exists(home) ? home : here;
+}
+
 void TeamFileCommands::chooseStartUpFile()
 {
-    g.RSKFILE = settings::readCurrentFile();
     g.NEWFILE = 0;
-    if (!isBlankText(g.RSKFILE))
+    if (!m_startFile.isEmpty()) {
+        g.RSKFILE = m_startFile;
+        m_startFile.clear();
         return;
+    }
+    g.RSKFILE = settings::readCurrentFile();
+    if (!isBlankText(g.RSKFILE)) {
+        // The title keeps the name as remembered; the file it means is found here, once,
+        // and the load remembers that file's absolute path once it has opened.
+        m_resolvedName = withoutTrailingBlanks(g.RSKFILE);
+        m_resolvedPath = rememberedPath(m_resolvedName);
+        return;
+    }
     g.RSKFILE = QStringLiteral("team1.tvm");
     g.ORVANDE.setName(resolvedTeamFile());
     const FileResult opened = g.ORVANDE.open(OpenMode::Default);

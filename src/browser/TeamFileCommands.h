@@ -22,16 +22,22 @@ public:
     void fileNew();                // New Team File: a new, empty team file, then loaded
     void fileOpen();               // Open Existing Team File: the chosen file loaded
     void fileSaveAs();             // Save Team File As: a copy of the file in use, then loaded
+    // The file named on the command line: the start-up loads it in place of the remembered
+    // one, and one that does not open is reported and followed by New Team File, as a
+    // remembered one is. A relative name is taken from the current folder.
+    void startWith(const QString &file);
 
     static QString fileFilter();   // "Tavimar|*.tvm|ALL|*.*"
 
 private:
     // The list's start-up and load use these.
     friend class MatchList;
-    // g.RSKFILE from the settings, or else the default "team1.tvm", made when missing.
+    // g.RSKFILE from the command line, else from the settings, or else the default
+    // "team1.tvm", made when missing.
     void chooseStartUpFile();
+    static QString rememberedPath(const QString &remembered);   // an older bare name made absolute
     QString resolvedTeamFile();    // g.RSKFILE as an absolute path
-    void rememberCurrentFile();    // the settings name g.RSKFILE for the next start
+    void rememberCurrentFile();    // the settings name g.RSKFILE's absolute path for the next start
     void offerNewFile();           // after a failed open: New Team File, posted, proposing a free name
 
     bool makeTeamFile();           // the file under g.RSKFILE with its header record; false: reported
@@ -50,6 +56,7 @@ private:
     bool m_settingsWarned = false;    // an unwritable settings file was told of
     QString m_resolvedName;
     QString m_resolvedPath;
+    QString m_startFile;              // from the command line, absolute; "" for the remembered one
 };
 
 }  // namespace tvm

@@ -56,7 +56,7 @@ private Q_SLOTS:
         QCOMPARE(f.g.NEWFILE, std::uint8_t(1));
         QCOMPARE(f.g.RSKFILE, QStringLiteral("team1.tvm"));
         QCOMPARE(f.view.title, titleFor(QStringLiteral("team1.tvm")));
-        QCOMPARE(settings::readCurrentFile(), QStringLiteral("team1.tvm"));
+        QCOMPARE(settings::readCurrentFile(), path(QStringLiteral("team1.tvm")));   // by its absolute path
         QVERIFY(f.g.ORVANDE.isOpen());
         QVERIFY(f.list.allEntries().empty());
         QCOMPARE(f.view.tabs, strs({"ALL"}));
@@ -121,6 +121,9 @@ private Q_SLOTS:
         Fixture f;
         f.list.startUp();
         QVERIFY(QDir().rmdir(settings::iniPath()));
+        // QSettings keeps the name it could not write in its process-wide cache; a blank one
+        // written over it leaves the next test without a remembered file.
+        QVERIFY(settings::writeCurrentFile(QString()));
         QCOMPARE(f.captions(), QStringList{QStringLiteral("Can't Save Settings")});
         QVERIFY(f.ui.messages.front().text.contains(settings::iniPath()));
         // The load goes on all the same.
@@ -295,7 +298,7 @@ private Q_SLOTS:
         QVERIFY(f.ui.messages.front().text.endsWith(QStringLiteral(" is not a Tavimar team file and is not replaced.")));
         QCOMPARE(f.g.RSKFILE, QStringLiteral("team1.tvm"));
         QCOMPARE(f.view.title, titleFor(QStringLiteral("team1.tvm")));
-        QCOMPARE(settings::readCurrentFile(), QStringLiteral("team1.tvm"));
+        QCOMPARE(settings::readCurrentFile(), path(QStringLiteral("team1.tvm")));   // by its absolute path
         QVERIFY(f.g.ORVANDE.isOpen());
         QCOMPARE(names(f.list.allEntries()), (strs({"JV", "Varsity"})));
         QVERIFY(QFileInfo(target).isDir());

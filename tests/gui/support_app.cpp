@@ -237,10 +237,11 @@ void Session::remember(const QString &teamFile)
 
 QString Session::remembered() const { return settings::readCurrentFile(); }
 
-void Session::start()
+void Session::start(const QString &teamFile)
 {
     DisplayOrvande::Options options;
     options.splashTimeoutMs = 150;
+    options.teamFile = teamFile;
     app = std::make_unique<DisplayOrvande>(*g, options);
     app->start();
 }

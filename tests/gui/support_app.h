@@ -108,8 +108,9 @@ public:
     QString remembered() const;                    // reads it back ("" when absent)
     QString settingsFile() const;
 
-    // The start-up (splash shortened); returns when the main window takes events.
-    void start();
+    // The start-up (splash shortened), with teamFile as on the command line when one is
+    // given; returns when the main window takes events.
+    void start(const QString &teamFile = QString());
     // Exit through the menu, as the user would end the run.
     void exit();
 

@@ -61,7 +61,7 @@ void TestMainWindow::menuItems_data()
     row("FILENEW", "&New Team File...\tCtrl F", "Ctrl+F");
     row("FILEOPEN", "&Open Existing Team File ...\tCtrl O", "Ctrl+O");
     row("FILESAVEAS", "&Save Team File As ...\tCtrl S", "Ctrl+S");
-    row("FILEEXIT", "E&xit", "");
+    row("FILEEXIT", "E&xit", "Ctrl+Q");
     row("ROUNDNEW", "&New Match Roster\tCtrl N", "Ctrl+N");
     row("EDIT", "Edit Match Roster\tCtrl E", "Ctrl+E");
     row("COPY", "Copy Match Roster\tCtrl C", "Ctrl+C");

@@ -158,13 +158,17 @@ private Q_SLOTS:
 void TestOpenFailures::corpus_data()
 {
     QTest::addColumn<int>("index");
-    for (std::size_t i = 0; i < cases().size(); ++i)
-        QTest::newRow(cases()[i].name) << static_cast<int>(i);
+    QTest::addColumn<bool>("commandLine");   // named on the command line, else remembered
+    for (std::size_t i = 0; i < cases().size(); ++i) {
+        QTest::addRow("%s", cases()[i].name) << static_cast<int>(i) << false;
+        QTest::addRow("%s, on the command line", cases()[i].name) << static_cast<int>(i) << true;
+    }
 }
 
 void TestOpenFailures::corpus()
 {
     QFETCH(int, index);
+    QFETCH(bool, commandLine);
     const Case &c = cases()[static_cast<std::size_t>(index)];
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
@@ -177,11 +181,20 @@ void TestOpenFailures::corpus()
     const bool somethingThere = info.exists();   // a link to nothing names a file moved away
     const bool wasFile = info.isFile();
     const QByteArray before = info.isFile() ? contents(file) : QByteArray();
-    s.remember(file);
     // Every box is answered with its default button, every proposed name is taken.
     s.ui.acceptProposedSaveNames = true;
 
-    s.start();
+    // On the command line the file is named as typed in its folder, in place of a sound
+    // file the settings remember.
+    const QString remembered = s.path(QStringLiteral("remembered.tvm"));
+    if (commandLine) {
+        QVERIFY(writeStampedTeamFile(remembered, fortyRosters()));
+        s.remember(remembered);
+        s.start(QStringLiteral("team1.tvm"));
+    } else {
+        s.remember(file);
+        s.start();
+    }
     QTRY_VERIFY_WITH_TIMEOUT(!s.ui.fileDialogs.empty() || !c.reason, 5000);
     QTest::qWait(50);
     if (holder) {
@@ -213,6 +226,7 @@ void TestOpenFailures::corpus()
         QCOMPARE(s.list()->model()->rowCount(), 0);
     } else {
         QVERIFY2(s.ui.fileDialogs.empty(), qPrintable(captions.join(QLatin1Char('\n'))));
+        QCOMPARE(s.g->ORVANDE.name(), file);
         // Every roster is listed, or the coach is told some could not be read.
         if (s.list()->model()->rowCount() < static_cast<int>(rosters)) {
             QVERIFY2(!s.ui.messages.empty() && s.ui.messages.back().caption == QLatin1String("Damaged Team File"),
@@ -229,6 +243,8 @@ void TestOpenFailures::corpus()
         else
             QCOMPARE(liveRosters(file).size(), rosters);
     }
+    if (commandLine)
+        QCOMPARE(liveRosters(remembered).size(), rosters);
 }
 
 // A second copy of the program is told the file is in use, cancels the Create dialog and is

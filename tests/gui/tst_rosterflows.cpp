@@ -112,6 +112,17 @@ void clickButtonNamed(MainWindow &w, const char *name)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
+// The start on the two rosters of file, with the window active and the focus in the list, as
+// the coach finds it for the keyboard.
+void startForTheKeyboard(Session &s, const QString &file)
+{
+    QVERIFY(writeStampedTeamFile(file, twoRosters()));
+    s.start();
+    QApplication::setActiveWindow(&s.window());
+    QVERIFY(QTest::qWaitForWindowActive(&s.window()));
+    s.list()->setFocus();
+}
+
 }  // namespace
 
 class TestRosterFlows final : public QObject
@@ -143,6 +154,10 @@ private Q_SLOTS:
     void insertAndDeleteKeysInTheList();
     void shortcutsFromTheList_data();
     void shortcutsFromTheList();
+    void enterOrDoubleClickEditsTheRow_data();
+    void enterOrDoubleClickEditsTheRow();
+    void tabKeysGoRoundTheSheet();
+    void helpAndExitKeys();
     void selectionTabsAndOrder();
     void helpAboutAndWebSite();
     void printReturnsToAllAndTheFirstRow();
@@ -947,11 +962,7 @@ void TestRosterFlows::shortcutsFromTheList()
     QFETCH(QString, window);
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    QVERIFY(writeStampedTeamFile(file, twoRosters()));
-    s.start();
-    QApplication::setActiveWindow(&s.window());
-    QVERIFY(QTest::qWaitForWindowActive(&s.window()));
-    s.list()->setFocus();
+    startForTheKeyboard(s, file);
     QVERIFY(s.list()->hasFocus());
 
     // The menu shortcuts reach their commands while the list has the focus (the list's own
@@ -961,6 +972,100 @@ void TestRosterFlows::shortcutsFromTheList()
     QTRY_VERIFY(s.modals.done());
     QCOMPARE(liveRosters(file).size(), std::size_t(2));
     QCOMPARE(s.list()->model()->rowCount(), 2);
+}
+
+void TestRosterFlows::enterOrDoubleClickEditsTheRow_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Enter") << QStringLiteral("Return");
+    QTest::newRow("keypad Enter") << QStringLiteral("Enter");
+    QTest::newRow("double click") << QStringLiteral("double click");
+}
+
+// Enter or a double click on a row opens that roster in the form, as Edit Match Roster does.
+void TestRosterFlows::enterOrDoubleClickEditsTheRow()
+{
+    QFETCH(QString, how);
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    startForTheKeyboard(s, file);
+    QTreeView *list = s.list();
+    QCOMPARE(s.selectedRow(), 1);   // Bravo; the second row is Delta
+
+    QString shown;
+    s.modals.expect(QStringLiteral("Edit Game Roster"), [&shown](QWidget *form) {
+        shown = readRosterForm(form).name;
+        cancelForm(form);
+    });
+    const QPoint second = list->visualRect(list->model()->index(1, 0)).center();
+    if (how == QLatin1String("double click")) {
+        // As a mouse gives it: the first click selects the row, the second edits it.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
+    } else {
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, how == QLatin1String("Enter") ? Qt::Key_Enter : Qt::Key_Return,
+                        how == QLatin1String("Enter") ? Qt::KeypadModifier : Qt::NoModifier);
+    }
+    QTRY_VERIFY(s.modals.done());
+    QCOMPARE(shown, QStringLiteral("Delta"));
+    QCOMPARE(s.modals.seen, (QStringList{QStringLiteral("GOLFSPLASH"), QStringLiteral("Edit Game Roster")}));
+    QCOMPARE(liveRosters(file).size(), std::size_t(2));
+
+    // A double click below the last row is on no roster and opens nothing.
+    if (how == QLatin1String("double click")) {
+        const QPoint below(second.x(), list->visualRect(list->model()->index(1, 0)).bottom() + 40);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, below);
+        QTest::qWait(100);
+        QCOMPARE(s.modals.seen.size(), 2);
+    }
+}
+
+// Ctrl+Tab / Ctrl+PgDn and Ctrl+Shift+Tab / Ctrl+PgUp move between the name tabs, round the
+// sheet, wherever the focus is, and the list follows each tab.
+void TestRosterFlows::tabKeysGoRoundTheSheet()
+{
+    Session s;
+    startForTheKeyboard(s, s.path(QStringLiteral("team1.tvm")));
+    struct Step
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int tab;
+        QStringList rows;
+    };
+    const QStringList all{QStringLiteral("Bravo"), QStringLiteral("Delta")};
+    const Step steps[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 1, {QStringLiteral("Bravo")}},
+        {Qt::Key_PageDown, Qt::ControlModifier, 2, {QStringLiteral("Delta")}},
+        {Qt::Key_Tab, Qt::ControlModifier, 0, all},
+        {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, 2, {QStringLiteral("Delta")}},
+        {Qt::Key_PageUp, Qt::ControlModifier, 1, {QStringLiteral("Bravo")}},
+        {Qt::Key_PageUp, Qt::ControlModifier, 0, all},
+    };
+    for (const Step &step : steps) {
+        QTest::keyClick(s.list(), step.key, step.modifiers);
+        QCOMPARE(s.sheet()->currentIndex(), step.tab);
+        QCOMPARE(s.column(0), step.rows);
+        QCOMPARE(s.app->list().activeIsAll(), step.tab == 0);
+    }
+    // From the order buttons as well.
+    s.window().findChild<QRadioButton *>(QStringLiteral("LBCOURSE"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(s.sheet()->currentIndex(), 1);
+    QVERIFY(s.ui.messages.empty());
+}
+
+void TestRosterFlows::helpAndExitKeys()
+{
+    Session s;
+    startForTheKeyboard(s, s.path(QStringLiteral("team1.tvm")));
+    QTest::keyClick(s.list(), Qt::Key_F1);
+    QCOMPARE(s.ui.helpTopics, QStringList{QString()});   // the contents, as the menu item opens them
+    QVERIFY(!s.app->loopEnded());
+    QTest::keyClick(s.list(), Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(s.app->loopEnded());
 }
 
 void TestRosterFlows::selectionTabsAndOrder()

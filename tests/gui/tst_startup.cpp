@@ -4,6 +4,8 @@
 #include "teamdata/Backups.h"
 
 #include <QDir>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include "browser/MatchList.h"
 
@@ -50,6 +52,9 @@ private Q_SLOTS:
     void firstStartCreatesTheDefaultFile();
     void startWithExistingDefaultFile();
     void rememberedFileThatIsGone();
+    void rememberedBareName_data();
+    void rememberedBareName();
+    void fileOnTheCommandLine();
     void loadPurgesDeletedRecords();
     void newTeamFile();
     void newTeamFileCancelled();
@@ -72,7 +77,7 @@ void TestStartup::firstStartCreatesTheDefaultFile()
     QVERIFY(hasHeaderRecord(s.path(QStringLiteral("team1.tvm"))));
     QCOMPARE(readTeamFile(s.path(QStringLiteral("team1.tvm"))).size(), std::size_t(1));
     QCOMPARE(s.window().windowTitle(), titleFor(QStringLiteral("team1.tvm")));
-    QCOMPARE(s.remembered(), QStringLiteral("team1.tvm"));
+    QCOMPARE(s.remembered(), s.path(QStringLiteral("team1.tvm")));   // by its absolute path
     QCOMPARE(s.list()->model()->rowCount(), 0);
     QCOMPARE(s.tabs(), QStringList{QStringLiteral("ALL")});
     QCOMPARE(s.g->NEWFILE, 0);
@@ -92,7 +97,7 @@ void TestStartup::startWithExistingDefaultFile()
 
     QCOMPARE(s.modals.seen, QStringList{QStringLiteral("GOLFSPLASH")});
     QCOMPARE(s.window().windowTitle(), titleFor(QStringLiteral("team1.tvm")));
-    QCOMPARE(s.remembered(), QStringLiteral("team1.tvm"));
+    QCOMPARE(s.remembered(), s.path(QStringLiteral("team1.tvm")));   // by its absolute path
     QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Bravo"), QStringLiteral("Delta"),
                                        QStringLiteral("Kilo")}));
     QCOMPARE(s.tabs(), (QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo"), QStringLiteral("Delta")}));
@@ -126,6 +131,75 @@ void TestStartup::rememberedFileThatIsGone()
     QVERIFY(!QFile::exists(s.path(QStringLiteral("team1.tvm"))));
     QCOMPARE(s.remembered(), s.path(QStringLiteral("gone.tvm")));
     QCOMPARE(s.modals.seen, QStringList{QStringLiteral("GOLFSPLASH")});
+}
+
+void TestStartup::rememberedBareName_data()
+{
+    QTest::addColumn<QString>("where");   // the folder the remembered file is in
+    QTest::newRow("in the current folder") << QStringLiteral("here");
+    QTest::newRow("only in the home folder") << QStringLiteral("home");
+    QTest::newRow("in neither") << QString();
+}
+
+// Earlier versions remembered the default file by its bare name; it is found and remembered
+// again by its absolute path, and the title shows the name as it was remembered.
+void TestStartup::rememberedBareName()
+{
+    QFETCH(QString, where);
+    Session s;
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    const auto restore = qScopeGuard([&] { qputenv("HOME", oldHome); });
+    const QString here = s.path(QStringLiteral("team1.tvm"));
+    const QString inHome = QDir(home.path()).filePath(QStringLiteral("team1.tvm"));
+    if (!where.isEmpty())
+        QVERIFY(writeStampedTeamFile(where == QLatin1String("here") ? here : inHome, threeRosters()));
+    s.remember(QStringLiteral("team1.tvm"));
+    s.start();
+
+    QCOMPARE(s.window().windowTitle(), titleFor(QStringLiteral("team1.tvm")));
+    if (where.isEmpty()) {
+        // Nothing is guessed: the coach hears why, the Create dialog follows, and the name
+        // stays as it was until a file has opened.
+        QTRY_COMPARE(s.ui.fileDialogs.size(), std::size_t(1));
+        QCOMPARE(s.ui.messages.front().caption, QStringLiteral("Team File Not Opened"));
+        QVERIFY(s.ui.messages.front().text.contains(here));
+        QCOMPARE(s.remembered(), QStringLiteral("team1.tvm"));
+        QVERIFY(!QFile::exists(here) && !QFile::exists(inHome));
+        return;
+    }
+    const QString opened = where == QLatin1String("here") ? here : inHome;
+    QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Bravo"), QStringLiteral("Delta")}));
+    QCOMPARE(s.g->ORVANDE.name(), opened);
+    QCOMPARE(s.remembered(), opened);
+    QVERIFY(s.ui.messages.empty());
+    QVERIFY(s.ui.fileDialogs.empty());
+}
+
+// A team file named on the command line opens in place of the remembered one; a relative
+// name is taken from the current folder, and the file is remembered for the next start.
+// (The command line's files that do not open are in tst_openfailures.)
+void TestStartup::fileOnTheCommandLine()
+{
+    Session s;
+    const QString remembered = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeStampedTeamFile(remembered, threeRosters()));
+    s.remember(remembered);
+    QVERIFY(QDir().mkdir(QStringLiteral("season 2")));   // in the session's current folder
+    const QString given = s.path(QStringLiteral("season 2/club.tvm"));
+    QVERIFY(writeStampedTeamFile(given, {{QStringLiteral("Zeta"), QStringLiteral("Lions"),
+                                          storedDate(QStringLiteral("6/1/24")), QString(), QString(), 0, {}}}));
+    s.start(QStringLiteral("season 2/club.tvm"));
+
+    QCOMPARE(s.window().windowTitle(), titleFor(given));
+    QCOMPARE(s.column(0), QStringList{QStringLiteral("Zeta")});
+    QCOMPARE(s.tabs(), (QStringList{QStringLiteral("ALL"), QStringLiteral("Zeta")}));
+    QCOMPARE(s.remembered(), given);
+    QVERIFY(s.ui.messages.empty());
+    QVERIFY(s.ui.fileDialogs.empty());
+    QCOMPARE(s.modals.seen, QStringList{QStringLiteral("GOLFSPLASH")});
+    QCOMPARE(readTeamFile(remembered).size(), std::size_t(4));
 }
 
 void TestStartup::loadPurgesDeletedRecords()
