@@ -202,6 +202,15 @@ bool DisplayOrvande::saveEditedRoster(bool newForm)
     }
 }
 
+void DisplayOrvande::showSavedRoster()
+{
+    const std::int64_t saved = m_list->currentPointer();
+    m_list->TOTALS();
+    m_list->DISPLAYSELECTION();
+    m_window->focusList();
+    m_list->highlight(saved);
+}
+
 void DisplayOrvande::newRoster()
 {
     // The roster saved is the one highlighted afterwards; after Cancel the one that was.
@@ -232,11 +241,7 @@ void DisplayOrvande::editRoster()
     }
     EDITROUND(g, *m_players);
     if (g.SAVEROUND == 1 && saveEditedRoster(false)) {
-        const std::int64_t saved = m_list->currentPointer();
-        m_list->TOTALS();
-        m_list->DISPLAYSELECTION();
-        m_window->focusList();
-        m_list->highlight(saved);
+        showSavedRoster();
     } else {
         // Fetches the stored roster again, so nothing typed into the form stays in GLF.
         m_list->DISPLAYSELECTION();
@@ -257,11 +262,7 @@ void DisplayOrvande::copyRoster()
         return;
     EDITROUND(g, *m_players);
     if (g.SAVEROUND == 1 && saveEditedRoster(false)) {
-        const std::int64_t saved = m_list->currentPointer();
-        m_list->TOTALS();
-        m_list->DISPLAYSELECTION();
-        m_window->focusList();
-        m_list->highlight(saved);
+        showSavedRoster();
     } else {
         (void)m_list->DELETEPENDINGADD();
         if (!m_list->allEntries().empty())

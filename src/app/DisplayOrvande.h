@@ -61,6 +61,9 @@ private:
     void deleteRoster();
     void printRoster();
     bool saveEditedRoster(bool newForm);  // false: the coach gave up after a refused save
+    // After an edited or copied roster is saved: the totals, and the saved roster highlighted
+    // in the list of its tab.
+    void showSavedRoster();
     void openWebSite();
     void exitLoop();
     void showMaximisedAndWait();
