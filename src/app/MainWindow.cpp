@@ -1,8 +1,10 @@
 #include "MainWindow.h"
 
 #include "browser/MatchTableModel.h"
+#include "ui/AccessibleNames.h"
 #include "ui/DialogUnits.h"
 #include "ui/Fonts.h"
+#include "ui/ReadableColour.h"
 #include "core/Settings.h"
 
 #include <QAbstractItemModel>
@@ -79,11 +81,10 @@ private:
     int &m_counter;
 };
 
-void paintNavy(QWidget *w)
+// The captions lie over the sheet: its page is what they are read against.
+void paintNavy(QWidget *w, const QTabWidget *sheet)
 {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, kNavy);
-    w->setPalette(p);
+    setFixedTextColourOnSheet(w, kNavy, sheet);
 }
 
 }  // namespace
@@ -227,7 +228,7 @@ void MainWindow::buildControls()
     LISTTITLE = new QLabel(QStringLiteral("Match Listing"), central);
     LISTTITLE->setObjectName(QStringLiteral("LISTTITLE"));
     LISTTITLE->setFont(layoutFont(Face::Heading, 14, true, true));
-    paintNavy(LISTTITLE);
+    paintNavy(LISTTITLE, SHEET);
 
     GOLFLIST = new QTreeView(central);
     GOLFLIST->setObjectName(QStringLiteral("GOLFLIST"));
@@ -245,11 +246,12 @@ void MainWindow::buildControls()
     GOLFLIST->installEventFilter(this);
     GOLFLIST->viewport()->installEventFilter(this);
     GOLFLIST->setItemDelegate(new IndentDelegate(GOLFLIST));
+    nameByLabel(LISTTITLE, GOLFLIST);
 
     ROSTERLIST = new QLabel(QStringLiteral("Player List"), central);
     ROSTERLIST->setObjectName(QStringLiteral("ROSTERLIST"));
     ROSTERLIST->setFont(layoutFont(Face::Window, 11, true, true));
-    paintNavy(ROSTERLIST);
+    paintNavy(ROSTERLIST, SHEET);
 
     PLAYERLIST = new QListView(central);
     PLAYERLIST->setObjectName(QStringLiteral("PLAYERLIST"));
@@ -257,19 +259,21 @@ void MainWindow::buildControls()
     PLAYERLIST->setEditTriggers(QAbstractItemView::NoEditTriggers);
     PLAYERLIST->setSelectionMode(QAbstractItemView::SingleSelection);
     PLAYERLIST->viewport()->installEventFilter(this);
+    nameByLabel(ROSTERLIST, PLAYERLIST);
 
     TOTSTATS = new QLabel(QStringLiteral("The Tavimar"), central);
     TOTSTATS->setObjectName(QStringLiteral("TOTSTATS"));
     TOTSTATS->setFont(layoutFont(Face::Heading, 11, true));
-    paintNavy(TOTSTATS);
+    paintNavy(TOTSTATS, SHEET);
 
     LISTBY = new QLabel(QStringLiteral("List By:"), central);
     LISTBY->setObjectName(QStringLiteral("LISTBY"));
     LISTBY->setFont(layoutFont(Face::Heading, 14, true));
-    paintNavy(LISTBY);
+    paintNavy(LISTBY, SHEET);
 
     LISTBYSCORE = new QWidget(central);
     LISTBYSCORE->setObjectName(QStringLiteral("LISTBYSCORE"));
+    nameByLabel(LISTBY, LISTBYSCORE);
     LBCOURSE = new QRadioButton(QStringLiteral("Roster Name"), LISTBYSCORE);
     LBCOURSE->setObjectName(QStringLiteral("LBCOURSE"));
     LBSCORE = new QRadioButton(QStringLiteral("Opponent"), LISTBYSCORE);

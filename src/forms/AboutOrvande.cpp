@@ -4,6 +4,7 @@
 #include "WindowRequest.h"
 
 #include "ui/Fonts.h"
+#include "ui/ReadableColour.h"
 #include "core/Settings.h"
 #include "core/SystemUi.h"
 #include "teamdata/Globals.h"
@@ -56,9 +57,7 @@ void ABOUTORVANDE(Globals &g)
     auto *link = new QPushButton(settings::webSiteText(), &about);
     link->setObjectName(QStringLiteral("LINK"));
     link->setFont(layoutFont(Face::Window, 12, true));
-    QPalette p = link->palette();
-    p.setColor(QPalette::ButtonText, redColour);
-    link->setPalette(p);
+    setFixedTextColour(link, redColour, Ground::ButtonFace);
     link->setAutoDefault(false);
     layout.add(link, 53, 110, 150, 0);
 

@@ -1,11 +1,11 @@
 #include "LayoutTable.h"
 
 #include "core/SystemUi.h"
+#include "ui/ReadableColour.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMargins>
-#include <QPalette>
 #include <QScreen>
 #include <QWidget>
 
@@ -32,11 +32,8 @@ QLabel *textControl(QWidget *parent, const QString &text, const QFont &font, con
 {
     auto *label = new QLabel(text, parent);
     label->setFont(font);
-    if (colour.isValid()) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, colour);
-        label->setPalette(p);
-    }
+    if (colour.isValid())
+        setFixedTextColour(label, colour);
     return label;
 }
 

@@ -38,7 +38,8 @@ private:
     std::vector<Row> m_rows;
 };
 
-// A text control of a layout: its own font and, when given, its own text colour.
+// A text control of a layout: its own font and, when given, its own text colour (made
+// readable on a dark colour scheme).
 QLabel *textControl(QWidget *parent, const QString &text, const QFont &font,
                     const QColor &colour = QColor());
 
@@ -59,7 +60,7 @@ QWidget *ownerWindow(const SystemUi &ui);
 inline constexpr Qt::WindowFlags boxWindowFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
     | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
-// The colours the layouts name.
+// The colours the layouts name, as they are drawn on a light window.
 inline const QColor navyColour{0, 0, 128};
 inline const QColor darkRedColour{128, 0, 0};
 inline const QColor redColour{255, 0, 0};

@@ -4,7 +4,9 @@
 #include "LayoutTable.h"
 
 #include "browser/PlayerList.h"
+#include "ui/AccessibleNames.h"
 #include "ui/Fonts.h"
+#include "ui/ReadableColour.h"
 #include "core/SystemUi.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
@@ -36,18 +38,23 @@
 namespace tvm {
 namespace {
 
-// The position rows of the grid in screen order: record row, label, y.
+// The position rows of the grid in screen order: record row, label, y, and the row's name as
+// a screen reader speaks it (the three bench rows told apart, the captain spelt out).
 struct GridRow
 {
     int record;
     const char *label;
     double y;
+    const char *spoken;
 };
 constexpr GridRow kGridRows[] = {
-    {1, "Libero:", 74},    {2, "Setter:", 86},      {3, "Setter/B:", 98},  {4, "Outside:", 110},
-    {5, "Outside/B:", 122}, {6, "Weakside:", 134},  {7, "Weakside/B:", 146}, {8, "Middle:", 158},
-    {9, "Middle/B:", 170}, {10, "Bench:", 182},     {11, "Bench:", 194},   {12, "Bench:", 206},
-    {14, "Captian:", 230},
+    {1, "Libero:", 74, "Libero"},         {2, "Setter:", 86, "Setter"},
+    {3, "Setter/B:", 98, "Setter/B"},     {4, "Outside:", 110, "Outside"},
+    {5, "Outside/B:", 122, "Outside/B"},  {6, "Weakside:", 134, "Weakside"},
+    {7, "Weakside/B:", 146, "Weakside/B"}, {8, "Middle:", 158, "Middle"},
+    {9, "Middle/B:", 170, "Middle/B"},    {10, "Bench:", 182, "Bench 1"},
+    {11, "Bench:", 194, "Bench 2"},       {12, "Bench:", 206, "Bench 3"},
+    {14, "Captian:", 230, "Captain"},
 };
 constexpr int kGames = 5;
 constexpr double kGameX[kGames] = {66, 140, 216, 291, 367};
@@ -62,11 +69,10 @@ QFont sans(double points, bool bold = false)
     return layoutFont(Face::Window, points, bold);
 }
 
-void setTextColour(QWidget *w, const QColor &colour)
+// A grid cell's name for a screen reader: its row and its game.
+QString placeName(const QString &row, int game)
 {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Text, colour);
-    w->setPalette(p);
+    return QObject::tr("%1, game %2").arg(row).arg(game);
 }
 
 // A line edit draws its text a pixel inside its contents on each side and clips it there, so
@@ -200,23 +206,29 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
     const QFont navyEntry = sans(9, true);
     std::vector<QWidget *> tabOrder;
 
-    layout.add(textControl(this, tr("Roster Name:"), prompt), 5, 10);
-    tabOrder.push_back(entry("GLF_COURSE", g.GLF.COURSE, 37, navyEntry, true));
-    layout.add(tabOrder.back(), 60, 10, 100, 9);
-    layout.add(textControl(this, tr("Opponent:"), prompt), 5, 25);
-    tabOrder.push_back(entry("GLF_CUST1", g.GLF.CUST1, 37, navyEntry, true));
-    layout.add(tabOrder.back(), 60, 25, 100, 9);
-    layout.add(textControl(this, tr("Date:"), prompt), 187, 10);
+    // Each prompt names the entry after it, also for a screen reader.
+    QLabel *lastPrompt = nullptr;
+    auto promptAt = [&](const QString &text, double x, double y) {
+        lastPrompt = textControl(this, text, prompt);
+        layout.add(lastPrompt, x, y);
+    };
+    auto entryAt = [&](QWidget *control, double x, double y, double w) {
+        nameByLabel(lastPrompt, control);
+        tabOrder.push_back(control);
+        layout.add(control, x, y, w, 9);
+    };
+    promptAt(tr("Roster Name:"), 5, 10);
+    entryAt(entry("GLF_COURSE", g.GLF.COURSE, 37, navyEntry, true), 60, 10, 100);
+    promptAt(tr("Opponent:"), 5, 25);
+    entryAt(entry("GLF_CUST1", g.GLF.CUST1, 37, navyEntry, true), 60, 25, 100);
+    promptAt(tr("Date:"), 187, 10);
     m_date = entry("GLF_DATE", g.GLF.DATE, 10, font(), false, Kind::Date);
     m_date->setToolTip(EntryValidator::dateHint());
-    tabOrder.push_back(m_date);
-    layout.add(m_date, 229, 10, 50, 9);
-    layout.add(textControl(this, tr("Score:"), prompt), 187, 25);
-    tabOrder.push_back(entry("GLF_SCORE", g.GLF.SCORE, 20, font(), false));
-    layout.add(tabOrder.back(), 229, 25, 50, 9);
-    layout.add(textControl(this, tr("Win/Loss:"), prompt), 187, 40);
-    tabOrder.push_back(entry("GLF_TEES", g.GLF.TEES, 20, navyEntry, true));
-    layout.add(tabOrder.back(), 229, 40, 50, 9);
+    entryAt(m_date, 229, 10, 50);
+    promptAt(tr("Score:"), 187, 25);
+    entryAt(entry("GLF_SCORE", g.GLF.SCORE, 20, font(), false), 229, 25, 50);
+    promptAt(tr("Win/Loss:"), 187, 40);
+    entryAt(entry("GLF_TEES", g.GLF.TEES, 20, navyEntry, true), 229, 40, 50);
 
     // The hint goes under the control it is about when there is one to show; it is drawn
     // over whatever lies below that control and lets clicks pass through to it.
@@ -249,8 +261,12 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
     tabOrder.push_back(tabs);
 
     const QFont head = sans(9, true);
-    for (int game = 1; game <= kGames; ++game)
-        layout.add(textControl(this, QString::number(game), head, navyColour), kHeadX[game - 1], kHeadY);
+    for (int game = 1; game <= kGames; ++game) {
+        // The heads lie over the sheet's page, which is what they are read against.
+        QLabel *number = textControl(this, QString::number(game), head);
+        setFixedTextColourOnSheet(number, navyColour, tabs);
+        layout.add(number, kHeadX[game - 1], kHeadY);
+    }
 
     const QFont rowLabel = sans(8, true);
     // Row labels are as high as their cells, their text centred on the cell's line.
@@ -263,8 +279,12 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
         QLabel *label = rowText(QString::fromLatin1(row.label));
         layout.add(label, kLabelX, row.y, layout.units().unitsX(label->sizeHint().width()) + 1, 10);
         for (int game = 1; game <= kGames; ++game) {
-            tabOrder.push_back(cell(row.record, game, players));
-            layout.add(tabOrder.back(), kGameX[game - 1], row.y, 71, 10);
+            QComboBox *box = cell(row.record, game, players);
+            // A cell is spoken by its place: its text is the player's name, which says nothing
+            // of where the player stands.
+            nameByPlace(box, placeName(QString::fromLatin1(row.spoken), game));
+            tabOrder.push_back(box);
+            layout.add(box, kGameX[game - 1], row.y, 71, 10);
         }
     }
     QLabel *scoreLabel = rowText(tr("Score:"));
@@ -272,6 +292,7 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
     for (int game = 1; game <= kGames; ++game) {
         const QByteArray name = "GLF_CUST" + QByteArray::number(game + 1);
         tabOrder.push_back(entry(name.constData(), g.GLF.gameScore(game), 20, font(), false, Kind::Score));
+        tabOrder.back()->setAccessibleName(placeName(tr("Score"), game));
         layout.add(tabOrder.back(), kGameX[game - 1], kScoreY, 71, 9);
     }
 
@@ -325,7 +346,7 @@ QLineEdit *RosterForm::entry(const char *name, Text<N> &field, int maxLength, co
     edit->setFont(font);
     edit->setMaxLength(maxLength);
     if (navy)
-        setTextColour(edit, navyColour);
+        setFixedTextColour(edit, navyColour, Ground::Base);
 
     auto b = std::make_unique<Binding>();
     b->control = edit;

@@ -12,6 +12,7 @@
 #include "teamdata/Globals.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QClipboard>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -132,6 +133,7 @@ private Q_SLOTS:
     void hintUnderItsControl();
     void helpOpensTheFormsTopic();
     void wheelLeavesCellsTheCoachIsNotIn();
+    void screenReaderNames();
 };
 
 void TestRosterForm::layoutTitlesAndTabOrder()
@@ -765,6 +767,70 @@ void TestRosterForm::wheelLeavesCellsTheCoachIsNotIn()
     QCOMPARE(focus, QStringLiteral("GLF_COURSE"));
     QCOMPARE(f.g.GLF.cell(1, 1).get(), QStringLiteral("Beth"));
     QVERIFY(f.g.GLF.cell(2, 1).isBlank());
+}
+
+// What a screen reader speaks, read through Qt's accessibility interface: each header entry
+// by its prompt, each grid cell and game score by its place, whatever it holds.
+void TestRosterForm::screenReaderNames()
+{
+    Fixture f;
+    f.g.GLF.COURSE.set(QStringLiteral("Varsity"));
+    f.g.GLF.cell(1, 1).set(QStringLiteral("Anna"));
+    f.g.GLF.cell(14, 3).set(QStringLiteral("Beth"));
+    f.g.GLF.gameScore(5).set(QStringLiteral("25-20"));
+    const std::pair<const char *, const char *> expected[] = {
+        {"GLF_COURSE", "Roster Name"},   {"GLF_CUST1", "Opponent"},      {"GLF_DATE", "Date"},
+        {"GLF_SCORE", "Score"},          {"GLF_TEES", "Win/Loss"},       {"GLF_P11", "Libero, game 1"},
+        {"GLF_P143", "Captain, game 3"}, {"GLF_P102", "Bench 1, game 2"}, {"GLF_P125", "Bench 3, game 5"},
+        {"GLF_P94", "Middle/B, game 4"}, {"GLF_CUST6", "Score, game 5"}, {"ROUNDSAVE", "Save"},
+        {"CANCEL", "Cancel"},            {"HELPROUND", "Help"},
+    };
+    QHash<QString, QString> names;
+    QHash<QString, QString> values;
+    QHash<QString, QAccessible::Role> roles;
+    QStringList unnamed;
+    QSet<QString> cellNames;
+    int cells = 0;
+    const auto ran = whileModal([&](QWidget *form) {
+        auto spoken = [](QObject *o, QAccessible::Text t) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(o);
+            return iface ? iface->text(t) : QStringLiteral("(no interface)");
+        };
+        for (const auto &[object, name] : expected) {
+            QWidget *w = control<QWidget>(form, QString::fromLatin1(object));
+            QVERIFY(w);
+            names.insert(QString::fromLatin1(object), spoken(w, QAccessible::Name));
+            values.insert(QString::fromLatin1(object), spoken(w, QAccessible::Value));
+            roles.insert(QString::fromLatin1(object), QAccessible::queryAccessibleInterface(w)->role());
+        }
+        // Every control the focus can reach has a name; the cells' names tell them all apart.
+        for (QWidget *w : form->findChildren<QWidget *>()) {
+            if (w->focusPolicy() == Qt::NoFocus || !w->isVisible() || w->focusProxy())
+                continue;
+            const QString name = spoken(w, QAccessible::Name);
+            if (name.isEmpty())
+                unnamed << w->objectName() + QLatin1Char('/') + QString::fromLatin1(w->metaObject()->className());
+            if (qobject_cast<QComboBox *>(w)) {
+                ++cells;
+                cellNames.insert(name);
+            }
+        }
+        press(form, "CANCEL");
+    });
+    EDITROUND(f.g, f.players);
+    QVERIFY(*ran);
+    for (const auto &[object, name] : expected)
+        QCOMPARE(names.value(QString::fromLatin1(object)), QString::fromLatin1(name));
+    // The text is the value, not the name.
+    QCOMPARE(values.value(QStringLiteral("GLF_COURSE")), QStringLiteral("Varsity"));
+    QCOMPARE(values.value(QStringLiteral("GLF_P11")), QStringLiteral("Anna"));
+    QCOMPARE(values.value(QStringLiteral("GLF_P143")), QStringLiteral("Beth"));
+    QCOMPARE(values.value(QStringLiteral("GLF_CUST6")), QStringLiteral("25-20"));
+    QCOMPARE(roles.value(QStringLiteral("GLF_P11")), QAccessible::ComboBox);
+    QCOMPARE(roles.value(QStringLiteral("GLF_COURSE")), QAccessible::EditableText);
+    QCOMPARE(unnamed, QStringList());
+    QCOMPARE(cells, 65);
+    QCOMPARE(cellNames.size(), 65);
 }
 
 QTEST_MAIN(TestRosterForm)
