@@ -4,6 +4,7 @@
 
 #include "ui/Fonts.h"
 #include "ui/QtSystemUi.h"
+#include "report/PageFolder.h"
 #include "teamdata/Globals.h"
 
 #include <tvm/Version.h>
@@ -22,5 +23,6 @@ int main(int argc, char *argv[])
 
     tvm::QtSystemUi ui;
     tvm::Globals g(ui);
+    (void)tvm::PageFolder::removeStale();   // page images of runs that crashed or were killed
     return tvm::DISPLAYORVANDE(g);
 }
