@@ -1,6 +1,7 @@
 // The program entry: the application object, the fonts, the system UI, the globals, and
 // the main procedure.
 #include "DisplayOrvande.h"
+#include "SignalExit.h"
 
 #include "ui/Fonts.h"
 #include "ui/QtSystemUi.h"
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
 
     tvm::QtSystemUi ui;
     tvm::Globals g(ui);
+    tvm::SignalExit signalExit(g);   // SIGTERM, SIGINT and SIGHUP end the run as Exit does
     (void)tvm::PageFolder::removeStale();   // page images of runs that crashed or were killed
     return tvm::DISPLAYORVANDE(g);
 }
