@@ -2,9 +2,11 @@
 // the globals, and the main procedure.
 #include "CommandLine.h"
 #include "DisplayOrvande.h"
+#include "SignalExit.h"
 
 #include "ui/Fonts.h"
 #include "ui/QtSystemUi.h"
+#include "report/PageFolder.h"
 #include "teamdata/Globals.h"
 
 #include <tvm/Version.h>
@@ -57,5 +59,7 @@ int main(int argc, char *argv[])
 
     tvm::QtSystemUi ui;
     tvm::Globals g(ui);
+    tvm::SignalExit signalExit(g);   // SIGTERM, SIGINT and SIGHUP end the run as Exit does
+    (void)tvm::PageFolder::removeStale();   // page images of runs that crashed or were killed
     return tvm::DISPLAYORVANDE(g, line.teamFile);
 }

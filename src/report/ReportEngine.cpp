@@ -1,10 +1,10 @@
 #include "ReportEngine.h"
 
+#include "PageFolder.h"
 #include "PrintServer.h"
 
 #include "core/SystemUi.h"
 
-#include <QDir>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
@@ -13,7 +13,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRectF>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +40,7 @@ struct ReportEngine::Impl
     PageBandPainter footer;
     QString documentName;
 
-    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<PageFolder> folder;
     QStringList *preview = nullptr;
     QStringList pages;
     std::vector<DetailPainter> pending;   // details of the page in progress
@@ -65,9 +64,8 @@ bool ReportEngine::open()
     d->error.clear();
     // The longest name is the folder, "/page", a page number of (normally) four digits and
     // ".pgi"; a system temp folder too deep for that falls back to /tmp.
-    const QStringList bases{QDir::tempPath(), QStringLiteral("/tmp")};
-    for (const QString &base : bases) {
-        auto dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/tvm-report-XXXXXX"));
+    for (const QString &base : PageFolder::bases()) {
+        auto dir = std::make_unique<PageFolder>(base);
         if (!dir->isValid())
             continue;
         if (pageFileName(dir->path(), 9999).size() > maxPageNameLength)
