@@ -20,6 +20,8 @@
 #include <QEventLoop>
 #include <QScreen>
 
+#include <utility>
+
 namespace tvm {
 
 DisplayOrvande::DisplayOrvande(Globals &globals)
@@ -29,7 +31,7 @@ DisplayOrvande::DisplayOrvande(Globals &globals)
 
 DisplayOrvande::DisplayOrvande(Globals &globals, Options options)
     : g(globals)
-    , m_options(options)
+    , m_options(std::move(options))
     , m_window(std::make_unique<MainWindow>())
 {
     m_list = std::make_unique<MatchList>(g, *m_window);

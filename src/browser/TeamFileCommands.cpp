@@ -86,7 +86,7 @@ void TeamFileCommands::startWith(const QString &file)
 // from the desktop's menu made it, that one is meant.
 QString TeamFileCommands::rememberedPath(const QString &remembered)
 {
-    const QString here = QFileInfo(remembered).absoluteFilePath();
+    QString here = QFileInfo(remembered).absoluteFilePath();
     if (QFileInfo(remembered).isAbsolute())
         return here;
     const QString home = QFileInfo(QDir::home(), remembered).absoluteFilePath();

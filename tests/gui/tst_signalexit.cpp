@@ -213,6 +213,7 @@ void TestSignalExit::init()
     m_teamFile = m_dir->filePath(QStringLiteral("team.tvm"));
     // Thirty rosters of one date fill several pages of the report.
     std::vector<RosterContents> rosters;
+    rosters.reserve(30);
     for (int i = 0; i < 30; ++i)
         rosters.push_back({QStringLiteral("Match %1").arg(i), QStringLiteral("Opponent %1").arg(i),
                            storedDate(QStringLiteral("3/5/24")), QStringLiteral("3-1"), QStringLiteral("Win"), 0,
