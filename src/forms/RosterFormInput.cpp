@@ -1,0 +1,230 @@
+// The roster form as the coach types: focus moves checked and stored field by field, the
+// keys and the close box, the discard question, Save.
+#include "RosterFormWindow.h"
+
+#include "EntryValidator.h"
+#include "LayoutTable.h"
+
+#include "browser/PlayerList.h"
+#include "core/SystemUi.h"
+#include "teamdata/Globals.h"
+#include "ui/Fonts.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+
+namespace tvm {
+
+bool RosterForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // The lists of the cells: an Escape they see is theirs, whichever way it then goes.
+    const bool key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+    if (key && qobject_cast<QAbstractItemView *>(watched)) {
+        const auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->matches(QKeySequence::Cancel)) {
+            // The override comes first; the press, when the list keeps it, ends the matter.
+            m_listEscape = event->type() == QEvent::ShortcutOverride;
+            m_listEscapeTime = ke->timestamp();
+        }
+    }
+    if (event->type() == QEvent::Wheel) {
+        auto *combo = qobject_cast<QComboBox *>(watched);
+        if (combo && !combo->hasFocus() && !(combo->lineEdit() && combo->lineEdit()->hasFocus())) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void RosterForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        // Escape while a list is open over the form (a cell's drop-down or completion list)
+        // only closes that list, also when the list let the key press through.
+        const bool closedAList = std::exchange(m_listEscape, false) && event->timestamp() == m_listEscapeTime;
+        if (closedAList || QApplication::activePopupWidget())
+            return;
+        if (discardAllowed())
+            reject();
+        return;
+    }
+    // Enter presses the button that has the focus, as Space does.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (auto *button = qobject_cast<QToolButton *>(focusWidget()); button && button->window() == this) {
+            button->animateClick();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void RosterForm::closeEvent(QCloseEvent *event)
+{
+    if (isVisible() && !discardAllowed()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+bool RosterForm::changed() const
+{
+    return std::any_of(m_bindings.begin(), m_bindings.end(),
+                       [](const auto &b) { return b->edit->text() != b->opened; });
+}
+
+bool RosterForm::discardAllowed()
+{
+    if (!changed())
+        return true;
+    // The question moves the focus to the box and back: that is no move within the form, so
+    // nothing is stored or merged on the way and the focus comes back where it was.
+    QPointer<QWidget> focus = focusWidget();
+    m_asking = true;
+    const int answer = m_g.ui.message(tr("Discard the changes to this roster?"), windowTitle(),
+                                      SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No);
+    m_asking = false;
+    if (answer == SystemUi::Yes)
+        return true;
+    if (focus) {
+        if (QApplication::focusWidget() != focus)
+            m_returnTo = focus;
+        focus->setFocus(Qt::OtherFocusReason);
+    }
+    return false;
+}
+
+RosterForm::Binding *RosterForm::bindingOf(QWidget *w) const
+{
+    for (; w && w != this; w = w->parentWidget()) {
+        for (const auto &b : m_bindings) {
+            if (b->control == w)
+                return b.get();
+        }
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+void RosterForm::onFocusChanged(QWidget *old, QWidget *now)
+{
+    if (m_asking)
+        return;
+    if (const QPointer<QWidget> back = std::exchange(m_returnTo, nullptr);
+        back && now == back && !(old && old->window() == this))
+        return;
+    const bool arrivesHere = now && now->window() == this;
+    Binding *left = old && old->window() == this ? bindingOf(old) : nullptr;
+    Binding *arrived = arrivesHere ? bindingOf(now) : nullptr;
+    // A cell and its own line edit are one control: a move between them is no move.
+    QWidget *from = left ? left->control : old;
+    QWidget *to = arrived ? arrived->control : now;
+    if (from == to)
+        return;
+    // The hint about one control goes once the coach works elsewhere.
+    if (arrivesHere && m_hintFor && to != m_hintFor)
+        clearHint();
+    if (left && !storeControl(*left)) {
+        // The date entry holds text that is not a date: it keeps the focus. Save and Cancel
+        // say so themselves (Save refuses, Cancel leaves without storing it).
+        if (arrivesHere && now != m_save && now != m_cancel) {
+            refuseDate();
+            QTimer::singleShot(0, m_date, [date = m_date] {
+                date->setFocus(Qt::OtherFocusReason);
+                date->selectAll();
+            });
+        }
+    }
+    if (arrivesHere && !(arrived && arrived->kind == Kind::Score))
+        mergeNames();
+}
+
+bool RosterForm::storeControl(Binding &b)
+{
+    if (!b.dirty)
+        return true;
+    if (!b.store(b.edit->text()))
+        return b.kind != Kind::Date;
+    b.dirty = false;
+    if (b.kind == Kind::Date) {
+        // Show the stored date back in the picture's own form.
+        m_loading = true;
+        b.edit->setText(b.load());
+        m_loading = false;
+    }
+    return true;
+}
+
+bool RosterForm::storeAll()
+{
+    bool ok = true;
+    for (const auto &b : m_bindings)
+        ok = storeControl(*b) && ok;
+    return ok;
+}
+
+void RosterForm::refuse(const QString &why, QWidget *about)
+{
+    m_message->setText(why);
+    m_message->adjustSize();
+    // Under the control, its left edge on the control's, moved left where the window ends.
+    const QRect field = about->geometry();
+    const int room = width() - m_message->width() - LayoutTable(font()).units().x(5);
+    m_message->move(std::max(0, std::min(field.x(), room)), field.bottom() + 1);
+    m_message->raise();
+    m_message->show();
+    m_hintFor = about;
+    m_g.ui.beep();
+}
+
+void RosterForm::refuseDate()
+{
+    refuse(EntryValidator::dateHint(), m_date);
+}
+
+void RosterForm::clearHint()
+{
+    m_message->clear();
+    m_message->hide();
+    m_hintFor = nullptr;
+}
+
+void RosterForm::save()
+{
+    if (!storeAll()) {
+        refuseDate();
+        m_date->setFocus(Qt::OtherFocusReason);
+        m_date->selectAll();
+        return;
+    }
+    m_g.SAVEROUND = 1;
+    mergeNames();
+    accept();
+}
+
+void RosterForm::done(int result)
+{
+    disconnect(m_focusWatch);
+    // Whatever way the form is left, the buffer holds what was typed; a date entry holding
+    // text that is not a date stores nothing.
+    if (result != Accepted)
+        storeAll();
+    QDialog::done(result);
+}
+
+void RosterForm::mergeNames()
+{
+    mergePlayerNames(m_g, m_g.GLF);
+}
+
+}  // namespace tvm

@@ -1,0 +1,94 @@
+#pragma once
+
+// The roster form's window, private to the forms: RosterForm.cpp builds it, and
+// RosterFormInput.cpp follows what the coach types, checks it and stores it.
+
+#include "teamdata/FixedText.h"
+
+#include <QDialog>
+#include <QMetaObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace tvm {
+
+struct Globals;
+class EntryValidator;
+class PlayerListModel;
+
+class RosterForm final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RosterForm)
+public:
+    RosterForm(Globals &g, PlayerListModel &players, const QString &title);
+    ~RosterForm() override;
+
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    enum class Kind { Text, Date, Cell, Score };
+    // One entry or cell bound to its field of the record buffer.
+    struct Binding
+    {
+        QWidget *control;
+        QLineEdit *edit;                       // the entry, or the cell's own line edit
+        Kind kind;
+        std::function<QString()> load;         // the field as the control shows it
+        std::function<bool(const QString &)> store;  // false: the text is refused
+        bool dirty = false;                    // changed since the field was last written
+        QString opened;                        // the text shown when the form opened
+    };
+
+    template <std::size_t N>
+    QLineEdit *entry(const char *name, Text<N> &field, int maxLength, const QFont &font,
+                     bool navy, Kind kind = Kind::Text);
+    QComboBox *cell(int row, int game, PlayerListModel &players);
+    QToolButton *button(const char *name, const QString &caption, const QString &tip,
+                        const QString &icon);
+    void bind(std::unique_ptr<Binding> b, EntryValidator *validator);
+
+    void onFocusChanged(QWidget *old, QWidget *now);
+    Binding *bindingOf(QWidget *w) const;
+    bool storeControl(Binding &b);
+    bool storeAll();
+    void refuse(const QString &why, QWidget *about);
+    void refuseDate();
+    void clearHint();
+    void save();
+    void mergeNames();
+    bool changed() const;
+    bool discardAllowed();
+
+    Globals &m_g;
+    std::vector<std::unique_ptr<Binding>> m_bindings;
+    QLineEdit *m_date = nullptr;
+    QToolButton *m_save = nullptr;
+    QToolButton *m_cancel = nullptr;
+    QLabel *m_message = nullptr;
+    QPointer<QWidget> m_hintFor;               // the control the shown hint is about
+    bool m_loading = false;                    // the form itself is setting a control's text
+    bool m_asking = false;                     // the discard question is up
+    // A cell's drop-down list closes on the Escape's shortcut check, before the key press
+    // itself is delivered, and the press then comes to the form: this remembers that Escape.
+    bool m_listEscape = false;
+    quint64 m_listEscapeTime = 0;
+    QPointer<QWidget> m_returnTo;              // where the focus comes back after the question
+    QMetaObject::Connection m_focusWatch;
+};
+
+}  // namespace tvm
