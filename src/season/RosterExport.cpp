@@ -21,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tvm {
@@ -119,6 +120,13 @@ bool exportLineupsCsv(const QString &teamFile, const RosterSelection &selection,
     appendHeader(buf, kLineupColumns.data(), kLineupColumns.size());
     bool writing = true;
     std::array<std::string, kSeasonGames> gamePrefix;
+    // "Libero,1," and the like, in the order of kPositionRows.
+    std::array<std::string, kPositionRows.size()> positionFields;
+    for (std::size_t i = 0; i < kPositionRows.size(); ++i)
+        positionFields[i] = std::string(kPositionRows[i].label) + ',' + char('0' + kPositionRows[i].slot)
+                            + ',';
+    std::unordered_map<std::string, std::string> players;  // stored bytes -> CSV field and line end
+    std::string key;
     std::string player;
     const bool read = readSelectedRosters(
         teamFile, selection,
@@ -138,14 +146,17 @@ bool exportLineupsCsv(const QString &teamFile, const RosterSelection &selection,
             }
             forEachNamedCell(record, [&](int game, const PositionRow &pos, const char *bytes, std::size_t n) {
                 buf += gamePrefix[static_cast<std::size_t>(game - 1)];
-                buf += pos.label;
-                buf.push_back(',');
-                buf.push_back(static_cast<char>('0' + pos.slot));
-                buf.push_back(',');
-                player.clear();
-                appendUtf8(player, bytes, n);
-                appendCsvField(buf, player);
-                buf += "\r\n";
+                buf += positionFields[static_cast<std::size_t>(&pos - kPositionRows.data())];
+                // A season names a few hundred players thousands of times: each is converted once.
+                key.assign(bytes, n);
+                auto [it, added] = players.try_emplace(key);
+                if (added) {
+                    player.clear();
+                    appendUtf8(player, bytes, n);
+                    appendCsvField(it->second, player);
+                    it->second += "\r\n";
+                }
+                buf += it->second;
                 ++counts.rows;
             });
             writing = csv.spill(why);
