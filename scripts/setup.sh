@@ -14,6 +14,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libxkbcommon-dev
   libsqlite3-dev
+  libxlsxwriter-dev      # the spreadsheet export
   fonts-liberation
   libcups2-dev           # the print server's answer to a job
 )

@@ -1,5 +1,8 @@
 #include "CommandLine.h"
 
+#include "teamdata/DayNumber.h"
+#include "teamdata/FixedText.h"
+
 #include <tvm/Version.h>
 
 #include <QCommandLineOption>
@@ -16,13 +19,16 @@ constexpr int kNotUnderstood = 2;
 // The generic options that QGuiApplication and QApplication take from the command line.
 bool isQtOption(const QString &name)
 {
-    static const QStringList kNames{
-        QStringLiteral("platform"), QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
-        QStringLiteral("plugin"), QStringLiteral("qmljsdebugger"), QStringLiteral("qwindowgeometry"),
-        QStringLiteral("qwindowicon"), QStringLiteral("qwindowtitle"), QStringLiteral("reverse"),
-        QStringLiteral("session"), QStringLiteral("display"), QStringLiteral("geometry"), QStringLiteral("style"),
-        QStringLiteral("stylesheet"), QStringLiteral("widgetcount"), QStringLiteral("nograb"),
-        QStringLiteral("dograb"), QStringLiteral("name"), QStringLiteral("title"), QStringLiteral("visual")};
+    static const QStringList kNames{QStringLiteral("platform"),      QStringLiteral("platformpluginpath"),
+                                    QStringLiteral("platformtheme"), QStringLiteral("plugin"),
+                                    QStringLiteral("qmljsdebugger"), QStringLiteral("qwindowgeometry"),
+                                    QStringLiteral("qwindowicon"),   QStringLiteral("qwindowtitle"),
+                                    QStringLiteral("reverse"),       QStringLiteral("session"),
+                                    QStringLiteral("display"),       QStringLiteral("geometry"),
+                                    QStringLiteral("style"),         QStringLiteral("stylesheet"),
+                                    QStringLiteral("widgetcount"),   QStringLiteral("nograb"),
+                                    QStringLiteral("dograb"),        QStringLiteral("name"),
+                                    QStringLiteral("title"),         QStringLiteral("visual")};
     return kNames.contains(name);
 }
 
@@ -72,6 +78,36 @@ CommandLine parseCommandLine(const QStringList &arguments)
                                      QStringLiteral("Print the program's version and exit."));
     parser.addOption(help);
     parser.addOption(version);
+    // The exports run without a window and never write to the team file.
+    const QCommandLineOption exportCsv(QStringLiteral("export-csv"),
+                                       QStringLiteral("Write every roster's lineups to OUT as CSV and exit."),
+                                       QStringLiteral("OUT"));
+    const QCommandLineOption exportXlsx(
+        QStringLiteral("export-xlsx"),
+        QStringLiteral("Write the rosters, lineups and playing time to OUT as an "
+                       "Excel workbook and exit."),
+        QStringLiteral("OUT"));
+    const QCommandLineOption exportPdf(
+        QStringLiteral("export-pdf"),
+        QStringLiteral("Write the roster sheets of the --date to OUT as PDF and exit."),
+        QStringLiteral("OUT"));
+    const QCommandLineOption playingTime(
+        QStringLiteral("playing-time-csv"),
+        QStringLiteral("Write the players' playing time to OUT as CSV and exit."), QStringLiteral("OUT"));
+    const QCommandLineOption date(QStringLiteral("date"), QStringLiteral("The match date of --export-pdf."),
+                                  QStringLiteral("M/D/YYYY"));
+    const QCommandLineOption roster(
+        QStringLiteral("roster"), QStringLiteral("--playing-time-csv counts the rosters of this name only."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption from(QStringLiteral("from"),
+                                  QStringLiteral("--playing-time-csv counts the matches from this date on."),
+                                  QStringLiteral("M/D/YYYY"));
+    const QCommandLineOption to(QStringLiteral("to"),
+                                QStringLiteral("--playing-time-csv counts the matches up to this date."),
+                                QStringLiteral("M/D/YYYY"));
+    for (const QCommandLineOption *o :
+         {&exportCsv, &exportXlsx, &exportPdf, &playingTime, &date, &roster, &from, &to})
+        parser.addOption(*o);
     parser.addPositionalArgument(QStringLiteral("TEAMFILE"), QStringLiteral("The team file to open (*.tvm)."),
                                  QStringLiteral("[TEAMFILE]"));
 
@@ -107,12 +143,67 @@ CommandLine parseCommandLine(const QStringList &arguments)
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
-        return notUnderstood(program, QStringLiteral("one team file at a time, but %1 were given").arg(files.size()));
+        return notUnderstood(program,
+                             QStringLiteral("one team file at a time, but %1 were given").arg(files.size()));
     if (files.size() == 1) {
         if (files.first().isEmpty())
             return notUnderstood(program, QStringLiteral("the team file's name is empty"));
         out.teamFile = QDir::cleanPath(QFileInfo(files.first()).absoluteFilePath());
     }
+
+    const std::pair<const QCommandLineOption *, CommandLine::Export> exports[] = {
+        {&exportCsv, CommandLine::Export::Csv},
+        {&exportXlsx, CommandLine::Export::Xlsx},
+        {&exportPdf, CommandLine::Export::Pdf},
+        {&playingTime, CommandLine::Export::PlayingTime}};
+    QStringList given;
+    for (const auto &[option, kind] : exports) {
+        if (!parser.isSet(*option))
+            continue;
+        given << QStringLiteral("--") + option->names().first();
+        const QStringList values = parser.values(*option);
+        if (values.size() > 1 || given.size() > 1)
+            return notUnderstood(program, QStringLiteral("one export at a time"));
+        if (values.first().isEmpty())
+            return notUnderstood(program,
+                                 given.first() + QStringLiteral(" needs the name of the file to write"));
+        out.exportKind = kind;
+        out.exportFile = QDir::cleanPath(QFileInfo(values.first()).absoluteFilePath());
+    }
+    // A date option's value, or why it is not one; only the option's last value counts.
+    const auto dayOf = [&](const QCommandLineOption &option, std::int32_t &day) -> QString {
+        if (!parser.isSet(option))
+            return {};
+        const QString text = parser.value(option);
+        const auto parsed = parseDateD1(text);
+        if (!parsed)
+            return QStringLiteral("--%1: '%2' is not a date (M/D/YYYY)").arg(option.names().first(), text);
+        day = *parsed;
+        return {};
+    };
+    const auto onlyWith = [&](const QCommandLineOption &option, CommandLine::Export kind, const char *owner) {
+        return parser.isSet(option) && out.exportKind != kind
+                   ? QStringLiteral("--%1 goes with %2 only")
+                         .arg(option.names().first(), QLatin1String(owner))
+                   : QString();
+    };
+    for (const QString &why : {onlyWith(date, CommandLine::Export::Pdf, "--export-pdf"),
+                               onlyWith(roster, CommandLine::Export::PlayingTime, "--playing-time-csv"),
+                               onlyWith(from, CommandLine::Export::PlayingTime, "--playing-time-csv"),
+                               onlyWith(to, CommandLine::Export::PlayingTime, "--playing-time-csv"),
+                               dayOf(date, out.printDay), dayOf(from, out.fromDay), dayOf(to, out.toDay)}) {
+        if (!why.isEmpty())
+            return notUnderstood(program, why);
+    }
+    if (out.exportKind == CommandLine::Export::Pdf && out.printDay == 0)
+        return notUnderstood(program,
+                             QStringLiteral("--export-pdf needs the --date of the rosters to print"));
+    if (out.fromDay != 0 && out.toDay != 0 && out.fromDay > out.toDay)
+        return notUnderstood(program, QStringLiteral("--from is after --to"));
+    if (parser.isSet(roster) && isBlankText(parser.value(roster)))
+        return notUnderstood(program, QStringLiteral("--roster needs a roster name"));
+    out.rosterGiven = parser.isSet(roster);
+    out.rosterName = parser.value(roster);
     return out;
 }
 

@@ -12,10 +12,12 @@
 #include "core/Settings.h"
 #include "core/SystemUi.h"
 #include "printing/FiveInningReport.h"
+#include "season/RosterExport.h"
 #include "teamdata/CheckError.h"
 #include "teamdata/Globals.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QScreen>
@@ -65,6 +67,7 @@ void DisplayOrvande::wire()
     on(&MainWindow::fileNewRequested, [files] { files->fileNew(); });
     on(&MainWindow::fileOpenRequested, [files] { files->fileOpen(); });
     on(&MainWindow::fileSaveAsRequested, [files] { files->fileSaveAs(); });
+    on(&MainWindow::fileExportRequested, [this] { exportRosters(); });
     on(&MainWindow::exitRequested, [this] { exitLoop(); });
     on(&MainWindow::newRosterRequested, [this] { newRoster(); });
     on(&MainWindow::editRosterRequested, [this] { editRoster(); });
@@ -316,6 +319,48 @@ void DisplayOrvande::printRoster()
     // The report has closed the team file; the load takes it up again from "ALL".
     g.ORVANDE.close();
     m_list->OPENORVANDE();
+}
+
+void DisplayOrvande::exportRosters()
+{
+    if (!g.ORVANDE.isOpen()) {
+        NOROUNDS(g);
+        return;
+    }
+    const QString caption = QStringLiteral("Export Rosters");
+    // The file types in the order of ExportFormat.
+    const QString filter = QStringLiteral("CSV (UTF-8)|*.csv|Excel workbook|*.xlsx");
+    const QString tab = m_list->activeIsAll() ? QString() : m_list->currentText();
+    QString proposed = tab.isEmpty() ? QStringLiteral("Rosters") : tab;
+    proposed.replace(QLatin1Char('/'), QLatin1Char('-'));
+    int type = -1;
+    QString chosen = g.ui.saveFileNameOfType(caption, proposed + QStringLiteral(".csv"), filter, type);
+    if (chosen.isEmpty())
+        return;
+    // A name's own extension decides; a name without one gets the chosen type's.
+    const QString suffix = QFileInfo(chosen).suffix().toLower();
+    if (suffix != QLatin1String("csv") && suffix != QLatin1String("xlsx"))
+        chosen += type == 1 ? QStringLiteral(".xlsx") : QStringLiteral(".csv");
+    const QFileInfo target(chosen);
+    const QString teamFile = g.ORVANDE.name();
+    if (target.exists() && target.canonicalFilePath() == QFileInfo(teamFile).canonicalFilePath()) {
+        g.ui.message(
+            QStringLiteral("This is the team file that is open now. To export the rosters, choose another "
+                           "name."),
+            caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+        return;
+    }
+    if (target.exists()
+        && g.ui.message(chosen + QStringLiteral(" already exists. Replace it?"), caption,
+                        SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
+               != SystemUi::Yes)
+        return;
+    ExportCounts counts;
+    QString why;
+    if (!tvm::exportRosters(exportFormatOf(chosen), teamFile, RosterSelection{tab, 0, 0}, chosen, counts,
+                            why))
+        g.ui.message(QStringLiteral("The rosters could not be exported: ") + why + QLatin1Char('.'), caption,
+                     SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
 }
 
 void DisplayOrvande::openWebSite()

@@ -60,6 +60,9 @@ private:
     void copyRoster();
     void deleteRoster();
     void printRoster();
+    // File > Export Rosters: the rosters of the selected tab (every roster on ALL) to a CSV
+    // file or a workbook, as the save dialog's file type or the name's extension says.
+    void exportRosters();
     bool saveEditedRoster(bool newForm);  // false: the coach gave up after a refused save
     // After an edited or copied roster is saved: the totals, and the saved roster highlighted
     // in the list of its tab.

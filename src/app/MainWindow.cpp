@@ -133,6 +133,7 @@ void MainWindow::buildMenus()
         {"FILENEW", QStringLiteral("&New Team File...\tCtrl F"), "Ctrl+F", &MainWindow::fileNewRequested},
         {"FILEOPEN", QStringLiteral("&Open Existing Team File ...\tCtrl O"), "Ctrl+O", &MainWindow::fileOpenRequested},
         {"FILESAVEAS", QStringLiteral("&Save Team File As ...\tCtrl S"), "Ctrl+S", &MainWindow::fileSaveAsRequested},
+        {"FILEEXPORT", QStringLiteral("&Export Rosters..."), "", &MainWindow::fileExportRequested},
         {"", QString(), "", nullptr},
         {"FILEEXIT", QStringLiteral("E&xit"), "Ctrl+Q", &MainWindow::exitRequested},
     });

@@ -72,6 +72,7 @@ Q_SIGNALS:
     void fileNewRequested();
     void fileOpenRequested();
     void fileSaveAsRequested();
+    void fileExportRequested();
     void exitRequested();
     void newRosterRequested();
     void editRosterRequested();

@@ -1,13 +1,14 @@
 // The program entry: the command line, the application object, the fonts, the system UI,
 // the globals, and the main procedure.
 #include "CommandLine.h"
+#include "CommandLineExport.h"
 #include "DisplayOrvande.h"
 #include "SignalExit.h"
 
+#include "teamdata/Globals.h"
 #include "ui/Fonts.h"
 #include "ui/QtSystemUi.h"
 #include "report/PageFolder.h"
-#include "teamdata/Globals.h"
 
 #include <tvm/Version.h>
 
@@ -25,10 +26,28 @@ QStringList argumentsOf(int argc, char *argv[])
     return out;
 }
 
-void print(const tvm::CommandLine &line)
+void print(const QString &output, const QString &error)
 {
-    std::fputs(line.output.toLocal8Bit().constData(), stdout);
-    std::fputs(line.error.toLocal8Bit().constData(), stderr);
+    std::fputs(output.toLocal8Bit().constData(), stdout);
+    std::fputs(error.toLocal8Bit().constData(), stderr);
+}
+
+void print(const tvm::CommandLine &line) { print(line.output, line.error); }
+
+// An export runs without a window and without a display: the page fonts and the PDF
+// writer need the GUI application, on the offscreen platform.
+int exportWithoutWindow(int argc, char *argv[], const tvm::CommandLine &line)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Tavimar"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(TVM_VERSION_STRING));
+    tvm::installFontSubstitutions();
+    QString output;
+    QString error;
+    const int code = tvm::runCommandLineExport(line, output, error);
+    print(output, error);
+    return code;
 }
 
 }  // namespace
@@ -43,6 +62,8 @@ int main(int argc, char *argv[])
         print(early);
         return early.exitCode;
     }
+    if (early.run && early.exportKind != tvm::CommandLine::Export::None)
+        return exportWithoutWindow(argc, argv, early);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavimar"));

@@ -32,6 +32,13 @@ public:
     // A name to save under; the caller asks before an existing file is replaced.
     virtual QString saveFileName(const QString &title, const QString &initial, const QString &filter) = 0;
     virtual QString openFileName(const QString &title, const QString &initial, const QString &filter) = 0;
+    // The same save dialog, also telling which of filter's file types was chosen (0 for the
+    // first, -1 when the dialog cannot say); by default the type is not known.
+    virtual QString saveFileNameOfType(const QString &title, const QString &initial, const QString &filter, int &type)
+    {
+        type = -1;
+        return saveFileName(title, initial, filter);
+    }
 
     // The print dialog: false when cancelled. The scripted UI points the printer at a PDF file.
     virtual bool choosePrinter(QPrinter &printer) = 0;

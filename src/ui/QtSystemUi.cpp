@@ -136,6 +136,16 @@ QString QtSystemUi::saveFileName(const QString &title, const QString &initial, c
                                                    nullptr, QFileDialog::DontConfirmOverwrite));
 }
 
+QString QtSystemUi::saveFileNameOfType(const QString &title, const QString &initial, const QString &filter, int &type)
+{
+    const QString filters = qtNameFilter(filter);
+    QString selected;
+    const QString chosen = QFileDialog::getSaveFileName(owner(parentWindow()), title, initial, filters, &selected,
+                                                        QFileDialog::DontConfirmOverwrite);
+    type = static_cast<int>(filters.split(QStringLiteral(";;")).indexOf(selected));
+    return takeFolder(chosen);
+}
+
 QString QtSystemUi::openFileName(const QString &title, const QString &initial, const QString &filter)
 {
     // getOpenFileName accepts only a file that exists.

@@ -21,6 +21,7 @@ public:
                 int defaultButton) override;
     [[noreturn]] void halt(const QString &text) override;
     QString saveFileName(const QString &title, const QString &initial, const QString &filter) override;
+    QString saveFileNameOfType(const QString &title, const QString &initial, const QString &filter, int &type) override;
     QString openFileName(const QString &title, const QString &initial, const QString &filter) override;
     bool choosePrinter(QPrinter &printer) override;
     void showHelp(const QString &topic) override;

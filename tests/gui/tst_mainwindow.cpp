@@ -61,6 +61,7 @@ void TestMainWindow::menuItems_data()
     row("FILENEW", "&New Team File...\tCtrl F", "Ctrl+F");
     row("FILEOPEN", "&Open Existing Team File ...\tCtrl O", "Ctrl+O");
     row("FILESAVEAS", "&Save Team File As ...\tCtrl S", "Ctrl+S");
+    row("FILEEXPORT", "&Export Rosters...", "");
     row("FILEEXIT", "E&xit", "Ctrl+Q");
     row("ROUNDNEW", "&New Match Roster\tCtrl N", "Ctrl+N");
     row("EDIT", "Edit Match Roster\tCtrl E", "Ctrl+E");
@@ -93,7 +94,7 @@ void TestMainWindow::menuOrder()
     QCOMPARE(shown, (QStringList{
                         QStringLiteral("&File"), QStringLiteral("&New Team File..."),
                         QStringLiteral("&Open Existing Team File ..."), QStringLiteral("&Save Team File As ..."),
-                        QStringLiteral("-"), QStringLiteral("E&xit"),
+                        QStringLiteral("&Export Rosters..."), QStringLiteral("-"), QStringLiteral("E&xit"),
                         QStringLiteral("&Match"), QStringLiteral("&New Match Roster"), QStringLiteral("Edit Match Roster"),
                         QStringLiteral("Copy Match Roster"), QStringLiteral("&Delete Match Roster"),
                         QStringLiteral("&Reports"), QStringLiteral("Print Match Roster"),

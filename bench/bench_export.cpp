@@ -1,0 +1,163 @@
+// The season figures against the file they read: playing time over 10,000 rosters (the
+// read-only scan and the counts), and the lineup CSV export compared with a bare SQLite read
+// of every record in physical order, on the same file in the same run.
+//
+// Timing: each figure is the median of repeated runs timed with a steady clock, after a
+// warm-up. The export and the bare read alternate run by run, so both see the same state of
+// the OS file cache; the ratio of their medians is what counts.
+
+#include "season/PlayingTime.h"
+#include "season/RosterExport.h"
+#include "season/SeasonRosters.h"
+#include "support/GeneratedRosters.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+using namespace tvm;
+
+namespace {
+
+double millisecondsOf(const std::function<void()> &run)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    run();
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+// Every record in physical order, each copied out as a program would use it.
+std::int64_t bareRead(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    std::int64_t rows = 0;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr)
+        == SQLITE_OK) {
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT RECORD FROM ORVANDE ORDER BY POSITION", -1, &s, nullptr)
+            == SQLITE_OK) {
+            std::uint8_t buffer[sizeof(TeamRecord)];
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                const auto n = static_cast<std::size_t>(sqlite3_column_bytes(s, 0));
+                std::memcpy(buffer, sqlite3_column_blob(s, 0), std::min(sizeof buffer, n));
+                benchmark::DoNotOptimize(buffer);
+                ++rows;
+            }
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// The generated file the browser's benchmark uses too, made when missing.
+QString dataFile(const QString &dir, int count)
+{
+    const QString path = dir + QStringLiteral("/rosters_v1_%1.tvm").arg(count);
+    if (QFileInfo::exists(path))
+        return path;
+    std::fprintf(stderr, "generating %d rosters ...\n", count);
+    const QString part = path + QStringLiteral(".export-part");
+    if (!tvm_test::writeGeneratedTeamFile(part, count, 20240915u + static_cast<std::uint32_t>(count))
+        || !QFile::rename(part, path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return {};
+    }
+    return path;
+}
+
+bool playingTime(const QString &path, int count, int repeats)
+{
+    std::vector<double> runs;
+    int rosters = 0;
+    std::size_t players = 0;
+    for (int i = -1; i < repeats; ++i) {
+        QString why;
+        bool ok = false;
+        const double ms = millisecondsOf([&] {
+            PlayingTimeCounter counter;
+            ok = readLiveRosters(
+                path, [&](const TeamRecord &r) { counter.add(r); }, why);
+            players = counter.result().size();
+            rosters = counter.rosters();
+        });
+        if (!ok || rosters != count) {
+            std::fprintf(stderr, "playing time of %s failed: %s\n", qPrintable(path), qPrintable(why));
+            return false;
+        }
+        if (i >= 0)
+            runs.push_back(ms);
+    }
+    std::fprintf(stderr, "rosters %d: playing time of %zu players %.1f ms (median of %d)\n", count, players,
+                 median(runs), repeats);
+    std::printf("playing_time_ms_%d %.1f ms\n", count, median(runs));
+    return true;
+}
+
+bool exportCsvRatio(const QString &path, const QString &out, int count, int repeats)
+{
+    std::vector<double> bare;
+    std::vector<double> csv;
+    ExportCounts counts;
+    for (int i = -1; i < repeats; ++i) {
+        std::int64_t rows = 0;
+        const double b = millisecondsOf([&] { rows = bareRead(path); });
+        QString why;
+        bool ok = false;
+        const double e = millisecondsOf([&] { ok = exportLineupsCsv(path, {}, out, counts, why); });
+        if (!ok || counts.rosters != count || rows != count + 1) {
+            std::fprintf(stderr, "export of %s failed: %s\n", qPrintable(path), qPrintable(why));
+            return false;
+        }
+        if (i >= 0) {
+            bare.push_back(b);
+            csv.push_back(e);
+        }
+    }
+    std::fprintf(
+        stderr, "rosters %d: CSV of %d rows (%lld bytes) %.1f ms, bare read %.1f ms (medians of %d)\n", count,
+        counts.rows, static_cast<long long>(QFileInfo(out).size()), median(csv), median(bare), repeats);
+    std::printf("export_csv_ratio_%d %.2f x\n", count, median(csv) / median(bare));
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QString dir = qEnvironmentVariable("TVM_BENCH_DATA");
+    if (dir.isEmpty())
+        dir = app.applicationDirPath() + QStringLiteral("/bench-data");
+    QDir().mkpath(dir);
+    const QString f10 = dataFile(dir, 10000);
+    QTemporaryDir outDir(dir + QStringLiteral("/export-XXXXXX"));
+    if (f10.isEmpty() || !outDir.isValid())
+        return 1;
+    const bool ok = playingTime(f10, 10000, 15)
+                    && exportCsvRatio(f10, outDir.filePath(QStringLiteral("rosters.csv")), 10000, 15);
+    if (!ok) {
+        std::fprintf(stderr, "benchmark run failed\n");
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,147 @@
+#include "CommandLineExport.h"
+
+#include "CommandLine.h"
+
+#include "core/KeyedFile.h"
+#include "core/Settings.h"
+#include "printing/RosterPage.h"
+#include "report/ReportEngine.h"
+#include "season/RosterExport.h"
+#include "season/SeasonRosters.h"
+#include "teamdata/DayNumber.h"
+#include "teamdata/FixedText.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace tvm {
+
+namespace {
+
+constexpr int kFailed = 1;
+
+QString shownDate(std::int32_t day) { return dateFromDayNumber(day).toString(QStringLiteral("M/d/yyyy")); }
+
+// The roster sheets of one date, as Print Match Roster prints them: the rosters of that date
+// in the order of the date key (equal dates in position order, the file's order).
+bool writeRosterSheets(const QString &teamFile, std::int32_t day, const QString &out, int &pages,
+                       QString &why)
+{
+    RosterPage page;
+    ReportEngine report(RosterPage::layout(), page.headerPainter(), page.footerPainter());
+    report.setDocumentName(QStringLiteral("Tavimar Match Roster"));
+    if (!report.open()) {
+        why = report.lastError();
+        return false;
+    }
+    int rosters = 0;
+    bool painted = true;
+    if (!readSelectedRosters(
+            teamFile, RosterSelection{QString(), day, day},
+            [&](const TeamRecord &record) {
+                ++rosters;
+                painted = painted && report.printDetail(page.detailPainter(RosterSheet::fromRecord(record)));
+            },
+            why))
+        return false;
+    if (!painted || !report.endPage()) {
+        why = QStringLiteral("the roster sheets could not be drawn: ") + report.lastError();
+        return false;
+    }
+    if (rosters == 0) {
+        why = teamFile + QStringLiteral(": no roster is dated ") + shownDate(day);
+        return false;
+    }
+    QSaveFile file(replacedFile(out));
+    if (!file.open(QIODevice::WriteOnly) || !report.writePdf(file)) {
+        why = out + QStringLiteral(": ")
+              + (file.error() != QFileDevice::NoError ? file.errorString() : report.lastError());
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        why = out + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    pages = report.pageCount();
+    return true;
+}
+
+// Whether a live roster of the file carries the name (as the tabs compare names).
+bool hasRosterNamed(const QString &teamFile, const QString &name, QString &why, bool &found)
+{
+    found = false;
+    const QByteArray raw = trimmedRaw(name);
+    return readLiveRosters(
+        teamFile, [&](const TeamRecord &record) { found = found || equalsTrimmed(record.COURSE, raw); }, why);
+}
+
+}  // namespace
+
+int runCommandLineExport(const CommandLine &line, QString &output, QString &error)
+{
+    const auto fail = [&error](const QString &why) {
+        error = QStringLiteral("tavimar: ") + why + QLatin1Char('\n');
+        return kFailed;
+    };
+    QString teamFile = line.teamFile;
+    if (teamFile.isEmpty()) {
+        const QString remembered = withoutTrailingBlanks(settings::readCurrentFile());
+        if (remembered.isEmpty())
+            return fail(QStringLiteral("no TEAMFILE given and no team file remembered"));
+        teamFile = QFileInfo(QDir::home(), remembered).absoluteFilePath();
+    }
+    const QFileInfo outInfo(line.exportFile);
+    if (outInfo.exists() && QFileInfo(teamFile).exists()
+        && outInfo.canonicalFilePath() == QFileInfo(teamFile).canonicalFilePath())
+        return fail(line.exportFile + QStringLiteral(" is the team file itself and is not written over"));
+    if (outInfo.isDir())
+        return fail(line.exportFile + QStringLiteral(" is a folder"));
+
+    QString why;
+    ExportCounts counts;
+    const QString to = QStringLiteral(" to ") + line.exportFile + QLatin1Char('\n');
+    switch (line.exportKind) {
+    case CommandLine::Export::Csv:
+    case CommandLine::Export::Xlsx: {
+        const bool xlsx = line.exportKind == CommandLine::Export::Xlsx;
+        if (!exportRosters(xlsx ? ExportFormat::Xlsx : ExportFormat::Csv, teamFile, {}, line.exportFile,
+                           counts, why))
+            return fail(why);
+        output = QStringLiteral("Wrote %1 lineup rows of %2 rosters").arg(counts.rows).arg(counts.rosters)
+                 + (xlsx ? QStringLiteral(" as a workbook") : QString()) + to;
+        return 0;
+    }
+    case CommandLine::Export::Pdf: {
+        int pages = 0;
+        if (!writeRosterSheets(teamFile, line.printDay, line.exportFile, pages, why))
+            return fail(why);
+        output = QStringLiteral("Wrote %1 roster sheets of %2").arg(pages).arg(shownDate(line.printDay)) + to;
+        return 0;
+    }
+    case CommandLine::Export::PlayingTime: {
+        if (line.rosterGiven) {
+            bool found = false;
+            if (!hasRosterNamed(teamFile, line.rosterName, why, found))
+                return fail(why);
+            if (!found)
+                return fail(teamFile + QStringLiteral(": no roster is named '") + line.rosterName
+                            + QLatin1Char('\''));
+        }
+        const RosterSelection selection{line.rosterName, line.fromDay, line.toDay};
+        if (!exportPlayingTimeCsv(teamFile, selection, line.exportFile, counts, why))
+            return fail(why);
+        output = QStringLiteral("Wrote the playing time of %1 players over %2 rosters")
+                     .arg(counts.rows)
+                     .arg(counts.rosters)
+                 + to;
+        return 0;
+    }
+    case CommandLine::Export::None:
+        break;
+    }
+    return fail(QStringLiteral("no export was asked for"));
+}
+
+}  // namespace tvm

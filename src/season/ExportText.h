@@ -1,0 +1,57 @@
+#pragma once
+
+#include "PlayingTime.h"
+
+#include "teamdata/TeamRecord.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+namespace tvm {
+
+// Stored Windows-1252 bytes straight to UTF-8, through a table made once from the program's
+// own code page: the exports convert millions of cells and build no QString for them.
+void appendUtf8(std::string &out, const char *bytes, std::size_t n);
+template <std::size_t N>
+void appendUtf8(std::string &out, const Text<N> &text)
+{
+    appendUtf8(out, text.c, trimmedLength(text.c, N));
+}
+std::string utf8Of(const char *bytes, std::size_t n);
+
+// One CSV field, quoted as RFC 4180 asks when it holds a comma, a quote or a line break.
+void appendCsvField(std::string &out, const std::string &utf8);
+
+// The texts of a roster that its rows repeat, in UTF-8.
+struct RosterTexts
+{
+    std::string roster;
+    std::string opponent;
+    std::string date;  // yyyy-mm-dd, empty without a date
+    std::string score;
+    std::string winLoss;
+    std::array<std::string, kSeasonGames> gameScore;
+
+    static RosterTexts of(const TeamRecord &record);
+};
+
+// Calls visit(game, row, player) for every named cell of the form, game by game, row by
+// row in the form's order; player is the cell's bytes without trailing blanks.
+template <typename Visit>
+void forEachNamedCell(const TeamRecord &record, Visit &&visit)
+{
+    for (int game = 1; game <= kSeasonGames; ++game)
+        for (const PositionRow &pos : kPositionRows) {
+            const Text<20> &cell = record.cell(pos.row, game);
+            const std::size_t n = trimmedLength(cell.c, Text<20>::width);
+            if (n > 0)
+                visit(game, pos, cell.c, n);
+        }
+}
+
+// The header of the lineup table.
+inline constexpr std::array<const char *, 10> kLineupColumns{
+    "roster", "opponent", "date", "score", "win_loss", "game", "game_score", "position", "slot", "player"};
+
+}  // namespace tvm

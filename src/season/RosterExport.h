@@ -1,0 +1,39 @@
+#pragma once
+
+#include "SeasonRosters.h"
+
+#include <QString>
+
+namespace tvm {
+
+// The rosters of a team file written out for spreadsheets, in Unicode (the record's
+// Windows-1252 texts decoded). Every writer reads the team file read-only and replaces out
+// only once the new file is whole: on failure out is as it was and why says what went wrong.
+struct ExportCounts
+{
+    int rosters = 0;  // rosters written
+    int rows = 0;     // data rows of the main table (lineup rows, players)
+};
+
+enum class ExportFormat { Csv, Xlsx };
+
+// The lineups as CSV (RFC 4180, UTF-8, CRLF, a header row): one row per roster × game ×
+// named cell of the form, columns roster,opponent,date,score,win_loss,game,game_score,
+// position,slot,player.
+bool exportLineupsCsv(const QString &teamFile, const RosterSelection &selection, const QString &out,
+                      ExportCounts &counts, QString &why);
+// A workbook of three sheets: "Rosters" (one row per roster with its game scores), "Lineups"
+// (the CSV's rows) and "Playing Time" (the players' counts over the same rosters).
+bool exportWorkbook(const QString &teamFile, const RosterSelection &selection, const QString &out,
+                    ExportCounts &counts, QString &why);
+bool exportRosters(ExportFormat format, const QString &teamFile, const RosterSelection &selection,
+                   const QString &out, ExportCounts &counts, QString &why);
+// The playing-time table as CSV: player,matches,games,bench_games, the nine court rows,
+// bench,captain; most games first.
+bool exportPlayingTimeCsv(const QString &teamFile, const RosterSelection &selection, const QString &out,
+                          ExportCounts &counts, QString &why);
+
+// The format a file name asks for by its extension (".xlsx", case ignored), else CSV.
+ExportFormat exportFormatOf(const QString &fileName);
+
+}  // namespace tvm

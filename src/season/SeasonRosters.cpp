@@ -1,0 +1,89 @@
+#include "SeasonRosters.h"
+
+#include "teamdata/CheckError.h"
+#include "teamdata/TeamFile.h"
+
+#include "core/ErrorState.h"
+
+#include <memory>
+
+namespace tvm {
+
+std::int32_t storedDay(const TeamRecord &record)
+{
+    const std::size_t n = trimmedLength(record.DATE.c, Text<20>::width);
+    std::int64_t day = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = record.DATE.c[i];
+        if (c < '0' || c > '9' || day > 100000000)
+            return 0;
+        day = day * 10 + (c - '0');
+    }
+    return static_cast<std::int32_t>(day);
+}
+
+bool RosterSelection::covers(const TeamRecord &record) const
+{
+    if (!rosterName.isEmpty() && !equalsTrimmed(record.COURSE, trimmedRaw(rosterName)))
+        return false;
+    if (fromDay == 0 && toDay == 0)
+        return true;
+    const std::int32_t day = storedDay(record);
+    if (day == 0)
+        return false;
+    return (fromDay == 0 || day >= fromDay) && (toDay == 0 || day <= toDay);
+}
+
+bool readLiveRosters(const QString &path, const std::function<void(const TeamRecord &)> &visit, QString &why)
+{
+    ErrorState error;
+    auto buffer = std::make_unique<TeamRecord>();
+    TeamFile file(error, *buffer);
+    file.setName(path);
+    // Read only and sharing everything: no lock of ours, so a running program keeps its own.
+    if (!file.open(OpenMode::ReadOnly | OpenMode::DenyNone)) {
+        why = path + QStringLiteral(": ") + describeError(error);
+        return false;
+    }
+    if (!file.set()) {
+        why = path + QStringLiteral(": ") + describeError(error);
+        file.close();
+        return false;
+    }
+    bool first = true;
+    for (;;) {
+        const FileResult next = file.next();
+        if (next.endOfFile())
+            break;
+        if (!next) {
+            why = path + QStringLiteral(": ")
+                  + (next.damagedRecord() ? QStringLiteral("a roster could not be read (the file is damaged)")
+                                          : describeError(error));
+            file.close();
+            return false;
+        }
+        // The first record in physical order is the header record, never a roster.
+        if (first) {
+            first = false;
+            continue;
+        }
+        if (buffer->DELETED == 0)
+            visit(*buffer);
+    }
+    file.close();
+    return true;
+}
+
+bool readSelectedRosters(const QString &path, const RosterSelection &selection,
+                         const std::function<void(const TeamRecord &)> &visit, QString &why)
+{
+    return readLiveRosters(
+        path,
+        [&](const TeamRecord &record) {
+            if (selection.covers(record))
+                visit(record);
+        },
+        why);
+}
+
+}  // namespace tvm

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "teamdata/TeamRecord.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace tvm {
+
+// Which live rosters a season figure or an export covers: one roster name (as the tabs
+// compare names: trailing blanks ignored, case kept) or all, and a range of match days.
+// An open end takes every date; a roster without a date lies in no range that has an end.
+struct RosterSelection
+{
+    QString rosterName;        // empty: every roster name
+    std::int32_t fromDay = 0;  // day numbers, 0 for an open end
+    std::int32_t toDay = 0;
+
+    bool covers(const TeamRecord &record) const;
+};
+
+// The day number a stored GLF:DATE holds, 0 when it is blank or no number.
+std::int32_t storedDay(const TeamRecord &record);
+
+// Reads the live rosters of the team file at path, in the file's physical order, without
+// changing the file and without keeping anyone else from it: it works while the program has
+// the file open. The header record, deleted and superseded records are passed over. Returns
+// false with why set (in the coach's words) when the file cannot be read whole; a record that
+// cannot be read ends the scan too, so nothing is exported short.
+bool readLiveRosters(const QString &path, const std::function<void(const TeamRecord &)> &visit, QString &why);
+// The same for the live rosters that selection covers.
+bool readSelectedRosters(const QString &path, const RosterSelection &selection,
+                         const std::function<void(const TeamRecord &)> &visit, QString &why);
+
+}  // namespace tvm

@@ -1,0 +1,147 @@
+// File > Export Rosters in the running program: the rosters of the tab shown, the file type
+// the dialog chose, the question before a file is replaced, and a failure told to the coach.
+#include "support_app.h"
+
+#include "support/ExportSamples.h"
+
+#include "browser/MatchList.h"
+
+#include <QFile>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace tvm;
+using namespace tvm::test;
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The roster column of a lineup CSV's rows, header left out.
+QStringList rosterColumn(const QString &path)
+{
+    QStringList out;
+    const auto rows = tvm_test::parseCsv(contents(path));
+    if (!rows)
+        return {QStringLiteral("not CSV")};
+    for (qsizetype i = 1; i < rows->size(); ++i)
+        out << rows->at(i).first();
+    return out;
+}
+
+}  // namespace
+
+class TestExportFlow final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup() { m_session.reset(); }
+    void everyRosterFromAll();
+    void theSelectedTabAsAWorkbook();
+    void replacingAsksFirst();
+    void aFailureIsTold();
+
+private:
+    std::unique_ptr<Session> m_session;
+};
+
+void TestExportFlow::init()
+{
+    m_session = std::make_unique<Session>();
+    QVERIFY(writeStampedTeamFile(m_session->path(QStringLiteral("team1.tvm")), tvm_test::sampleSeason()));
+    m_session->start();
+}
+
+void TestExportFlow::everyRosterFromAll()
+{
+    Session &s = *m_session;
+    const QString out = s.path(QStringLiteral("all"));
+    s.ui.fileAnswers = {out};  // no extension, and the dialog cannot say its type: CSV
+    s.trigger("FILEEXPORT");
+    QCOMPARE(s.ui.fileDialogs.size(), std::size_t(1));
+    QCOMPARE(s.ui.fileDialogs.front().initial, QStringLiteral("Rosters.csv"));
+    QCOMPARE(s.ui.fileDialogs.front().filter, QStringLiteral("CSV (UTF-8)|*.csv|Excel workbook|*.xlsx"));
+    QVERIFY(s.ui.messages.empty());
+    QCOMPARE(rosterColumn(out + QStringLiteral(".csv")).size(), 11);
+    QVERIFY(contents(out + QStringLiteral(".csv"))
+                .contains("Jos\xc3\xa9 N\xc3\xba\xc3\xb1"
+                          "ez"));
+}
+
+void TestExportFlow::theSelectedTabAsAWorkbook()
+{
+    Session &s = *m_session;
+    const int jv = static_cast<int>(s.tabs().indexOf(QStringLiteral("JV")));
+    QVERIFY(jv > 0);
+    QTabBar *bar = s.sheet()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(jv).center());
+    QTRY_COMPARE(s.app->list().currentText(), QStringLiteral("JV"));
+    const QString out = s.path(QStringLiteral("jv.xlsx"));
+    s.ui.fileAnswers = {out};
+    s.trigger("FILEEXPORT");
+    QCOMPARE(s.ui.fileDialogs.back().initial, QStringLiteral("JV.csv"));
+    QVERIFY(s.ui.messages.empty());
+    QVERIFY(contents(out).startsWith("PK"));  // a zip, not text
+    if (!tvm_test::haveUnzip())
+        QSKIP("unzip is not installed: the workbook is not read back");
+    QString why;
+    const auto sheets = tvm_test::readWorkbook(out, why);
+    QVERIFY2(sheets, qPrintable(why));
+    QCOMPARE(sheets->at(0).rows.size(), 2);  // the header and the one JV roster
+    QCOMPARE(sheets->at(0).rows.at(1).first(), QStringLiteral("JV"));
+}
+
+void TestExportFlow::replacingAsksFirst()
+{
+    Session &s = *m_session;
+    const QString out = s.path(QStringLiteral("rosters.csv"));
+    QFile old(out);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old\n") == 4);
+    old.close();
+    s.ui.fileAnswers = {out};
+    s.ui.answers = {SystemUi::No};
+    s.trigger("FILEEXPORT");
+    QCOMPARE(s.ui.messages.size(), std::size_t(1));
+    QCOMPARE(s.ui.messages.front().text, out + QStringLiteral(" already exists. Replace it?"));
+    QCOMPARE(s.ui.messages.front().defaultButton, int(SystemUi::No));
+    QCOMPARE(contents(out), QByteArray("old\n"));
+
+    s.ui.fileAnswers = {out};
+    s.ui.answers = {SystemUi::Yes};
+    s.trigger("FILEEXPORT");
+    QCOMPARE(s.ui.messages.size(), std::size_t(2));
+    QCOMPARE(rosterColumn(out).size(), 11);
+
+    // The team file's own name gets the type's extension: the team file is never written over.
+    const QByteArray team = contents(s.path(QStringLiteral("team1.tvm")));
+    s.ui.fileAnswers = {s.path(QStringLiteral("team1.tvm"))};
+    s.trigger("FILEEXPORT");
+    QCOMPARE(s.ui.messages.size(), std::size_t(2));
+    QCOMPARE(contents(s.path(QStringLiteral("team1.tvm"))), team);
+    QCOMPARE(rosterColumn(s.path(QStringLiteral("team1.tvm.csv"))).size(), 11);
+}
+
+void TestExportFlow::aFailureIsTold()
+{
+    Session &s = *m_session;
+    const QString out = s.path(QStringLiteral("gone/rosters.xlsx"));
+    s.ui.fileAnswers = {out};
+    s.trigger("FILEEXPORT");
+    QCOMPARE(s.ui.messages.size(), std::size_t(1));
+    const auto &m = s.ui.messages.front();
+    QCOMPARE(m.caption, QStringLiteral("Export Rosters"));
+    QCOMPARE(m.icon, SystemUi::Icon::Exclamation);
+    QVERIFY2(m.text.startsWith(QStringLiteral("The rosters could not be exported: ") + out),
+             qPrintable(m.text));
+    QVERIFY(!QFile::exists(out));
+}
+
+TVM_GUI_TEST_MAIN(TestExportFlow, 1280, 1024)
+#include "tst_exportflow.moc"

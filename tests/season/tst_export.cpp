@@ -1,0 +1,226 @@
+// The exports read back: the lineup CSV by an RFC 4180 parser, the workbook's three sheets,
+// the playing-time CSV; and what a failure leaves behind.
+#include "season/RosterExport.h"
+
+#include "support/ExportSamples.h"
+#include "support/TeamFileBuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tvm;
+using namespace tvm_test;
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeText(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+}
+
+QStringList split(const char *csvLine) { return QString::fromUtf8(csvLine).split(QLatin1Char('|')); }
+
+// The lineup rows of sampleSeason()'s live rosters, in file order, fields separated by '|'.
+QList<QStringList> expectedLineups()
+{
+    QList<QStringList> rows{
+        split("roster|opponent|date|score|win_loss|game|game_score|position|slot|player")};
+    for (const char *r : {"Varsity|Smith, \"Jones\" High|2024-09-14|3-1|Win|1|25-20|Libero|1|José Núñez",
+                          "Varsity|Smith, \"Jones\" High|2024-09-14|3-1|Win|1|25-20|Setter|1|Zoë Ødegård",
+                          "Varsity|Smith, \"Jones\" High|2024-09-14|3-1|Win|1|25-20|Captain|1|José Núñez",
+                          "Varsity|Smith, \"Jones\" High|2024-09-14|3-1|Win|2|23-25|Setter|1|Zoë Ødegård",
+                          "Varsity|Smith, \"Jones\" High|2024-09-14|3-1|Win|2|23-25|Bench|1|José Núñez",
+                          "Varsity|Smith, \"Jones\" High|2024-09-14|3-1|Win|2|23-25|Bench|3|Ann",
+                          "Varsity|Smith, \"Jones\" High|2024-09-14|3-1|Win|4|25-18|Outside|1|Ann",
+                          "Varsity|Smith, \"Jones\" High|2024-09-14|3-1|Win|5|25-22|Weakside|1|Ann",
+                          "JV|Eastside|2024-09-21|0-3|Loss|1|20-25|Middle|1|José Núñez",
+                          "JV|Eastside|2024-09-21|0-3|Loss|1|20-25|Middle/B|1|ann",
+                          "Varsity|Northside||||1||Setter/B|1|Zoë Ødegård"})
+        rows << split(r);
+    return rows;
+}
+
+const QList<QStringList> kPlayingTime{
+    split(
+        "player|matches|games|bench_games|libero|setter|setter_b|outside|outside_b|weakside|weakside_b|middle|"
+        "middle_b|bench|captain"),
+    split("Zoë Ødegård|2|3|0|0|2|1|0|0|0|0|0|0|0|0"),
+    split("Ann|1|2|1|0|0|0|1|0|1|0|0|0|1|0"),
+    split("José Núñez|2|2|1|1|0|0|0|0|0|0|1|0|1|1"),
+    split("ann|1|1|0|0|0|0|0|0|0|0|0|1|0|0"),
+};
+
+// Rows padded to the header's width: a workbook leaves empty cells out.
+QList<QStringList> padded(QList<QStringList> rows)
+{
+    for (QStringList &r : rows)
+        while (!rows.isEmpty() && r.size() < rows.first().size())
+            r << QString();
+    return rows;
+}
+
+}  // namespace
+
+class TestExport final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void lineupsCsv();
+    void selectedRosters();
+    void playingTimeCsv();
+    void workbook();
+    void failuresLeaveTheOldFile_data();
+    void failuresLeaveTheOldFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_team;
+};
+
+void TestExport::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_team = m_dir->filePath(QStringLiteral("season.tvm"));
+    QVERIFY(writeTeamFile(m_team, sampleSeason()));
+}
+
+void TestExport::lineupsCsv()
+{
+    const QString out = m_dir->filePath(QStringLiteral("rosters.csv"));
+    ExportCounts counts;
+    QString why;
+    QVERIFY2(exportLineupsCsv(m_team, {}, out, counts, why), qPrintable(why));
+    const QByteArray bytes = contents(out);
+    // UTF-8 without a byte-order mark, quoting only where a field needs it.
+    QVERIFY(bytes.startsWith("roster,opponent,date,"));
+    QVERIFY(bytes.contains(
+        "Varsity,\"Smith, \"\"Jones\"\" High\",2024-09-14,3-1,Win,1,25-20,Libero,1,Jos\xc3\xa9 N\xc3\xba\xc3\xb1"
+        "ez\r\n"));
+    const auto rows = parseCsv(bytes);
+    QVERIFY(rows);
+    QCOMPARE(*rows, expectedLineups());
+    QCOMPARE(counts.rosters, 3);
+    QCOMPARE(counts.rows, 11);
+}
+
+void TestExport::selectedRosters()
+{
+    const QString out = m_dir->filePath(QStringLiteral("jv.csv"));
+    ExportCounts counts;
+    QString why;
+    QVERIFY2(exportRosters(exportFormatOf(out), m_team, RosterSelection{QStringLiteral("JV"), 0, 0}, out,
+                           counts, why),
+             qPrintable(why));
+    const auto rows = parseCsv(contents(out));
+    QVERIFY(rows);
+    QList<QStringList> expected = expectedLineups();
+    expected = {expected.at(0), expected.at(9), expected.at(10)};
+    QCOMPARE(*rows, expected);
+    // A name no roster has gives the header alone.
+    QVERIFY2(exportLineupsCsv(m_team, RosterSelection{QStringLiteral("jv"), 0, 0}, out, counts, why),
+             qPrintable(why));
+    QCOMPARE(parseCsv(contents(out))->size(), 1);
+    QCOMPARE(counts.rosters, 0);
+}
+
+void TestExport::playingTimeCsv()
+{
+    const QString out = m_dir->filePath(QStringLiteral("time.csv"));
+    ExportCounts counts;
+    QString why;
+    QVERIFY2(exportPlayingTimeCsv(m_team, {}, out, counts, why), qPrintable(why));
+    const auto rows = parseCsv(contents(out));
+    QVERIFY(rows);
+    QCOMPARE(*rows, kPlayingTime);
+    QCOMPARE(counts.rows, 4);
+}
+
+void TestExport::workbook()
+{
+    const QString out = m_dir->filePath(QStringLiteral("season.XLSX"));
+    QCOMPARE(exportFormatOf(out), ExportFormat::Xlsx);
+    ExportCounts counts;
+    QString why;
+    QVERIFY2(exportRosters(ExportFormat::Xlsx, m_team, {}, out, counts, why), qPrintable(why));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2);  // no temporary file left
+    if (!haveUnzip())
+        QSKIP("unzip is not installed: the workbook is not read back");
+    const auto sheets = readWorkbook(out, why);
+    QVERIFY2(sheets, qPrintable(why));
+    QCOMPARE(sheets->size(), 3);
+    QCOMPARE(sheets->at(0).name, QStringLiteral("Rosters"));
+    QCOMPARE(padded(sheets->at(0).rows),
+             (QList<QStringList>{
+                 split("roster|opponent|date|score|win_loss|game_1|game_2|game_3|game_4|game_5"),
+                 split("Varsity|Smith, \"Jones\" High|2024-09-14|3-1|Win|25-20|23-25||25-18|25-22"),
+                 split("JV|Eastside|2024-09-21|0-3|Loss|20-25||||"), split("Varsity|Northside||||||||")}));
+    QCOMPARE(sheets->at(1).name, QStringLiteral("Lineups"));
+    QCOMPARE(padded(sheets->at(1).rows), expectedLineups());
+    QCOMPARE(sheets->at(2).name, QStringLiteral("Playing Time"));
+    QCOMPARE(sheets->at(2).rows, kPlayingTime);
+    for (const Sheet &s : *sheets) {
+        QCOMPARE(s.frozenAt, QStringLiteral("A2"));
+        QVERIFY2(s.headerBold, qPrintable(s.name));
+        QCOMPARE(s.sizedColumns, s.rows.first().size());
+    }
+}
+
+void TestExport::failuresLeaveTheOldFile_data()
+{
+    QTest::addColumn<QString>("kind");     // "csv", "xlsx", "time"
+    QTest::addColumn<QString>("failure");  // "foreign" team file, "folder" of the output missing
+    for (const char *kind : {"csv", "xlsx", "time"})
+        for (const char *failure : {"foreign", "folder"})
+            QTest::addRow("%s, %s", kind, failure)
+                << QString::fromLatin1(kind) << QString::fromLatin1(failure);
+}
+
+void TestExport::failuresLeaveTheOldFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, failure);
+    QString team = m_team;
+    if (failure == QLatin1String("foreign")) {
+        team = m_dir->filePath(QStringLiteral("foreign.tvm"));
+        QVERIFY(writeText(team, "SQLite format 3? no, a letter\n"));
+    }
+    const QString folder = failure == QLatin1String("folder") ? m_dir->filePath(QStringLiteral("gone"))
+                                                              : m_dir->path();
+    const QString out = folder + QStringLiteral("/out.")
+                        + (kind == QLatin1String("xlsx") ? kind : QStringLiteral("csv"));
+    if (failure == QLatin1String("foreign"))
+        QVERIFY(writeText(out, "the old file\n"));
+    const QStringList before = QDir(m_dir->path()).entryList(QDir::Files);
+
+    ExportCounts counts;
+    QString why;
+    bool ok = true;
+    if (kind == QLatin1String("time"))
+        ok = exportPlayingTimeCsv(team, {}, out, counts, why);
+    else
+        ok = exportRosters(exportFormatOf(out), team, {}, out, counts, why);
+    QVERIFY(!ok);
+    QVERIFY2(!why.isEmpty(), "a failure says why");
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), before);
+    if (failure == QLatin1String("foreign")) {
+        QVERIFY2(why.startsWith(team), qPrintable(why));
+        QCOMPARE(contents(out), QByteArray("the old file\n"));
+    } else {
+        QVERIFY2(why.contains(QStringLiteral("/gone/")), qPrintable(why));
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestExport)
+#include "tst_export.moc"
