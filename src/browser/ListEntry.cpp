@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace tvm {
 
@@ -43,19 +44,14 @@ struct OrderLess
 
 // A bulk sort first numbers each sort field's distinct values in their order (the values
 // of a match list repeat a great deal: a few roster names, some opponents, a few thousand
-// dates), so an entry's place is three small numbers and a tie-break. It then sorts those
-// and gathers the entries once in their new order.
-struct SortItem
-{
-    std::uint64_t first;          // ranks of the first and second field
-    std::uint32_t third;          // rank of the third field
-    std::uint32_t index;          // the entry's index in the table
-    std::int64_t tie;             // what orders entries of equal fields
-};
+// dates), so an entry's place is three small numbers. A radix sort over those, one stable
+// pass a field, the last field first, orders the entries' indices; the entries are then
+// gathered once in their new order.
 
-// The rank of every entry's field among the field's distinct values, in compareField's order.
+// The rank of every entry's field among the field's distinct values, in compareField's
+// order; returns the number of distinct values.
 template <std::size_t W, typename Field>
-void rankField(const std::vector<ListEntry> &table, Field field, std::vector<std::uint32_t> &ranks)
+std::size_t rankField(const std::vector<ListEntry> &table, Field field, std::vector<std::uint32_t> &ranks)
 {
     FieldIds<W> ids;
     ranks.resize(table.size());
@@ -72,6 +68,22 @@ void rankField(const std::vector<ListEntry> &table, Field field, std::vector<std
         rankOfId[byValue[r]] = static_cast<std::uint32_t>(r);
     for (std::uint32_t &r : ranks)
         r = rankOfId[r];
+    return byValue.size();
+}
+
+// One stable counting-sort pass: the indices in order, sorted by their ranks (each below count).
+void passByRank(std::vector<std::uint32_t> &order, const std::vector<std::uint32_t> &ranks, std::size_t count,
+                std::vector<std::uint32_t> &scratch)
+{
+    std::vector<std::uint32_t> next(count + 1, 0);
+    for (const std::uint32_t i : order)
+        ++next[ranks[i] + 1];
+    for (std::size_t r = 1; r <= count; ++r)
+        next[r] += next[r - 1];
+    scratch.resize(order.size());
+    for (const std::uint32_t i : order)
+        scratch[next[ranks[i]]++] = i;
+    order.swap(scratch);
 }
 
 // Puts table[from[i]] at i for every i, along the permutation's cycles: no second table.
@@ -87,6 +99,12 @@ void permute(std::vector<ListEntry> &table, std::vector<std::uint32_t> &from)
         std::size_t at = start;
         while (from[at] != start) {
             const std::size_t next = from[at];
+            // The entry after next is fetched meanwhile: the cycles jump all over the table.
+            if (const std::size_t ahead = from[next]; ahead < table.size()) {
+                const char *p = reinterpret_cast<const char *>(&table[ahead]);
+                for (std::size_t line = 0; line < sizeof(ListEntry); line += 64)
+                    __builtin_prefetch(p + line);
+            }
             table[at] = table[next];
             from[at] = done;
             at = next;
@@ -99,34 +117,26 @@ void permute(std::vector<ListEntry> &table, std::vector<std::uint32_t> &from)
 template <std::size_t W1, std::size_t W2, std::size_t W3, typename F1, typename F2, typename F3>
 void sortByRanks(std::vector<ListEntry> &table, EqualEntries ties, F1 f1, F2 f2, F3 f3)
 {
-    std::vector<SortItem> items(table.size());
-    std::vector<std::uint32_t> ranks;
-    rankField<W1>(table, f1, ranks);
-    for (std::size_t i = 0; i < table.size(); ++i)
-        items[i].first = std::uint64_t{ranks[i]} << 32;
-    rankField<W2>(table, f2, ranks);
-    for (std::size_t i = 0; i < table.size(); ++i)
-        items[i].first |= ranks[i];
-    rankField<W3>(table, f3, ranks);
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        items[i].third = ranks[i];
-        items[i].index = static_cast<std::uint32_t>(i);
-        items[i].tie = ties == EqualEntries::KeepOrder ? static_cast<std::int64_t>(i) : table[i].POINTER;
+    std::vector<std::uint32_t> order(table.size());
+    if (ties == EqualEntries::KeepOrder) {
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = static_cast<std::uint32_t>(i);
+    } else {
+        std::vector<std::pair<std::int64_t, std::uint32_t>> byPosition(table.size());
+        for (std::size_t i = 0; i < table.size(); ++i)
+            byPosition[i] = {table[i].POINTER, static_cast<std::uint32_t>(i)};
+        std::sort(byPosition.begin(), byPosition.end());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = byPosition[i].second;
     }
+    std::vector<std::uint32_t> ranks;
+    std::vector<std::uint32_t> scratch;
+    passByRank(order, ranks, rankField<W3>(table, f3, ranks), scratch);
+    passByRank(order, ranks, rankField<W2>(table, f2, ranks), scratch);
+    passByRank(order, ranks, rankField<W1>(table, f1, ranks), scratch);
     ranks = {};
-    // Every item differs in its tie-break, so the plain sort gives the one order there is.
-    std::sort(items.begin(), items.end(), [](const SortItem &a, const SortItem &b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        if (a.third != b.third)
-            return a.third < b.third;
-        return a.tie < b.tie;
-    });
-    std::vector<std::uint32_t> from(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i)
-        from[i] = items[i].index;
-    items = {};
-    permute(table, from);
+    scratch = {};
+    permute(table, order);
 }
 
 }  // namespace
