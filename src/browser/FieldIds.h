@@ -10,7 +10,7 @@ namespace tvm {
 // Dense numbers for the distinct values of one fixed-width field: the first value met is 0,
 // the next new one 1, and so on. Values are the field's N raw bytes; blank-padded fields of
 // one width are equal exactly when their trimmed texts are. The table is small (four bytes a
-// slot, the values kept once each), so the load's millions of look-ups stay in the cache.
+// slot, the values kept once each), so the sorts' look-ups stay in the cache.
 template <std::size_t N>
 class FieldIds
 {

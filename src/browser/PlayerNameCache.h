@@ -1,6 +1,8 @@
 #pragma once
 
-#include "FieldIds.h"
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace tvm {
 
@@ -13,11 +15,26 @@ struct TeamRecord;
 class PlayerNameCache
 {
 public:
-    bool contains(const char *field20) const { return m_names.find(field20) != FieldIds<20>::absent; }
-    void insert(const char *field20) { (void)m_names.idOf(field20); }
+    PlayerNameCache();
+
+    bool contains(const char *field20) const;
+    void insert(const char *field20);
 
 private:
-    FieldIds<20> m_names;
+    struct Slot
+    {
+        std::uint64_t a = 0;       // the field's bytes 0-7, 8-15 and 16-19
+        std::uint64_t b = 0;
+        std::uint32_t c = 0;
+        std::uint32_t used = 0;
+    };
+    std::size_t probe(std::uint64_t a, std::uint64_t b, std::uint32_t c) const;
+    void insert(std::uint64_t a, std::uint64_t b, std::uint32_t c);
+    void grow();
+
+    std::vector<Slot> m_slots;
+    std::size_t m_count = 0;
+    int m_shift = 52;              // 64 - log2(slots)
 };
 
 // BUILDPLAYERQUEUE for a record during a load: the same names in the same order of calls,
