@@ -1,18 +1,25 @@
 // The match list against the file it lists: loading a team file (tables, tabs and player
 // list, no window) compared with a bare SQLite read of every record in physical order, on
-// the same file in the same run; a tab change and an order change; peak memory.
+// the same file in the same run; a roster saved and one deleted, each compared with a bare
+// SQLite transaction of the same writes under the same sync settings; a tab change and an
+// order change; peak memory.
 //
-// Timing: each figure is the median of repeated runs timed with a steady clock. The load
-// and the bare read alternate run by run after a warm-up of each, so both see the same
-// state of the OS file cache; the ratio of their medians is what counts, not either
-// absolute time. The peak memory is measured in a child process that only loads the file.
+// Timing: Google Benchmark's repetitions, one measured pass each, and its statistics: the
+// median is the figure and the spread (min to max) goes to stderr. Where two things are
+// compared they alternate within each repetition, after a warm-up of each, so both see
+// the same state of the OS file cache; the ratio of their medians is what counts, not
+// either absolute time. The peak memory is measured in a child process that only loads
+// the file.
 
 #include "browser/BrowserView.h"
 #include "browser/MatchList.h"
+#include "BenchSupport.h"
+
 #include "support/GeneratedRosters.h"
 #include "support/HeadlessView.h"
 #include "support/ScriptedSystemUi.h"
 #include "teamdata/Globals.h"
+#include "teamdata/TeamFile.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -24,16 +31,18 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 using namespace tvm;
+using namespace tvm_bench;
 
 namespace {
 
@@ -54,20 +63,6 @@ struct Browser
     }
 };
 
-double millisecondsOf(const std::function<void()> &run)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    run();
-    const auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::milli>(t1 - t0).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
 
 // Every record in physical order, each copied out as a program would use it.
 std::int64_t bareRead(const QString &path)
@@ -109,70 +104,249 @@ QString dataFile(const QString &dir, int count)
     return path;
 }
 
-bool loadRatio(const QString &path, int count, int repeats)
+// --- The files and the lists the benchmarks share ----------------------------------------
+
+struct Setup
 {
-    std::vector<double> bare;
-    std::vector<double> load;
-    std::int64_t rows = 0;
-    bool ok = true;
-    for (int i = -1; i < repeats && ok; ++i) {       // run -1 warms the cache for both
-        const double b = millisecondsOf([&] { rows = bareRead(path); });
+    QString files[3];                    // 1,000, 10,000 and 100,000 rosters
+    QTemporaryDir scratch;               // the copy the writes go to
+    std::unique_ptr<Browser> shown;      // 10,000 rosters listed, for the tab and order changes
+    std::unique_ptr<Browser> edited;     // a copy of them, for the saves and deletes
+    sqlite3 *bare = nullptr;             // a bare connection to that copy
+    std::vector<std::string> failures;
+    int runs = 0;                        // measured passes so far: what each one changes to
+};
+Setup *setup = nullptr;
+
+void fail(benchmark::State &state, const std::string &why)
+{
+    setup->failures.push_back(why);
+    state.SkipWithError(why.c_str());
+}
+
+// --- Load against bare read -----------------------------------------------------------
+
+void loadAgainstBareRead(benchmark::State &state, int which, int count)
+{
+    const QString &path = setup->files[which];
+    for (auto _ : state) {
+        std::int64_t rows = 0;
+        const double bare = millisecondsOf([&] { rows = bareRead(path); });
         Browser browser;
-        const double l = millisecondsOf([&] { ok = browser.load(path); });
-        ok = ok && browser.list.allEntries().size() == static_cast<std::size_t>(count)
-             && rows == static_cast<std::int64_t>(count) + 1;
-        if (i >= 0) {
-            bare.push_back(b);
-            load.push_back(l);
+        bool ok = false;
+        const double load = millisecondsOf([&] { ok = browser.load(path); });
+        if (!ok || browser.list.allEntries().size() != static_cast<std::size_t>(count)
+            || rows != static_cast<std::int64_t>(count) + 1) {
+            fail(state, "load of " + path.toStdString() + " failed");
+            break;
+        }
+        state.SetIterationTime(load / 1000.0);
+        state.counters["load_ms"] = load;
+        state.counters["bare_ms"] = bare;
+    }
+}
+
+// --- Tab and order change ---------------------------------------------------------------
+
+void tabChange(benchmark::State &state)
+{
+    Browser &b = *setup->shown;
+    const int nameTabs = static_cast<int>(b.view.tabs.size()) - 1;
+    for (auto _ : state) {
+        // A name tab, then "ALL" again: each change is one measurement.
+        const int i = setup->runs++;
+        b.view.tab = i % 2 == 0 ? 2 + (i / 2) % nameTabs : 1;
+        const double ms = millisecondsOf([&] { b.list.tabChange(); });
+        if (b.view.tab != 1 && (b.list.activeIsAll() || b.list.tabEntries().empty())) {
+            fail(state, "tab change failed");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
+        state.counters["tab_ms"] = ms;
+    }
+}
+
+void orderChange(benchmark::State &state)
+{
+    Browser &b = *setup->shown;
+    for (auto _ : state) {
+        const int order = 1 + (++setup->runs) % 3;   // 2, 3, 1, 2, ...
+        const double ms = millisecondsOf([&] { b.list.orderChange(static_cast<ListOrder>(order)); });
+        if (b.list.allEntries().size() != 10000) {
+            fail(state, "order change failed");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
+        state.counters["order_ms"] = ms;
+    }
+}
+
+// --- Save and delete against a bare transaction ------------------------------------------
+
+struct BareStatements
+{
+    sqlite3_stmt *update = nullptr;
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_stmt *remove = nullptr;
+    ~BareStatements()
+    {
+        for (sqlite3_stmt *s : {update, insert, remove})
+            sqlite3_finalize(s);
+    }
+};
+
+// The record and its key columns bound as the file layer binds them: ?1 the record, then
+// one parameter a column.
+void bindRecord(sqlite3_stmt *s, const TeamRecord &r)
+{
+    static const FileLayout layout = teamFileLayout();
+    sqlite3_bind_blob(s, 1, r.bytes(), sizeof r, SQLITE_TRANSIENT);
+    std::vector<QVariant> values;
+    layout.extract(r.bytes(), values);
+    for (std::size_t i = 0; i < layout.columns.size(); ++i) {
+        const int at = static_cast<int>(i) + 2;
+        switch (layout.columns[i].type) {
+        case FileLayout::Column::Type::Integer:
+            sqlite3_bind_int64(s, at, values[i].toLongLong());
+            break;
+        case FileLayout::Column::Type::Real:
+            sqlite3_bind_double(s, at, values[i].toDouble());
+            break;
+        case FileLayout::Column::Type::Text:
+            const QByteArray text = values[i].toString().toUtf8();
+            sqlite3_bind_text(s, at, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            break;
         }
     }
-    if (!ok) {
-        std::fprintf(stderr, "load of %s failed\n", qPrintable(path));
-        return false;
-    }
-    std::fprintf(stderr, "rosters %d: load %.1f ms, bare read %.1f ms (medians of %d)\n", count, median(load),
-                 median(bare), repeats);
-    std::printf("load_ratio_%d %.2f x\n", count, median(load) / median(bare));
-    return true;
 }
 
-bool tabAndOrderChange(const QString &path)
+bool prepareBare(BareStatements &st)
 {
-    Browser browser;
-    if (!browser.load(path) || browser.view.tabs.size() < 3)
-        return false;
-    std::vector<double> tabs;
-    const int nameTabs = static_cast<int>(browser.view.tabs.size()) - 1;
-    for (int i = 0; i < 20; ++i) {
-        browser.view.tab = 2 + i % nameTabs;
-        tabs.push_back(millisecondsOf([&] { browser.list.tabChange(); }));
-        if (browser.list.activeIsAll() || browser.list.tabEntries().empty())
-            return false;
-        browser.view.tab = 1;
-        tabs.push_back(millisecondsOf([&] { browser.list.tabChange(); }));
+    const FileLayout layout = teamFileLayout();
+    QByteArray sets = "\"RECORD\" = ?1";
+    QByteArray names = "\"RECORD\"";
+    QByteArray params = "?1";
+    for (std::size_t i = 0; i < layout.columns.size(); ++i) {
+        const QByteArray n = '"' + layout.columns[i].name + '"';
+        const QByteArray p = '?' + QByteArray::number(static_cast<int>(i) + 2);
+        sets += ", " + n + " = " + p;
+        names += ", " + n;
+        params += ", " + p;
     }
-    std::vector<double> orders;
-    for (int i = 0; i < 12; ++i) {
-        const int order = 1 + (i + 1) % 3;   // 2, 3, 1, 2, ...
-        orders.push_back(millisecondsOf([&] { browser.list.orderChange(static_cast<ListOrder>(order)); }));
-        if (browser.list.allEntries().size() != 10000)
-            return false;
-    }
-    std::printf("tab_change_ms_10000 %.2f ms\n", median(tabs));
-    std::printf("order_change_ms_10000 %.2f ms\n", median(orders));
-    return true;
+    const QByteArray last = QByteArray::number(static_cast<int>(layout.columns.size()) + 2);
+    const QByteArray update = "UPDATE \"ORVANDE\" SET " + sets + " WHERE \"POSITION\" = ?" + last;
+    const QByteArray insert = "INSERT INTO \"ORVANDE\" (" + names + ") VALUES (" + params + ")";
+    return sqlite3_prepare_v2(setup->bare, update.constData(), -1, &st.update, nullptr) == SQLITE_OK
+           && sqlite3_prepare_v2(setup->bare, insert.constData(), -1, &st.insert, nullptr) == SQLITE_OK
+           && sqlite3_prepare_v2(setup->bare, "DELETE FROM \"ORVANDE\" WHERE \"POSITION\" = ?1", -1, &st.remove,
+                                 nullptr) == SQLITE_OK;
 }
 
-// Child mode: load the file and report the peak resident set size in MB.
+bool step(sqlite3_stmt *s)
+{
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_DONE;
+}
+
+bool exec(const char *sql)
+{
+    return sqlite3_exec(setup->bare, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// The bare transaction of a save (withInsert) or a delete: the same writes as the list's,
+// the roster rewritten as deleted and, for a save, its new version added. Afterwards,
+// untimed, the file is put back as it was.
+bool bareWrite(BareStatements &st, const TeamRecord &r, std::int64_t position, bool withInsert, double &ms)
+{
+    const int positionParam = static_cast<int>(teamFileLayout().columns.size()) + 2;
+    TeamRecord deleted = r;
+    deleted.DELETED = 1;
+    bool ok = true;
+    ms = millisecondsOf([&] {
+        ok = exec("BEGIN IMMEDIATE");
+        bindRecord(st.update, deleted);
+        sqlite3_bind_int64(st.update, positionParam, position);
+        ok = ok && step(st.update);
+        if (withInsert) {
+            bindRecord(st.insert, r);
+            ok = ok && step(st.insert);
+        }
+        ok = exec(ok ? "COMMIT" : "ROLLBACK") && ok;
+    });
+    const std::int64_t added = sqlite3_last_insert_rowid(setup->bare);
+    if (!ok || !exec("BEGIN IMMEDIATE"))
+        return false;
+    bindRecord(st.update, r);
+    sqlite3_bind_int64(st.update, positionParam, position);
+    ok = step(st.update);
+    if (ok && withInsert) {
+        sqlite3_bind_int64(st.remove, 1, added);
+        ok = step(st.remove);
+    }
+    return exec(ok ? "COMMIT" : "ROLLBACK") && ok;
+}
+
+// Saves (an edited roster of the name tab shown) or deletes (a roster of it), each after
+// the bare transaction doing the same writes to the same file.
+void writeAgainstBare(benchmark::State &state, bool save)
+{
+    Browser &b = *setup->edited;
+    BareStatements st;
+    if (!prepareBare(st)) {
+        fail(state, "bare statements not prepared");
+        return;
+    }
+    for (auto _ : state) {
+        // Untimed: the roster selected, and for a save edited, as the form leaves it.
+        const int i = ++setup->runs;
+        b.view.row = 1 + i % 5;
+        b.list.selectionChanged();
+        const TeamRecord before = b.g.GLF;
+        const std::int64_t position = b.list.currentPointer();
+        double bare = 0;
+        if (!bareWrite(st, before, position, save, bare)) {
+            fail(state, std::string("bare transaction failed: ") + sqlite3_errmsg(setup->bare));
+            break;
+        }
+        bool ok = false;
+        double ms = 0;
+        if (save) {
+            b.g.GLF.SCORE.set(i % 2 ? QStringLiteral("3-1") : QStringLiteral("3-0"));
+            ms = millisecondsOf([&] { ok = b.list.SAVERECORD(); });
+        } else {
+            ms = millisecondsOf([&] { ok = b.list.markCurrentDeleted(); });
+        }
+        if (!ok || !b.ui.messages.empty() || b.list.activeIsAll()) {
+            fail(state, save ? "save failed" : "delete failed");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
+        state.counters[save ? "save_ms" : "delete_ms"] = ms;
+        state.counters["bare_ms"] = bare;
+    }
+}
+
+// --- What the runs give -------------------------------------------------------------------
+
+// Child mode: load the file and report the peak resident set size in MB. The kernel's
+// high-water mark of this program's own memory: getrusage() would also count the parent's
+// peak before the exec.
 int peakRssChild(const QString &path)
 {
     Browser browser;
     if (!browser.load(path))
         return 1;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.1f\n", static_cast<double>(usage.ru_maxrss) / 1024.0);   // ru_maxrss is in KB
-    return 0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            std::printf("%.1f\n", line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0);   // kB
+            return 0;
+        }
+    }
+    return 1;
 }
 
 }  // namespace
@@ -188,26 +362,110 @@ int main(int argc, char **argv)
     if (args.size() == 3 && args[1] == QLatin1String("--peak-rss"))
         return peakRssChild(args[2]);
 
+    benchmark::Initialize(&argc, argv);   // --benchmark_filter=... runs some of them
     QString dir = qEnvironmentVariable("TVM_BENCH_DATA");
     if (dir.isEmpty())
         dir = app.applicationDirPath() + QStringLiteral("/bench-data");
     QDir().mkpath(dir);
 
-    const QString f1 = dataFile(dir, 1000);
-    const QString f10 = dataFile(dir, 10000);
-    const QString f100 = dataFile(dir, 100000);
-    if (f1.isEmpty() || f10.isEmpty() || f100.isEmpty())
+    Setup s;
+    setup = &s;
+    const int counts[3] = {1000, 10000, 100000};
+    for (int i = 0; i < 3; ++i) {
+        s.files[i] = dataFile(dir, counts[i]);
+        if (s.files[i].isEmpty())
+            return 1;
+    }
+    // The lists the changes run on, and a copy of the file for the writes, shown on a name
+    // tab (its table is rebuilt by every save and delete).
+    // (A file is held by one list at a time: each list has a copy of its own.)
+    s.shown = std::make_unique<Browser>();
+    const QString shown = s.scratch.filePath(QStringLiteral("shown.tvm"));
+    const QString copy = s.scratch.filePath(QStringLiteral("edited.tvm"));
+    s.edited = std::make_unique<Browser>();
+    s.edited->g.backups = Backups(s.scratch.filePath(QStringLiteral("backups")));
+    if (!QFile::copy(s.files[1], shown) || !s.shown->load(shown) || s.shown->view.tabs.size() < 3
+        || !QFile::copy(s.files[1], copy) || !s.edited->load(copy)) {
+        std::fprintf(stderr, "cannot load %s\n", qPrintable(s.files[1]));
         return 1;
+    }
+    s.edited->view.tab = 2;
+    s.edited->list.tabChange();
+    if (sqlite3_open_v2(QFile::encodeName(copy).constData(), &s.bare, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+        || (sqlite3_busy_timeout(s.bare, kLockWaitMs), !exec("PRAGMA journal_mode = DELETE; PRAGMA synchronous = EXTRA"))) {
+        std::fprintf(stderr, "cannot open %s for the bare transactions\n", qPrintable(copy));
+        return 1;
+    }
+    // Warm-up, untimed: each file read both ways once, today's backup copy made.
+    for (const QString &f : s.files) {
+        Browser b;
+        if (bareRead(f) <= 0 || !b.load(f)) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(f));
+            return 1;
+        }
+    }
+    s.edited->view.row = 1;
+    s.edited->list.selectionChanged();
+    if (!s.edited->list.SAVERECORD()) {
+        std::fprintf(stderr, "warm-up save failed\n");
+        return 1;
+    }
 
-    bool ok = loadRatio(f1, 1000, 21) && loadRatio(f10, 10000, 9) && loadRatio(f100, 100000, 5)
-              && tabAndOrderChange(f10);
-    if (!ok) {
+    const int repeats[3] = {21, 9, 5};
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "load/" + std::to_string(counts[i]);
+        measured(benchmark::RegisterBenchmark(name.c_str(), loadAgainstBareRead, i, counts[i]), repeats[i]);
+    }
+    measured(benchmark::RegisterBenchmark("tab_change/10000", tabChange), 40);
+    measured(benchmark::RegisterBenchmark("order_change/10000", orderChange), 12);
+    // Each write waits for the disk, whose sync times vary widely here: more repetitions.
+    measured(benchmark::RegisterBenchmark("save/10000", writeAgainstBare, true), 31);
+    measured(benchmark::RegisterBenchmark("delete/10000", writeAgainstBare, false), 31);
+
+    Collector collected;
+    benchmark::RunSpecifiedBenchmarks(&collected);
+    benchmark::Shutdown();
+    s.shown.reset();
+    s.edited.reset();
+    sqlite3_close(s.bare);
+    if (!s.failures.empty()) {
+        for (const std::string &why : s.failures)
+            std::fprintf(stderr, "%s\n", why.c_str());
         std::fprintf(stderr, "benchmark run failed\n");
         return 1;
     }
 
+    // The figures of the benchmarks that ran (--benchmark_filter may leave some out).
+    for (int count : counts) {
+        const std::string name = "load/" + std::to_string(count);
+        if (!collected.ran(name))
+            continue;
+        collected.spread(name.c_str(), name, "load_ms");
+        collected.spread(name.c_str(), name, "bare_ms");
+        std::printf("load_ratio_%d %.2f x\n", count,
+                    collected.get(name, "median", "load_ms") / collected.get(name, "median", "bare_ms"));
+    }
+    if (collected.ran("tab_change/10000")) {
+        collected.spread("tab change", "tab_change/10000", "tab_ms");
+        std::printf("tab_change_ms_10000 %.2f ms\n", collected.get("tab_change/10000", "median", "tab_ms"));
+    }
+    if (collected.ran("order_change/10000")) {
+        collected.spread("order change", "order_change/10000", "order_ms");
+        std::printf("order_change_ms_10000 %.2f ms\n", collected.get("order_change/10000", "median", "order_ms"));
+    }
+    for (const char *what : {"save", "delete"}) {
+        const std::string name = std::string(what) + "/10000";
+        const std::string counter = std::string(what) + "_ms";
+        if (!collected.ran(name))
+            continue;
+        collected.spread(name.c_str(), name, counter);
+        collected.spread(name.c_str(), name, "bare_ms");
+        std::printf("%s_ratio_10000 %.2f x\n", what,
+                    collected.get(name, "median", counter) / collected.get(name, "median", "bare_ms"));
+    }
+
     QProcess child;
-    child.start(app.applicationFilePath(), {QStringLiteral("--peak-rss"), f100});
+    child.start(app.applicationFilePath(), {QStringLiteral("--peak-rss"), s.files[2]});
     if (!child.waitForFinished(600000) || child.exitCode() != 0) {
         std::fprintf(stderr, "peak memory run failed\n");
         return 1;

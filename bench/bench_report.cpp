@@ -4,10 +4,13 @@
 // QPdfWriter, in the same run; and the preview's change to a 10 × 10 thumbnail grid over
 // those pages.
 //
-// Timing: medians of repeated runs on a steady clock, the two passes alternating after a
-// warm-up of each so both see the same file cache and font caches; the ratio is the figure
-// that counts. No window is shown for the passes; the preview runs on the offscreen platform
-// unless a display platform is set.
+// Timing: Google Benchmark's repetitions, one measured pass each, and its statistics: the
+// median is the figure and the spread (min to max) goes to stderr. The two passes alternate
+// within each repetition, after a warm-up of each, so both see the same file cache and font
+// caches; the ratio is the figure that counts. No window is shown for the passes; the
+// preview runs on the offscreen platform unless a display platform is set.
+
+#include "BenchSupport.h"
 
 #include "ui/Fonts.h"
 #include "report/ReportEngine.h"
@@ -27,32 +30,17 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
-#include <vector>
+#include <memory>
+#include <string>
 
 using namespace tvm;
+using namespace tvm_bench;
 
 namespace {
 
 constexpr int rosterCount = 100;
-
-double millisecondsOf(const std::function<void()> &run)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    run();
-    const auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::milli>(t1 - t0).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
 
 // The team file open as the report finds it, and the date its rosters share.
 struct TeamFileFixture
@@ -178,43 +166,74 @@ int main(int argc, char **argv)
     const RosterPage page;
     ReportEngine report(RosterPage::layout(), page.headerPainter(), page.footerPainter());
     QStringList queue;
-    std::vector<double> reportMs;
-    std::vector<double> bareMs;
-    const int repeats = 9;
-    bool ok = true;
-    for (int i = -1; i < repeats && ok; ++i) {   // run -1 warms both up
-        const double b = millisecondsOf([&] { ok = barePass(f, page, report, barePdf) && ok; });
-        const double r = millisecondsOf([&] { ok = reportPass(f, page, report, reportPdf, queue) && ok; });
-        if (i >= 0) {
-            bareMs.push_back(b);
-            reportMs.push_back(r);
-        }
-        if (i + 1 < repeats)
-            report.close();   // the last run's pages stay for the preview
-    }
-    if (!ok) {
+    std::string failure;
+    // Warm-up, untimed: each pass once.
+    if (!barePass(f, page, report, barePdf) || !reportPass(f, page, report, reportPdf, queue)) {
         std::fprintf(stderr, "report pass failed: %s\n", qPrintable(report.lastError()));
         return 1;
     }
-    std::fprintf(stderr, "rosters %d: report pass %.1f ms, bare paint pass %.1f ms (medians of %d); PDF %lld and %lld bytes\n",
-                 rosterCount, median(reportMs), median(bareMs), repeats,
-                 static_cast<long long>(QFileInfo(reportPdf).size()), static_cast<long long>(QFileInfo(barePdf).size()));
-    std::printf("report_ratio_%d %.2f x\n", rosterCount, median(reportMs) / median(bareMs));
 
-    // The preview over those pages: from one page to a grid of 10 × 10, painted.
-    ReportPreviewWindow window(queue);
-    window.resize(1600, 1000);
-    window.show();
-    QCoreApplication::processEvents();
-    std::vector<double> gridMs;
-    for (int i = -1; i < 9; ++i) {
-        window.timeGridChange(1, 1);
-        const double ms = window.timeGridChange(10, 10);
-        if (i >= 0)
-            gridMs.push_back(ms);
-    }
-    window.hide();
-    std::printf("preview_10x10_ms_%d %.1f ms\n", rosterCount, median(gridMs));
+    // The report's pass against the bare one; the last pass's pages stay for the preview.
+    measured(benchmark::RegisterBenchmark("report/100", [&](benchmark::State &state) {
+                 for (auto _ : state) {
+                     report.close();
+                     bool ok = true;
+                     const double bare = millisecondsOf([&] { ok = barePass(f, page, report, barePdf); });
+                     const double pass = millisecondsOf([&] { ok = reportPass(f, page, report, reportPdf, queue) && ok; });
+                     if (!ok) {
+                         failure = "report pass failed: " + report.lastError().toStdString();
+                         state.SkipWithError(failure.c_str());
+                         break;
+                     }
+                     state.SetIterationTime(pass / 1000.0);
+                     state.counters["report_ms"] = pass;
+                     state.counters["bare_ms"] = bare;
+                 }
+             }),
+             9);
+    // The preview over those pages: from one page to a grid of 10 x 10, painted.
+    std::unique_ptr<ReportPreviewWindow> window;
+    measured(benchmark::RegisterBenchmark("preview/100", [&](benchmark::State &state) {
+                 if (!window) {
+                     window = std::make_unique<ReportPreviewWindow>(queue);
+                     window->resize(1600, 1000);
+                     window->show();
+                     QCoreApplication::processEvents();
+                     window->timeGridChange(1, 1);    // warm-up, untimed
+                     window->timeGridChange(10, 10);
+                 }
+                 for (auto _ : state) {
+                     window->timeGridChange(1, 1);
+                     const double ms = window->timeGridChange(10, 10);
+                     state.SetIterationTime(ms / 1000.0);
+                     state.counters["grid_ms"] = ms;
+                 }
+             }),
+             9);
+
+    benchmark::Initialize(&argc, argv);
+    Collector collected;
+    benchmark::RunSpecifiedBenchmarks(&collected);
+    benchmark::Shutdown();
+    if (window)
+        window->hide();
+    window.reset();
     report.close();
+    if (!failure.empty()) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
+        return 1;
+    }
+    if (collected.ran("report/100")) {
+        collected.spread("report", "report/100", "report_ms");
+        collected.spread("report", "report/100", "bare_ms");
+        std::fprintf(stderr, "PDF %lld and %lld bytes\n", static_cast<long long>(QFileInfo(reportPdf).size()),
+                     static_cast<long long>(QFileInfo(barePdf).size()));
+        std::printf("report_ratio_%d %.2f x\n", rosterCount,
+                    collected.get("report/100", "median", "report_ms") / collected.get("report/100", "median", "bare_ms"));
+    }
+    if (collected.ran("preview/100")) {
+        collected.spread("preview", "preview/100", "grid_ms");
+        std::printf("preview_10x10_ms_%d %.1f ms\n", rosterCount, collected.get("preview/100", "median", "grid_ms"));
+    }
     return 0;
 }

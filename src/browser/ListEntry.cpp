@@ -1,8 +1,10 @@
 #include "ListEntry.h"
 
+#include "FieldIds.h"
+
 #include <algorithm>
 #include <cstring>
-#include <tuple>
+#include <utility>
 
 namespace tvm {
 
@@ -40,46 +42,53 @@ struct OrderLess
     }
 };
 
-// A bulk sort moves only the three sort fields and the entry's index, not whole entries;
-// the entries are then gathered once in their new order.
-struct SortItem
-{
-    char key[70];                 // the order's three fields, one after the other
-    std::uint32_t index;
-};
+// A bulk sort first numbers each sort field's distinct values in their order (the values
+// of a match list repeat a great deal: a few roster names, some opponents, a few thousand
+// dates), so an entry's place is three small numbers. A radix sort over those, one stable
+// pass a field, the last field first, orders the entries' indices; the entries are then
+// gathered once in their new order.
 
-template <std::size_t W1, std::size_t W2, std::size_t W3>
-struct SortItemLess
+// The rank of every entry's field among the field's distinct values, in compareField's
+// order; returns the number of distinct values.
+template <std::size_t W, typename Field>
+std::size_t rankField(const std::vector<ListEntry> &table, Field field, std::vector<std::uint32_t> &ranks)
 {
-    bool operator()(const SortItem &a, const SortItem &b) const
-    {
-        int c = compareField<W1>(a.key, b.key);
-        if (c == 0)
-            c = compareField<W2>(a.key + W1, b.key + W1);
-        if (c == 0)
-            c = compareField<W3>(a.key + W1 + W2, b.key + W1 + W2);
-        return c < 0;
-    }
-};
+    FieldIds<W> ids;
+    ranks.resize(table.size());
+    for (std::size_t i = 0; i < table.size(); ++i)
+        ranks[i] = ids.idOf(field(table[i]));
+    std::vector<std::uint32_t> byValue(ids.size());
+    for (std::size_t id = 0; id < byValue.size(); ++id)
+        byValue[id] = static_cast<std::uint32_t>(id);
+    std::sort(byValue.begin(), byValue.end(), [&ids](std::uint32_t a, std::uint32_t b) {
+        return compareField<W>(ids.value(a), ids.value(b)) < 0;   // distinct values never tie
+    });
+    std::vector<std::uint32_t> rankOfId(byValue.size());
+    for (std::size_t r = 0; r < byValue.size(); ++r)
+        rankOfId[byValue[r]] = static_cast<std::uint32_t>(r);
+    for (std::uint32_t &r : ranks)
+        r = rankOfId[r];
+    return byValue.size();
+}
 
-template <std::size_t W1, std::size_t W2, std::size_t W3, typename Fields>
-void sortByItems(std::vector<ListEntry> &table, Fields fields)
+// One stable counting-sort pass: the indices in order, sorted by their ranks (each below count).
+void passByRank(std::vector<std::uint32_t> &order, const std::vector<std::uint32_t> &ranks, std::size_t count,
+                std::vector<std::uint32_t> &scratch)
 {
-    static_assert(W1 + W2 + W3 == sizeof(SortItem::key));
-    std::vector<SortItem> items(table.size());
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const auto [f1, f2, f3] = fields(table[i]);
-        std::memcpy(items[i].key, f1, W1);
-        std::memcpy(items[i].key + W1, f2, W2);
-        std::memcpy(items[i].key + W1 + W2, f3, W3);
-        items[i].index = static_cast<std::uint32_t>(i);
-    }
-    std::stable_sort(items.begin(), items.end(), SortItemLess<W1, W2, W3>{});   // equal keys keep their order
-    // Put the entries in place along the permutation's cycles: no second table.
-    std::vector<std::uint32_t> from(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i)
-        from[i] = items[i].index;
-    items = {};
+    std::vector<std::uint32_t> next(count + 1, 0);
+    for (const std::uint32_t i : order)
+        ++next[ranks[i] + 1];
+    for (std::size_t r = 1; r <= count; ++r)
+        next[r] += next[r - 1];
+    scratch.resize(order.size());
+    for (const std::uint32_t i : order)
+        scratch[next[ranks[i]]++] = i;
+    order.swap(scratch);
+}
+
+// Puts table[from[i]] at i for every i, along the permutation's cycles: no second table.
+void permute(std::vector<ListEntry> &table, std::vector<std::uint32_t> &from)
+{
     constexpr std::uint32_t done = UINT32_MAX;
     for (std::size_t start = 0; start < from.size(); ++start) {
         if (from[start] == done || from[start] == start) {
@@ -90,6 +99,12 @@ void sortByItems(std::vector<ListEntry> &table, Fields fields)
         std::size_t at = start;
         while (from[at] != start) {
             const std::size_t next = from[at];
+            // The entry after next is fetched meanwhile: the cycles jump all over the table.
+            if (const std::size_t ahead = from[next]; ahead < table.size()) {
+                const char *p = reinterpret_cast<const char *>(&table[ahead]);
+                for (std::size_t line = 0; line < sizeof(ListEntry); line += 64)
+                    __builtin_prefetch(p + line);
+            }
             table[at] = table[next];
             from[at] = done;
             at = next;
@@ -97,6 +112,31 @@ void sortByItems(std::vector<ListEntry> &table, Fields fields)
         table[at] = held;
         from[at] = done;
     }
+}
+
+template <std::size_t W1, std::size_t W2, std::size_t W3, typename F1, typename F2, typename F3>
+void sortByRanks(std::vector<ListEntry> &table, EqualEntries ties, F1 f1, F2 f2, F3 f3)
+{
+    std::vector<std::uint32_t> order(table.size());
+    if (ties == EqualEntries::KeepOrder) {
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = static_cast<std::uint32_t>(i);
+    } else {
+        std::vector<std::pair<std::int64_t, std::uint32_t>> byPosition(table.size());
+        for (std::size_t i = 0; i < table.size(); ++i)
+            byPosition[i] = {table[i].POINTER, static_cast<std::uint32_t>(i)};
+        std::sort(byPosition.begin(), byPosition.end());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = byPosition[i].second;
+    }
+    std::vector<std::uint32_t> ranks;
+    std::vector<std::uint32_t> scratch;
+    passByRank(order, ranks, rankField<W3>(table, f3, ranks), scratch);
+    passByRank(order, ranks, rankField<W2>(table, f2, ranks), scratch);
+    passByRank(order, ranks, rankField<W1>(table, f1, ranks), scratch);
+    ranks = {};
+    scratch = {};
+    permute(table, order);
 }
 
 }  // namespace
@@ -151,20 +191,22 @@ QString listFormat(ListOrder order)
                           "90L~Opponent~@s20@#5#45L~Win/Loss~@s20@#4#");
 }
 
-void sortEntries(std::vector<ListEntry> &table, ListOrder order)
+void sortEntries(std::vector<ListEntry> &table, ListOrder order, EqualEntries ties)
 {
-    using Ptrs = std::tuple<const char *, const char *, const char *>;
+    const auto course = [](const ListEntry &e) { return e.COURSE.c; };
+    const auto opponent = [](const ListEntry &e) { return e.CUST1.c; };
+    const auto date = [](const ListEntry &e) { return e.DATE.c; };
     switch (order) {
     case ListOrder::Opponent:
-        sortByItems<20, 30, 20>(table, [](const ListEntry &e) { return Ptrs{e.CUST1.c, e.COURSE.c, e.DATE.c}; });
+        sortByRanks<20, 30, 20>(table, ties, opponent, course, date);
         return;
     case ListOrder::Date:
-        sortByItems<20, 30, 20>(table, [](const ListEntry &e) { return Ptrs{e.DATE.c, e.COURSE.c, e.CUST1.c}; });
+        sortByRanks<20, 30, 20>(table, ties, date, course, opponent);
         return;
     case ListOrder::RosterName:
         break;
     }
-    sortByItems<30, 20, 20>(table, [](const ListEntry &e) { return Ptrs{e.COURSE.c, e.CUST1.c, e.DATE.c}; });
+    sortByRanks<30, 20, 20>(table, ties, course, opponent, date);
 }
 
 void insertSorted(std::vector<ListEntry> &table, const ListEntry &e, ListOrder order)

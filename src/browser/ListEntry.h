@@ -48,9 +48,13 @@ struct CourseEntry
 // The list format of an order, exactly as the window definition spells it.
 QString listFormat(ListOrder order);
 
+// What orders entries whose sort fields are equal: their order in the table, or their
+// positions (the order a pass over the file in physical order appends them in).
+enum class EqualEntries { KeepOrder, ByPosition };
+
 // The orders' sort fields: roster name = 1, 5, 3; opponent = 5, 1, 3; date = 3, 1, 5. Texts
-// compare as compareTrimmed does; equal entries keep their order.
-void sortEntries(std::vector<ListEntry> &table, ListOrder order);
+// compare as compareTrimmed does; equal entries keep their order, or go by position.
+void sortEntries(std::vector<ListEntry> &table, ListOrder order, EqualEntries ties = EqualEntries::KeepOrder);
 // Inserts e after every entry that does not sort after it.
 void insertSorted(std::vector<ListEntry> &table, const ListEntry &e, ListOrder order);
 // The key by which an order finds its entry again after a save (50 characters wide).

@@ -288,6 +288,54 @@ void MatchList::tabChange()
     DISPLAYSELECTION();
 }
 
+// A roster is purged by an order change for a blank name and score only when the form left
+// everything else blank too: such a record holds nothing the coach typed.
+bool MatchList::purgedByOrderChange(const TeamRecord &r)
+{
+    return r.DELETED != 0 || (r.COURSE.isBlank() && r.SCORE.isBlank() && formFieldsBlank(r));
+}
+
+bool MatchList::sortListed(ScanResult &scan)
+{
+    if (!m_listedWhole)
+        return false;
+    // What a pass over the file would purge: the deleted records, which the delete key
+    // lists, and the listed rosters of blank name and score whose form is blank as well.
+    // Every other record is listed as a pass would list it.
+    std::vector<std::int64_t> purged;
+    FileResult r = g.ORVANDE.setKey("DELETEKEY");
+    if (!r)
+        return false;
+    for (r = g.ORVANDE.next(); r; r = g.ORVANDE.next())
+        purged.push_back(g.ORVANDE.position());
+    if (!r.endOfFile())
+        return false;
+    for (const ListEntry &e : ALLQUEUE) {
+        if (!e.COURSE.isBlank() || !e.SCORE.isBlank())
+            continue;
+        if (!g.ORVANDE.get(e.POINTER))
+            return false;
+        if (purgedByOrderChange(g.GLF))
+            purged.push_back(e.POINTER);
+    }
+    std::sort(purged.begin(), purged.end());
+    purged.erase(std::unique(purged.begin(), purged.end()), purged.end());
+    const auto gone = [&purged](const ListEntry &e) {
+        return std::binary_search(purged.begin(), purged.end(), e.POINTER);
+    };
+    // A list left empty is read again from the file: the pass leaves its last record in GLF.
+    const QByteArray name = trimmedRaw(m_view.tabText(m_view.selectedTab()));
+    const bool all = sameText(m_view.tabText(m_view.selectedTab()), kAll);
+    if (std::none_of(ALLQUEUE.begin(), ALLQUEUE.end(),
+                     [&](const ListEntry &e) { return !gone(e) && (all || equalsTrimmed(e.COURSE, name)); }))
+        return false;
+    ALLQUEUE.erase(std::remove_if(ALLQUEUE.begin(), ALLQUEUE.end(), gone), ALLQUEUE.end());
+    sortEntries(ALLQUEUE, LISTBYSCORE, EqualEntries::ByPosition);   // a pass appends by position
+    scan = ScanResult{};
+    scan.purge = std::move(purged);
+    return true;
+}
+
 void MatchList::orderChange(ListOrder order)
 {
     Guard guard(*this);
@@ -295,17 +343,19 @@ void MatchList::orderChange(ListOrder order)
     ScanResult scan;
     {
         Change change(*this, true);
-        ALLQUEUE.clear();
-        scan = scanTeamFile([&](std::int64_t position) {
-            // A roster is purged for a blank name and score only when the form left
-            // everything else blank too: such a record holds nothing the coach typed.
-            if (g.GLF.DELETED != 0
-                || (g.GLF.COURSE.isBlank() && g.GLF.SCORE.isBlank() && formFieldsBlank(g.GLF)))
-                return false;
-            ALLQUEUE.emplace_back().fill(g.GLF, position);
-            return true;
-        });
-        sortEntries(ALLQUEUE, LISTBYSCORE);
+        // The list read whole from the file is sorted where it is; after anything less the
+        // file is read again, and any record it now cannot read is told of.
+        if (!sortListed(scan)) {
+            ALLQUEUE.clear();
+            scan = scanTeamFile([&](std::int64_t position) {
+                if (purgedByOrderChange(g.GLF))
+                    return false;
+                ALLQUEUE.emplace_back().fill(g.GLF, position);
+                return true;
+            });
+            sortEntries(ALLQUEUE, LISTBYSCORE);
+            m_listedWhole = scan.damaged == 0 && scan.complete;
+        }
         purge(scan);
         g.error.clear();
 

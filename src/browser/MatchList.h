@@ -162,6 +162,11 @@ private:
     // lists it (true) or marks it for the purge (false). Damaged records are counted, not kept.
     ScanResult scanTeamFile(const std::function<bool(std::int64_t)> &keep);
     void purge(const ScanResult &scan);          // in one transaction; nothing when the pass was not clean
+    static bool purgedByOrderChange(const TeamRecord &r);
+    // The order change without a pass over the file: the listed rosters sorted, and in scan
+    // what the pass would purge. False, with nothing written, when the list was not read
+    // whole or the file does not answer: then the pass is made.
+    bool sortListed(ScanResult &scan);
     void reportUnreadable(const ScanResult &scan);
     QString openFailureReason(const ErrorState &why) const;
     bool reportOpenFailure(const ErrorState &why);   // true when a rescued file was loaded instead
@@ -189,6 +194,7 @@ private:
     int m_changeDepth = 0;                      // nested Change brackets
     int m_savedRow = 0;
     int m_damagedAtLoad = 0;                    // damaged records the last load told of
+    bool m_listedWhole = false;                 // the last pass over the file read every record
     QDate m_backupWarnedOn;                     // the day a failed backup was told of
 };
 

@@ -52,6 +52,7 @@ void MatchList::OPENORVANDE()
     }
     if (!opened) {
         // Nothing of another file stays on show, and the coach hears why before any dialog.
+        m_listedWhole = false;
         {
             Change change(*this, true);
             ALLQUEUE.clear();
@@ -94,6 +95,7 @@ void MatchList::OPENORVANDE()
     // A failure to purge is not reported: the records stay flagged for the next purge.
     purge(scan);
     m_damagedAtLoad = scan.damaged;
+    m_listedWhole = scan.damaged == 0 && scan.complete;
     g.error.clear();
 
     for (std::size_t i = 0; i < COURSEQUEUE.size(); ++i) {

@@ -1,5 +1,7 @@
 #include "ReportPreviewPage.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -27,18 +29,65 @@ QSizeF ReportPreviewPage::naturalSize(const PageImage &page, double dpiX, double
     return QSizeF(bounds.width() / 1000.0 * dpiX, bounds.height() / 1000.0 * dpiY);
 }
 
+void PagePictureCache::insert(const QString &key, const QPixmap &picture)
+{
+    const qint64 bytes = qint64(picture.width()) * picture.height() * 4;
+    if (m_bytes + bytes > kMaxBytes) {
+        m_pictures.clear();
+        m_bytes = 0;
+    }
+    m_pictures.insert(key, picture);
+    m_bytes += bytes;
+}
+
+QString PagePictureCache::keyOf(const QString &fileName, QSize pixels)
+{
+    const QFileInfo file(fileName);
+    return QStringLiteral("%1|%2|%3|%4x%5")
+        .arg(fileName)
+        .arg(file.size())
+        .arg(file.lastModified().toMSecsSinceEpoch())
+        .arg(pixels.width())
+        .arg(pixels.height());
+}
+
+// The page scaled to size (the widget's, in its own coordinates), clipped to it.
+void ReportPreviewPage::replay(QPainter &p, QSize size) const
+{
+    const QRect bounds = m_page.pageRect();
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
+                     | QPainter::SmoothPixmapTransform);
+    p.setClipRect(QRect(QPoint(0, 0), size));
+    p.scale(size.width() / double(bounds.width()), size.height() / double(bounds.height()));
+    p.translate(-bounds.topLeft());
+    m_page.replay(p);
+}
+
 void ReportPreviewPage::paintEvent(QPaintEvent *)
 {
     const QRect bounds = m_page.pageRect();
     if (m_page.isNull() || bounds.isEmpty() || width() <= 0 || height() <= 0)
         return;
     QPainter p(this);
-    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
-                     | QPainter::SmoothPixmapTransform);
-    p.setClipRect(rect());
-    p.scale(width() / double(bounds.width()), height() / double(bounds.height()));
-    p.translate(-bounds.topLeft());
-    m_page.replay(p);
+    if (!m_pictures) {
+        replay(p, size());
+        return;
+    }
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    const QString key = PagePictureCache::keyOf(m_fileName, pixels);
+    QPixmap picture = m_pictures->find(key);
+    if (picture.isNull()) {
+        // The box the thumbnail covers, then the page: the same painting as straight on screen.
+        picture = QPixmap(pixels);
+        picture.setDevicePixelRatio(dpr);
+        QPainter onPicture(&picture);
+        ReportPreviewBox::paintBox(onPicture, rect());
+        replay(onPicture, size());
+        onPicture.end();
+        m_pictures->insert(key, picture);
+    }
+    p.drawPixmap(0, 0, picture);
 }
 
 void ReportPreviewPage::mousePressEvent(QMouseEvent *event)
@@ -71,9 +120,14 @@ ReportPreviewBox::ReportPreviewBox(QWidget *parent)
 void ReportPreviewBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
+    paintBox(p, rect());
+}
+
+void ReportPreviewBox::paintBox(QPainter &p, const QRect &r)
+{
+    p.fillRect(r, Qt::white);
     p.setPen(Qt::black);
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
 }
 
 }  // namespace tvm

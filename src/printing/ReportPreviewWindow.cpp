@@ -173,6 +173,8 @@ void ReportPreviewWindow::CHANGEDISPLAY()
 void ReportPreviewWindow::CREATETHUMBNAILS(long count)
 {
     const QCursor cursor = ReportPreviewIcons::zoomCursor();
+    if (!m_pictures)
+        m_pictures = std::make_unique<PagePictureCache>();
     m_boxes.reserve(static_cast<size_t>(count));
     m_thumbnails.reserve(static_cast<size_t>(count));
     for (long i = 0; i < count; ++i) {
@@ -183,6 +185,7 @@ void ReportPreviewWindow::CREATETHUMBNAILS(long count)
         page->setObjectName(QStringLiteral("thumbnail"));
         page->setProperty("index", static_cast<qlonglong>(i));
         page->setCursor(cursor);
+        page->setPictureCache(m_pictures.get());
         page->hide();
         connect(page, &ReportPreviewPage::clicked, this, [this, i] {
             // Handled after the click, since it destroys the control that was clicked.

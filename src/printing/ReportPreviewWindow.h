@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -20,6 +21,7 @@ class QToolButton;
 namespace tvm {
 
 class SystemUi;
+class PagePictureCache;
 class ReportPreviewBox;
 class ReportPreviewPage;
 class ReportPreviewSpinBox;
@@ -101,6 +103,7 @@ private:
 
     std::vector<ReportPreviewBox *> m_boxes;
     std::vector<ReportPreviewPage *> m_thumbnails;
+    std::unique_ptr<PagePictureCache> m_pictures;   // the thumbnails' pictures, kept across grids
     QScrollArea *m_zoomArea = nullptr;
     ReportPreviewPage *m_zoomPage = nullptr;
 

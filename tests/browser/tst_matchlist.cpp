@@ -567,6 +567,59 @@ private Q_SLOTS:
         QCOMPARE(f.view.tabs, (strs({"ALL", "Old", "Varsity"})));
     }
 
+    // After saves, a delete, a placeholder still pending and a blank roster, the order change
+    // lists what a fresh load of the file it leaves lists, ties in physical order included.
+    void orderChangeAfterEditsMatchesAFreshLoad()
+    {
+        const QString file = path(QStringLiteral("edits.tvm"));
+        QVERIFY(writeTeamFile(file, orderRosters()));
+        Fixture f;
+        f.load(file);
+        // "first" saved again moves behind its twin "second" in physical order.
+        f.view.row = 2;                       // by roster name: Beta, Team/Able, Team/Zeta first, ...
+        f.list.selectionChanged();
+        QCOMPARE(f.g.GLF.SCORE.get(), QStringLiteral("e"));
+        f.view.row = 3;
+        f.list.selectionChanged();
+        QCOMPARE(f.g.GLF.SCORE.get(), QStringLiteral("first"));
+        QVERIFY(f.list.SAVERECORD());
+        // A roster saved with nothing typed, then "c" deleted.
+        f.g.GLF.clear();
+        QVERIFY(f.list.ADDRECORD());
+        f.g.PENDINGADD = 0;
+        QVERIFY(f.list.SAVERECORD());
+        const std::int64_t blank = f.list.currentPointer();
+        f.view.row = static_cast<int>(f.list.allEntries().size());
+        f.list.DISPLAYSELECTION();
+        QCOMPARE(f.g.GLF.SCORE.get(), QStringLiteral("c"));
+        QVERIFY(f.list.markCurrentDeleted());
+        // And a placeholder listed on "ALL" whose form never saved.
+        f.g.GLF.clear();
+        QVERIFY(f.list.ADDRECORD());
+        const std::int64_t placeholder = f.g.PENDINGADD;
+
+        for (int order : {3, 2, 1}) {
+            f.list.orderChange(static_cast<ListOrder>(order));
+            const auto records = readTeamFile(file);
+            QCOMPARE(countDeleted(records, true), 0);
+            QVERIFY(findRecord(records, blank) == nullptr);
+            QVERIFY(findRecord(records, placeholder) == nullptr);
+            f.g.ORVANDE.close();              // the file is held by one list at a time
+            {
+                Fixture fresh;
+                fresh.list.setOrder(static_cast<ListOrder>(order));
+                fresh.load(file);
+                QCOMPARE(pointers(f.list.allEntries()), pointers(fresh.list.allEntries()));
+                QCOMPARE(scores(f.list.allEntries()), scores(fresh.list.allEntries()));
+                QCOMPARE(f.list.currentPointer(), fresh.list.currentPointer());
+                fresh.g.ORVANDE.close();
+            }
+            QVERIFY(f.g.ORVANDE.open());
+        }
+        QCOMPARE(scores(f.list.allEntries()), (strs({"d", "e", "second", "first"})));
+        QVERIFY(f.ui.messages.empty());
+    }
+
     void orderChangeOnNameTab()
     {
         const QString file = path(QStringLiteral("ordertab.tvm"));

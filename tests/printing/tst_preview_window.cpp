@@ -178,6 +178,7 @@ private Q_SLOTS:
     void unreadableFirstPage();
     void windowTooLowForTheGrid();
     void tenByTenIsQuick();
+    void thumbnailsShownAgainLookTheSame();
     void savesAsPdfAndStaysOpen();
     void zoomedPageTurnsStartAtTheTop();
     void desktopWindowManners();
@@ -611,6 +612,37 @@ void TestPreviewWindow::tenByTenIsQuick()
     const double limit = 1000.0;   // unoptimised and sanitized builds: only gross slips
 #endif
     QVERIFY2(best < limit, qPrintable(QString::number(best)));
+}
+
+// A grid shown again draws its thumbnails from the pictures of the first time: the window
+// looks exactly as when they were replayed. A page file written anew is replayed anew.
+void TestPreviewWindow::thumbnailsShownAgainLookTheSame()
+{
+    QTemporaryDir dir;
+    const QStringList pages = makePages(dir.path(), 6);
+    QCOMPARE(pages.size(), 6);
+    auto w = openWindow(pages);
+    QVERIFY(w);
+    w->timeGridChange(3, 2);
+    const QImage first = w->grab().toImage();
+    w->timeGridChange(1, 1);
+    w->timeGridChange(3, 2);
+    QCOMPARE(w->grab().toImage(), first);
+    const QImage pageOne = visibleThumbnails(w.get()).value(0)->grab().toImage();
+
+    // Page 1's file now holds page 2: the first thumbnail shows what the second does.
+    QVERIFY(QFile::remove(pages[0]));
+    QVERIFY(QFile::copy(pages[1], pages[0]));
+    QFile rewritten(pages[0]);
+    QVERIFY(rewritten.open(QIODevice::ReadWrite));
+    QVERIFY(rewritten.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    rewritten.close();
+    w->timeGridChange(1, 1);
+    w->timeGridChange(3, 2);
+    const QList<ReportPreviewPage *> shown = visibleThumbnails(w.get());
+    QCOMPARE(shown.size(), 6);
+    QCOMPARE(shown[0]->grab().toImage(), shown[1]->grab().toImage());
+    QVERIFY(shown[0]->grab().toImage() != pageOne);
 }
 
 // Save as PDF writes every page to the file the save dialog gave, proposed under the

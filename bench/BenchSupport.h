@@ -1,0 +1,69 @@
+#pragma once
+
+// What the benchmarks share: a pass timed on a steady clock, Google Benchmark's repetitions
+// of one measured pass each with the median, min and max of every counter, and a reporter
+// that keeps those statistics for the "name value unit" lines the benchmarks print.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tvm_bench {
+
+inline double millisecondsOf(const std::function<void()> &run)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    run();
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+inline double minimum(const std::vector<double> &v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+inline double maximum(const std::vector<double> &v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
+// Keeps the median, min and max of every counter, by benchmark name; prints nothing.
+class Collector final : public benchmark::BenchmarkReporter
+{
+public:
+    std::map<std::string, std::map<std::string, std::map<std::string, double>>> stats;   // name, statistic, counter
+
+    bool ReportContext(const Context &) override { return true; }
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type != Run::RT_Aggregate)
+                continue;
+            for (const auto &[counter, value] : run.counters)
+                stats[run.run_name.function_name][run.aggregate_name][counter] = value.value;
+        }
+    }
+
+    bool ran(const std::string &name) const { return stats.count(name) != 0; }
+    double get(const std::string &name, const std::string &statistic, const std::string &counter)
+    {
+        return stats[name][statistic][counter];
+    }
+    void spread(const char *figure, const std::string &name, const std::string &counter)
+    {
+        std::fprintf(stderr, "%s: %s median %.2f ms, min %.2f, max %.2f\n", figure, counter.c_str(),
+                     get(name, "median", counter), get(name, "min", counter), get(name, "max", counter));
+    }
+};
+
+inline benchmark::internal::Benchmark *measured(benchmark::internal::Benchmark *b, int repetitions)
+{
+    return b->Iterations(1)
+        ->Repetitions(repetitions)
+        ->UseManualTime()
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", minimum)
+        ->ComputeStatistics("max", maximum);
+}
+
+}  // namespace tvm_bench
