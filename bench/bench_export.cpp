@@ -6,6 +6,7 @@
 // warm-up. The export and the bare read alternate run by run, so both see the same state of
 // the OS file cache; the ratio of their medians is what counts.
 
+#include "BenchSupport.h"
 #include "season/PlayingTime.h"
 #include "season/RosterExport.h"
 #include "season/SeasonRosters.h"
@@ -27,23 +28,10 @@
 #include <vector>
 
 using namespace tvm;
+using tvm_bench::median;
+using tvm_bench::millisecondsOf;
 
 namespace {
-
-double millisecondsOf(const std::function<void()> &run)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    run();
-    const auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::milli>(t1 - t0).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
 
 // Every record in physical order, each copied out as a program would use it.
 std::int64_t bareRead(const QString &path)
