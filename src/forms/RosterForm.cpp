@@ -144,6 +144,7 @@ private:
     QLineEdit *entry(const char *name, Text<N> &field, int maxLength, const QFont &font,
                      bool navy, Kind kind = Kind::Text);
     QComboBox *cell(int row, int game, PlayerListModel &players);
+    QCompleter *completer(QAbstractItemModel *names, QWidget *owner);
     QToolButton *button(const char *name, const QString &caption, const QString &tip,
                         const QString &icon);
     void bind(std::unique_ptr<Binding> b, EntryValidator *validator);
@@ -161,6 +162,7 @@ private:
     bool discardAllowed();
 
     Globals &m_g;
+    PlayerListModel m_opponents;               // the past opponents, offered in the Opponent entry
     std::vector<std::unique_ptr<Binding>> m_bindings;
     QLineEdit *m_date = nullptr;
     QToolButton *m_save = nullptr;
@@ -180,6 +182,7 @@ private:
 RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &title)
     : QDialog(ownerWindow(g.ui))
     , m_g(g)
+    , m_opponents(g.opponents)
 {
     setWindowTitle(title);
     setWindowIcon(QIcon(QStringLiteral(":/images/ghole.ico")));
@@ -204,8 +207,10 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
     tabOrder.push_back(entry("GLF_COURSE", g.GLF.COURSE, 37, navyEntry, true));
     layout.add(tabOrder.back(), 60, 10, 100, 9);
     layout.add(textControl(this, tr("Opponent:"), prompt), 5, 25);
-    tabOrder.push_back(entry("GLF_CUST1", g.GLF.CUST1, 37, navyEntry, true));
-    layout.add(tabOrder.back(), 60, 25, 100, 9);
+    QLineEdit *opponent = entry("GLF_CUST1", g.GLF.CUST1, 37, navyEntry, true);
+    opponent->setCompleter(completer(&m_opponents, opponent));
+    tabOrder.push_back(opponent);
+    layout.add(opponent, 60, 25, 100, 9);
     layout.add(textControl(this, tr("Date:"), prompt), 187, 10);
     m_date = entry("GLF_DATE", g.GLF.DATE, 10, font(), false, Kind::Date);
     m_date->setToolTip(EntryValidator::dateHint());
@@ -381,15 +386,7 @@ QComboBox *RosterForm::cell(int row, int game, PlayerListModel &players)
     edit->setMaxLength(20);
 
     // Typing completes from the player list; names that differ in case are different players.
-    auto *completer = new QCompleter(&players, combo);
-    completer->setCaseSensitivity(Qt::CaseSensitive);
-    completer->setCompletionMode(QCompleter::PopupCompletion);
-    completer->setCompletionRole(Qt::DisplayRole);
-    completer->setMaxVisibleItems(kListRows);
-    combo->setCompleter(completer);
-    // The completion list is a window of its own and does not take the cell's font by itself.
-    completer->popup()->setFont(font());
-    completer->popup()->installEventFilter(this);
+    combo->setCompleter(completer(&players, combo));
 
     Text<20> &field = m_g.GLF.cell(row, game);
     auto b = std::make_unique<Binding>();
@@ -402,6 +399,19 @@ QComboBox *RosterForm::cell(int row, int game, PlayerListModel &players)
     combo->setValidator(validator);
     bind(std::move(b), validator);
     return combo;
+}
+
+QCompleter *RosterForm::completer(QAbstractItemModel *names, QWidget *owner)
+{
+    auto *c = new QCompleter(names, owner);
+    c->setCaseSensitivity(Qt::CaseSensitive);
+    c->setCompletionMode(QCompleter::PopupCompletion);
+    c->setCompletionRole(Qt::DisplayRole);
+    c->setMaxVisibleItems(kListRows);
+    // The completion list is a window of its own and does not take the control's font by itself.
+    c->popup()->setFont(owner->font());
+    c->popup()->installEventFilter(this);
+    return c;
 }
 
 bool RosterForm::eventFilter(QObject *watched, QEvent *event)
@@ -643,6 +653,7 @@ void RosterForm::done(int result)
 void RosterForm::mergeNames()
 {
     mergePlayerNames(m_g, m_g.GLF);
+    mergeOpponent(m_g, m_g.GLF);
 }
 
 void runRosterForm(Globals &g, PlayerListModel &players, const QString &title)
