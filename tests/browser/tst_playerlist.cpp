@@ -14,19 +14,8 @@
 
 using namespace tvm;
 using tvm_test::RosterContents;
+using tvm_test::listed;
 using tvm_test::strs;
-
-namespace {
-
-QStringList listed(const NameTable &q)
-{
-    QStringList out;
-    for (qsizetype i = 0; i < q.size(); ++i)
-        out.append(q.name(i));
-    return out;
-}
-
-}  // namespace
 
 class TestPlayerList : public QObject
 {
