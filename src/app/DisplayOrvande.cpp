@@ -7,6 +7,7 @@
 #include "browser/PlayerList.h"
 #include "browser/Resolution.h"
 #include "forms/Dialogs.h"
+#include "forms/RenamePlayer.h"
 #include "forms/RosterForm.h"
 #include "forms/SplashAbout.h"
 #include "core/Settings.h"
@@ -73,6 +74,8 @@ void DisplayOrvande::wire()
     on(&MainWindow::helpSearchRequested, [this] { g.ui.showHelp(QStringLiteral("?")); });
     on(&MainWindow::aboutRequested, [this] { ABOUTORVANDE(g); });
     on(&MainWindow::webSiteRequested, [this] { openWebSite(); });
+    connect(w, &MainWindow::renamePlayerRequested, this,
+            [this](const QString &player) { dispatch([this, player] { renamePlayer(player); }); });
     on(&MainWindow::tabChangeRequested, [ml] { ml->tabChange(); });
     on(&MainWindow::rowSelected, [ml] { ml->selectionChanged(); });
     connect(w, &MainWindow::orderChangeRequested, this, [this, ml, w](ListOrder order) {
@@ -314,6 +317,11 @@ void DisplayOrvande::printRoster()
     // The report has closed the team file; the load takes it up again from "ALL".
     g.ORVANDE.close();
     m_list->OPENORVANDE();
+}
+
+void DisplayOrvande::renamePlayer(const QString &player)
+{
+    m_window->selectPlayer(renameOrMergePlayer(g, *m_list, player));
 }
 
 void DisplayOrvande::openWebSite()

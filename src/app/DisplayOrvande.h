@@ -60,6 +60,9 @@ private:
     void copyRoster();
     void deleteRoster();
     void printRoster();
+    // Rename or Merge Player from the player list: the forms' command, then the list shows
+    // the player under the name the player has now.
+    void renamePlayer(const QString &player);
     bool saveEditedRoster(bool newForm);  // false: the coach gave up after a refused save
     // After an edited or copied roster is saved: the totals, and the saved roster highlighted
     // in the list of its tab.
