@@ -113,7 +113,7 @@ QString renameOrMergePlayer(Globals &g, MatchList &list, const QString &player)
     if (isBlankText(player) || !g.ORVANDE.isOpen())
         return player;
     const QString caption = QObject::tr("Rename or Merge Player");
-    const QString newName = askNewPlayerName(g, player);
+    QString newName = askNewPlayerName(g, player);
     if (newName.isEmpty())
         return player;
     MatchList::PlayerCount count;
