@@ -7,6 +7,7 @@
 #include "browser/PlayerList.h"
 #include "browser/Resolution.h"
 #include "forms/Dialogs.h"
+#include "forms/RenamePlayer.h"
 #include "forms/RosterForm.h"
 #include "forms/SplashAbout.h"
 #include "core/Settings.h"
@@ -78,6 +79,8 @@ void DisplayOrvande::wire()
     on(&MainWindow::helpSearchRequested, [this] { g.ui.showHelp(QStringLiteral("?")); });
     on(&MainWindow::aboutRequested, [this] { ABOUTORVANDE(g); });
     on(&MainWindow::webSiteRequested, [this] { openWebSite(); });
+    connect(w, &MainWindow::renamePlayerRequested, this,
+            [this](const QString &player) { dispatch([this, player] { renamePlayer(player); }); });
     on(&MainWindow::tabChangeRequested, [ml] { ml->tabChange(); });
     on(&MainWindow::rowSelected, [ml] { ml->selectionChanged(); });
     connect(w, &MainWindow::orderChangeRequested, this, [this, ml, w](ListOrder order) {
@@ -361,6 +364,11 @@ void DisplayOrvande::exportRosters()
                             why))
         g.ui.message(QStringLiteral("The rosters could not be exported: ") + why + QLatin1Char('.'), caption,
                      SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+}
+
+void DisplayOrvande::renamePlayer(const QString &player)
+{
+    m_window->selectPlayer(renameOrMergePlayer(g, *m_list, player));
 }
 
 void DisplayOrvande::openWebSite()

@@ -63,6 +63,9 @@ private:
     // File > Export Rosters: the rosters of the selected tab (every roster on ALL) to a CSV
     // file or a workbook, as the save dialog's file type or the name's extension says.
     void exportRosters();
+    // Rename or Merge Player from the player list: the forms' command, then the list shows
+    // the player under the name the player has now.
+    void renamePlayer(const QString &player);
     bool saveEditedRoster(bool newForm);  // false: the coach gave up after a refused save
     // After an edited or copied roster is saved: the totals, and the saved roster highlighted
     // in the list of its tab.

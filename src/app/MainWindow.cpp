@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -261,6 +262,15 @@ void MainWindow::buildControls()
     PLAYERLIST->setSelectionMode(QAbstractItemView::SingleSelection);
     PLAYERLIST->viewport()->installEventFilter(this);
     nameByLabel(ROSTERLIST, PLAYERLIST);
+    // Right click, the menu key or F2 on a name: rename or merge that player.
+    m_renamePlayer = new QAction(QStringLiteral("&Rename or Merge Player\u2026"), PLAYERLIST);
+    m_renamePlayer->setObjectName(QStringLiteral("RENAMEPLAYER"));
+    m_renamePlayer->setShortcut(QKeySequence(Qt::Key_F2));
+    m_renamePlayer->setShortcutContext(Qt::WidgetShortcut);
+    PLAYERLIST->addAction(m_renamePlayer);
+    connect(m_renamePlayer, &QAction::triggered, this, &MainWindow::requestPlayerRename);
+    PLAYERLIST->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(PLAYERLIST, &QWidget::customContextMenuRequested, this, &MainWindow::playerMenu);
 
     TOTSTATS = new QLabel(QStringLiteral("The Tavimar"), central);
     TOTSTATS->setObjectName(QStringLiteral("TOTSTATS"));
@@ -445,6 +455,45 @@ void MainWindow::listReset()
     // The model resets itself; the columns of the new format get their widths again.
     applyColumnWidths();
     GOLFLIST->viewport()->update();
+}
+
+void MainWindow::playerMenu(const QPoint &at)
+{
+    // A right click on a name picks it (the press already did); the menu key takes the
+    // current one. Over no name there is nothing to rename.
+    const QModelIndex clicked = PLAYERLIST->indexAt(at);
+    if (clicked.isValid())
+        PLAYERLIST->setCurrentIndex(clicked);
+    if (!PLAYERLIST->currentIndex().isValid())
+        return;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("PLAYERMENU"));
+    menu.addAction(m_renamePlayer);
+    menu.exec(PLAYERLIST->viewport()->mapToGlobal(clicked.isValid() ? at : PLAYERLIST->visualRect(PLAYERLIST->currentIndex()).center()));
+}
+
+void MainWindow::requestPlayerRename()
+{
+    const QModelIndex current = PLAYERLIST->currentIndex();
+    if (!current.isValid())
+        return;
+    const QString player = current.data().toString();
+    // Posted, as the menu commands are: it runs once the menu is gone.
+    QMetaObject::invokeMethod(this, [this, player] { Q_EMIT renamePlayerRequested(player); }, Qt::QueuedConnection);
+}
+
+void MainWindow::selectPlayer(const QString &name)
+{
+    QAbstractItemModel *model = PLAYERLIST->model();
+    if (model == nullptr)
+        return;
+    const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, name, 1,
+                                               Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (!found.isEmpty()) {
+        PLAYERLIST->setCurrentIndex(found.front());
+        PLAYERLIST->scrollTo(found.front());
+    }
+    PLAYERLIST->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::redisplay()

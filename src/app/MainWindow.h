@@ -50,6 +50,7 @@ public:
     void setListOrder(ListOrder order);   // checks the radio button without reporting a change
     ListOrder listOrder() const;
     void focusList();               // focus to the list, selection unchanged
+    void selectPlayer(const QString &name);   // the player list's row of name, focused
     void closeForGood();            // the end of the run: the close is no longer a request
 
     // BrowserView
@@ -86,6 +87,7 @@ Q_SIGNALS:
     void tabChangeRequested();        // the user (or a posted event) selected another tab
     void rowSelected();               // the user selected another row of the match list
     void orderChangeRequested(ListOrder order);
+    void renamePlayerRequested(const QString &player);   // the player list's "Rename or Merge Player…"
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -105,6 +107,8 @@ private:
     void applyColumnWidths();
     void fitRadioGroup();
     void fitPicture(int roomWidth, int roomHeight);
+    void playerMenu(const QPoint &at);
+    void requestPlayerRename();
 
     QTabWidget *SHEET = nullptr;
     QLabel *LISTTITLE = nullptr;
@@ -124,6 +128,7 @@ private:
     QToolButton *COPYROUND = nullptr;
     QToolButton *DELETE = nullptr;
     QLabel *GHOLE = nullptr;
+    QAction *m_renamePlayer = nullptr;
 
     int m_rowBeforeReset = 0;
     int m_quiet = 0;                  // > 0 while the program itself changes tabs or rows

@@ -89,6 +89,23 @@ public:
     // Delete Match Roster: the current record rewritten as deleted, then listed no more;
     // false: reported, nothing changed.
     [[nodiscard]] bool markCurrentDeleted();
+    // --- One player, one name (PlayerRename.cpp) ---
+    struct PlayerCount
+    {
+        int rosters = 0;           // live rosters naming the player
+        int cells = 0;             // grid cells holding the name, all 135 of each roster
+    };
+    // Counts the live rosters and grid cells that hold name (trailing blanks ignored, case
+    // kept, as the player list compares). False when the file could not be read (reported).
+    // The current roster is fetched again either way.
+    [[nodiscard]] bool countPlayer(const QString &name, PlayerCount &count);
+    // Every grid cell holding from, in every live roster, gets to: a merge when to is a name
+    // in use already. One transaction after today's backup; to must be a name the team file
+    // can hold (not blank, Windows-1252, at most 20 characters). Afterwards the player list
+    // lists to in place of from and the current roster is fetched again; done tells what
+    // was changed. False: nothing changed (a failure is reported; an unstorable to is not
+    // written).
+    [[nodiscard]] bool renamePlayer(const QString &from, const QString &to, PlayerCount *done = nullptr);
     void DISPLAYSELECTION();       // the selected row's roster fetched into g.GLF and made current
     void SELECTCURRENTENTRY();     // selects the row of the current sort key, when listed
     void TOTALS();                 // its one lasting effect: currentTab() follows the selected tab

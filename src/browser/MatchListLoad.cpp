@@ -36,6 +36,7 @@ void MatchList::OPENORVANDE()
     removeAllTabs();
     COURSEQUEUE.clear();
     g.PLAYERQUEUE.clear();
+    g.opponents.clear();
 
     if (g.ORVANDE.isOpen())
         g.ORVANDE.close();
@@ -86,6 +87,7 @@ void MatchList::OPENORVANDE()
             if (!g.GLF.DATE.isBlank() && insertCourseName(g.GLF.COURSE))
                 CHECKERROR(g, QStringLiteral("Can't Add Match"));
             mergePlayerNames(g, g.GLF, players);   // BUILDPLAYERQUEUE
+            mergeOpponent(g, g.GLF);
             ALLQUEUE.emplace_back().fill(g.GLF, position);
             return true;
         });

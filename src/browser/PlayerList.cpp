@@ -37,7 +37,13 @@ void mergePlayerNames(Globals &g, const TeamRecord &record)
 
 void BUILDPLAYERQUEUE(Globals &g) { mergePlayerNames(g, g.GLF); }
 
-PlayerListModel::PlayerListModel(PlayerQueue &queue, QObject *parent)
+void mergeOpponent(Globals &g, const TeamRecord &record)
+{
+    g.opponents.insert(record.CUST1.c, Text<40>::width);
+    CHECKERROR(g, kCantAddMatch);
+}
+
+PlayerListModel::PlayerListModel(NameTable &queue, QObject *parent)
     : QAbstractListModel(parent)
     , m_queue(queue)
 {

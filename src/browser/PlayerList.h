@@ -16,15 +16,19 @@ void INSERTPLAYERQUEUEPROC(Globals &g);
 void BUILDPLAYERQUEUE(Globals &g);
 // The same merge for any record (the roster form merges the buffer it edits, which is g.GLF).
 void mergePlayerNames(Globals &g, const TeamRecord &record);
+// Adds the record's opponent to g.opponents when new and not blank, at the same moments the
+// player names are merged; a refused insertion is reported as for a player name.
+void mergeOpponent(Globals &g, const TeamRecord &record);
 
-// One item model over PLAYERQUEUE, shared by the main window's player list and every grid
-// cell of the roster form, so a name added is offered everywhere at once.
-class PlayerListModel final : public QAbstractListModel, private PlayerQueue::Observer
+// One item model over a name table. Over PLAYERQUEUE it is shared by the main window's player
+// list and every grid cell of the roster form, so a name added is offered everywhere at once;
+// over g.opponents it feeds the roster form's Opponent entry.
+class PlayerListModel final : public QAbstractListModel, private NameTable::Observer
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PlayerListModel)
 public:
-    explicit PlayerListModel(PlayerQueue &queue, QObject *parent = nullptr);
+    explicit PlayerListModel(NameTable &queue, QObject *parent = nullptr);
     ~PlayerListModel() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -36,7 +40,7 @@ private:
     void aboutToReset() override;
     void reset() override;
 
-    PlayerQueue &m_queue;
+    NameTable &m_queue;
 };
 
 }  // namespace tvm

@@ -28,18 +28,11 @@ void DELETEWARNING(Globals &g)
     const QFont big = layoutFont(Face::Window, 11, true);
     layout.add(textControl(&dialog, QObject::tr("Are you sure you want to delete"), big), 20, 12);
     layout.add(textControl(&dialog, QObject::tr("this game?"), big), 67, 28);
-    auto *ok = new QPushButton(QObject::tr("OK"), &dialog);
-    ok->setObjectName(QStringLiteral("OKBUTTON"));
-    auto *cancel = new QPushButton(QObject::tr("Cancel"), &dialog);
-    cancel->setObjectName(QStringLiteral("CANCELBUTTON"));
-    layout.add(ok, 41, 55, 35, 14);
-    layout.add(cancel, 109, 55, 36, 14);
+    QPushButton *ok = okCancelButtons(dialog, layout, {41, 55}, {109, 55}, {35, 14}, {36, 14});
     layout.place();
     dialog.setFixedSize(layout.size(185, 78));
     centreOverParent(dialog);
 
-    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     ok->setDefault(true);
     ok->setFocus(Qt::OtherFocusReason);
 

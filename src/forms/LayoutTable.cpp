@@ -4,8 +4,10 @@
 #include "ui/ReadableColour.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMargins>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 
@@ -35,6 +37,20 @@ QLabel *textControl(QWidget *parent, const QString &text, const QFont &font, con
     if (colour.isValid())
         setFixedTextColour(label, colour);
     return label;
+}
+
+QPushButton *okCancelButtons(QDialog &box, LayoutTable &layout, QPointF okAt, QPointF cancelAt, QSizeF okSize,
+                             QSizeF cancelSize)
+{
+    auto *ok = new QPushButton(QObject::tr("OK"), &box);
+    ok->setObjectName(QStringLiteral("OKBUTTON"));
+    auto *cancel = new QPushButton(QObject::tr("Cancel"), &box);
+    cancel->setObjectName(QStringLiteral("CANCELBUTTON"));
+    layout.add(ok, okAt.x(), okAt.y(), okSize.width(), okSize.height());
+    layout.add(cancel, cancelAt.x(), cancelAt.y(), cancelSize.width(), cancelSize.height());
+    QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &box, &QDialog::reject);
+    return ok;
 }
 
 QWidget *ownerWindow(const SystemUi &ui)

@@ -4,12 +4,16 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPointF>
+#include <QSizeF>
 #include <QSize>
 #include <QString>
 
 #include <vector>
 
+class QDialog;
 class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace tvm {
@@ -42,6 +46,11 @@ private:
 // readable on a dark colour scheme).
 QLabel *textControl(QWidget *parent, const QString &text, const QFont &font,
                     const QColor &colour = QColor());
+
+// The OK and Cancel buttons of a box ("OKBUTTON", "CANCELBUTTON"), placed from the layout at
+// (x, y) each, w × h: OK accepts the box, Cancel rejects it. Returns OK.
+QPushButton *okCancelButtons(QDialog &box, LayoutTable &layout, QPointF okAt, QPointF cancelAt, QSizeF okSize,
+                             QSizeF cancelSize);
 
 // Places a window that is about to be shown centred over its parent window. Qt's own
 // placement guesses the frame from other windows and, beside a maximised main window, falls

@@ -123,6 +123,7 @@ void growToText(QWidget *control, int needed)
 RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &title)
     : QDialog(ownerWindow(g.ui))
     , m_g(g)
+    , m_opponents(g.opponents)
 {
     setWindowTitle(title);
     setWindowIcon(QIcon(QStringLiteral(":/images/ghole.ico")));
@@ -157,7 +158,9 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
     promptAt(tr("Roster Name:"), 5, 10);
     entryAt(entry("GLF_COURSE", g.GLF.COURSE, 37, navyEntry, true), 60, 10, 100);
     promptAt(tr("Opponent:"), 5, 25);
-    entryAt(entry("GLF_CUST1", g.GLF.CUST1, 37, navyEntry, true), 60, 25, 100);
+    QLineEdit *opponent = entry("GLF_CUST1", g.GLF.CUST1, 37, navyEntry, true);
+    opponent->setCompleter(completer(&m_opponents, opponent));
+    entryAt(opponent, 60, 25, 100);
     promptAt(tr("Date:"), 187, 10);
     m_date = entry("GLF_DATE", g.GLF.DATE, 10, font(), false, Kind::Date);
     m_date->setToolTip(EntryValidator::dateHint());
@@ -339,15 +342,7 @@ QComboBox *RosterForm::cell(int row, int game, PlayerListModel &players)
     edit->setMaxLength(20);
 
     // Typing completes from the player list; names that differ in case are different players.
-    auto *completer = new QCompleter(&players, combo);
-    completer->setCaseSensitivity(Qt::CaseSensitive);
-    completer->setCompletionMode(QCompleter::PopupCompletion);
-    completer->setCompletionRole(Qt::DisplayRole);
-    completer->setMaxVisibleItems(kListRows);
-    combo->setCompleter(completer);
-    // The completion list is a window of its own and does not take the cell's font by itself.
-    completer->popup()->setFont(font());
-    completer->popup()->installEventFilter(this);
+    combo->setCompleter(completer(&players, combo));
 
     Text<20> &field = m_g.GLF.cell(row, game);
     auto b = std::make_unique<Binding>();
@@ -360,6 +355,19 @@ QComboBox *RosterForm::cell(int row, int game, PlayerListModel &players)
     combo->setValidator(validator);
     bind(std::move(b), validator);
     return combo;
+}
+
+QCompleter *RosterForm::completer(QAbstractItemModel *names, QWidget *owner)
+{
+    auto *c = new QCompleter(names, owner);
+    c->setCaseSensitivity(Qt::CaseSensitive);
+    c->setCompletionMode(QCompleter::PopupCompletion);
+    c->setCompletionRole(Qt::DisplayRole);
+    c->setMaxVisibleItems(kListRows);
+    // The completion list is a window of its own and does not take the control's font by itself.
+    c->popup()->setFont(owner->font());
+    c->popup()->installEventFilter(this);
+    return c;
 }
 
 void RosterForm::bind(std::unique_ptr<Binding> b, EntryValidator *validator)

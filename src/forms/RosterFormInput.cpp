@@ -225,6 +225,7 @@ void RosterForm::done(int result)
 void RosterForm::mergeNames()
 {
     mergePlayerNames(m_g, m_g.GLF);
+    mergeOpponent(m_g, m_g.GLF);
 }
 
 }  // namespace tvm

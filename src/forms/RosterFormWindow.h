@@ -3,6 +3,7 @@
 // The roster form's window, private to the forms: RosterForm.cpp builds it, and
 // RosterFormInput.cpp follows what the coach types, checks it and stores it.
 
+#include "browser/PlayerList.h"
 #include "teamdata/FixedText.h"
 
 #include <QDialog>
@@ -14,7 +15,9 @@
 #include <memory>
 #include <vector>
 
+class QAbstractItemModel;
 class QComboBox;
+class QCompleter;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -23,7 +26,6 @@ namespace tvm {
 
 struct Globals;
 class EntryValidator;
-class PlayerListModel;
 
 class RosterForm final : public QDialog
 {
@@ -58,6 +60,7 @@ private:
     QLineEdit *entry(const char *name, Text<N> &field, int maxLength, const QFont &font,
                      bool navy, Kind kind = Kind::Text);
     QComboBox *cell(int row, int game, PlayerListModel &players);
+    QCompleter *completer(QAbstractItemModel *names, QWidget *owner);
     QToolButton *button(const char *name, const QString &caption, const QString &tip,
                         const QString &icon);
     void bind(std::unique_ptr<Binding> b, EntryValidator *validator);
@@ -75,6 +78,7 @@ private:
     bool discardAllowed();
 
     Globals &m_g;
+    PlayerListModel m_opponents;               // the past opponents, offered in the Opponent entry
     std::vector<std::unique_ptr<Binding>> m_bindings;
     QLineEdit *m_date = nullptr;
     QToolButton *m_save = nullptr;

@@ -6,6 +6,7 @@ Globals::Globals(SystemUi &systemUi)
     : ui(systemUi)
     , ORVANDE(error, GLF)
     , PLAYERQUEUE(error)
+    , opponents(error)
 {
     GLF.clear();
 }

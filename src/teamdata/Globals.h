@@ -32,6 +32,7 @@ struct Globals
     ChangeRecord CHG{};            // CHG:RECORD, scratch copy while saving
     TeamFile ORVANDE;              // the team file, on GLF; ORVANDE.USED is the use count
     PlayerQueue PLAYERQUEUE;
+    NameTable opponents;           // the live rosters' opponents, kept as PLAYERQUEUE is
     Backups backups;               // daily copies of the team file, and replaced files
 
     QString RSKFILE;               // the team file's name (a whole path, never cut)

@@ -6,13 +6,13 @@
 
 namespace tvm {
 
-QString PlayerQueue::name(qsizetype i) const
+QString NameTable::name(qsizetype i) const
 {
     const QByteArray &raw = at(i);
     return codepage::decode(raw.constData(), static_cast<std::size_t>(raw.size()));
 }
 
-qsizetype PlayerQueue::find(const QByteArray &trimmedRaw) const
+qsizetype NameTable::find(const QByteArray &trimmedRaw) const
 {
     const auto it = std::lower_bound(m_names.begin(), m_names.end(), trimmedRaw,
                                      [](const QByteArray &e, const QByteArray &v) {
@@ -24,14 +24,13 @@ qsizetype PlayerQueue::find(const QByteArray &trimmedRaw) const
     return -1;
 }
 
-bool PlayerQueue::insertBuffer()
+bool NameTable::insert(const char *p, std::size_t width)
 {
     m_error.clear();
-    const std::size_t n = trimmedLength(PLAYER.c, PLAYER.width);
+    const std::size_t n = trimmedLength(p, width);
     if (n == 0)
         return false;
     // Searched on the buffer itself: a load offers millions of names, most already present.
-    const char *p = PLAYER.c;
     const auto it = std::lower_bound(m_names.begin(), m_names.end(), 0, [p, n](const QByteArray &e, int) {
         return compareRaw(e.constData(), static_cast<std::size_t>(e.size()), p, n) < 0;
     });
@@ -47,7 +46,20 @@ bool PlayerQueue::insertBuffer()
     return true;
 }
 
-void PlayerQueue::clear()
+bool NameTable::remove(const QByteArray &trimmedRaw)
+{
+    const qsizetype index = find(trimmedRaw);
+    if (index < 0)
+        return false;
+    if (m_observer)
+        m_observer->aboutToReset();
+    m_names.erase(m_names.begin() + index);
+    if (m_observer)
+        m_observer->reset();
+    return true;
+}
+
+void NameTable::clear()
 {
     if (m_observer)
         m_observer->aboutToReset();

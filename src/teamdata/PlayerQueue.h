@@ -4,15 +4,16 @@
 
 #include <QByteArray>
 
+#include <cstddef>
 #include <vector>
 
 namespace tvm {
 
 struct ErrorState;
 
-// PLAYERQUEUE: the distinct, non-blank player names in character-code order (capitals
-// before small letters), trailing blanks ignored. PLAYER is the table's one-entry buffer.
-class PlayerQueue
+// Distinct, non-blank names in character-code order (capitals before small letters),
+// trailing blanks ignored: the table behind the player list and the past opponents.
+class NameTable
 {
 public:
     // Told of every change, so one item model can follow the table (all grid cells share it).
@@ -25,18 +26,19 @@ public:
         virtual void reset() = 0;
     };
 
-    explicit PlayerQueue(ErrorState &error) : m_error(error) {}
-
-    Text<20> PLAYER;                           // PLY:PLAYER
+    explicit NameTable(ErrorState &error) : m_error(error) {}
 
     qsizetype size() const { return static_cast<qsizetype>(m_names.size()); }
     const QByteArray &at(qsizetype i) const { return m_names[static_cast<std::size_t>(i)]; } // raw bytes, trimmed
     QString name(qsizetype i) const;           // decoded
     qsizetype find(const QByteArray &trimmedRaw) const; // index or -1
 
-    // Adds PLAYER when it is not blank and not yet present; leaves the error state
-    // (0 on success or when nothing was to be added). Returns true when a name was added.
-    bool insertBuffer();
+    // Adds the n stored bytes at p, trailing blanks left off, when not blank and not yet
+    // present; leaves the error state (0 on success or when nothing was to be added).
+    // Returns true when a name was added.
+    bool insert(const char *p, std::size_t n);
+    // Takes a name out (observers are told of a reset); false when it was not listed.
+    bool remove(const QByteArray &trimmedRaw);
     void clear();
     void setObserver(Observer *o) { m_observer = o; }
 
@@ -44,6 +46,18 @@ private:
     ErrorState &m_error;
     std::vector<QByteArray> m_names;
     Observer *m_observer = nullptr;
+};
+
+// PLAYERQUEUE: the player names. PLAYER is the table's one-entry buffer.
+class PlayerQueue : public NameTable
+{
+public:
+    using NameTable::NameTable;
+
+    Text<20> PLAYER;                           // PLY:PLAYER
+
+    // Adds PLAYER when it is not blank and not yet present (see insert()).
+    bool insertBuffer() { return insert(PLAYER.c, PLAYER.width); }
 };
 
 }  // namespace tvm

@@ -76,4 +76,12 @@ QStringList Fixture::captions() const
     return out;
 }
 
+QStringList listed(const tvm::NameTable &table)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < table.size(); ++i)
+        out.append(table.name(i));
+    return out;
+}
+
 }  // namespace tvm_test

@@ -31,6 +31,8 @@ bool execSql(const QString &path, const QByteArray &sql);
 // Trimmed roster names of a table, in order.
 QStringList names(const std::vector<tvm::ListEntry> &table);
 QStringList opponents(const std::vector<tvm::ListEntry> &table);
+// The names of a name table (the player list, the past opponents), in order.
+QStringList listed(const tvm::NameTable &table);
 
 struct Fixture
 {

@@ -189,7 +189,7 @@ std::vector<RosterContents> template8()
     r.push_back({QStringLiteral("JV"), QStringLiteral("Hawks"), QStringLiteral("80002"), QStringLiteral("1-3"),
                  QStringLiteral("Loss"), 0, strs({"Cy"})});
     r.push_back({QStringLiteral("Varsity"), QStringLiteral("Foxes"), QStringLiteral("80003"), QStringLiteral("3-0"),
-                 QStringLiteral("Win"), 0, strs({"Dee"})});
+                 QStringLiteral("Win"), 0, strs({"Dee", "Ann"})});
     r.push_back({QStringLiteral("Old"), QStringLiteral("Gone"), QStringLiteral("80004"), QStringLiteral("0-3"),
                  QStringLiteral("Loss"), 1, {}});
     r.push_back({QStringLiteral("Beach"), QStringLiteral("Sand"), QString(), QStringLiteral("2-1"), QString(), 0, {}});
@@ -253,6 +253,20 @@ const std::vector<Path> &paths()
          },
          1},
         {"roster deleted", true, [](Run &r) { (void)r.f->list.markCurrentDeleted(); }, 3},
+        {"player renamed", true,
+         [](Run &r) {
+             // Two rosters name Ann: a failure at the second takes the first back as well.
+             PlayerQueue &players = r.f->g.PLAYERQUEUE;
+             const qsizetype listed = players.size();
+             if (r.f->list.renamePlayer(QStringLiteral("Ann"), QStringLiteral("Cy"))) {
+                 QVERIFY(players.find("Ann") < 0 && players.find("Cy") >= 0);
+                 QCOMPARE(players.size(), listed - 1);
+             } else {
+                 QVERIFY(players.find("Ann") >= 0);
+                 QCOMPARE(players.size(), listed);
+             }
+         },
+         2},
         {"new team file over another", true,
          [](Run &r) {
              r.f->ui.fileAnswers.push_back(r.other);

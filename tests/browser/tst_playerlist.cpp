@@ -8,23 +8,14 @@
 #include "teamdata/Globals.h"
 
 #include <QAbstractItemModelTester>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QtTest>
 
 using namespace tvm;
+using tvm_test::RosterContents;
+using tvm_test::listed;
 using tvm_test::strs;
-
-namespace {
-
-QStringList listed(const PlayerQueue &q)
-{
-    QStringList out;
-    for (qsizetype i = 0; i < q.size(); ++i)
-        out.append(q.name(i));
-    return out;
-}
-
-}  // namespace
 
 class TestPlayerList : public QObject
 {
@@ -90,6 +81,45 @@ private Q_SLOTS:
 
         g.PLAYERQUEUE.clear();
         QCOMPARE(model.rowCount(), 0);
+    }
+
+    // The past opponents are the live rosters' opponents, kept by the rules of the player
+    // names, filled by a load and grown by the same merge as the names.
+    void opponentsOfTheLiveRosters()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("team1.tvm"));
+        std::vector<RosterContents> rosters = {
+            {QStringLiteral("Varsity"), QStringLiteral("Owls")},
+            {QStringLiteral("Varsity"), QStringLiteral("owls")},       // small letter: another opponent
+            {QStringLiteral("JV"), QStringLiteral("Owls   ")},         // trailing blanks: the same
+            {QStringLiteral("JV"), QStringLiteral("  Hawks")},         // leading blanks are kept
+            {QStringLiteral("JV"), QString()},                         // no opponent: nothing
+            {QStringLiteral("Old"), QStringLiteral("Gone"), {}, {}, {}, 1},   // deleted: not offered
+            {QStringLiteral("Beach"), QStringLiteral("José Núñez FC")},
+        };
+        QVERIFY(tvm_test::writeTeamFile(file, rosters));
+        tvm_test::Fixture f;
+        PlayerListModel model(f.g.opponents);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        f.load(file);
+        const QStringList loaded = {QStringLiteral("  Hawks"), QStringLiteral("José Núñez FC"),
+                                    QStringLiteral("Owls"), QStringLiteral("owls")};
+        QCOMPARE(listed(f.g.opponents), loaded);
+        QCOMPARE(model.rowCount(), 4);
+
+        TeamRecord r;
+        r.clear();
+        r.CUST1.set(QStringLiteral("Eagles"));
+        mergeOpponent(f.g, r);
+        mergeOpponent(f.g, r);
+        QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("Eagles"));
+        QCOMPARE(f.g.opponents.size(), 5);
+
+        // A load starts again from the file: what was merged only is gone.
+        f.load(file);
+        QCOMPARE(listed(f.g.opponents), loaded);
+        QVERIFY(f.ui.messages.empty());
     }
 };
 

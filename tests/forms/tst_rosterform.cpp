@@ -116,6 +116,7 @@ private Q_SLOTS:
     void typedNameAndSaveReachPlayerList();
     void hiddenRowsAndColumnsReachPlayerList();
     void caseKeptApartTrailingBlanksNot();
+    void opponentCompletesFromPastOpponents();
     void entryWidths_data();
     void entryWidths();
     void dateEntry_data();
@@ -299,6 +300,48 @@ void TestRosterForm::caseKeptApartTrailingBlanksNot()
     QCOMPARE(f.g.GLF.cell(1, 1).get(), QStringLiteral("anna"));
     QCOMPARE(f.g.GLF.cell(3, 1).get(), QStringLiteral("ANNA"));
     QCOMPARE(playerNames(f.g), (QStringList{QStringLiteral("ANNA"), QStringLiteral("Anna"), QStringLiteral("anna")}));
+}
+
+void TestRosterForm::opponentCompletesFromPastOpponents()
+{
+    Fixture f;
+    for (const char *opponent : {"Owls", "owls", "Otters", "Hawks"}) {
+        f.g.GLF.CUST1.set(QString::fromLatin1(opponent));
+        mergeOpponent(f.g, f.g.GLF);
+    }
+    f.g.GLF.clear();
+    QStringList offered;
+    QStringList afterW;
+    bool popupShown = false;
+    const auto ran = whileModal([&](QWidget *form) {
+        auto *edit = control<QLineEdit>(form, QStringLiteral("GLF_CUST1"));
+        QVERIFY(edit && edit->completer());
+        QCompleter *c = edit->completer();
+        typeInto(form, QStringLiteral("GLF_CUST1"), QStringLiteral("O"));
+        popupShown = c->popup()->isVisible();
+        for (int i = 0; i < c->completionCount(); ++i) {
+            c->setCurrentRow(i);
+            offered << c->currentCompletion();
+        }
+        typeInto(form, QStringLiteral("GLF_CUST1"), QStringLiteral("w"));
+        for (int i = 0; i < c->completionCount(); ++i) {
+            c->setCurrentRow(i);
+            afterW << c->currentCompletion();
+        }
+        edit->selectAll();
+        typeInto(form, QStringLiteral("GLF_CUST1"), QStringLiteral("Falcons"));
+        press(form, "ROUNDSAVE");
+    });
+    NEWROUND(f.g, f.players);
+    QVERIFY(*ran);
+    QVERIFY(popupShown);
+    // Case-sensitive, as the player cells complete: "owls" is no completion of "O".
+    QCOMPARE(offered, (QStringList{QStringLiteral("Otters"), QStringLiteral("Owls")}));
+    QCOMPARE(afterW, QStringList{QStringLiteral("Owls")});
+    QCOMPARE(f.g.GLF.CUST1.get(), QStringLiteral("Falcons"));
+    // An opponent typed is offered from then on, as a typed player name is.
+    QVERIFY(f.g.opponents.find(QByteArrayLiteral("Falcons")) >= 0);
+    QCOMPARE(f.g.opponents.size(), 5);
 }
 
 void TestRosterForm::entryWidths_data()

@@ -1,0 +1,142 @@
+#include "MatchList.h"
+
+#include "PlayerList.h"
+
+#include "teamdata/CheckError.h"
+#include "teamdata/Globals.h"
+#include "teamdata/TeamFile.h"
+
+// Renaming or merging a player across the team file: one name for every grid cell that holds
+// another, in every live roster, so a typing slip no longer splits one player in two.
+
+namespace tvm {
+
+namespace {
+
+const QString kCantRename = QStringLiteral("Can't Rename Player");
+
+// A grid cell holds the name (trimmed bytes) when equal but for trailing blanks.
+bool holds(const Text<20> &cell, const QByteArray &name)
+{
+    return compareRaw(cell.c, trimmedLength(cell.c, Text<20>::width), name.constData(),
+                      static_cast<std::size_t>(name.size()))
+        == 0;
+}
+
+// The cells of the record that hold the name, all 15 rows and 9 columns, as the player list
+// collects them.
+int cellsHolding(const TeamRecord &record, const QByteArray &name)
+{
+    int n = 0;
+    for (const auto &row : record.P)
+        for (const Text<20> &cell : row)
+            n += holds(cell, name);
+    return n;
+}
+
+bool storable(const QString &name)
+{
+    return !isBlankText(name) && name.size() <= static_cast<qsizetype>(Text<20>::width) && codepage::canEncode(name);
+}
+
+}  // namespace
+
+bool MatchList::countPlayer(const QString &name, PlayerCount &count)
+{
+    Guard guard(*this);
+    count = {};
+    const QByteArray wanted = trimmedRaw(name);
+    const TeamRecord kept = g.GLF;
+    ScanResult scan;
+    if (!wanted.isEmpty() && g.ORVANDE.isOpen()) {
+        scan = scanTeamFile([&](std::int64_t) {
+            const int cells = g.GLF.DELETED == 0 ? cellsHolding(g.GLF, wanted) : 0;
+            count.rosters += cells > 0;
+            count.cells += cells;
+            return true;
+        });
+    }
+    // The scan read every roster into the buffer: the current one comes back.
+    g.GLF = kept;
+    if (!scan.complete) {
+        g.error = scan.stop;
+        CHECKERROR(g, kCantRename);
+    }
+    DISPLAYSELECTION();
+    return scan.complete;
+}
+
+bool MatchList::renamePlayer(const QString &from, const QString &to, PlayerCount *done)
+{
+    Guard guard(*this);
+    PlayerCount changed;
+    if (done)
+        *done = changed;
+    const QByteArray oldName = trimmedRaw(from);
+    if (oldName.isEmpty() || !storable(to) || !g.ORVANDE.isOpen())
+        return false;
+    Text<20> newName;
+    (void)newName.set(to);   // storable: nothing is replaced
+    const QByteArray newRaw = newName.raw();
+    const TeamRecord kept = g.GLF;
+
+    // Every roster goes in one transaction: a roster that cannot be rewritten takes the
+    // whole rename back, so the player is never left with one name here and another there.
+    backupBeforeWrite();
+    Transaction txn(g.ORVANDE);
+    auto fail = [&]() {
+        txn.abandon();
+        g.GLF = kept;
+        CHECKERROR(g, kCantRename);
+        DISPLAYSELECTION();
+        return false;
+    };
+    if (!txn.begun())
+        return fail();
+    std::vector<std::int64_t> naming;
+    const ScanResult scan = scanTeamFile([&](std::int64_t position) {
+        if (g.GLF.DELETED == 0 && cellsHolding(g.GLF, oldName) > 0)
+            naming.push_back(position);
+        return true;
+    });
+    if (!scan.complete) {
+        g.error = scan.stop;
+        return fail();
+    }
+    if (scan.damaged > 0) {
+        // A roster that cannot be read cannot be renamed either; half a rename is none.
+        g.error.set(Error::DamagedRecord);
+        return fail();
+    }
+    for (const std::int64_t position : naming) {
+        if (!g.ORVANDE.get(position))
+            return fail();
+        for (auto &row : g.GLF.P) {
+            for (Text<20> &cell : row) {
+                if (!holds(cell, oldName))
+                    continue;
+                cell = newName;
+                ++changed.cells;
+            }
+        }
+        ++changed.rosters;
+        if (!g.ORVANDE.put())
+            return fail();
+    }
+    if (!txn.commit())
+        return fail();
+
+    // The old name is in no live roster any more: the list shows what a load would show.
+    if (changed.rosters > 0 && oldName != newRaw) {
+        (void)g.PLAYERQUEUE.remove(oldName);
+        g.PLAYERQUEUE.PLAYER = newName;
+        INSERTPLAYERQUEUEPROC(g);
+    }
+    g.GLF = kept;
+    DISPLAYSELECTION();
+    if (done)
+        *done = changed;
+    return true;
+}
+
+}  // namespace tvm
