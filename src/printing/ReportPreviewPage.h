@@ -21,7 +21,7 @@ public:
     static QString keyOf(const QString &fileName, QSize pixels);
 
 private:
-    static constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
+    static constexpr qint64 kMaxBytes = qint64{64} * 1024 * 1024;
     QHash<QString, QPixmap> m_pictures;
     qint64 m_bytes = 0;
 };

@@ -33,7 +33,7 @@ std::array<int, 14> playingTimeCounts(const PlayerTime &p)
     out[1] = p.games;
     out[2] = p.benchGames;
     for (int r = 0; r < kCourtRows; ++r)
-        out[static_cast<std::size_t>(3 + r)] = p.court[static_cast<std::size_t>(r)];
+        out[static_cast<std::size_t>(r) + 3] = p.court[static_cast<std::size_t>(r)];
     out[12] = p.bench;
     out[13] = p.captain;
     return out;

@@ -346,14 +346,14 @@ bool exportWorkbook(const QString &teamFile, const RosterSelection &selection, c
         counter.add(record);
         const RosterTexts t = RosterTexts::of(record);
         const std::array<const std::string *, 5> head{&t.roster, &t.opponent, &t.date, &t.score, &t.winLoss};
-        for (lxw_col_t c = 0; c < head.size(); ++c)
-            book.text(summary, summaryRow, c, *head[c]);
+        for (std::size_t c = 0; c < head.size(); ++c)
+            book.text(summary, summaryRow, static_cast<lxw_col_t>(c), *head[c]);
         for (lxw_col_t g = 0; g < kSeasonGames; ++g)
             book.text(summary, summaryRow, static_cast<lxw_col_t>(5 + g), t.gameScore[g]);
         ++summaryRow;
         forEachNamedCell(record, [&](int game, const PositionRow &pos, const char *bytes, std::size_t n) {
-            for (lxw_col_t c = 0; c < head.size(); ++c)
-                book.text(lineups, lineupRow, c, *head[c]);
+            for (std::size_t c = 0; c < head.size(); ++c)
+                book.text(lineups, lineupRow, static_cast<lxw_col_t>(c), *head[c]);
             book.number(lineups, lineupRow, 5, game);
             book.text(lineups, lineupRow, 6, t.gameScore[static_cast<std::size_t>(game - 1)]);
             book.text(lineups, lineupRow, 7, pos.label);
