@@ -31,14 +31,21 @@ inline double median(std::vector<double> v)
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
 }
 
-inline double minimum(const std::vector<double> &v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
-inline double maximum(const std::vector<double> &v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+inline double minimum(const std::vector<double> &v)
+{
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+inline double maximum(const std::vector<double> &v)
+{
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
 
 // Keeps the median, min and max of every counter, by benchmark name; prints nothing.
 class Collector final : public benchmark::BenchmarkReporter
 {
 public:
-    std::map<std::string, std::map<std::string, std::map<std::string, double>>> stats;   // name, statistic, counter
+    std::map<std::string, std::map<std::string, std::map<std::string, double>>>
+        stats;  // name, statistic, counter
 
     bool ReportContext(const Context &) override { return true; }
     void ReportRuns(const std::vector<Run> &runs) override

@@ -11,9 +11,9 @@
 // either absolute time. The peak memory is measured in a child process that only loads
 // the file.
 
+#include "BenchSupport.h"
 #include "browser/BrowserView.h"
 #include "browser/MatchList.h"
-#include "BenchSupport.h"
 
 #include "support/GeneratedRosters.h"
 #include "support/HeadlessView.h"
@@ -63,13 +63,13 @@ struct Browser
     }
 };
 
-
 // Every record in physical order, each copied out as a program would use it.
 std::int64_t bareRead(const QString &path)
 {
     sqlite3 *db = nullptr;
     std::int64_t rows = 0;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr)
+        == SQLITE_OK) {
         sqlite3_stmt *s = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT POSITION, RECORD FROM ORVANDE ORDER BY POSITION", -1, &s, nullptr)
             == SQLITE_OK) {
@@ -95,7 +95,8 @@ QString dataFile(const QString &dir, int count)
     const QString path = dir + QStringLiteral("/rosters_v1_%1.tvm").arg(count);
     if (!QFileInfo::exists(path)) {
         std::fprintf(stderr, "generating %d rosters ...\n", count);
-        if (!tvm_test::writeGeneratedTeamFile(path + QStringLiteral(".part"), count, 20240915u + static_cast<std::uint32_t>(count))
+        if (!tvm_test::writeGeneratedTeamFile(path + QStringLiteral(".part"), count,
+                                              20240915u + static_cast<std::uint32_t>(count))
             || !QFile::rename(path + QStringLiteral(".part"), path)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return {};
@@ -108,13 +109,13 @@ QString dataFile(const QString &dir, int count)
 
 struct Setup
 {
-    QString files[3];                    // 1,000, 10,000 and 100,000 rosters
-    QTemporaryDir scratch;               // the copy the writes go to
-    std::unique_ptr<Browser> shown;      // 10,000 rosters listed, for the tab and order changes
-    std::unique_ptr<Browser> edited;     // a copy of them, for the saves and deletes
-    sqlite3 *bare = nullptr;             // a bare connection to that copy
+    QString files[3];                 // 1,000, 10,000 and 100,000 rosters
+    QTemporaryDir scratch;            // the copy the writes go to
+    std::unique_ptr<Browser> shown;   // 10,000 rosters listed, for the tab and order changes
+    std::unique_ptr<Browser> edited;  // a copy of them, for the saves and deletes
+    sqlite3 *bare = nullptr;          // a bare connection to that copy
     std::vector<std::string> failures;
-    int runs = 0;                        // measured passes so far: what each one changes to
+    int runs = 0;  // measured passes so far: what each one changes to
 };
 Setup *setup = nullptr;
 
@@ -170,7 +171,7 @@ void orderChange(benchmark::State &state)
 {
     Browser &b = *setup->shown;
     for (auto _ : state) {
-        const int order = 1 + (++setup->runs) % 3;   // 2, 3, 1, 2, ...
+        const int order = 1 + (++setup->runs) % 3;  // 2, 3, 1, 2, ...
         const double ms = millisecondsOf([&] { b.list.orderChange(static_cast<ListOrder>(order)); });
         if (b.list.allEntries().size() != 10000) {
             fail(state, "order change failed");
@@ -238,8 +239,9 @@ bool prepareBare(BareStatements &st)
     const QByteArray insert = "INSERT INTO \"ORVANDE\" (" + names + ") VALUES (" + params + ")";
     return sqlite3_prepare_v2(setup->bare, update.constData(), -1, &st.update, nullptr) == SQLITE_OK
            && sqlite3_prepare_v2(setup->bare, insert.constData(), -1, &st.insert, nullptr) == SQLITE_OK
-           && sqlite3_prepare_v2(setup->bare, "DELETE FROM \"ORVANDE\" WHERE \"POSITION\" = ?1", -1, &st.remove,
-                                 nullptr) == SQLITE_OK;
+           && sqlite3_prepare_v2(setup->bare, "DELETE FROM \"ORVANDE\" WHERE \"POSITION\" = ?1", -1,
+                                 &st.remove, nullptr)
+                  == SQLITE_OK;
 }
 
 bool step(sqlite3_stmt *s)
@@ -249,10 +251,7 @@ bool step(sqlite3_stmt *s)
     return rc == SQLITE_DONE;
 }
 
-bool exec(const char *sql)
-{
-    return sqlite3_exec(setup->bare, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
+bool exec(const char *sql) { return sqlite3_exec(setup->bare, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 // The bare transaction of a save (withInsert) or a delete: the same writes as the list's,
 // the roster rewritten as deleted and, for a save, its new version added. Afterwards,
@@ -342,7 +341,7 @@ int peakRssChild(const QString &path)
         return 1;
     for (const QByteArray &line : status.readAll().split('\n')) {
         if (line.startsWith("VmHWM:")) {
-            std::printf("%.1f\n", line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0);   // kB
+            std::printf("%.1f\n", line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0);  // kB
             return 0;
         }
     }
@@ -362,7 +361,7 @@ int main(int argc, char **argv)
     if (args.size() == 3 && args[1] == QLatin1String("--peak-rss"))
         return peakRssChild(args[2]);
 
-    benchmark::Initialize(&argc, argv);   // --benchmark_filter=... runs some of them
+    benchmark::Initialize(&argc, argv);  // --benchmark_filter=... runs some of them
     QString dir = qEnvironmentVariable("TVM_BENCH_DATA");
     if (dir.isEmpty())
         dir = app.applicationDirPath() + QStringLiteral("/bench-data");
@@ -391,8 +390,10 @@ int main(int argc, char **argv)
     }
     s.edited->view.tab = 2;
     s.edited->list.tabChange();
-    if (sqlite3_open_v2(QFile::encodeName(copy).constData(), &s.bare, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
-        || (sqlite3_busy_timeout(s.bare, kLockWaitMs), !exec("PRAGMA journal_mode = DELETE; PRAGMA synchronous = EXTRA"))) {
+    if (sqlite3_open_v2(QFile::encodeName(copy).constData(), &s.bare, SQLITE_OPEN_READWRITE, nullptr)
+            != SQLITE_OK
+        || (sqlite3_busy_timeout(s.bare, kLockWaitMs),
+            !exec("PRAGMA journal_mode = DELETE; PRAGMA synchronous = EXTRA"))) {
         std::fprintf(stderr, "cannot open %s for the bare transactions\n", qPrintable(copy));
         return 1;
     }
@@ -451,7 +452,8 @@ int main(int argc, char **argv)
     }
     if (collected.ran("order_change/10000")) {
         collected.spread("order change", "order_change/10000", "order_ms");
-        std::printf("order_change_ms_10000 %.2f ms\n", collected.get("order_change/10000", "median", "order_ms"));
+        std::printf("order_change_ms_10000 %.2f ms\n",
+                    collected.get("order_change/10000", "median", "order_ms"));
     }
     for (const char *what : {"save", "delete"}) {
         const std::string name = std::string(what) + "/10000";

@@ -12,13 +12,13 @@
 
 #include "BenchSupport.h"
 
-#include "ui/Fonts.h"
+#include "printing/ReportPreviewWindow.h"
+#include "printing/RosterPage.h"
 #include "report/ReportEngine.h"
 #include "support/GeneratedRosters.h"
 #include "support/ScriptedSystemUi.h"
-#include "printing/ReportPreviewWindow.h"
-#include "printing/RosterPage.h"
 #include "teamdata/Globals.h"
+#include "ui/Fonts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -91,9 +91,8 @@ bool reportPass(TeamFileFixture &f, const RosterPage &page, ReportEngine &report
         return false;
     report.setPreview(&queue);
     bool ok = true;
-    const int n = f.forEachRoster([&] {
-        ok = report.printDetail(page.detailPainter(RosterSheet::fromRecord(f.g.GLF))) && ok;
-    });
+    const int n = f.forEachRoster(
+        [&] { ok = report.printDetail(page.detailPainter(RosterSheet::fromRecord(f.g.GLF))) && ok; });
     ok = report.endPage() && ok && n == rosterCount && queue.size() == rosterCount;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -103,7 +102,8 @@ bool reportPass(TeamFileFixture &f, const RosterPage &page, ReportEngine &report
 }
 
 // The same pages painted once, straight into a PDF file.
-bool barePass(TeamFileFixture &f, const RosterPage &rosterPage, const ReportEngine &report, const QString &pdf)
+bool barePass(TeamFileFixture &f, const RosterPage &rosterPage, const ReportEngine &report,
+              const QString &pdf)
 {
     QPdfWriter writer(pdf);
     writer.setPageSize(QPageSize(QPageSize::Letter));
@@ -174,41 +174,45 @@ int main(int argc, char **argv)
     }
 
     // The report's pass against the bare one; the last pass's pages stay for the preview.
-    measured(benchmark::RegisterBenchmark("report/100", [&](benchmark::State &state) {
-                 for (auto _ : state) {
-                     report.close();
-                     bool ok = true;
-                     const double bare = millisecondsOf([&] { ok = barePass(f, page, report, barePdf); });
-                     const double pass = millisecondsOf([&] { ok = reportPass(f, page, report, reportPdf, queue) && ok; });
-                     if (!ok) {
-                         failure = "report pass failed: " + report.lastError().toStdString();
-                         state.SkipWithError(failure.c_str());
-                         break;
+    measured(benchmark::RegisterBenchmark(
+                 "report/100",
+                 [&](benchmark::State &state) {
+                     for (auto _ : state) {
+                         report.close();
+                         bool ok = true;
+                         const double bare = millisecondsOf([&] { ok = barePass(f, page, report, barePdf); });
+                         const double pass = millisecondsOf(
+                             [&] { ok = reportPass(f, page, report, reportPdf, queue) && ok; });
+                         if (!ok) {
+                             failure = "report pass failed: " + report.lastError().toStdString();
+                             state.SkipWithError(failure.c_str());
+                             break;
+                         }
+                         state.SetIterationTime(pass / 1000.0);
+                         state.counters["report_ms"] = pass;
+                         state.counters["bare_ms"] = bare;
                      }
-                     state.SetIterationTime(pass / 1000.0);
-                     state.counters["report_ms"] = pass;
-                     state.counters["bare_ms"] = bare;
-                 }
-             }),
+                 }),
              9);
     // The preview over those pages: from one page to a grid of 10 x 10, painted.
     std::unique_ptr<ReportPreviewWindow> window;
-    measured(benchmark::RegisterBenchmark("preview/100", [&](benchmark::State &state) {
-                 if (!window) {
-                     window = std::make_unique<ReportPreviewWindow>(queue);
-                     window->resize(1600, 1000);
-                     window->show();
-                     QCoreApplication::processEvents();
-                     window->timeGridChange(1, 1);    // warm-up, untimed
-                     window->timeGridChange(10, 10);
-                 }
-                 for (auto _ : state) {
-                     window->timeGridChange(1, 1);
-                     const double ms = window->timeGridChange(10, 10);
-                     state.SetIterationTime(ms / 1000.0);
-                     state.counters["grid_ms"] = ms;
-                 }
-             }),
+    measured(benchmark::RegisterBenchmark("preview/100",
+                                          [&](benchmark::State &state) {
+                                              if (!window) {
+                                                  window = std::make_unique<ReportPreviewWindow>(queue);
+                                                  window->resize(1600, 1000);
+                                                  window->show();
+                                                  QCoreApplication::processEvents();
+                                                  window->timeGridChange(1, 1);  // warm-up, untimed
+                                                  window->timeGridChange(10, 10);
+                                              }
+                                              for (auto _ : state) {
+                                                  window->timeGridChange(1, 1);
+                                                  const double ms = window->timeGridChange(10, 10);
+                                                  state.SetIterationTime(ms / 1000.0);
+                                                  state.counters["grid_ms"] = ms;
+                                              }
+                                          }),
              9);
 
     benchmark::Initialize(&argc, argv);
@@ -229,11 +233,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "PDF %lld and %lld bytes\n", static_cast<long long>(QFileInfo(reportPdf).size()),
                      static_cast<long long>(QFileInfo(barePdf).size()));
         std::printf("report_ratio_%d %.2f x\n", rosterCount,
-                    collected.get("report/100", "median", "report_ms") / collected.get("report/100", "median", "bare_ms"));
+                    collected.get("report/100", "median", "report_ms")
+                        / collected.get("report/100", "median", "bare_ms"));
     }
     if (collected.ran("preview/100")) {
         collected.spread("preview", "preview/100", "grid_ms");
-        std::printf("preview_10x10_ms_%d %.1f ms\n", rosterCount, collected.get("preview/100", "median", "grid_ms"));
+        std::printf("preview_10x10_ms_%d %.1f ms\n", rosterCount,
+                    collected.get("preview/100", "median", "grid_ms"));
     }
     return 0;
 }

@@ -40,8 +40,8 @@ QByteArray entryBytes(const ListEntry &e)
     for (const QByteArray &t : {e.COURSE.raw(), e.SCORE.raw(), e.DATE.raw(), e.TEES.raw(), e.CUST1.raw(),
                                 e.COURSEKEY.raw(), e.SCOREKEY.raw()})
         b += '|' + t;
-    b += '|' + QByteArray::number(e.MONEY) + '|' + QByteArray::number(e.NUMBER) + '|' + QByteArray::number(e.PUTTS)
-         + '|' + QByteArray::number(e.KEYTYPE);
+    b += '|' + QByteArray::number(e.MONEY) + '|' + QByteArray::number(e.NUMBER) + '|'
+         + QByteArray::number(e.PUTTS) + '|' + QByteArray::number(e.KEYTYPE);
     return b;
 }
 
@@ -78,11 +78,13 @@ void state(const char *stage, Browser &b)
     QCryptographicHash players(QCryptographicHash::Sha1);
     for (qsizetype i = 0; i < b.g.PLAYERQUEUE.size(); ++i)
         players.addData(QByteArray(b.g.PLAYERQUEUE.at(i) + '\n'));
-    std::printf("players %lld %s\n", static_cast<long long>(b.g.PLAYERQUEUE.size()), players.result().toHex().constData());
+    std::printf("players %lld %s\n", static_cast<long long>(b.g.PLAYERQUEUE.size()),
+                players.result().toHex().constData());
     std::printf("current %lld file %lld glf %s record %s text '%s' tab %d messages %zu\n",
-                static_cast<long long>(b.list.currentPointer()), static_cast<long long>(b.g.ORVANDE.position()),
-                recordDigest(b.g.GLF).constData(), recordDigest(b.list.currentRecord()).constData(),
-                qPrintable(b.list.currentText()), b.list.currentTab(), b.ui.messages.size());
+                static_cast<long long>(b.list.currentPointer()),
+                static_cast<long long>(b.g.ORVANDE.position()), recordDigest(b.g.GLF).constData(),
+                recordDigest(b.list.currentRecord()).constData(), qPrintable(b.list.currentText()),
+                b.list.currentTab(), b.ui.messages.size());
 }
 
 void everyTab(Browser &b, const char *stage)

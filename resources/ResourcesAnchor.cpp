@@ -2,4 +2,4 @@
 // resources themselves come from qt_add_resources.
 namespace tvm {
 int resourcesAnchor() { return 0; }
-}
+}  // namespace tvm

@@ -37,7 +37,9 @@ int main(int argc, char **argv)
         for (const QSize &s : icon.availableSizes())
             sizes << QStringLiteral("%1").arg(s.width());
         p.setPen(Qt::black);
-        p.drawText(10, y + 14, name + QStringLiteral("  frames %1  sizes %2").arg(frames).arg(sizes.join(QLatin1Char(','))));
+        p.drawText(
+            10, y + 14,
+            name + QStringLiteral("  frames %1  sizes %2").arg(frames).arg(sizes.join(QLatin1Char(','))));
         if (icon.isNull()) {
             ++failures;
             p.drawText(10, y + 40, QStringLiteral("DOES NOT LOAD"));
@@ -58,7 +60,9 @@ int main(int argc, char **argv)
             x += s * 4 + 20;
         }
         if (!QImage(path).isNull() && QImage(path).width() > 48)
-            p.drawImage(x, y + 24, QImage(path).scaled(QImage(path).size().boundedTo(QSize(170, 170)), Qt::KeepAspectRatio));
+            p.drawImage(
+                x, y + 24,
+                QImage(path).scaled(QImage(path).size().boundedTo(QSize(170, 170)), Qt::KeepAspectRatio));
         y += rowH;
     }
     p.end();

@@ -57,10 +57,7 @@ QImage render(const Painter &paint, int s)
 // ---------------------------------------------------------------- volleyball
 
 // The program's icon; the product paints the same ball on its printed pages.
-void volleyball(QPainter &p, int s)
-{
-    tvm::paintVolleyball(p, QRectF(0, 0, 32, 32), s);
-}
+void volleyball(QPainter &p, int s) { tvm::paintVolleyball(p, QRectF(0, 0, 32, 32), s); }
 
 // ---------------------------------------------------------------- clipboard with pencil
 
@@ -318,10 +315,7 @@ void printerBody(QPainter &p, int s)
     p.drawEllipse(QPointF(24.5, 16), 1.3, 1.3);
 }
 
-void printer(QPainter &p, int s)
-{
-    printerBody(p, s);
-}
+void printer(QPainter &p, int s) { printerBody(p, s); }
 
 // ---------------------------------------------------------------- the maker's logo (64 x 64)
 

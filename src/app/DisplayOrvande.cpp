@@ -6,31 +6,28 @@
 #include "browser/MatchTableModel.h"
 #include "browser/PlayerList.h"
 #include "browser/Resolution.h"
+#include "core/Settings.h"
+#include "core/SystemUi.h"
 #include "forms/Dialogs.h"
 #include "forms/RenamePlayer.h"
 #include "forms/RosterForm.h"
 #include "forms/SplashAbout.h"
-#include "core/Settings.h"
-#include "core/SystemUi.h"
 #include "printing/FiveInningReport.h"
 #include "season/RosterExport.h"
 #include "teamdata/CheckError.h"
 #include "teamdata/Globals.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QScreen>
 
 #include <utility>
 
 namespace tvm {
 
-DisplayOrvande::DisplayOrvande(Globals &globals)
-    : DisplayOrvande(globals, Options{})
-{
-}
+DisplayOrvande::DisplayOrvande(Globals &globals) : DisplayOrvande(globals, Options{}) {}
 
 DisplayOrvande::DisplayOrvande(Globals &globals, Options options)
     : g(globals)
@@ -232,7 +229,7 @@ void DisplayOrvande::newRoster()
         m_list->DISPLAYSELECTION();
         m_window->focusList();
     } else {
-        (void)m_list->DELETEPENDINGADD();   // a placeholder the file keeps is told of, and purged later
+        (void)m_list->DELETEPENDINGADD();  // a placeholder the file keeps is told of, and purged later
     }
     m_list->sortALLQUEUE();
     m_window->focusList();

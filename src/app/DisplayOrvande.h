@@ -27,8 +27,8 @@ class DisplayOrvande final : public QObject
 public:
     struct Options
     {
-        int splashTimeoutMs = 12000;   // the splash window's timer
-        QString teamFile;              // from the command line: opened in place of the remembered one
+        int splashTimeoutMs = 12000;  // the splash window's timer
+        QString teamFile;             // from the command line: opened in place of the remembered one
     };
 
     explicit DisplayOrvande(Globals &g);

@@ -1,11 +1,11 @@
 #include "MainWindow.h"
 
 #include "browser/MatchTableModel.h"
+#include "core/Settings.h"
 #include "ui/AccessibleNames.h"
 #include "ui/DialogUnits.h"
 #include "ui/Fonts.h"
 #include "ui/ReadableColour.h"
-#include "core/Settings.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -13,8 +13,8 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QHelpEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -24,8 +24,8 @@
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QPainter>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -51,7 +51,8 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const int units = index.model()->headerData(index.column(), Qt::Horizontal, MatchTableModel::IndentRole).toInt();
+        const int units =
+            index.model()->headerData(index.column(), Qt::Horizontal, MatchTableModel::IndentRole).toInt();
         if (units <= 0) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
@@ -66,7 +67,6 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &o, painter, view);
     }
 };
-
 
 // Keeps a counter raised while the program itself moves tabs or rows, so only the
 // user's own changes are reported as events.
@@ -83,15 +83,11 @@ private:
 };
 
 // The captions lie over the sheet: its page is what they are read against.
-void paintNavy(QWidget *w, const QTabWidget *sheet)
-{
-    setFixedTextColourOnSheet(w, kNavy, sheet);
-}
+void paintNavy(QWidget *w, const QTabWidget *sheet) { setFixedTextColourOnSheet(w, kNavy, sheet); }
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent)
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("DISPLAYORVANDE"));
     setFont(layoutFont(Face::Window, 8));
@@ -106,7 +102,7 @@ void MainWindow::buildMenus()
 {
     struct Item
     {
-        const char *name;     // objectName, empty for the items without a label
+        const char *name;  // objectName, empty for the items without a label
         QString text;
         const char *shortcut;
         void (MainWindow::*signal)();
@@ -130,40 +126,50 @@ void MainWindow::buildMenus()
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("FILE"));
-    addItems(file, {
-        {"FILENEW", QStringLiteral("&New Team File...\tCtrl F"), "Ctrl+F", &MainWindow::fileNewRequested},
-        {"FILEOPEN", QStringLiteral("&Open Existing Team File ...\tCtrl O"), "Ctrl+O", &MainWindow::fileOpenRequested},
-        {"FILESAVEAS", QStringLiteral("&Save Team File As ...\tCtrl S"), "Ctrl+S", &MainWindow::fileSaveAsRequested},
-        {"FILEEXPORT", QStringLiteral("&Export Rosters..."), "", &MainWindow::fileExportRequested},
-        {"", QString(), "", nullptr},
-        {"FILEEXIT", QStringLiteral("E&xit"), "Ctrl+Q", &MainWindow::exitRequested},
-    });
+    addItems(
+        file,
+        {
+            {"FILENEW", QStringLiteral("&New Team File...\tCtrl F"), "Ctrl+F", &MainWindow::fileNewRequested},
+            {"FILEOPEN", QStringLiteral("&Open Existing Team File ...\tCtrl O"), "Ctrl+O",
+             &MainWindow::fileOpenRequested},
+            {"FILESAVEAS", QStringLiteral("&Save Team File As ...\tCtrl S"), "Ctrl+S",
+             &MainWindow::fileSaveAsRequested},
+            {"FILEEXPORT", QStringLiteral("&Export Rosters..."), "", &MainWindow::fileExportRequested},
+            {"", QString(), "", nullptr},
+            {"FILEEXIT", QStringLiteral("E&xit"), "Ctrl+Q", &MainWindow::exitRequested},
+        });
 
     QMenu *round = menuBar()->addMenu(QStringLiteral("&Match"));
     round->setObjectName(QStringLiteral("ROUND"));
-    addItems(round, {
-        {"ROUNDNEW", QStringLiteral("&New Match Roster\tCtrl N"), "Ctrl+N", &MainWindow::newRosterRequested},
-        {"EDIT", QStringLiteral("Edit Match Roster\tCtrl E"), "Ctrl+E", &MainWindow::editRosterRequested},
-        {"COPY", QStringLiteral("Copy Match Roster\tCtrl C"), "Ctrl+C", &MainWindow::copyRosterRequested},
-        {"ROUNDDELETE", QStringLiteral("&Delete Match Roster\tCtrl D"), "Ctrl+D", &MainWindow::deleteRosterRequested},
-    });
+    addItems(
+        round,
+        {
+            {"ROUNDNEW", QStringLiteral("&New Match Roster\tCtrl N"), "Ctrl+N",
+             &MainWindow::newRosterRequested},
+            {"EDIT", QStringLiteral("Edit Match Roster\tCtrl E"), "Ctrl+E", &MainWindow::editRosterRequested},
+            {"COPY", QStringLiteral("Copy Match Roster\tCtrl C"), "Ctrl+C", &MainWindow::copyRosterRequested},
+            {"ROUNDDELETE", QStringLiteral("&Delete Match Roster\tCtrl D"), "Ctrl+D",
+             &MainWindow::deleteRosterRequested},
+        });
 
     QMenu *reports = menuBar()->addMenu(QStringLiteral("&Reports"));
-    addItems(reports, {
-        {"FIVEINNINGREPORT", QStringLiteral("Print Match Roster"), "", &MainWindow::printRequested},
-    });
+    addItems(reports,
+             {
+                 {"FIVEINNINGREPORT", QStringLiteral("Print Match Roster"), "", &MainWindow::printRequested},
+             });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("HELP"));
-    addItems(help, {
-        {"", QStringLiteral("&How to Use Tavimar..."), "F1", &MainWindow::helpContentsRequested},
-        {"", QStringLiteral("&Search Tavimar Help..."), "", &MainWindow::helpSearchRequested},
-        {"", QString(), "", nullptr},
-        {"HELPABOUT", QStringLiteral("&About Tavimar..."), "", &MainWindow::aboutRequested},
-        {"", QString(), "", nullptr},
-        {"WEBSITE", QStringLiteral("&Go to ") + settings::webSiteName() + QStringLiteral("..."), "",
-         &MainWindow::webSiteRequested},
-    });
+    addItems(help,
+             {
+                 {"", QStringLiteral("&How to Use Tavimar..."), "F1", &MainWindow::helpContentsRequested},
+                 {"", QStringLiteral("&Search Tavimar Help..."), "", &MainWindow::helpSearchRequested},
+                 {"", QString(), "", nullptr},
+                 {"HELPABOUT", QStringLiteral("&About Tavimar..."), "", &MainWindow::aboutRequested},
+                 {"", QString(), "", nullptr},
+                 {"WEBSITE", QStringLiteral("&Go to ") + settings::webSiteName() + QStringLiteral("..."), "",
+                  &MainWindow::webSiteRequested},
+             });
 
     // Moving between the name tabs from anywhere in the window, as tabbed windows do; these
     // keys are in no menu, so the menus keep their items.
@@ -305,11 +311,13 @@ void MainWindow::buildControls()
     NEW = makeRosterButton("NEW", QStringLiteral("New Match Roster"), QStringLiteral("Add New Match Roster"),
                            QStringLiteral(":/images/volleyball.ico"));
     EDITROUND = makeRosterButton("EDITROUND", QStringLiteral("Edit Match Roster"),
-                                 QStringLiteral("View/Edit Match Roster"), QStringLiteral(":/images/editroster.ICO"));
+                                 QStringLiteral("View/Edit Match Roster"),
+                                 QStringLiteral(":/images/editroster.ICO"));
     COPYROUND = makeRosterButton("COPYROUND", QStringLiteral("Copy Match Roster"),
-                                 QStringLiteral("Copy Match Roster"), QStringLiteral(":/images/copyroster.ICO"));
-    DELETE = makeRosterButton("DELETE", QStringLiteral("Delete Roster"), QStringLiteral("Delete Match Roster"),
-                              QStringLiteral(":/images/cancel.ICO"));
+                                 QStringLiteral("Copy Match Roster"),
+                                 QStringLiteral(":/images/copyroster.ICO"));
+    DELETE = makeRosterButton("DELETE", QStringLiteral("Delete Roster"),
+                              QStringLiteral("Delete Match Roster"), QStringLiteral(":/images/cancel.ICO"));
     connect(NEW, &QToolButton::clicked, this, &MainWindow::newRosterRequested);
     connect(EDITROUND, &QToolButton::clicked, this, &MainWindow::editRosterRequested);
     connect(COPYROUND, &QToolButton::clicked, this, &MainWindow::copyRosterRequested);
@@ -345,7 +353,8 @@ void MainWindow::setModels(QAbstractItemModel *matches, QAbstractItemModel *play
     applyColumnWidths();
     // Like the list control, the list keeps its selected row number over a reset of its
     // table, cut back to the last row.
-    connect(matches, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_rowBeforeReset = selectedRow(); });
+    connect(matches, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { m_rowBeforeReset = selectedRow(); });
     connect(matches, &QAbstractItemModel::modelReset, this, [this] {
         const int rows = GOLFLIST->model()->rowCount();
         selectRow(rows == 0 ? 0 : std::clamp(m_rowBeforeReset, 1, rows));
@@ -364,7 +373,6 @@ void MainWindow::setModels(QAbstractItemModel *matches, QAbstractItemModel *play
                 Q_EMIT rowSelected();
             });
 }
-
 
 void MainWindow::setListOrder(ListOrder order)
 {
@@ -422,7 +430,8 @@ void MainWindow::selectTab(int tab)
 
 void MainWindow::postTabChange()
 {
-    QMetaObject::invokeMethod(this, [this] { Q_EMIT tabChangeRequested(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Q_EMIT tabChangeRequested(); }, Qt::QueuedConnection);
 }
 
 int MainWindow::selectedRow() const
@@ -469,7 +478,8 @@ void MainWindow::playerMenu(const QPoint &at)
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("PLAYERMENU"));
     menu.addAction(m_renamePlayer);
-    menu.exec(PLAYERLIST->viewport()->mapToGlobal(clicked.isValid() ? at : PLAYERLIST->visualRect(PLAYERLIST->currentIndex()).center()));
+    menu.exec(PLAYERLIST->viewport()->mapToGlobal(
+        clicked.isValid() ? at : PLAYERLIST->visualRect(PLAYERLIST->currentIndex()).center()));
 }
 
 void MainWindow::requestPlayerRename()
@@ -479,7 +489,8 @@ void MainWindow::requestPlayerRename()
         return;
     const QString player = current.data().toString();
     // Posted, as the menu commands are: it runs once the menu is gone.
-    QMetaObject::invokeMethod(this, [this, player] { Q_EMIT renamePlayerRequested(player); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, player] { Q_EMIT renamePlayerRequested(player); }, Qt::QueuedConnection);
 }
 
 void MainWindow::selectPlayer(const QString &name)
@@ -506,7 +517,8 @@ void MainWindow::setWindowTitleText(const QString &title) { setWindowTitle(title
 
 void MainWindow::postNewTeamFile()
 {
-    QMetaObject::invokeMethod(this, [this] { Q_EMIT fileNewRequested(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Q_EMIT fileNewRequested(); }, Qt::QueuedConnection);
 }
 
 void MainWindow::closeForGood()
@@ -546,26 +558,31 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
             // Insert and Delete post the menu commands; they run once this event is done.
             if (key->key() == Qt::Key_Insert) {
-                QMetaObject::invokeMethod(this, [this] { Q_EMIT newRosterRequested(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { Q_EMIT newRosterRequested(); }, Qt::QueuedConnection);
                 return true;
             }
             if (key->key() == Qt::Key_Delete) {
-                QMetaObject::invokeMethod(this, [this] { Q_EMIT deleteRosterRequested(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { Q_EMIT deleteRosterRequested(); }, Qt::QueuedConnection);
                 return true;
             }
             // Enter edits the highlighted roster, as Edit Match Roster does.
             if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && selectedRow() > 0) {
-                QMetaObject::invokeMethod(this, [this] { Q_EMIT editRosterRequested(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { Q_EMIT editRosterRequested(); }, Qt::QueuedConnection);
                 return true;
             }
         }
     }
-    if (GOLFLIST != nullptr && watched == GOLFLIST->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    if (GOLFLIST != nullptr && watched == GOLFLIST->viewport()
+        && event->type() == QEvent::MouseButtonDblClick) {
         // So does a double click on a row; its first press has made that row the current roster.
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton && GOLFLIST->indexAt(mouse->position().toPoint()).isValid()
             && selectedRow() > 0)
-            QMetaObject::invokeMethod(this, [this] { Q_EMIT editRosterRequested(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { Q_EMIT editRosterRequested(); }, Qt::QueuedConnection);
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -47,11 +47,11 @@ public:
     bool wideLayoutFits() const;
     bool wideLayout() const { return m_wide; }
 
-    void setListOrder(ListOrder order);   // checks the radio button without reporting a change
+    void setListOrder(ListOrder order);  // checks the radio button without reporting a change
     ListOrder listOrder() const;
-    void focusList();               // focus to the list, selection unchanged
-    void selectPlayer(const QString &name);   // the player list's row of name, focused
-    void closeForGood();            // the end of the run: the close is no longer a request
+    void focusList();                        // focus to the list, selection unchanged
+    void selectPlayer(const QString &name);  // the player list's row of name, focused
+    void closeForGood();                     // the end of the run: the close is no longer a request
 
     // BrowserView
     int tabCount() const override;
@@ -84,10 +84,10 @@ Q_SIGNALS:
     void helpSearchRequested();
     void aboutRequested();
     void webSiteRequested();
-    void tabChangeRequested();        // the user (or a posted event) selected another tab
-    void rowSelected();               // the user selected another row of the match list
+    void tabChangeRequested();  // the user (or a posted event) selected another tab
+    void rowSelected();         // the user selected another row of the match list
     void orderChangeRequested(ListOrder order);
-    void renamePlayerRequested(const QString &player);   // the player list's "Rename or Merge Player…"
+    void renamePlayerRequested(const QString &player);  // the player list's "Rename or Merge Player…"
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -95,7 +95,7 @@ protected:
 
 private:
     void buildMenus();
-    void moveTab(int step);         // the next (1) or previous (-1) tab, round the sheet
+    void moveTab(int step);  // the next (1) or previous (-1) tab, round the sheet
     void buildControls();
     QToolButton *makeRosterButton(const char *name, const QString &text, const QString &tip,
                                   const QString &icon);
@@ -131,7 +131,7 @@ private:
     QAction *m_renamePlayer = nullptr;
 
     int m_rowBeforeReset = 0;
-    int m_quiet = 0;                  // > 0 while the program itself changes tabs or rows
+    int m_quiet = 0;  // > 0 while the program itself changes tabs or rows
     bool m_wide = false;
     bool m_mayClose = false;
 };

@@ -62,10 +62,7 @@ void MainWindow::applyColumnWidths()
         layOutNarrow();
 }
 
-double MainWindow::widthInUnits() const
-{
-    return DialogUnits(font()).unitsX(width());
-}
+double MainWindow::widthInUnits() const { return DialogUnits(font()).unitsX(width()); }
 
 void MainWindow::fitPicture(int roomWidth, int roomHeight)
 {
@@ -103,10 +100,18 @@ std::vector<std::pair<QWidget *, QRect>> MainWindow::resolutionRects() const
             continue;
         QRect &r = rectOf(w);
         switch (e.coordinate) {
-        case ResolutionEntry::Coordinate::X: r.moveLeft(du.x(e.value())); break;
-        case ResolutionEntry::Coordinate::Y: r.moveTop(du.y(e.value())); break;
-        case ResolutionEntry::Coordinate::Width: r.setWidth(du.x(e.value())); break;
-        case ResolutionEntry::Coordinate::Height: r.setHeight(du.y(e.value())); break;
+        case ResolutionEntry::Coordinate::X:
+            r.moveLeft(du.x(e.value()));
+            break;
+        case ResolutionEntry::Coordinate::Y:
+            r.moveTop(du.y(e.value()));
+            break;
+        case ResolutionEntry::Coordinate::Width:
+            r.setWidth(du.x(e.value()));
+            break;
+        case ResolutionEntry::Coordinate::Height:
+            r.setHeight(du.y(e.value()));
+            break;
         }
     }
     return rects;
@@ -143,14 +148,16 @@ void MainWindow::applyDefinitionLayout()
 {
     m_wide = false;
     TOTSTATS->setFont(layoutFont(Face::Heading, 11, true));
-    for (QWidget *w : std::initializer_list<QWidget *>{LISTTITLE, TOTSTATS, LISTBY, ROSTERLIST, LBCOURSE, LBSCORE, LBDATE})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{LISTTITLE, TOTSTATS, LISTBY, ROSTERLIST, LBCOURSE, LBSCORE, LBDATE})
         w->resize(w->sizeHint());
     layOutNarrow();
 }
 
 int MainWindow::listWidthFor(QAbstractItemView *view, int contentWidth) const
 {
-    return contentWidth + 2 * view->frameWidth() + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    return contentWidth + 2 * view->frameWidth()
+           + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
 }
 
 bool MainWindow::nameIsCut(const QModelIndex &index) const
@@ -174,8 +181,8 @@ void MainWindow::layOutNarrow()
     SHEET->setGeometry(sheet);
     const int pageTop = sheet.top() + SHEET->tabBar()->sizeHint().height();
     const int left = sheet.left() + du.x(kPadX);
-    const int right = sheet.right() - du.x(kPadX);   // last column inside
-    const int bottom = sheet.bottom() - du.y(kPadY); // last row inside
+    const int right = sheet.right() - du.x(kPadX);    // last column inside
+    const int bottom = sheet.bottom() - du.y(kPadY);  // last row inside
 
     // The panel's width: the buttons two by two, and the player list beside them.
     const int grid = 2 * du.x(kButton) + du.x(kButtonGap);
@@ -207,7 +214,8 @@ void MainWindow::layOutNarrow()
     const int titleLeft = left + std::max((listRight - left - LISTTITLE->width()) / 2, 0);
     LISTTITLE->move(titleLeft, pageTop + du.y(kGapY));
     const int listTop = LISTTITLE->geometry().bottom() + 1 + du.y(kGapY);
-    GOLFLIST->setGeometry(left, listTop, std::max(listRight - left, 0), std::max(rowTop - du.y(kGapY) - listTop, 0));
+    GOLFLIST->setGeometry(left, listTop, std::max(listRight - left, 0),
+                          std::max(rowTop - du.y(kGapY) - listTop, 0));
 
     // Right, on the panel: the title, the four buttons, the picture under them, and the
     // player list beside the buttons under its caption.
@@ -219,7 +227,8 @@ void MainWindow::layOutNarrow()
     const int rowStep = du.y(kButton) + du.y(kButtonGap);
     QToolButton *const buttons[] = {NEW, EDITROUND, COPYROUND, DELETE};
     for (int i = 0; i < 4; ++i)
-        buttons[i]->setGeometry(inLeft + (i % 2) * step, buttonsTop + (i / 2) * rowStep, du.x(kButton), du.y(kButton));
+        buttons[i]->setGeometry(inLeft + (i % 2) * step, buttonsTop + (i / 2) * rowStep, du.x(kButton),
+                                du.y(kButton));
 
     const int playerLeft = inLeft + grid + du.x(kGapX);
     ROSTERLIST->move(playerLeft, buttonsTop);

@@ -31,13 +31,12 @@ extern "C" void onExitSignal(int signalNumber)
 
 }  // namespace
 
-SignalExit::SignalExit(Globals &globals)
-    : g(globals)
+SignalExit::SignalExit(Globals &globals) : g(globals)
 {
     Q_ASSERT(s_writeFd < 0);
     int fds[2];
     if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0)
-        return;   // the default dispositions stay: the run still ends, only not cleanly
+        return;  // the default dispositions stay: the run still ends, only not cleanly
     s_readFd = fds[0];
     s_writeFd = fds[1];
     m_notifier = new QSocketNotifier(s_readFd, QSocketNotifier::Read, this);
@@ -81,7 +80,7 @@ void SignalExit::arrived()
     // What Exit leaves behind, without the windows: whatever flow or modal window is open
     // is not finished, so an edited roster is not saved and a report is not printed.
     PageFolder::removeAll();
-    g.ORVANDE.close();   // rolls back a transaction left open
+    g.ORVANDE.close();  // rolls back a transaction left open
 
     struct sigaction fallback = {};
     fallback.sa_handler = SIG_DFL;
@@ -92,7 +91,7 @@ void SignalExit::arrived()
     sigaddset(&unblock, signalNumber);
     ::pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
     ::raise(signalNumber);
-    ::_exit(128 + signalNumber);   // should the signal not end the process after all
+    ::_exit(128 + signalNumber);  // should the signal not end the process after all
 }
 
 }  // namespace tvm

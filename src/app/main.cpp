@@ -5,10 +5,10 @@
 #include "DisplayOrvande.h"
 #include "SignalExit.h"
 
+#include "report/PageFolder.h"
 #include "teamdata/Globals.h"
 #include "ui/Fonts.h"
 #include "ui/QtSystemUi.h"
-#include "report/PageFolder.h"
 
 #include <tvm/Version.h>
 
@@ -80,7 +80,7 @@ int main(int argc, char *argv[])
 
     tvm::QtSystemUi ui;
     tvm::Globals g(ui);
-    tvm::SignalExit signalExit(g);   // SIGTERM, SIGINT and SIGHUP end the run as Exit does
-    (void)tvm::PageFolder::removeStale();   // page images of runs that crashed or were killed
+    tvm::SignalExit signalExit(g);         // SIGTERM, SIGINT and SIGHUP end the run as Exit does
+    (void)tvm::PageFolder::removeStale();  // page images of runs that crashed or were killed
     return tvm::DISPLAYORVANDE(g, line.teamFile);
 }

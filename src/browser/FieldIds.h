@@ -85,10 +85,10 @@ private:
         }
     }
 
-    std::vector<std::uint32_t> m_slots;   // a value's number + 1; 0 for an empty slot
-    std::vector<char> m_values;           // N bytes a value, by number
+    std::vector<std::uint32_t> m_slots;  // a value's number + 1; 0 for an empty slot
+    std::vector<char> m_values;          // N bytes a value, by number
     std::size_t m_count = 0;
-    int m_shift = 54;                     // 64 - log2(slots)
+    int m_shift = 54;  // 64 - log2(slots)
 };
 
 }  // namespace tvm

@@ -26,18 +26,24 @@ struct OrderLess
         int c = 0;
         switch (order) {
         case ListOrder::Opponent:
-            if ((c = compareText(a.CUST1, b.CUST1)) != 0) return c < 0;
-            if ((c = compareText(a.COURSE, b.COURSE)) != 0) return c < 0;
+            if ((c = compareText(a.CUST1, b.CUST1)) != 0)
+                return c < 0;
+            if ((c = compareText(a.COURSE, b.COURSE)) != 0)
+                return c < 0;
             return compareText(a.DATE, b.DATE) < 0;
         case ListOrder::Date:
-            if ((c = compareText(a.DATE, b.DATE)) != 0) return c < 0;
-            if ((c = compareText(a.COURSE, b.COURSE)) != 0) return c < 0;
+            if ((c = compareText(a.DATE, b.DATE)) != 0)
+                return c < 0;
+            if ((c = compareText(a.COURSE, b.COURSE)) != 0)
+                return c < 0;
             return compareText(a.CUST1, b.CUST1) < 0;
         case ListOrder::RosterName:
             break;
         }
-        if ((c = compareText(a.COURSE, b.COURSE)) != 0) return c < 0;
-        if ((c = compareText(a.CUST1, b.CUST1)) != 0) return c < 0;
+        if ((c = compareText(a.COURSE, b.COURSE)) != 0)
+            return c < 0;
+        if ((c = compareText(a.CUST1, b.CUST1)) != 0)
+            return c < 0;
         return compareText(a.DATE, b.DATE) < 0;
     }
 };
@@ -61,7 +67,7 @@ std::size_t rankField(const std::vector<ListEntry> &table, Field field, std::vec
     for (std::size_t id = 0; id < byValue.size(); ++id)
         byValue[id] = static_cast<std::uint32_t>(id);
     std::sort(byValue.begin(), byValue.end(), [&ids](std::uint32_t a, std::uint32_t b) {
-        return compareField<W>(ids.value(a), ids.value(b)) < 0;   // distinct values never tie
+        return compareField<W>(ids.value(a), ids.value(b)) < 0;  // distinct values never tie
     });
     std::vector<std::uint32_t> rankOfId(byValue.size());
     for (std::size_t r = 0; r < byValue.size(); ++r)

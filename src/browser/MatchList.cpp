@@ -91,7 +91,7 @@ void MatchList::removeEntries(std::int64_t position)
     while (i < ALLQUEUE.size()) {
         // fetching entry i of the table cannot fail here
         if (ALLQUEUE[i].POINTER == position) {
-            ALLQUEUE.erase(ALLQUEUE.begin() + static_cast<std::ptrdiff_t>(i));   // nor can removing it
+            ALLQUEUE.erase(ALLQUEUE.begin() + static_cast<std::ptrdiff_t>(i));  // nor can removing it
         } else {
             ++i;
         }
@@ -105,9 +105,10 @@ qsizetype MatchList::findCourse(const QByteArray &name) const
 
 qsizetype MatchList::findCourse(const char *name, std::size_t n) const
 {
-    const auto it = std::lower_bound(COURSEQUEUE.begin(), COURSEQUEUE.end(), 0, [name, n](const CourseEntry &e, int) {
-        return compareTrimmed(e.COURSE.c, Text<30>::width, name, n) < 0;
-    });
+    const auto it = std::lower_bound(COURSEQUEUE.begin(), COURSEQUEUE.end(), 0,
+                                     [name, n](const CourseEntry &e, int) {
+                                         return compareTrimmed(e.COURSE.c, Text<30>::width, name, n) < 0;
+                                     });
     if (it != COURSEQUEUE.end() && compareTrimmed(it->COURSE.c, Text<30>::width, name, n) == 0)
         return it - COURSEQUEUE.begin();
     return -1;
@@ -115,18 +116,16 @@ qsizetype MatchList::findCourse(const char *name, std::size_t n) const
 
 bool MatchList::insertCourseName(const Text<30> &name)
 {
-    const auto found = std::lower_bound(COURSEQUEUE.begin(), COURSEQUEUE.end(), name,
-                                        [](const CourseEntry &e, const Text<30> &n) {
-                                            return compareText(e.COURSE, n) < 0;
-                                        });
+    const auto found = std::lower_bound(
+        COURSEQUEUE.begin(), COURSEQUEUE.end(), name,
+        [](const CourseEntry &e, const Text<30> &n) { return compareText(e.COURSE, n) < 0; });
     if (found != COURSEQUEUE.end() && compareText(found->COURSE, name) == 0)
         return false;
     CourseEntry e;
     e.COURSE = name;
-    const auto at = std::upper_bound(COURSEQUEUE.begin(), COURSEQUEUE.end(), e,
-                                     [](const CourseEntry &a, const CourseEntry &b) {
-                                         return compareText(a.COURSE, b.COURSE) < 0;
-                                     });
+    const auto at = std::upper_bound(
+        COURSEQUEUE.begin(), COURSEQUEUE.end(), e,
+        [](const CourseEntry &a, const CourseEntry &b) { return compareText(a.COURSE, b.COURSE) < 0; });
     COURSEQUEUE.insert(at, e);
     g.error.clear();
     return true;
@@ -229,7 +228,7 @@ void MatchList::DELETECOURSE()
 {
     const qsizetype index = findCourse(trimmedRaw(CURRENTTEXT));
     if (index < 0)
-        return;                               // its tab went earlier in the same flow
+        return;  // its tab went earlier in the same flow
     // the entry was just found by its name, so fetching it cannot fail
     COURSEQUEUE.erase(COURSEQUEUE.begin() + index);
     m_view.removeTab(static_cast<int>(COURSEQUEUE.size()) + kFirstNameTab);
@@ -330,7 +329,7 @@ bool MatchList::sortListed(ScanResult &scan)
                      [&](const ListEntry &e) { return !gone(e) && (all || equalsTrimmed(e.COURSE, name)); }))
         return false;
     ALLQUEUE.erase(std::remove_if(ALLQUEUE.begin(), ALLQUEUE.end(), gone), ALLQUEUE.end());
-    sortEntries(ALLQUEUE, LISTBYSCORE, EqualEntries::ByPosition);   // a pass appends by position
+    sortEntries(ALLQUEUE, LISTBYSCORE, EqualEntries::ByPosition);  // a pass appends by position
     scan = ScanResult{};
     scan.purge = std::move(purged);
     return true;
@@ -449,8 +448,8 @@ std::int64_t MatchList::neighbourOfSelected() const
     if (row < 1 || row > static_cast<int>(table.size()))
         return 0;
     if (row < static_cast<int>(table.size()))
-        return table[static_cast<std::size_t>(row)].POINTER;       // the next one
-    return row > 1 ? table[static_cast<std::size_t>(row) - 2].POINTER : 0;   // at the end, the one before
+        return table[static_cast<std::size_t>(row)].POINTER;                // the next one
+    return row > 1 ? table[static_cast<std::size_t>(row) - 2].POINTER : 0;  // at the end, the one before
 }
 
 void MatchList::sortALLQUEUE()

@@ -48,18 +48,21 @@ public:
     MatchList &operator=(const MatchList &) = delete;
 
     // --- What the list holds ---
-    const std::vector<ListEntry> &allEntries() const { return ALLQUEUE; }    // every live roster, in order()
-    const std::vector<ListEntry> &tabEntries() const { return TABQUEUE; }    // those named currentText()
-    const std::vector<CourseEntry> &courses() const { return COURSEQUEUE; }  // distinct names; entry i is tab i + 2
-    const std::vector<ListEntry> &activeTable() const;                       // the table the list shows
-    bool activeIsAll() const { return m_activeAll; }                         // the list shows allEntries()
+    const std::vector<ListEntry> &allEntries() const { return ALLQUEUE; }  // every live roster, in order()
+    const std::vector<ListEntry> &tabEntries() const { return TABQUEUE; }  // those named currentText()
+    const std::vector<CourseEntry> &courses() const
+    {
+        return COURSEQUEUE;
+    }                                                   // distinct names; entry i is tab i + 2
+    const std::vector<ListEntry> &activeTable() const;  // the table the list shows
+    bool activeIsAll() const { return m_activeAll; }    // the list shows allEntries()
     ListOrder order() const { return LISTBYSCORE; }
-    const QString &currentText() const { return CURRENTTEXT; }               // the selected tab's name, or "ALL"
-    int currentTab() const { return CURRENTTAB; }                            // the selected tab's control number
-    std::int64_t currentPointer() const { return CURRENTPOINTER; }           // position of the current roster
-    const TeamRecord &currentRecord() const { return CURRENTRECORD; }        // the current roster as last fetched
-    const Text<40> &currentSortKey() const { return CURRENTSORTKEY; }        // SELECTCURRENTENTRY's re-find key
-    const Text<40> &newSortKey() const { return NEWSORTKEY; }                // set only while a selection runs
+    const QString &currentText() const { return CURRENTTEXT; }         // the selected tab's name, or "ALL"
+    int currentTab() const { return CURRENTTAB; }                      // the selected tab's control number
+    std::int64_t currentPointer() const { return CURRENTPOINTER; }     // position of the current roster
+    const TeamRecord &currentRecord() const { return CURRENTRECORD; }  // the current roster as last fetched
+    const Text<40> &currentSortKey() const { return CURRENTSORTKEY; }  // SELECTCURRENTENTRY's re-find key
+    const Text<40> &newSortKey() const { return NEWSORTKEY; }          // set only while a selection runs
     QString listFormat() const;    // the list format of the order shown (see tvm::listFormat)
     static QString TITLESTRING();  // "'Tavimar'" blank-padded to 40
 
@@ -74,7 +77,7 @@ public:
     // The load: g.RSKFILE opened, read and listed from "ALL"; a file that does not open is
     // reported (with a rescue offered where one may help) and New Team File is posted.
     void OPENORVANDE();
-    TeamFileCommands &files() { return m_files; }   // the File menu's commands
+    TeamFileCommands &files() { return m_files; }  // the File menu's commands
 
     // --- Roster commands ---
     // A blank placeholder record is written and listed, selected and made current; false
@@ -92,8 +95,8 @@ public:
     // --- One player, one name (PlayerRename.cpp) ---
     struct PlayerCount
     {
-        int rosters = 0;           // live rosters naming the player
-        int cells = 0;             // grid cells holding the name, all 135 of each roster
+        int rosters = 0;  // live rosters naming the player
+        int cells = 0;    // grid cells holding the name, all 135 of each roster
     };
     // Counts the live rosters and grid cells that hold name (trailing blanks ignored, case
     // kept, as the player list compares). False when the file could not be read (reported).
@@ -106,15 +109,15 @@ public:
     // was changed. False: nothing changed (a failure is reported; an unstorable to is not
     // written).
     [[nodiscard]] bool renamePlayer(const QString &from, const QString &to, PlayerCount *done = nullptr);
-    void DISPLAYSELECTION();       // the selected row's roster fetched into g.GLF and made current
-    void SELECTCURRENTENTRY();     // selects the row of the current sort key, when listed
-    void TOTALS();                 // its one lasting effect: currentTab() follows the selected tab
-    void sortALLQUEUE();           // sorts allEntries() again by the current order
+    void DISPLAYSELECTION();    // the selected row's roster fetched into g.GLF and made current
+    void SELECTCURRENTENTRY();  // selects the row of the current sort key, when listed
+    void TOTALS();              // its one lasting effect: currentTab() follows the selected tab
+    void sortALLQUEUE();        // sorts allEntries() again by the current order
 
     // --- Transitions driven by the window ---
-    void tabChange();              // the sheet selected another tab
-    void orderChange(ListOrder order);   // "List By:" accepted: the file is read again in that order
-    void selectionChanged();       // the user selected another row
+    void tabChange();                   // the sheet selected another tab
+    void orderChange(ListOrder order);  // "List By:" accepted: the file is read again in that order
+    void selectionChanged();            // the user selected another row
     // Selects the roster at position in the tab shown, or else in the tab of its name, and
     // makes it current; nothing when it is not listed.
     void highlight(std::int64_t position);
@@ -124,7 +127,7 @@ public:
 
 private:
     friend class TeamFileCommands;
-    static inline const QString kAll = QStringLiteral("ALL");   // the first tab's name
+    static inline const QString kAll = QStringLiteral("ALL");  // the first tab's name
     // Marks a routine as running, so selection notices the window relays meanwhile are ignored.
     struct Guard
     {
@@ -137,8 +140,16 @@ private:
     // Brackets a change of the rows the list shows; nested brackets reset the model once.
     struct Change
     {
-        Change(MatchList &l, bool affectsList) : list(l), active(affectsList) { if (active) list.beginChange(); }
-        ~Change() { if (active) list.endChange(); }
+        Change(MatchList &l, bool affectsList) : list(l), active(affectsList)
+        {
+            if (active)
+                list.beginChange();
+        }
+        ~Change()
+        {
+            if (active)
+                list.endChange();
+        }
         Change(const Change &) = delete;
         Change &operator=(const Change &) = delete;
         MatchList &list;
@@ -146,7 +157,7 @@ private:
     };
 
     // Routines the ones above run.
-    void INSERTQUEUE();            // entry of g.GLF (team file's current record) into ALLQUEUE
+    void INSERTQUEUE();  // entry of g.GLF (team file's current record) into ALLQUEUE
     void BUILDTABQUEUE();
     void DELETEQUEUE();
     void INSERTCOURSE();
@@ -155,30 +166,30 @@ private:
     void ZEROTOTALS() {}
 
     std::vector<ListEntry> &active();
-    void setActive(bool all);                   // active table and format; resets the list when changed
+    void setActive(bool all);  // active table and format; resets the list when changed
     void beginChange();
     void endChange();
     void removeEntries(std::int64_t position);  // ALLQUEUE entries of that record
     void removeAllTabs();
-    int rowOf(std::int64_t position) const;     // 1-based row in the active table, 0 when absent
+    int rowOf(std::int64_t position) const;  // 1-based row in the active table, 0 when absent
     qsizetype findCourse(const QByteArray &trimmedName) const;
     qsizetype findCourse(const char *name, std::size_t n) const;
-    bool insertCourseName(const Text<30> &name); // in name order when absent; true when added
+    bool insertCourseName(const Text<30> &name);  // in name order when absent; true when added
     void setTitle();
-    bool isAll() const;                          // CURRENTTEXT is "ALL"
+    bool isAll() const;  // CURRENTTEXT is "ALL"
 
     // The load and the purge (MatchListLoad.cpp).
     struct ScanResult
     {
-        std::vector<std::int64_t> purge;         // records to remove
-        int damaged = 0;                         // records that could not be read, left as they are
-        bool complete = true;                    // false: a read error ended the pass early
-        ErrorState stop;                         // the error that ended it
+        std::vector<std::int64_t> purge;  // records to remove
+        int damaged = 0;                  // records that could not be read, left as they are
+        bool complete = true;             // false: a read error ended the pass early
+        ErrorState stop;                  // the error that ended it
     };
     // Reads every record after the header into GLF and hands its position to keep(), which
     // lists it (true) or marks it for the purge (false). Damaged records are counted, not kept.
     ScanResult scanTeamFile(const std::function<bool(std::int64_t)> &keep);
-    void purge(const ScanResult &scan);          // in one transaction; nothing when the pass was not clean
+    void purge(const ScanResult &scan);  // in one transaction; nothing when the pass was not clean
     static bool purgedByOrderChange(const TeamRecord &r);
     // The order change without a pass over the file: the listed rosters sorted, and in scan
     // what the pass would purge. False, with nothing written, when the list was not read
@@ -186,8 +197,8 @@ private:
     bool sortListed(ScanResult &scan);
     void reportUnreadable(const ScanResult &scan);
     QString openFailureReason(const ErrorState &why) const;
-    bool reportOpenFailure(const ErrorState &why);   // true when a rescued file was loaded instead
-    void backupBeforeWrite();                    // today's copy of the team file, before its first write
+    bool reportOpenFailure(const ErrorState &why);  // true when a rescued file was loaded instead
+    void backupBeforeWrite();                       // today's copy of the team file, before its first write
 
     Globals &g;
     BrowserView &m_view;
@@ -206,13 +217,13 @@ private:
     Text<40> NEWSORTKEY;
 
     bool m_activeAll = true;
-    ListOrder m_shownOrder = ListOrder::RosterName;   // order whose format the list shows
-    int m_busy = 0;                             // routines running (Guard)
-    int m_changeDepth = 0;                      // nested Change brackets
+    ListOrder m_shownOrder = ListOrder::RosterName;  // order whose format the list shows
+    int m_busy = 0;                                  // routines running (Guard)
+    int m_changeDepth = 0;                           // nested Change brackets
     int m_savedRow = 0;
-    int m_damagedAtLoad = 0;                    // damaged records the last load told of
-    bool m_listedWhole = false;                 // the last pass over the file read every record
-    QDate m_backupWarnedOn;                     // the day a failed backup was told of
+    int m_damagedAtLoad = 0;     // damaged records the last load told of
+    bool m_listedWhole = false;  // the last pass over the file read every record
+    QDate m_backupWarnedOn;      // the day a failed backup was told of
 };
 
 }  // namespace tvm

@@ -65,7 +65,7 @@ void MatchList::OPENORVANDE()
         CURRENTRECORD.clear();
         CURRENTPOINTER = 0;
         if (reportOpenFailure(g.error))
-            return;                           // the rescued rosters were loaded instead
+            return;  // the rescued rosters were loaded instead
         m_files.offerNewFile();
         return;
     }
@@ -80,13 +80,13 @@ void MatchList::OPENORVANDE()
         if (records > 0)
             ALLQUEUE.reserve(static_cast<std::size_t>(records));
 
-        PlayerNameCache players;              // PLAYERQUEUE was emptied above
+        PlayerNameCache players;  // PLAYERQUEUE was emptied above
         scan = scanTeamFile([&](std::int64_t position) {
             if (g.GLF.DELETED != 0)
                 return false;
             if (!g.GLF.DATE.isBlank() && insertCourseName(g.GLF.COURSE))
                 CHECKERROR(g, QStringLiteral("Can't Add Match"));
-            mergePlayerNames(g, g.GLF, players);   // BUILDPLAYERQUEUE
+            mergePlayerNames(g, g.GLF, players);  // BUILDPLAYERQUEUE
             mergeOpponent(g, g.GLF);
             ALLQUEUE.emplace_back().fill(g.GLF, position);
             return true;
@@ -166,16 +166,18 @@ bool MatchList::reportOpenFailure(const ErrorState &why)
         return false;
     const RescueResult rescued = rescueRosters(file, rescueName(file));
     if (!rescued.ok) {
-        g.ui.message(QStringLiteral("No rosters could be rescued from ") + file + QStringLiteral(": ") + rescued.error,
+        g.ui.message(QStringLiteral("No rosters could be rescued from ") + file + QStringLiteral(": ")
+                         + rescued.error,
                      caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
         return false;
     }
-    g.ui.message(QStringLiteral("%1 rosters were rescued into %2; %3 could not be read. %4 is left as it was.")
-                     .arg(rescued.saved)
-                     .arg(rescued.target)
-                     .arg(rescued.unreadable)
-                     .arg(file),
-                 QStringLiteral("Rosters Rescued"), SystemUi::Icon::Information, SystemUi::Ok, SystemUi::Ok);
+    g.ui.message(
+        QStringLiteral("%1 rosters were rescued into %2; %3 could not be read. %4 is left as it was.")
+            .arg(rescued.saved)
+            .arg(rescued.target)
+            .arg(rescued.unreadable)
+            .arg(file),
+        QStringLiteral("Rosters Rescued"), SystemUi::Icon::Information, SystemUi::Ok, SystemUi::Ok);
     g.RSKFILE = rescued.target;
     OPENORVANDE();
     return true;
@@ -203,7 +205,7 @@ MatchList::ScanResult MatchList::scanTeamFile(const std::function<bool(std::int6
         if (r.endOfFile())
             break;
         if (r.damagedRecord()) {
-            ++out.damaged;                    // left in the file exactly as it is
+            ++out.damaged;  // left in the file exactly as it is
             continue;
         }
         if (!r) {
@@ -228,9 +230,9 @@ void MatchList::purge(const ScanResult &scan)
         return;
     for (const std::int64_t position : scan.purge) {
         if (!g.ORVANDE.remove(position))
-            return;                           // rolled back: nothing purged
+            return;  // rolled back: nothing purged
     }
-    (void)txn.commit();                       // a failed commit is rolled back: nothing purged
+    (void)txn.commit();  // a failed commit is rolled back: nothing purged
 }
 
 void MatchList::reportUnreadable(const ScanResult &scan)
@@ -240,7 +242,9 @@ void MatchList::reportUnreadable(const ScanResult &scan)
     if (scan.damaged > 0) {
         text = scan.damaged == 1
                    ? QStringLiteral("1 roster in %1 could not be read and is not listed.").arg(file)
-                   : QStringLiteral("%1 rosters in %2 could not be read and are not listed.").arg(scan.damaged).arg(file);
+                   : QStringLiteral("%1 rosters in %2 could not be read and are not listed.")
+                         .arg(scan.damaged)
+                         .arg(file);
     }
     if (!scan.complete) {
         if (!text.isEmpty())
@@ -248,12 +252,14 @@ void MatchList::reportUnreadable(const ScanResult &scan)
         text += QStringLiteral("%1 could not be read to its end (%2).").arg(file, describeError(scan.stop));
     }
     text += scan.damaged == 1 && scan.complete
-                ? QStringLiteral(" The other rosters are shown. Nothing was removed from the file: the damaged "
-                                 "record stays in it as it is, and Save Team File As copies it too.")
-                : QStringLiteral(" The other rosters are shown. Nothing was removed from the file: the damaged "
-                                 "records stay in it as they are, and Save Team File As copies them too.");
-    g.ui.message(text, QStringLiteral("Damaged Team File"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+                ? QStringLiteral(
+                    " The other rosters are shown. Nothing was removed from the file: the damaged "
+                    "record stays in it as it is, and Save Team File As copies it too.")
+                : QStringLiteral(
+                    " The other rosters are shown. Nothing was removed from the file: the damaged "
+                    "records stay in it as they are, and Save Team File As copies them too.");
+    g.ui.message(text, QStringLiteral("Damaged Team File"), SystemUi::Icon::Exclamation, SystemUi::Ok,
+                 SystemUi::Ok);
 }
-
 
 }  // namespace tvm

@@ -20,8 +20,9 @@ void MatchList::backupBeforeWrite()
         return;
     // Told once a day; the change itself goes ahead, a missing copy must not stop it.
     m_backupWarnedOn = QDate::currentDate();
-    g.ui.message(QStringLiteral("Today's backup copy of ") + g.ORVANDE.name() + QStringLiteral(" could not be made: ")
-                     + copy.error + QStringLiteral(". Your changes are saved in the team file all the same."),
+    g.ui.message(QStringLiteral("Today's backup copy of ") + g.ORVANDE.name()
+                     + QStringLiteral(" could not be made: ") + copy.error
+                     + QStringLiteral(". Your changes are saved in the team file all the same."),
                  QStringLiteral("Backup Not Made"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
 }
 
@@ -92,7 +93,7 @@ bool MatchList::SAVERECORD()
     Transaction txn(g.ORVANDE);
     auto fail = [&]() {
         txn.abandon();
-        g.GLF = edited;                        // kept for another try
+        g.GLF = edited;  // kept for another try
         CHECKERROR(g, QStringLiteral("Can't Add Saved Record"));
         return false;
     };
@@ -161,6 +162,5 @@ bool MatchList::markCurrentDeleted()
     DELETEQUEUE();
     return true;
 }
-
 
 }  // namespace tvm

@@ -59,7 +59,8 @@ std::vector<ListColumn> parseListFormat(const QString &format)
         }
         QString picture;
         QString field;
-        if (!between(format, pos, QLatin1Char('~'), c.header) || !between(format, pos, QLatin1Char('@'), picture)
+        if (!between(format, pos, QLatin1Char('~'), c.header)
+            || !between(format, pos, QLatin1Char('@'), picture)
             || !between(format, pos, QLatin1Char('#'), field))
             break;
         c.picture = QLatin1Char('@') + picture;
@@ -76,16 +77,35 @@ QString columnText(const ListEntry &entry, const ListColumn &column)
 {
     QString text;
     switch (column.field) {
-    case 1: text = entry.COURSE.get(); break;
-    case 2: text = entry.SCORE.get(); break;
-    case 3: text = entry.DATE.get(); break;
-    case 4: text = entry.TEES.get(); break;
-    case 5: text = entry.CUST1.get(); break;
-    case 6: text = QString::number(entry.POINTER); break;
-    case 8: text = entry.COURSEKEY.get(); break;
-    case 9: text = entry.SCOREKEY.get(); break;
-    case 10: text = entry.DATEKEY.get(); break;
-    default: return {};
+    case 1:
+        text = entry.COURSE.get();
+        break;
+    case 2:
+        text = entry.SCORE.get();
+        break;
+    case 3:
+        text = entry.DATE.get();
+        break;
+    case 4:
+        text = entry.TEES.get();
+        break;
+    case 5:
+        text = entry.CUST1.get();
+        break;
+    case 6:
+        text = QString::number(entry.POINTER);
+        break;
+    case 8:
+        text = entry.COURSEKEY.get();
+        break;
+    case 9:
+        text = entry.SCOREKEY.get();
+        break;
+    case 10:
+        text = entry.DATEKEY.get();
+        break;
+    default:
+        return {};
     }
     if (column.picture == QLatin1String("@d01"))
         return formatStoredDateD01(text);

@@ -12,12 +12,12 @@ namespace tvm {
 // alignment, indent, header, display picture and the table field it shows.
 struct ListColumn
 {
-    int width = 0;                 // dialog units
+    int width = 0;  // dialog units
     Qt::Alignment alignment = Qt::AlignLeft;
-    int indent = 0;                // "(1)": indented by 1
+    int indent = 0;  // "(1)": indented by 1
     QString header;
-    QString picture;               // e.g. "@s35", "@d01"
-    int field = 0;                 // ListEntry field number
+    QString picture;  // e.g. "@s35", "@d01"
+    int field = 0;    // ListEntry field number
 };
 
 // Parses a list format string into its columns; malformed text yields no further columns.

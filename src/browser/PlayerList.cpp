@@ -12,7 +12,7 @@ const QString kCantAddMatch = QStringLiteral("Can't Add Match");
 void INSERTPLAYERQUEUEPROC(Globals &g)
 {
     g.PLAYERQUEUE.insertBuffer();
-    CHECKERROR(g, kCantAddMatch);   // shows nothing unless the table refused the name
+    CHECKERROR(g, kCantAddMatch);  // shows nothing unless the table refused the name
 }
 
 void mergePlayerNames(Globals &g, const TeamRecord &record)

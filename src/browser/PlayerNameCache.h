@@ -23,7 +23,7 @@ public:
 private:
     struct Slot
     {
-        std::uint64_t a = 0;       // the field's bytes 0-7, 8-15 and 16-19
+        std::uint64_t a = 0;  // the field's bytes 0-7, 8-15 and 16-19
         std::uint64_t b = 0;
         std::uint32_t c = 0;
         std::uint32_t used = 0;
@@ -34,7 +34,7 @@ private:
 
     std::vector<Slot> m_slots;
     std::size_t m_count = 0;
-    int m_shift = 52;              // 64 - log2(slots)
+    int m_shift = 52;  // 64 - log2(slots)
 };
 
 // BUILDPLAYERQUEUE for a record during a load: the same names in the same order of calls,

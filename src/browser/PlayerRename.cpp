@@ -20,7 +20,7 @@ bool holds(const Text<20> &cell, const QByteArray &name)
 {
     return compareRaw(cell.c, trimmedLength(cell.c, Text<20>::width), name.constData(),
                       static_cast<std::size_t>(name.size()))
-        == 0;
+           == 0;
 }
 
 // The cells of the record that hold the name, all 15 rows and 9 columns, as the player list
@@ -36,7 +36,8 @@ int cellsHolding(const TeamRecord &record, const QByteArray &name)
 
 bool storable(const QString &name)
 {
-    return !isBlankText(name) && name.size() <= static_cast<qsizetype>(Text<20>::width) && codepage::canEncode(name);
+    return !isBlankText(name) && name.size() <= static_cast<qsizetype>(Text<20>::width)
+           && codepage::canEncode(name);
 }
 
 }  // namespace
@@ -76,7 +77,7 @@ bool MatchList::renamePlayer(const QString &from, const QString &to, PlayerCount
     if (oldName.isEmpty() || !storable(to) || !g.ORVANDE.isOpen())
         return false;
     Text<20> newName;
-    (void)newName.set(to);   // storable: nothing is replaced
+    (void)newName.set(to);  // storable: nothing is replaced
     const QByteArray newRaw = newName.raw();
     const TeamRecord kept = g.GLF;
 

@@ -15,14 +15,14 @@ struct ResolutionEntry
 
     const char *control;
     Coordinate coordinate;
-    int base;                      // dialog units of the window definition
-    int extraThousandths;          // extra factor in thousandths (1100 = × 1.1); 1000 = none
+    int base;              // dialog units of the window definition
+    int extraThousandths;  // extra factor in thousandths (1100 = × 1.1); 1000 = none
 
-    int value() const;             // the dialog units set
+    int value() const;  // the dialog units set
 };
 
-inline constexpr int RESOLUTION_M_HUNDREDTHS = 155;   // M = 1.55
-inline constexpr int TOTSTATS_POINT_SIZE = 19;        // ?TOTSTATS font size set by RESOLUTION
+inline constexpr int RESOLUTION_M_HUNDREDTHS = 155;  // M = 1.55
+inline constexpr int TOTSTATS_POINT_SIZE = 19;       // ?TOTSTATS font size set by RESOLUTION
 
 // base × 1.55 × extra / 1000, in exact decimal arithmetic, cut toward zero.
 int resolutionValue(int base, int extraThousandths = 1000);

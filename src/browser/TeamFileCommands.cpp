@@ -44,7 +44,8 @@ void TeamFileCommands::rememberCurrentFile()
     // The settings hold the absolute path, so a start from any folder finds the same file.
     // Rewriting the same name would only cost a synced write of the settings file.
     const QString remembered = resolvedTeamFile();
-    if (settings::readCurrentFile() == remembered || settings::writeCurrentFile(remembered) || m_settingsWarned)
+    if (settings::readCurrentFile() == remembered || settings::writeCurrentFile(remembered)
+        || m_settingsWarned)
         return;
     // Told once a run: the coach learns the file will not come back by itself.
     m_settingsWarned = true;
@@ -146,8 +147,10 @@ bool TeamFileCommands::mayReplace(const QString &chosen, const QString &caption)
         return refuse(QStringLiteral(" is not a Tavimar team file and is not replaced."));
     if (writeProtected(target))
         return refuse(QStringLiteral(" is read-only and is not replaced."));
-    return g.ui.message(target + QStringLiteral(" already exists. Replace it?\n\nThe file there now is moved to the backup "
-                                                "folder ")
+    return g.ui.message(target
+                            + QStringLiteral(
+                                " already exists. Replace it?\n\nThe file there now is moved to the backup "
+                                "folder ")
                             + g.backups.folder()
                             + QStringLiteral(" first, where Open Existing Team File can open it again."),
                         caption, SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
@@ -162,7 +165,9 @@ bool TeamFileCommands::moveAside(const QString &chosen, const QString &caption, 
         return true;
     const Backups::Result moved = g.backups.moveAside(target);
     if (!moved.ok) {
-        g.ui.message(target + QStringLiteral(" could not be moved to the backup folder, so it is not replaced: ") + moved.error,
+        g.ui.message(target
+                         + QStringLiteral(" could not be moved to the backup folder, so it is not replaced: ")
+                         + moved.error,
                      caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
         return false;
     }
@@ -215,9 +220,10 @@ void TeamFileCommands::fileNew()
     const bool replacesOpen = g.ORVANDE.isOpen() && samePath(chosen, g.ORVANDE.name());
     // Two keys must not wipe the team in use: once more, naming what goes.
     if (replacesOpen
-        && g.ui.message(withoutTrailingBlanks(g.RSKFILE) + QStringLiteral(" is the team file in use and holds %1 rosters. "
-                                                                         "Replace it with an empty team file?")
-                            .arg(m_list.allEntries().size()),
+        && g.ui.message(withoutTrailingBlanks(g.RSKFILE)
+                            + QStringLiteral(" is the team file in use and holds %1 rosters. "
+                                             "Replace it with an empty team file?")
+                                  .arg(m_list.allEntries().size()),
                         caption, SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
                != SystemUi::Yes)
         return;
@@ -244,8 +250,8 @@ void TeamFileCommands::fileNew()
 void TeamFileCommands::fileOpen()
 {
     MatchList::Guard guard(m_list);
-    const QString chosen =
-        g.ui.openFileName(QStringLiteral("Open a Different Tavimar File"), g.RSKFILE, fileFilter());
+    const QString chosen = g.ui.openFileName(QStringLiteral("Open a Different Tavimar File"), g.RSKFILE,
+                                             fileFilter());
     if (chosen.isEmpty())
         return;
     g.ORVANDE.close();

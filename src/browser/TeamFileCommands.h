@@ -19,15 +19,15 @@ public:
     TeamFileCommands(const TeamFileCommands &) = delete;
     TeamFileCommands &operator=(const TeamFileCommands &) = delete;
 
-    void fileNew();                // New Team File: a new, empty team file, then loaded
-    void fileOpen();               // Open Existing Team File: the chosen file loaded
-    void fileSaveAs();             // Save Team File As: a copy of the file in use, then loaded
+    void fileNew();     // New Team File: a new, empty team file, then loaded
+    void fileOpen();    // Open Existing Team File: the chosen file loaded
+    void fileSaveAs();  // Save Team File As: a copy of the file in use, then loaded
     // The file named on the command line: the start-up loads it in place of the remembered
     // one, and one that does not open is reported and followed by New Team File, as a
     // remembered one is. A relative name is taken from the current folder.
     void startWith(const QString &file);
 
-    static QString fileFilter();   // "Tavimar|*.tvm|ALL|*.*"
+    static QString fileFilter();  // "Tavimar|*.tvm|ALL|*.*"
 
 private:
     // The list's start-up and load use these.
@@ -35,12 +35,12 @@ private:
     // g.RSKFILE from the command line, else from the settings, or else the default
     // "team1.tvm", made when missing.
     void chooseStartUpFile();
-    static QString rememberedPath(const QString &remembered);   // an older bare name made absolute
-    QString resolvedTeamFile();    // g.RSKFILE as an absolute path
-    void rememberCurrentFile();    // the settings name g.RSKFILE's absolute path for the next start
-    void offerNewFile();           // after a failed open: New Team File, posted, proposing a free name
+    static QString rememberedPath(const QString &remembered);  // an older bare name made absolute
+    QString resolvedTeamFile();                                // g.RSKFILE as an absolute path
+    void rememberCurrentFile();  // the settings name g.RSKFILE's absolute path for the next start
+    void offerNewFile();         // after a failed open: New Team File, posted, proposing a free name
 
-    bool makeTeamFile();           // the file under g.RSKFILE with its header record; false: reported
+    bool makeTeamFile();  // the file under g.RSKFILE with its header record; false: reported
     static QString freeNameBeside(const QString &path);
     // Replacing an existing file: asked first (read-only and odd files refused), then the old
     // file moves to the backup folder, and back again should the new one not come.
@@ -52,11 +52,11 @@ private:
     Globals &g;
     MatchList &m_list;
     BrowserView &m_view;
-    bool m_proposeFreeName = false;   // the posted New Team File follows a failed open
-    bool m_settingsWarned = false;    // an unwritable settings file was told of
+    bool m_proposeFreeName = false;  // the posted New Team File follows a failed open
+    bool m_settingsWarned = false;   // an unwritable settings file was told of
     QString m_resolvedName;
     QString m_resolvedPath;
-    QString m_startFile;              // from the command line, absolute; "" for the remembered one
+    QString m_startFile;  // from the command line, absolute; "" for the remembered one
 };
 
 }  // namespace tvm

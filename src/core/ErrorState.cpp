@@ -2,10 +2,7 @@
 
 namespace tvm {
 
-void ErrorState::set(int errorCode)
-{
-    set(errorCode, standardText(errorCode));
-}
+void ErrorState::set(int errorCode) { set(errorCode, standardText(errorCode)); }
 
 void ErrorState::set(int errorCode, const QString &description)
 {

@@ -43,7 +43,8 @@ void KeyedFile::Impl::fail(int rc, sqlite3 *on)
     } else if (primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_AUTH) {
         error.set(Error::AccessDenied);
     } else {
-        const QString msg = on ? QString::fromUtf8(sqlite3_errmsg(on)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString msg = on ? QString::fromUtf8(sqlite3_errmsg(on))
+                               : QString::fromUtf8(sqlite3_errstr(rc));
         error.setDriver(msg, rc);
     }
 }
@@ -63,8 +64,8 @@ bool KeyedFile::Impl::exec(sqlite3 *on, const char *sql)
 Stmt KeyedFile::Impl::prepare(sqlite3 *on, const QByteArray &sql)
 {
     sqlite3_stmt *s = nullptr;
-    const int rc = sqlite3_prepare_v3(on, sql.constData(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                      &s, nullptr);
+    const int rc = sqlite3_prepare_v3(on, sql.constData(), static_cast<int>(sql.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &s, nullptr);
     if (rc != SQLITE_OK) {
         fail(on);
         sqlite3_finalize(s);
@@ -173,10 +174,7 @@ int KeyedFile::Impl::readOne(std::int64_t position)
 
 // SQLite rolls a transaction back by itself after some failures (a full disk, an I/O
 // error); the transaction is still ours to end, but nothing may be written meanwhile.
-bool KeyedFile::Impl::rolledBackBehindUs() const
-{
-    return txnOpen && db && sqlite3_get_autocommit(db.get());
-}
+bool KeyedFile::Impl::rolledBackBehindUs() const { return txnOpen && db && sqlite3_get_autocommit(db.get()); }
 
 // The end of every transaction: after a rollback the record current at the begin is
 // current again.
@@ -243,45 +241,21 @@ KeyedFile::KeyedFile(FileLayout layout, ErrorState &error, std::uint8_t *buffer)
 {
 }
 
-KeyedFile::~KeyedFile()
-{
-    d->closeConnection();
-}
+KeyedFile::~KeyedFile() { d->closeConnection(); }
 
-void KeyedFile::setName(const QString &path)
-{
-    d->name = path;
-}
+void KeyedFile::setName(const QString &path) { d->name = path; }
 
-QString KeyedFile::name() const
-{
-    return d->name;
-}
+QString KeyedFile::name() const { return d->name; }
 
-const FileLayout &KeyedFile::layout() const
-{
-    return d->layout;
-}
+const FileLayout &KeyedFile::layout() const { return d->layout; }
 
-FileResult KeyedFile::create()
-{
-    return d->createFile(false);
-}
+FileResult KeyedFile::create() { return d->createFile(false); }
 
-FileResult KeyedFile::createWithFirstRecord()
-{
-    return d->createFile(true);
-}
+FileResult KeyedFile::createWithFirstRecord() { return d->createFile(true); }
 
-FileResult KeyedFile::copyTo(const QString &target)
-{
-    return d->copyFile(target);
-}
+FileResult KeyedFile::copyTo(const QString &target) { return d->copyFile(target); }
 
-FileResult KeyedFile::buildKeys()
-{
-    return d->rebuildKeys();
-}
+FileResult KeyedFile::buildKeys() { return d->rebuildKeys(); }
 
 FileResult KeyedFile::set()
 {
@@ -292,20 +266,14 @@ FileResult KeyedFile::set()
     return d->result();
 }
 
-FileResult KeyedFile::setKey(const QByteArray &keyName)
-{
-    return d->startKeyScan(keyName, {}, {});
-}
+FileResult KeyedFile::setKey(const QByteArray &keyName) { return d->startKeyScan(keyName, {}, {}); }
 
 FileResult KeyedFile::setKeyFilter(const QByteArray &keyName, const QByteArray &column, const QString &value)
 {
     return d->startKeyScan(keyName, column, value);
 }
 
-FileResult KeyedFile::next()
-{
-    return d->nextRecord();
-}
+FileResult KeyedFile::next() { return d->nextRecord(); }
 
 FileResult KeyedFile::get(std::int64_t position)
 {
@@ -329,10 +297,7 @@ FileResult KeyedFile::get(std::int64_t position)
     return d->result();
 }
 
-std::int64_t KeyedFile::position() const
-{
-    return d->current;
-}
+std::int64_t KeyedFile::position() const { return d->current; }
 
 FileResult KeyedFile::add()
 {
@@ -425,15 +390,9 @@ FileResult KeyedFile::logout(int waitMs)
     return d->result();
 }
 
-FileResult KeyedFile::commit()
-{
-    return d->commitTransaction();
-}
+FileResult KeyedFile::commit() { return d->commitTransaction(); }
 
-FileResult KeyedFile::rollback()
-{
-    return d->rollbackTransaction();
-}
+FileResult KeyedFile::rollback() { return d->rollbackTransaction(); }
 
 bool KeyedFile::inTransaction() const
 {
@@ -447,10 +406,7 @@ Transaction::Transaction(KeyedFile &file, int waitMs)
 {
 }
 
-Transaction::~Transaction()
-{
-    abandon();
-}
+Transaction::~Transaction() { abandon(); }
 
 void Transaction::abandon()
 {

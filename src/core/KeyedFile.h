@@ -30,11 +30,11 @@ struct FileLayout
         bool caseInsensitiveSkipBlank;    // NOCASE and records with all-blank/zero value left out
     };
 
-    QByteArray table;            // e.g. "ORVANDE"
-    int recordSize = 0;          // bytes of the RECORD blob
+    QByteArray table;    // e.g. "ORVANDE"
+    int recordSize = 0;  // bytes of the RECORD blob
     std::int32_t applicationId = 0;
     int userVersion = 1;
-    std::vector<Column> columns; // key component columns, in order
+    std::vector<Column> columns;  // key component columns, in order
     std::vector<Key> keys;
     // Fills one value per column (in the order of columns) from a record buffer.
     // Text values are QString without trailing blanks; Integer qlonglong; Real double.
@@ -75,7 +75,7 @@ public:
     int code() const { return m_code; }
     bool ok() const { return m_code == Error::None; }
     explicit operator bool() const { return ok(); }
-    bool endOfFile() const { return m_code == Error::NoRecord; }   // a scan has no more records
+    bool endOfFile() const { return m_code == Error::NoRecord; }  // a scan has no more records
     bool damagedRecord() const { return m_code == Error::DamagedRecord; }
 
 private:
@@ -98,14 +98,18 @@ public:
     const FileLayout &layout() const;
 
     // Lifecycle.
-    FileResult open(int mode = OpenMode::Default);   // 2 missing, 5 held elsewhere, 47 not this layout, 46 key missing/damaged, 52 already open here
-    void close();                                    // cannot fail: an open transaction is rolled back, a closed file stays closed
+    FileResult open(int mode = OpenMode::Default);  // 2 missing, 5 held elsewhere, 47 not this layout, 46 key
+                                                    // missing/damaged, 52 already open here
+    void close();  // cannot fail: an open transaction is rolled back, a closed file stays closed
     bool isOpen() const;
-    FileResult create();                             // empty file with schema and keys under name(); replaces an existing one; leaves it closed
-    FileResult createWithFirstRecord();              // the same, holding the buffer as its first record: the file appears whole or not at all
-    FileResult copyTo(const QString &target);        // consistent copy of the closed file
-    FileResult buildKeys();                          // recreate missing keys and REINDEX (file closed or open)
-    QString send(const QString &command);            // "Recover=N", "QUICKSCAN=on|off"; others: error 80; the reply, which callers may ignore
+    FileResult
+    create();  // empty file with schema and keys under name(); replaces an existing one; leaves it closed
+    FileResult createWithFirstRecord();  // the same, holding the buffer as its first record: the file appears
+                                         // whole or not at all
+    FileResult copyTo(const QString &target);  // consistent copy of the closed file
+    FileResult buildKeys();                    // recreate missing keys and REINDEX (file closed or open)
+    QString send(const QString &command);  // "Recover=N", "QUICKSCAN=on|off"; others: error 80; the reply,
+                                           // which callers may ignore
 
     // Sequential reading. set() starts at the first record in physical order;
     // setKey() at the beginning of a key (blank values left out, duplicates in position
@@ -120,13 +124,14 @@ public:
     FileResult next();
 
     // Direct access.
-    FileResult get(std::int64_t position);           // 33 when there is no such record; DamagedRecord for one that cannot be read
-    std::int64_t position() const;                   // of the current record, 0 when none
-    FileResult add();                                // the buffer as a new record; it becomes current
-    FileResult put();                                // rewrite the current record from the buffer
-    FileResult remove();                             // delete the current record
-    FileResult remove(std::int64_t position);        // delete the record at position (current or not)
-    [[nodiscard]] std::int64_t records() const;     // number of records; -1 when they cannot be counted
+    FileResult
+    get(std::int64_t position);  // 33 when there is no such record; DamagedRecord for one that cannot be read
+    std::int64_t position() const;               // of the current record, 0 when none
+    FileResult add();                            // the buffer as a new record; it becomes current
+    FileResult put();                            // rewrite the current record from the buffer
+    FileResult remove();                         // delete the current record
+    FileResult remove(std::int64_t position);    // delete the record at position (current or not)
+    [[nodiscard]] std::int64_t records() const;  // number of records; -1 when they cannot be counted
 
     // Transactions: BEGIN IMMEDIATE waiting up to waitMs for the lock (32 after that).
     // A commit that fails is rolled back before it returns, and every rollback makes the
@@ -156,7 +161,7 @@ public:
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
-    const FileResult &begun() const { return m_begun; }   // the begin's outcome
+    const FileResult &begun() const { return m_begun; }  // the begin's outcome
     bool active() const { return m_active; }
     FileResult commit();
     FileResult rollback();

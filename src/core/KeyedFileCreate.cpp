@@ -47,8 +47,8 @@ bool KeyedFile::Impl::buildNewFile(const QString &temp, bool withFirstRecord)
 {
     const std::string tempPath = pathBytes(temp);
     sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(tempPath.c_str(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE, nullptr);
+    const int rc = sqlite3_open_v2(
+        tempPath.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE, nullptr);
     Db conn(raw);
     bool ok = rc == SQLITE_OK;
     if (!ok) {
@@ -134,7 +134,9 @@ FileResult KeyedFile::Impl::rebuildKeys()
     Db own;
     sqlite3 *on = db.get();
     if (!on) {
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (!findFile(name, st))
             return result();
         lock = takeLock(name, LOCK_EX);

@@ -12,7 +12,7 @@
 
 namespace tvm {
 
-void bindText(sqlite3_stmt *s, int param, const QByteArray &text);   // a copy of text
+void bindText(sqlite3_stmt *s, int param, const QByteArray &text);  // a copy of text
 // Ends whatever transaction is open on the connection, the error state left as it is.
 void rollbackQuietly(sqlite3 *on);
 
@@ -46,28 +46,28 @@ struct KeyedFile::Impl
     // reset and the next fetch starts again after the last record it gave.
     enum class ScanState { None, Fresh, OnRow, Suspended, Reconcile, Ended };
     ScanState scanState = ScanState::None;
-    std::vector<QByteArray> scanColumns;      // key components (empty: physical order)
+    std::vector<QByteArray> scanColumns;  // key components (empty: physical order)
     sqlite::Stmt scanFirst, scanAfter;
     sqlite3_stmt *scanActive = nullptr;
-    std::vector<sqlite::Value> lastTuple;     // key components of the last record given
+    std::vector<sqlite::Value> lastTuple;  // key components of the last record given
     std::int64_t lastPosition = 0;
-    int retriesHere = 0;                      // read errors met since the last record given
+    int retriesHere = 0;  // read errors met since the last record given
     // A physical scan checks at its end that it met every record the full key lists; a
     // damaged page can hide records from the scan without an error. Those it missed are
     // then read one by one by their positions.
-    std::vector<std::int64_t> seen;           // positions given or found damaged, ascending
+    std::vector<std::int64_t> seen;  // positions given or found damaged, ascending
     std::vector<std::int64_t> missing;
     std::size_t missingAt = 0;
-    std::int64_t unnamed = 0;                 // missed records the key counts but cannot name
+    std::int64_t unnamed = 0;  // missed records the key counts but cannot name
     bool reconciled = false;
     QByteArray filterValue;
 
     // --- errors and statements (KeyedFile.cpp) ----------------------------------------
-    void fail(int rc, sqlite3 *on);           // an SQLite result as the layer's error code
+    void fail(int rc, sqlite3 *on);  // an SQLite result as the layer's error code
     void fail(sqlite3 *on) { fail(sqlite3_extended_errcode(on), on); }
     bool exec(sqlite3 *on, const char *sql);
     sqlite::Stmt prepare(sqlite3 *on, const QByteArray &sql);
-    bool stepRow(sqlite3 *on, sqlite3_stmt *s);   // false, with the error set, unless a row came
+    bool stepRow(sqlite3 *on, sqlite3_stmt *s);  // false, with the error set, unless a row came
     bool requireOpen();
     bool requireWritable(bool needsCurrent);
     FileResult result() const { return FileResult(error.code); }
@@ -76,7 +76,7 @@ struct KeyedFile::Impl
     sqlite::Db connect(const QString &path, bool wantReadOnly, int waitMs, bool validateKeys);
     bool validate(sqlite3 *on, bool validateKeys);
     bool prepareRecordStatements();
-    void closeConnection();                   // leaves the error state as it is
+    void closeConnection();  // leaves the error state as it is
 
     // --- records (KeyedFile.cpp) ------------------------------------------------------
     void bindRecord(sqlite3_stmt *s);
@@ -112,8 +112,8 @@ struct KeyedFile::Impl
     FileResult readMissed(std::int64_t position);
 
     // --- the file system (KeyedFilePosix.cpp) -----------------------------------------
-    bool findFile(const QString &path, struct stat &st);       // 2, or 5 for a folder we may not search
-    bool findTeamFile(const QString &path, struct stat &st);   // likewise, and 47 for no regular file
+    bool findFile(const QString &path, struct stat &st);      // 2, or 5 for a folder we may not search
+    bool findTeamFile(const QString &path, struct stat &st);  // likewise, and 47 for no regular file
     sqlite::Fd takeLock(const QString &path, int lockType);
     // The file a new one under path lands on (final) and the old file there held for the
     // replacement: 3 for a missing folder, 5 for a folder under the name, a write-protected

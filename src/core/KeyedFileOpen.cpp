@@ -19,7 +19,9 @@ using sqlite::Stmt;
 // Leaves the error state set and returns null on failure.
 Db KeyedFile::Impl::connect(const QString &path, bool wantReadOnly, int waitMs, bool validateKeys)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (!findTeamFile(path, st))
         return Db();
     const std::string p = pathBytes(path);
@@ -104,7 +106,8 @@ bool KeyedFile::Impl::validate(sqlite3 *on, bool validateKeys)
                                   [&](sqlite3_stmt *s, std::vector<QByteArray> &out) {
                                       const QByteArray type = text(s, 0);
                                       const QByteArray nm = text(s, 1);
-                                      if (type == "table" && nm.compare(layout.table, Qt::CaseInsensitive) == 0)
+                                      if (type == "table"
+                                          && nm.compare(layout.table, Qt::CaseInsensitive) == 0)
                                           hasTable = true;
                                       else if (type == "index")
                                           out.push_back(nm.toUpper());
@@ -127,8 +130,9 @@ bool KeyedFile::Impl::validate(sqlite3 *on, bool validateKeys)
         error.set(Error::BadRecordDeclaration);
         return false;
     }
-    if (validateKeys && !std::all_of(layout.keys.begin(), layout.keys.end(),
-                                     [&](const FileLayout::Key &k) { return has(indexes, k.name); })) {
+    if (validateKeys && !std::all_of(layout.keys.begin(), layout.keys.end(), [&](const FileLayout::Key &k) {
+            return has(indexes, k.name);
+        })) {
         error.set(Error::BadKey);
         return false;
     }
@@ -162,7 +166,7 @@ void KeyedFile::Impl::closeConnection()
     getStmt.reset();
     countStmt.reset();
     db.reset();
-    lockFd.reset();   // only after the connection
+    lockFd.reset();  // only after the connection
     current = 0;
     readOnly = false;
 }
@@ -177,7 +181,9 @@ FileResult KeyedFile::open(int mode)
     d->nextOpenWaitMs = kLockWaitMs;
     const bool readOnly = (mode & 0x0F) == OpenMode::ReadOnly;
     const int lockType = lockFor(mode);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (!d->findTeamFile(d->name, st))
         return d->result();
     // A file its owner made read-only stays so, whoever runs the program.
@@ -191,7 +197,7 @@ FileResult KeyedFile::open(int mode)
         return d->result();
     Db conn = d->connect(d->name, readOnly, waitMs, true);
     if (!conn)
-        return d->result();   // conn is gone before lock
+        return d->result();  // conn is gone before lock
     d->lockFd = std::move(lock);
     d->db = std::move(conn);
     d->readOnly = readOnly;
@@ -212,10 +218,7 @@ void KeyedFile::close()
     d->error.clear();
 }
 
-bool KeyedFile::isOpen() const
-{
-    return static_cast<bool>(d->db);
-}
+bool KeyedFile::isOpen() const { return static_cast<bool>(d->db); }
 
 QString KeyedFile::send(const QString &command)
 {

@@ -39,15 +39,9 @@ void syncFolderOf(const QString &path)
 
 }  // namespace
 
-std::string pathBytes(const QString &path)
-{
-    return QFile::encodeName(path).toStdString();
-}
+std::string pathBytes(const QString &path) { return QFile::encodeName(path).toStdString(); }
 
-bool noWriteBits(const struct stat &st)
-{
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
+bool noWriteBits(const struct stat &st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
 // A writer that denies anything to others holds the lock exclusively, a writer that shares
 // holds it shared (so a denying writer cannot come in), a sharing reader holds nothing.
@@ -63,10 +57,7 @@ int lockFor(int mode)
     return LOCK_EX;
 }
 
-void setErrno(ErrorState &error, int e)
-{
-    error.setDriver(QString::fromLocal8Bit(std::strerror(e)), e);
-}
+void setErrno(ErrorState &error, int e) { error.setDriver(QString::fromLocal8Bit(std::strerror(e)), e); }
 
 QString freshTempBeside(const QString &final)
 {
@@ -94,14 +85,18 @@ bool sameFile(const QString &a, const QString &b)
     const QFileInfo second(b);
     const QString firstCanon = first.canonicalFilePath();
     const QString secondCanon = second.exists() ? second.canonicalFilePath()
-                                                : QDir(second.absolutePath()).canonicalPath() + QLatin1Char('/')
-                                                      + second.fileName();
+                                                : QDir(second.absolutePath()).canonicalPath()
+                                                      + QLatin1Char('/') + second.fileName();
     if (!firstCanon.isEmpty() && firstCanon == secondCanon)
         return true;
-    struct stat x {};
-    struct stat y {};
-    return ::stat(pathBytes(a).c_str(), &x) == 0 && ::stat(pathBytes(b).c_str(), &y) == 0 && x.st_dev == y.st_dev
-           && x.st_ino == y.st_ino;
+    struct stat x
+    {
+    };
+    struct stat y
+    {
+    };
+    return ::stat(pathBytes(a).c_str(), &x) == 0 && ::stat(pathBytes(b).c_str(), &y) == 0
+           && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
 int syncFile(const QString &path)
@@ -122,7 +117,9 @@ QString replacedFile(const QString &path)
 
 bool writeProtected(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     const QByteArray p = QFile::encodeName(path);
     if (::stat(p.constData(), &st) != 0)
         return false;
@@ -165,7 +162,9 @@ Fd KeyedFile::Impl::takeLock(const QString &path, int lockType)
         error.set(errno == ENOENT ? Error::FileNotFound : Error::AccessDenied);
         return Fd();
     }
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         error.set(Error::BadRecordDeclaration, ErrorCause::NotTeamFile);
         return Fd();

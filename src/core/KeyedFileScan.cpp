@@ -13,10 +13,7 @@ namespace tvm {
 
 namespace {
 
-bool busy(int rc)
-{
-    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
-}
+bool busy(int rc) { return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED; }
 
 }  // namespace
 
@@ -84,7 +81,8 @@ FileResult KeyedFile::Impl::startKeyScan(const QByteArray &keyName, const QByteA
     return result();
 }
 
-bool KeyedFile::Impl::startScan(const FileLayout::Key *key, const QByteArray &filterColumn, const QString &value)
+bool KeyedFile::Impl::startScan(const FileLayout::Key *key, const QByteArray &filterColumn,
+                                const QString &value)
 {
     endScan();
     if (!filterColumn.isEmpty() && !sql::findColumn(layout, filterColumn)) {
@@ -105,8 +103,8 @@ bool KeyedFile::Impl::startScan(const FileLayout::Key *key, const QByteArray &fi
     if (text.filterParam != 0) {
         filterValue = value.toUtf8();
         for (sqlite3_stmt *s : {scanFirst.get(), scanAfter.get()})
-            sqlite3_bind_text(s, text.filterParam, filterValue.constData(), static_cast<int>(filterValue.size()),
-                              SQLITE_STATIC);
+            sqlite3_bind_text(s, text.filterParam, filterValue.constData(),
+                              static_cast<int>(filterValue.size()), SQLITE_STATIC);
     }
     scanActive = scanFirst.get();
     scanState = ScanState::Fresh;
@@ -229,7 +227,7 @@ FileResult KeyedFile::Impl::nextRecord()
         }
         if (scanState == ScanState::Reconcile) {
             if (missingAt < missing.size())
-                return readMissed(missing[missingAt++]);   // listed by the key, read from the table
+                return readMissed(missing[missingAt++]);  // listed by the key, read from the table
             if (unnamed <= 0) {
                 scanState = ScanState::Ended;
                 continue;

@@ -25,10 +25,7 @@ bool isText(const FileLayout &layout, const QByteArray &column)
     return c && c->type == FileLayout::Column::Type::Text;
 }
 
-QByteArray parameter(int n)
-{
-    return '?' + QByteArray::number(n);
-}
+QByteArray parameter(int n) { return '?' + QByteArray::number(n); }
 
 // The components of a key as they are ordered: text of a case-insensitive key folds case.
 QByteArrayList orderTerms(const FileLayout &layout, const FileLayout::Key &key)
@@ -98,14 +95,15 @@ QByteArray newFilePragmas(const FileLayout &layout)
 {
     return "PRAGMA page_size = 8192; PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; "
            "PRAGMA application_id = "
-           + QByteArray::number(layout.applicationId) + "; PRAGMA user_version = "
-           + QByteArray::number(layout.userVersion);
+           + QByteArray::number(layout.applicationId)
+           + "; PRAGMA user_version = " + QByteArray::number(layout.userVersion);
 }
 
 QByteArray createTable(const FileLayout &layout)
 {
-    QByteArray sql = "CREATE TABLE " + quoted(layout.table) + " (\"POSITION\" INTEGER PRIMARY KEY, "
-                     "\"RECORD\" BLOB NOT NULL CHECK (length(\"RECORD\") = "
+    QByteArray sql = "CREATE TABLE " + quoted(layout.table)
+                     + " (\"POSITION\" INTEGER PRIMARY KEY, "
+                       "\"RECORD\" BLOB NOT NULL CHECK (length(\"RECORD\") = "
                      + QByteArray::number(layout.recordSize) + ")";
     for (const auto &c : layout.columns)
         sql += ", " + quoted(c.name) + ' ' + typeName(c.type) + " NOT NULL";
@@ -140,8 +138,8 @@ QByteArray updateRecord(const FileLayout &layout)
     const QByteArrayList names = columnNames(layout);
     for (qsizetype i = 0; i < names.size(); ++i)
         sets << names[i] + " = " + parameter(int(i) + 2);
-    return "UPDATE " + quoted(layout.table) + " SET " + sets.join(", ") + " WHERE \"POSITION\" = "
-           + parameter(int(names.size()) + 2);
+    return "UPDATE " + quoted(layout.table) + " SET " + sets.join(", ")
+           + " WHERE \"POSITION\" = " + parameter(int(names.size()) + 2);
 }
 
 QByteArray selectRecord(const FileLayout &layout)
@@ -154,10 +152,7 @@ QByteArray deleteRecord(const FileLayout &layout)
     return "DELETE FROM " + quoted(layout.table) + " WHERE \"POSITION\" = ?1";
 }
 
-QByteArray countRecords(const FileLayout &layout)
-{
-    return "SELECT count(*) FROM " + quoted(layout.table);
-}
+QByteArray countRecords(const FileLayout &layout) { return "SELECT count(*) FROM " + quoted(layout.table); }
 
 QByteArray fromKey(const FileLayout &layout, const FileLayout::Key &key)
 {

@@ -37,7 +37,7 @@ struct Scan
 {
     QByteArray first;
     QByteArray after;
-    int filterParam = 0;   // 0: no filter
+    int filterParam = 0;  // 0: no filter
 };
 Scan scan(const FileLayout &layout, const FileLayout::Key *key, const QByteArray &filterColumn);
 

@@ -19,10 +19,7 @@ constexpr Entry kCopyright{"Maker/copyright", "Copyright \xc2\xa9 2026 Tavimar S
 constexpr Entry kSiteName{"Maker/siteName", "Tavimar Web Site"};
 constexpr Entry kSiteAddress{"Maker/siteAddress", "https://tavimar.example/"};
 
-QSettings ini()
-{
-    return QSettings(iniPath(), QSettings::IniFormat);
-}
+QSettings ini() { return QSettings(iniPath(), QSettings::IniFormat); }
 
 QString value(const Entry &e)
 {
@@ -34,13 +31,10 @@ QString value(const Entry &e)
 QString iniPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/tvm.INI");
+           + QStringLiteral("/tvm.INI");
 }
 
-QString readCurrentFile()
-{
-    return ini().value(QStringLiteral("CurrentFile/rskfile")).toString();
-}
+QString readCurrentFile() { return ini().value(QStringLiteral("CurrentFile/rskfile")).toString(); }
 
 bool writeCurrentFile(const QString &name)
 {

@@ -34,7 +34,8 @@ public:
     virtual QString openFileName(const QString &title, const QString &initial, const QString &filter) = 0;
     // The same save dialog, also telling which of filter's file types was chosen (0 for the
     // first, -1 when the dialog cannot say); by default the type is not known.
-    virtual QString saveFileNameOfType(const QString &title, const QString &initial, const QString &filter, int &type)
+    virtual QString saveFileNameOfType(const QString &title, const QString &initial, const QString &filter,
+                                       int &type)
     {
         type = -1;
         return saveFileName(title, initial, filter);

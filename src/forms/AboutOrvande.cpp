@@ -3,11 +3,11 @@
 #include "LayoutTable.h"
 #include "WindowRequest.h"
 
-#include "ui/Fonts.h"
-#include "ui/ReadableColour.h"
 #include "core/Settings.h"
 #include "core/SystemUi.h"
 #include "teamdata/Globals.h"
+#include "ui/Fonts.h"
+#include "ui/ReadableColour.h"
 
 #include <tvm/Version.h>
 
@@ -27,8 +27,8 @@ void ABOUTORVANDE(Globals &g)
     about.setObjectName(QStringLiteral("ABOUT"));
     about.setWindowTitle(QObject::tr("About Tavimar"));
     about.setWindowIcon(QIcon(QStringLiteral(":/images/ghole.ico")));
-    about.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    about.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                         | Qt::WindowCloseButtonHint);
     about.setFont(layoutFont(Face::Window, 8));
     LayoutTable layout(about.font());
 
@@ -70,8 +70,7 @@ void ABOUTORVANDE(Globals &g)
     centreOverParent(about);
 
     // Each press opens the maker's site again; a browser that does not start is ignored.
-    QObject::connect(link, &QPushButton::clicked, &about,
-                     [&g] { g.ui.openUrl(settings::webSiteAddress()); });
+    QObject::connect(link, &QPushButton::clicked, &about, [&g] { g.ui.openUrl(settings::webSiteAddress()); });
     QObject::connect(ok, &QPushButton::clicked, &about, &QDialog::accept);
     ok->setFocus(Qt::OtherFocusReason);
     about.exec();

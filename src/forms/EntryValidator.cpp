@@ -17,11 +17,7 @@ bool isControl(QChar c)
 
 }  // namespace
 
-EntryValidator::EntryValidator(Kind kind, QObject *parent)
-    : QValidator(parent)
-    , m_kind(kind)
-{
-}
+EntryValidator::EntryValidator(Kind kind, QObject *parent) : QValidator(parent), m_kind(kind) {}
 
 QValidator::State EntryValidator::validate(QString &input, int &pos) const
 {
@@ -38,8 +34,8 @@ QValidator::State EntryValidator::validate(QString &input, int &pos) const
         if (!codepage::canEncode(c)) {
             // Name the whole character, also one written as a surrogate pair.
             const qsizetype n = c.isHighSurrogate() && i + 1 < input.size() ? 2 : 1;
-            m_refusal = tr("The character \u201c%1\u201d cannot be stored in a team file")
-                            .arg(input.mid(i, n));
+            m_refusal =
+                tr("The character \u201c%1\u201d cannot be stored in a team file").arg(input.mid(i, n));
             return Invalid;
         }
         const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -51,14 +47,8 @@ QValidator::State EntryValidator::validate(QString &input, int &pos) const
     return Acceptable;
 }
 
-QString EntryValidator::takeRefusal()
-{
-    return std::exchange(m_refusal, QString());
-}
+QString EntryValidator::takeRefusal() { return std::exchange(m_refusal, QString()); }
 
-QString EntryValidator::dateHint()
-{
-    return tr("Enter a date as m/d/yy");
-}
+QString EntryValidator::dateHint() { return tr("Enter a date as m/d/yy"); }
 
 }  // namespace tvm

@@ -3,10 +3,10 @@
 #include "LayoutTable.h"
 #include "WindowRequest.h"
 
-#include "ui/Fonts.h"
 #include "core/Settings.h"
 #include "core/SystemUi.h"
 #include "teamdata/Globals.h"
+#include "ui/Fonts.h"
 
 #include <tvm/Version.h>
 
@@ -43,8 +43,7 @@ QFrame *panel(QWidget *parent, QFrame::Shadow shadow)
     return frame;
 }
 
-GolfSplash::GolfSplash(QWidget *parent, int timeoutMs)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+GolfSplash::GolfSplash(QWidget *parent, int timeoutMs) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("GOLFSPLASH"));
     setFont(layoutFont(Face::Window, 8));
@@ -53,8 +52,7 @@ GolfSplash::GolfSplash(QWidget *parent, int timeoutMs)
     layout.add(panel(this, QFrame::Raised), -11, -20, 327, 196);
     layout.add(panel(this, QFrame::Sunken), 4, 6, 304, 163);
 
-    QLabel *name = textControl(this, tr("Tavimar"),
-                               layoutFont(Face::Heading, 20, true, true), navyColour);
+    QLabel *name = textControl(this, tr("Tavimar"), layoutFont(Face::Heading, 20, true, true), navyColour);
     name->setAlignment(Qt::AlignCenter);
     layout.add(name, 87, 15, 170, 22);
     layout.add(textControl(this, tr("Be sure to visit our web site at:"), font()), 155, 71, 108, 10);
@@ -64,8 +62,8 @@ GolfSplash::GolfSplash(QWidget *parent, int timeoutMs)
     image->setPixmap(QPixmap(QStringLiteral(":/images/volleyballnet.gif")));
     layout.add(image, 34, 59);
 
-    QLabel *site = textControl(this, settings::webSiteText(),
-                               layoutFont(Face::Heading, 14, true), darkRedColour);
+    QLabel *site = textControl(this, settings::webSiteText(), layoutFont(Face::Heading, 14, true),
+                               darkRedColour);
     site->setObjectName(QStringLiteral("WEBSITE"));
     layout.add(site, 143, 90);
     layout.add(textControl(this, tr("Version %1").arg(QStringLiteral(TVM_VERSION_STRING)),

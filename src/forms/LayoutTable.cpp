@@ -70,9 +70,9 @@ void centreOverParent(QWidget &window)
     // The window's own frame is not known before it is shown; the parent's frame is the
     // best measure of it, and a frameless window has none.
     const QMargins frame = window.windowFlags().testFlag(Qt::FramelessWindowHint)
-        ? QMargins()
-        : QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                   outer.right() - inner.right(), outer.bottom() - inner.bottom());
+                               ? QMargins()
+                               : QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                          outer.right() - inner.right(), outer.bottom() - inner.bottom());
     QRect framed = QRect(QPoint(0, 0), window.size()).marginsAdded(frame);
     framed.moveCenter(outer.center());
     if (const QScreen *screen = parent->screen()) {

@@ -5,8 +5,8 @@
 #include <QColor>
 #include <QFont>
 #include <QPointF>
-#include <QSizeF>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 
 #include <vector>
@@ -44,8 +44,7 @@ private:
 
 // A text control of a layout: its own font and, when given, its own text colour (made
 // readable on a dark colour scheme).
-QLabel *textControl(QWidget *parent, const QString &text, const QFont &font,
-                    const QColor &colour = QColor());
+QLabel *textControl(QWidget *parent, const QString &text, const QFont &font, const QColor &colour = QColor());
 
 // The OK and Cancel buttons of a box ("OKBUTTON", "CANCELBUTTON"), placed from the layout at
 // (x, y) each, w × h: OK accepts the box, Cancel rejects it. Returns OK.
@@ -67,7 +66,7 @@ QWidget *ownerWindow(const SystemUi &ui);
 // The frame of the fixed boxes and notices: a title and a close box, nothing to minimise or
 // maximise (a modal box that could be minimised alone would leave the program blocked).
 inline constexpr Qt::WindowFlags boxWindowFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+                                                  | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
 // The colours the layouts name, as they are drawn on a light window.
 inline const QColor navyColour{0, 0, 128};

@@ -3,13 +3,13 @@
 #include "LayoutTable.h"
 #include "WindowRequest.h"
 
-#include "ui/Fonts.h"
 #include "core/SystemUi.h"
 #include "teamdata/Globals.h"
+#include "ui/Fonts.h"
 
 #include <QDialog>
-#include <QLabel>
 #include <QIcon>
+#include <QLabel>
 #include <QPushButton>
 
 namespace tvm {
@@ -47,9 +47,9 @@ void NEWFILEOPENED(Globals &g)
     dialog.setFont(layoutFont(Face::Window, 8, true));
     LayoutTable layout(dialog.font());
 
-    layout.add(textControl(&dialog, QObject::tr("First Time User"),
-                           layoutFont(Face::Heading, 14, true), redColour),
-               60, 8);
+    layout.add(
+        textControl(&dialog, QObject::tr("First Time User"), layoutFont(Face::Heading, 14, true), redColour),
+        60, 8);
     for (const Line &line : kLines)
         layout.add(textControl(&dialog, QString::fromLatin1(line.text), dialog.font()), 12, line.y);
 

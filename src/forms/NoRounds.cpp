@@ -3,9 +3,9 @@
 #include "LayoutTable.h"
 #include "WindowRequest.h"
 
-#include "ui/Fonts.h"
 #include "core/SystemUi.h"
 #include "teamdata/Globals.h"
+#include "ui/Fonts.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -28,7 +28,8 @@ QString quoted(const QString &name)
 
 QString rostersAndCells(const MatchList::PlayerCount &count)
 {
-    const QString rosters = count.rosters == 1 ? QObject::tr("1 roster") : QObject::tr("%1 rosters").arg(count.rosters);
+    const QString rosters = count.rosters == 1 ? QObject::tr("1 roster")
+                                               : QObject::tr("%1 rosters").arg(count.rosters);
     const QString cells = count.cells == 1 ? QObject::tr("1 cell") : QObject::tr("%1 cells").arg(count.cells);
     return rosters + QStringLiteral(" (") + cells + QLatin1Char(')');
 }
@@ -47,7 +48,8 @@ QString askNewPlayerName(Globals &g, const QString &player)
 
     const QFont bold = layoutFont(Face::Window, 8, true);
     layout.add(textControl(&dialog, QObject::tr("Player:"), bold), 8, 9);
-    QLabel *current = textControl(&dialog, withoutTrailingBlanks(player), layoutFont(Face::Window, 9, true), navyColour);
+    QLabel *current = textControl(&dialog, withoutTrailingBlanks(player), layoutFont(Face::Window, 9, true),
+                                  navyColour);
     current->setObjectName(QStringLiteral("PLAYERNAME"));
     current->setTextFormat(Qt::PlainText);
     layout.add(current, 60, 8);
@@ -64,9 +66,11 @@ QString askNewPlayerName(Globals &g, const QString &player)
     prompt->setBuddy(edit);
     layout.add(edit, 60, 23, 120, 12);
 
-    layout.add(textControl(&dialog, QObject::tr("Every roster naming the player takes the new name;"), dialog.font()),
+    layout.add(textControl(&dialog, QObject::tr("Every roster naming the player takes the new name;"),
+                           dialog.font()),
                8, 41);
-    layout.add(textControl(&dialog, QObject::tr("a name already in the list merges the two players."), dialog.font()),
+    layout.add(textControl(&dialog, QObject::tr("a name already in the list merges the two players."),
+                           dialog.font()),
                8, 50);
     QLabel *message = textControl(&dialog, QString(), dialog.font(), redColour);
     message->setObjectName(QStringLiteral("MESSAGE"));
@@ -118,22 +122,25 @@ QString renameOrMergePlayer(Globals &g, MatchList &list, const QString &player)
         return player;
     MatchList::PlayerCount count;
     if (!list.countPlayer(player, count))
-        return player;   // reported
+        return player;  // reported
     if (count.rosters == 0) {
-        g.ui.message(QObject::tr("No roster of this team file names %1, so there is nothing to rename.").arg(quoted(player)),
+        g.ui.message(QObject::tr("No roster of this team file names %1, so there is nothing to rename.")
+                         .arg(quoted(player)),
                      caption, SystemUi::Icon::Information, SystemUi::Ok, SystemUi::Ok);
         return player;
     }
     const bool merge = g.PLAYERQUEUE.find(trimmedRaw(newName)) >= 0;
     const QString question =
-        merge ? QObject::tr("Merge %1 into %2? %3 will name %2 instead; afterwards the two cannot be told apart.")
+        merge ? QObject::tr(
+                    "Merge %1 into %2? %3 will name %2 instead; afterwards the two cannot be told apart.")
                     .arg(quoted(player), quoted(newName), rostersAndCells(count))
-              : QObject::tr("Rename %1 to %2 in %3?").arg(quoted(player), quoted(newName), rostersAndCells(count));
+              : QObject::tr("Rename %1 to %2 in %3?")
+                    .arg(quoted(player), quoted(newName), rostersAndCells(count));
     if (g.ui.message(question, caption, SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
         != SystemUi::Yes)
         return player;
     if (!list.renamePlayer(player, newName))
-        return player;   // reported; the file is as it was
+        return player;  // reported; the file is as it was
     return newName;
 }
 

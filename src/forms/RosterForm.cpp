@@ -5,12 +5,12 @@
 #include "LayoutTable.h"
 
 #include "browser/PlayerList.h"
-#include "ui/AccessibleNames.h"
-#include "ui/Fonts.h"
-#include "ui/ReadableColour.h"
 #include "core/SystemUi.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
+#include "ui/AccessibleNames.h"
+#include "ui/Fonts.h"
+#include "ui/ReadableColour.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -49,12 +49,12 @@ struct GridRow
     const char *spoken;
 };
 constexpr GridRow kGridRows[] = {
-    {1, "Libero:", 74, "Libero"},         {2, "Setter:", 86, "Setter"},
-    {3, "Setter/B:", 98, "Setter/B"},     {4, "Outside:", 110, "Outside"},
-    {5, "Outside/B:", 122, "Outside/B"},  {6, "Weakside:", 134, "Weakside"},
+    {1, "Libero:", 74, "Libero"},          {2, "Setter:", 86, "Setter"},
+    {3, "Setter/B:", 98, "Setter/B"},      {4, "Outside:", 110, "Outside"},
+    {5, "Outside/B:", 122, "Outside/B"},   {6, "Weakside:", 134, "Weakside"},
     {7, "Weakside/B:", 146, "Weakside/B"}, {8, "Middle:", 158, "Middle"},
-    {9, "Middle/B:", 170, "Middle/B"},    {10, "Bench:", 182, "Bench 1"},
-    {11, "Bench:", 194, "Bench 2"},       {12, "Bench:", 206, "Bench 3"},
+    {9, "Middle/B:", 170, "Middle/B"},     {10, "Bench:", 182, "Bench 1"},
+    {11, "Bench:", 194, "Bench 2"},        {12, "Bench:", 206, "Bench 3"},
     {14, "Captian:", 230, "Captain"},
 };
 constexpr int kGames = 5;
@@ -65,16 +65,10 @@ constexpr double kLabelX = 13;
 constexpr double kScoreY = 242;
 constexpr int kListRows = 8;
 
-QFont sans(double points, bool bold = false)
-{
-    return layoutFont(Face::Window, points, bold);
-}
+QFont sans(double points, bool bold = false) { return layoutFont(Face::Window, points, bold); }
 
 // A grid cell's name for a screen reader: its row and its game.
-QString placeName(const QString &row, int game)
-{
-    return QObject::tr("%1, game %2").arg(row).arg(game);
-}
+QString placeName(const QString &row, int game) { return QObject::tr("%1, game %2").arg(row).arg(game); }
 
 // A line edit draws its text a pixel inside its contents on each side and clips it there, so
 // its text needs the font's whole height (descenders included) plus those two pixels plus
@@ -85,7 +79,8 @@ int lineEditHeight(const QLineEdit &edit)
     QStyleOptionFrame opt;
     opt.initFrom(&edit);
     opt.rect = QRect(0, 0, std::max(edit.width(), 1), probe);
-    opt.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, &edit) : 0;
+    opt.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, &edit)
+                                    : 0;
     opt.midLineWidth = 0;
     opt.state |= QStyle::State_Sunken;
     const QMargins text = edit.textMargins();
@@ -103,7 +98,8 @@ int comboHeight(const QComboBox &combo)
     opt.editable = combo.isEditable();
     opt.frame = combo.hasFrame();
     opt.subControls = QStyle::SC_All;
-    const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &combo);
+    const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField,
+                                                      &combo);
     return lineEditHeight(*combo.lineEdit()) + probe - field.height();
 }
 
@@ -127,8 +123,8 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
 {
     setWindowTitle(title);
     setWindowIcon(QIcon(QStringLiteral(":/images/ghole.ico")));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
     setObjectName(QStringLiteral("ROUNDWINDOW"));
     setFont(sans(8));
     // The layout's entries are 9 and 10 units high, about one line of their font: thin frames
@@ -179,7 +175,8 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
     m_message->hide();
 
     m_save = button("ROUNDSAVE", tr("Save"), tr("Save Round and Exit"), QStringLiteral(":/images/save.ICO"));
-    m_cancel = button("CANCEL", tr("Cancel"), tr("Exit without saving"), QStringLiteral(":/images/cancel4.ICO"));
+    m_cancel = button("CANCEL", tr("Cancel"), tr("Exit without saving"),
+                      QStringLiteral(":/images/cancel4.ICO"));
     QToolButton *help = button("HELPROUND", tr("Help"), tr("Help"), QStringLiteral(":/images/Help4.ICO"));
     layout.add(m_save, 300, 10, 37, 37);
     layout.add(m_cancel, 350, 10, 37, 37);
@@ -259,7 +256,8 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
             // A listed name is the cell's current entry, so its list opens at that name and
             // the wheel steps to the names beside it.
             const QString name = b->load();
-            combo->setCurrentIndex(name.isEmpty() ? -1 : combo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+            combo->setCurrentIndex(
+                name.isEmpty() ? -1 : combo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
             combo->setEditText(name);
         } else {
             b->edit->setText(b->load());
@@ -272,14 +270,11 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, &RosterForm::onFocusChanged);
 }
 
-RosterForm::~RosterForm()
-{
-    disconnect(m_focusWatch);
-}
+RosterForm::~RosterForm() { disconnect(m_focusWatch); }
 
 template <std::size_t N>
-QLineEdit *RosterForm::entry(const char *name, Text<N> &field, int maxLength, const QFont &font,
-                             bool navy, Kind kind)
+QLineEdit *RosterForm::entry(const char *name, Text<N> &field, int maxLength, const QFont &font, bool navy,
+                             Kind kind)
 {
     auto *edit = new QLineEdit(this);
     edit->setObjectName(QString::fromLatin1(name));
@@ -310,8 +305,8 @@ QLineEdit *RosterForm::entry(const char *name, Text<N> &field, int maxLength, co
         b->load = [&field] { return field.get(); };
         b->store = [&field](const QString &text) { return field.set(text); };
     }
-    auto *validator = new EntryValidator(kind == Kind::Date ? EntryValidator::Kind::Date
-                                                            : EntryValidator::Kind::Text, edit);
+    auto *validator = new EntryValidator(
+        kind == Kind::Date ? EntryValidator::Kind::Date : EntryValidator::Kind::Text, edit);
     bind(std::move(b), validator);
     return edit;
 }
@@ -417,10 +412,7 @@ void runRosterForm(Globals &g, PlayerListModel &players, const QString &title)
 
 }  // namespace
 
-void NEWROUND(Globals &g, PlayerListModel &players)
-{
-    runRosterForm(g, players, QObject::tr("Add Roster"));
-}
+void NEWROUND(Globals &g, PlayerListModel &players) { runRosterForm(g, players, QObject::tr("Add Roster")); }
 
 void EDITROUND(Globals &g, PlayerListModel &players)
 {

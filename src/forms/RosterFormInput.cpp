@@ -187,10 +187,7 @@ void RosterForm::refuse(const QString &why, QWidget *about)
     m_g.ui.beep();
 }
 
-void RosterForm::refuseDate()
-{
-    refuse(EntryValidator::dateHint(), m_date);
-}
+void RosterForm::refuseDate() { refuse(EntryValidator::dateHint(), m_date); }
 
 void RosterForm::clearHint()
 {

@@ -48,21 +48,20 @@ private:
     struct Binding
     {
         QWidget *control;
-        QLineEdit *edit;                       // the entry, or the cell's own line edit
+        QLineEdit *edit;  // the entry, or the cell's own line edit
         Kind kind;
-        std::function<QString()> load;         // the field as the control shows it
+        std::function<QString()> load;               // the field as the control shows it
         std::function<bool(const QString &)> store;  // false: the text is refused
-        bool dirty = false;                    // changed since the field was last written
-        QString opened;                        // the text shown when the form opened
+        bool dirty = false;                          // changed since the field was last written
+        QString opened;                              // the text shown when the form opened
     };
 
     template <std::size_t N>
-    QLineEdit *entry(const char *name, Text<N> &field, int maxLength, const QFont &font,
-                     bool navy, Kind kind = Kind::Text);
+    QLineEdit *entry(const char *name, Text<N> &field, int maxLength, const QFont &font, bool navy,
+                     Kind kind = Kind::Text);
     QComboBox *cell(int row, int game, PlayerListModel &players);
     QCompleter *completer(QAbstractItemModel *names, QWidget *owner);
-    QToolButton *button(const char *name, const QString &caption, const QString &tip,
-                        const QString &icon);
+    QToolButton *button(const char *name, const QString &caption, const QString &tip, const QString &icon);
     void bind(std::unique_ptr<Binding> b, EntryValidator *validator);
 
     void onFocusChanged(QWidget *old, QWidget *now);
@@ -78,20 +77,20 @@ private:
     bool discardAllowed();
 
     Globals &m_g;
-    PlayerListModel m_opponents;               // the past opponents, offered in the Opponent entry
+    PlayerListModel m_opponents;  // the past opponents, offered in the Opponent entry
     std::vector<std::unique_ptr<Binding>> m_bindings;
     QLineEdit *m_date = nullptr;
     QToolButton *m_save = nullptr;
     QToolButton *m_cancel = nullptr;
     QLabel *m_message = nullptr;
-    QPointer<QWidget> m_hintFor;               // the control the shown hint is about
-    bool m_loading = false;                    // the form itself is setting a control's text
-    bool m_asking = false;                     // the discard question is up
+    QPointer<QWidget> m_hintFor;  // the control the shown hint is about
+    bool m_loading = false;       // the form itself is setting a control's text
+    bool m_asking = false;        // the discard question is up
     // A cell's drop-down list closes on the Escape's shortcut check, before the key press
     // itself is delivered, and the press then comes to the form: this remembers that Escape.
     bool m_listEscape = false;
     quint64 m_listEscapeTime = 0;
-    QPointer<QWidget> m_returnTo;              // where the focus comes back after the question
+    QPointer<QWidget> m_returnTo;  // where the focus comes back after the question
     QMetaObject::Connection m_focusWatch;
 };
 

@@ -4,8 +4,7 @@
 
 namespace tvm {
 
-WindowRequest::WindowRequest(Globals &g)
-    : m_g(g)
+WindowRequest::WindowRequest(Globals &g) : m_g(g)
 {
     m_g.GLOBALREQUEST = 0;
     m_g.GLOBALRESPONSE = 0;
@@ -13,7 +12,7 @@ WindowRequest::WindowRequest(Globals &g)
 
 WindowRequest::~WindowRequest()
 {
-    m_g.GLOBALRESPONSE = 2;   // cancelled: the window's own response, unchanged
+    m_g.GLOBALRESPONSE = 2;  // cancelled: the window's own response, unchanged
 }
 
 }  // namespace tvm

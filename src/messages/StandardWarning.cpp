@@ -46,12 +46,12 @@ QString errorDescription(const ErrorState &error)
     QString description;
     if (error.code == Error::FileSystem) {
         description = withoutTrailingBlanks(error.driverText) + QStringLiteral(" (")
-            + withoutTrailingBlanks(error.driverCode) + QLatin1Char(')');
+                      + withoutTrailingBlanks(error.driverCode) + QLatin1Char(')');
     } else {
         // With no error pending there is no standard text, whatever was left behind.
         const QString standard = error.code == Error::None ? QString() : error.text;
-        description = withoutTrailingBlanks(standard) + QStringLiteral(" (")
-            + QString::number(error.code) + QLatin1Char(')');
+        description = withoutTrailingBlanks(standard) + QStringLiteral(" (") + QString::number(error.code)
+                      + QLatin1Char(')');
     }
     if (description.size() > kErrorTextLength) {
         qsizetype cut = kErrorTextLength;
@@ -89,8 +89,7 @@ Warning question(const char *caption, const QString &text, int buttons, int defa
     return w;
 }
 
-std::optional<Warning> lookUp(int id, const QString &t1, const QString &t2, const QString &e,
-                              int errorCode)
+std::optional<Warning> lookUp(int id, const QString &t1, const QString &t2, const QString &e, int errorCode)
 {
     constexpr int Ok = SystemUi::Ok;
     constexpr int Yes = SystemUi::Yes;
@@ -114,7 +113,8 @@ std::optional<Warning> lookUp(int id, const QString &t1, const QString &t2, cons
     }
     case warning::KeyRebuildError:
         return fatalWarning("Key Rebuild Error",
-                            QStringLiteral("Error: (") + e + QStringLiteral(") repairing key for ") + t1 + endApp,
+                            QStringLiteral("Error: (") + e + QStringLiteral(") repairing key for ") + t1
+                                + endApp,
                             "Error Rebuilding Key!");
     case warning::FileCreationError:
         return fatalWarning("File Creation Error",
@@ -130,34 +130,32 @@ std::optional<Warning> lookUp(int id, const QString &t1, const QString &t2, cons
                          QStringLiteral("The Procedure ") + t1 + QStringLiteral(" has not been defined."));
     case 7:
         // The one message without a caption of its own: named after what it reports.
-        return okWarning("Record Read Error",
-                         QStringLiteral("Unable to read keyed record.  Error: ") + e
-                             + QStringLiteral(".  Insert Aborted"));
+        return okWarning("Record Read Error", QStringLiteral("Unable to read keyed record.  Error: ") + e
+                                                  + QStringLiteral(".  Insert Aborted"));
     case 8:
-        return okWarning("Range Error",
-                         QStringLiteral("The value of ") + t1 + QStringLiteral(" must be lower than ") + t2
-                             + QLatin1Char('.'));
+        return okWarning("Range Error", QStringLiteral("The value of ") + t1
+                                            + QStringLiteral(" must be lower than ") + t2 + QLatin1Char('.'));
     case 9:
-        return okWarning("Range Error",
-                         QStringLiteral("The value of ") + t1 + QStringLiteral(" must be higher than ") + t2
-                             + QLatin1Char('.'));
+        return okWarning("Range Error", QStringLiteral("The value of ") + t1
+                                            + QStringLiteral(" must be higher than ") + t2
+                                            + QLatin1Char('.'));
     case 10:
-        return okWarning("Range Error",
-                         QStringLiteral("The value of ") + t1 + QStringLiteral(" must be between ") + t2
-                             + QLatin1Char('.'));
+        return okWarning("Range Error", QStringLiteral("The value of ") + t1
+                                            + QStringLiteral(" must be between ") + t2 + QLatin1Char('.'));
     case 11:
-        return okWarning("Field Contents Error",
-                         QStringLiteral("The value for ") + t1 + QStringLiteral(" must be found in the ") + t2
-                             + QStringLiteral(" file."));
+        return okWarning("Field Contents Error", QStringLiteral("The value for ") + t1
+                                                     + QStringLiteral(" must be found in the ") + t2
+                                                     + QStringLiteral(" file."));
     case 12:
         return okWarning("Referential Integrity Update Error",
                          QStringLiteral("This record is referenced from the file ") + t1
                              + QStringLiteral(".  Linking field(s) have been restricted from change and have "
                                               "been reset to original values."));
     case 13:
-        return okWarning("Referential Integrity Delete Error",
-                         QStringLiteral("This record is referenced from the file ") + t1
-                             + QStringLiteral(".  This record cannot be deleted while these references exist."));
+        return okWarning(
+            "Referential Integrity Delete Error",
+            QStringLiteral("This record is referenced from the file ") + t1
+                + QStringLiteral(".  This record cannot be deleted while these references exist."));
     case 14:
         return okWarning("Record Insert Error",
                          QStringLiteral("An error was experienced during the update of record.  Error: ") + e
@@ -180,10 +178,11 @@ std::optional<Warning> lookUp(int id, const QString &t1, const QString &t2, cons
         return w;
     }
     case 17:
-        return okWarning("Delete Operation Error",
-                         QStringLiteral("An error (") + e
-                             + QStringLiteral(") was experienced when attempting to delete a record from the file ")
-                             + t1 + QLatin1Char('.'));
+        return okWarning(
+            "Delete Operation Error",
+            QStringLiteral("An error (") + e
+                + QStringLiteral(") was experienced when attempting to delete a record from the file ") + t1
+                + QLatin1Char('.'));
     case 18: {
         Warning w = okWarning("Record Update Error",
                               QStringLiteral("An error was experienced deleting this record.  Do you want to "
@@ -193,20 +192,23 @@ std::optional<Warning> lookUp(int id, const QString &t1, const QString &t2, cons
         return w;
     }
     case 19:
-        return okWarning("Invalid Request",
-                         QStringLiteral("This procedure was called to insert a record, however inserts are not "
-                                        "allowed for this procedure.  Press OK to return to the calling "
-                                        "procedure"));
+        return okWarning(
+            "Invalid Request",
+            QStringLiteral("This procedure was called to insert a record, however inserts are not "
+                           "allowed for this procedure.  Press OK to return to the calling "
+                           "procedure"));
     case 20:
-        return okWarning("Invalid Request",
-                         QStringLiteral("This procedure was called to change a record, however changes are not "
-                                        "allowed for this procedure.  Press OK to return to the calling "
-                                        "procedure"));
+        return okWarning(
+            "Invalid Request",
+            QStringLiteral("This procedure was called to change a record, however changes are not "
+                           "allowed for this procedure.  Press OK to return to the calling "
+                           "procedure"));
     case 21:
-        return okWarning("Invalid Request",
-                         QStringLiteral("This procedure was called to delete a record, however deletions are not "
-                                        "allowed for this procedure.  Press OK to return to the calling "
-                                        "procedure"));
+        return okWarning(
+            "Invalid Request",
+            QStringLiteral("This procedure was called to delete a record, however deletions are not "
+                           "allowed for this procedure.  Press OK to return to the calling "
+                           "procedure"));
     case warning::FileCreationNotAllowed:
         return fatalWarning("File Creation Not Allowed",
                             QStringLiteral("The File ") + t1
@@ -235,22 +237,24 @@ std::optional<Warning> lookUp(int id, const QString &t1, const QString &t2, cons
                         QStringLiteral("Are you certain you want to stop loading ") + t1 + QLatin1Char('?'),
                         Ok | Cancel, Cancel);
     case 28:
-        return okWarning("File Load Error",
-                         t1 + QStringLiteral(" File Load Error.  The file you've requested contains no text."));
+        return okWarning(
+            "File Load Error",
+            t1 + QStringLiteral(" File Load Error.  The file you've requested contains no text."));
     case 29:
         if (t1 == QLatin1String("Down"))
-            return question("End of File Error",
-                            QStringLiteral("The end of the viewed file was encountered.  Do you want to start "
-                                           "again from the beginning?"),
-                            Yes | No, Yes);
+            return question(
+                "End of File Error",
+                QStringLiteral("The end of the viewed file was encountered.  Do you want to start "
+                               "again from the beginning?"),
+                Yes | No, Yes);
         return question("Beginning of File Error",
                         QStringLiteral("The beginning of the viewed file was encountered.  Do you want to "
                                        "start again from the end of the file?"),
                         Yes | No, Yes);
     case warning::FileAccessError:
-        return okWarning("File Access Error",
-                         QStringLiteral("File (") + t1 + QStringLiteral(") could not be opened.  Error: ") + e
-                             + QLatin1Char('.'));
+        return okWarning("File Access Error", QStringLiteral("File (") + t1
+                                                  + QStringLiteral(") could not be opened.  Error: ") + e
+                                                  + QLatin1Char('.'));
     case 31:
         if (t1 == QLatin1String("Put"))
             return okWarning("Process PUT Error",
@@ -260,10 +264,11 @@ std::optional<Warning> lookUp(int id, const QString &t1, const QString &t2, cons
                          QStringLiteral("An error was experienced when deleting a record from the ") + t2
                              + QStringLiteral(" file.  Error: ") + e);
     case 32:
-        return question("Confirm Delete",
-                        QStringLiteral("You've selected to delete the highlighted record.  Press OK to confirm "
-                                       "deletion of this record."),
-                        Ok | Cancel, Cancel);
+        return question(
+            "Confirm Delete",
+            QStringLiteral("You've selected to delete the highlighted record.  Press OK to confirm "
+                           "deletion of this record."),
+            Ok | Cancel, Cancel);
     case 33:
         return question("Update Cancelled", QStringLiteral("Do you want to save the changes to this record?"),
                         Yes | No | Cancel, No);
@@ -277,8 +282,9 @@ std::optional<Warning> lookUp(int id, const QString &t1, const QString &t2, cons
     }
     case warning::RecordRetrievalError: {
         Warning w = okWarning("Record Retrieval Error",
-                              QStringLiteral("Error: (") + e + QStringLiteral(") attempting to access a record "
-                                                                              "from the ")
+                              QStringLiteral("Error: (") + e
+                                  + QStringLiteral(") attempting to access a record "
+                                                   "from the ")
                                   + t1 + QStringLiteral(" file.  Returning to previous window."));
         w.after = After::ReturnZero;
         return w;
@@ -297,9 +303,10 @@ std::optional<Warning> lookUp(int id, const QString &t1, const QString &t2, cons
                                        "record?"),
                         Yes | No, Yes);
     case 38:
-        return okWarning("Record Was Not Updated",
-                         QStringLiteral("This record was changed by another station. Those changes will now be "
-                                        "displayed. Use the Ditto Button or Ctrl+' to recall your changes."));
+        return okWarning(
+            "Record Was Not Updated",
+            QStringLiteral("This record was changed by another station. Those changes will now be "
+                           "displayed. Use the Ditto Button or Ctrl+' to recall your changes."));
     default:
         return std::nullopt;
     }

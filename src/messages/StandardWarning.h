@@ -11,12 +11,12 @@ struct ErrorState;
 // 1 to 38; an id converts to the int the calls below take).
 namespace warning {
 enum Id : int {
-    InvalidFile = 1,             // a file that cannot be accessed; ends the program
-    InvalidKey = 2,              // a key to rebuild: Yes rebuilds, No ends the program
-    KeyRebuildError = 3,         // the rebuild failed; ends the program
-    FileCreationError = 4,       // a file that cannot be created; ends the program
-    CreatedFileOpenError = 5,    // a created file that does not open; ends the program
-    FileCreationNotAllowed = 22, // ends the program
+    InvalidFile = 1,              // a file that cannot be accessed; ends the program
+    InvalidKey = 2,               // a key to rebuild: Yes rebuilds, No ends the program
+    KeyRebuildError = 3,          // the rebuild failed; ends the program
+    FileCreationError = 4,        // a file that cannot be created; ends the program
+    CreatedFileOpenError = 5,     // a created file that does not open; ends the program
+    FileCreationNotAllowed = 22,  // ends the program
     FileAccessError = 30,
     RecordRetrievalError = 35,
     ViewOpenError = 36,

@@ -4,9 +4,9 @@
 #include "ReportPreview.h"
 #include "RosterPage.h"
 
+#include "core/SystemUi.h"
 #include "messages/StandardWarning.h"
 #include "report/ReportEngine.h"
-#include "core/SystemUi.h"
 #include "teamdata/CheckOpen.h"
 #include "teamdata/Globals.h"
 
@@ -22,7 +22,6 @@
 namespace tvm {
 
 namespace {
-
 
 // The procedure's state and routines; one object per call of FIVEINNINGREPORT.
 class FiveInningReport
@@ -50,9 +49,9 @@ private:
     std::int32_t LOCALRESPONSE = 0;
     bool FILESOPENED = false;
     QStringList PRINTPREVIEWQUEUE;
-    int m_unreadable = 0;                 // rosters of the date that could not be read
+    int m_unreadable = 0;  // rosters of the date that could not be read
 
-    RosterPage m_page;   // this run's fonts, made now that the substitutions are in place
+    RosterPage m_page;  // this run's fonts, made now that the substitutions are in place
     ReportEngine m_report{RosterPage::layout(), m_page.headerPainter(), m_page.footerPainter()};
     ProgressWindow *m_window = nullptr;
 };
@@ -90,15 +89,16 @@ void FiveInningReport::run()
         m_g.ORVANDE.send(QStringLiteral("QUICKSCAN=on"));
         window.exec();
         m_window = nullptr;
-    }   // the window leaves the screen with the end of the pass
+    }  // the window leaves the screen with the end of the pass
     m_g.ORVANDE.send(QStringLiteral("QUICKSCAN=off"));
 
     if (m_unreadable > 0) {
-        m_g.ui.message(QStringLiteral("%1 of the rosters of this date could not be read from %2 and are not printed; "
-                                      "the others are.")
-                           .arg(m_unreadable)
-                           .arg(m_g.ORVANDE.name()),
-                       QStringLiteral("Damaged Team File"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+        m_g.ui.message(
+            QStringLiteral("%1 of the rosters of this date could not be read from %2 and are not printed; "
+                           "the others are.")
+                .arg(m_unreadable)
+                .arg(m_g.ORVANDE.name()),
+            QStringLiteral("Damaged Team File"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
     }
     if (LOCALRESPONSE == 1) {
         if (!m_report.endPage())
@@ -109,8 +109,10 @@ void FiveInningReport::run()
             else
                 REPORTPREVIEW(m_g, PRINTPREVIEWQUEUE);
             if (m_g.GLOBALRESPONSE == 1 && !m_report.flush(m_g.ui) && !m_report.lastError().isEmpty()) {
-                m_g.ui.message(QStringLiteral("The report could not be printed: ") + m_report.lastError() + QLatin1Char('.'),
-                               QStringLiteral("Print Error"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+                m_g.ui.message(QStringLiteral("The report could not be printed: ") + m_report.lastError()
+                                   + QLatin1Char('.'),
+                               QStringLiteral("Print Error"), SystemUi::Icon::Exclamation, SystemUi::Ok,
+                               SystemUi::Ok);
             }
         }
     }
@@ -168,7 +170,8 @@ void FiveInningReport::cancelPressed()
 // cancelled, after telling the user why.
 void FiveInningReport::renderFailed()
 {
-    m_g.ui.message(QStringLiteral("The report could not be rendered: ") + m_report.lastError() + QLatin1Char('.'),
+    m_g.ui.message(QStringLiteral("The report could not be rendered: ") + m_report.lastError()
+                       + QLatin1Char('.'),
                    QStringLiteral("Report Error"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
     LOCALRESPONSE = 2;
     if (m_window)
@@ -199,7 +202,8 @@ void FiveInningReport::GETNEXTRECORD()
     LOCALRESPONSE = 1;
     ++RECORDSPROCESSED;
     if (PERCENTPROGRESS < 100) {
-        const std::int64_t percent = std::min<std::int64_t>(100, std::int64_t(RECORDSPROCESSED) * 100 / RECORDSTOPROCESS);
+        const std::int64_t percent = std::min<std::int64_t>(100, std::int64_t(RECORDSPROCESSED) * 100
+                                                                     / RECORDSTOPROCESS);
         PERCENTPROGRESS = static_cast<std::uint8_t>(percent);
         if (m_window && PERCENTPROGRESS != m_window->PROGRESS_THERMOMETER->value()) {
             m_window->PROGRESS_THERMOMETER->setValue(PERCENTPROGRESS);
@@ -224,7 +228,6 @@ void FiveInningReport::PROCEDURERETURN()
 }
 
 }  // namespace
-
 
 void FIVEINNINGREPORT(Globals &g)
 {

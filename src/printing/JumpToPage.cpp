@@ -16,7 +16,8 @@ long JUMPTOPAGE(long INPUT_CURRENTPAGE, long INPUT_TOTALPAGES, QWidget *parent)
     long RETURNPAGE = std::clamp(INPUT_CURRENTPAGE, 1L, total);
 
     QDialog window(parent, kPreviewBoxFlags);
-    const DialogUnits du = setUpPreviewBox(window, QStringLiteral("JUMPTOPAGE"), QStringLiteral("Jump to a Report Page"), 181, 26);
+    const DialogUnits du = setUpPreviewBox(window, QStringLiteral("JUMPTOPAGE"),
+                                           QStringLiteral("Jump to a Report Page"), 181, 26);
 
     auto *prompt = new QLabel(QStringLiteral("&Page:"), &window);
     prompt->setObjectName(QStringLiteral("JUMPPROMPT"));

@@ -8,8 +8,7 @@ namespace tvm {
 
 namespace {
 
-const QString basePopupText =
-    QStringLiteral("-No Zoom|-|-Page Width|-50%|-75%|-100%|-200%|-300%");
+const QString basePopupText = QStringLiteral("-No Zoom|-|-Page Width|-50%|-75%|-100%|-200%|-300%");
 
 }  // namespace
 
@@ -27,8 +26,7 @@ void PreviewLogic::open(long imageCount, long imageWidth, long imageHeight)
     IMAGECOUNT = std::max(1L, imageCount);
 }
 
-PreviewLogic::DisplayPlan PreviewLogic::CHANGEDISPLAY(long windowWidth, long windowHeight,
-                                                      double zoomWidth)
+PreviewLogic::DisplayPlan PreviewLogic::CHANGEDISPLAY(long windowWidth, long windowHeight, double zoomWidth)
 {
     DisplayPlan plan;
     if (ZOOMNOZOOM) {
@@ -65,10 +63,8 @@ void PreviewLogic::fillThumbnailState()
         m_nextEnabled = !(CURRENTPAGE + THUMBNAILSPRESENT > IMAGECOUNT);
     }
     if (THUMBNAILSPRESENT > 1 && CURRENTPAGE != IMAGECOUNT) {
-        m_pageIndicator = QStringLiteral("Pages %1-%2 of %3")
-                              .arg(CURRENTPAGE)
-                              .arg(PROCESSEDPAGE)
-                              .arg(IMAGECOUNT);
+        m_pageIndicator =
+            QStringLiteral("Pages %1-%2 of %3").arg(CURRENTPAGE).arg(PROCESSEDPAGE).arg(IMAGECOUNT);
     } else {
         m_pageIndicator = QStringLiteral("Page %1 of %2").arg(CURRENTPAGE).arg(IMAGECOUNT);
     }
@@ -100,9 +96,8 @@ void PreviewLogic::CONFIGUREZOOMRATIO(double zoomWidth)
         const char *text;
     };
     const Fixed fixed[] = {
-        {ZOOM50, 0.5, "Zoom (50%)"},   {ZOOM75, 0.75, "Zoom (75%)"},
-        {ZOOM100, 1.0, "Zoom (100%)"}, {ZOOM200, 2.0, "Zoom (200%)"},
-        {ZOOM300, 3.0, "Zoom (300%)"},
+        {ZOOM50, 0.5, "Zoom (50%)"},   {ZOOM75, 0.75, "Zoom (75%)"},  {ZOOM100, 1.0, "Zoom (100%)"},
+        {ZOOM200, 2.0, "Zoom (200%)"}, {ZOOM300, 3.0, "Zoom (300%)"},
     };
     for (const Fixed &f : fixed) {
         if (f.flag) {
@@ -121,10 +116,8 @@ void PreviewLogic::POSITIONTHUMBNAILS(long windowWidth, long windowHeight)
     // A window too small for the grid still gets cells of at least one unit, so the
     // layout and the ratios below stay defined.
     THUMBNAILWIDTH = std::max(1L, (windowWidth - TOTALXSEPARATION) / PAGESACROSS);
-    THUMBNAILHEIGHT =
-        std::max(1L, (windowHeight - toolbarHeight - TOTALYSEPARATION) / PAGESDOWN);
-    THUMBNAILASPECTRATIO =
-        static_cast<double>(THUMBNAILHEIGHT) / static_cast<double>(THUMBNAILWIDTH);
+    THUMBNAILHEIGHT = std::max(1L, (windowHeight - toolbarHeight - TOTALYSEPARATION) / PAGESDOWN);
+    THUMBNAILASPECTRATIO = static_cast<double>(THUMBNAILHEIGHT) / static_cast<double>(THUMBNAILWIDTH);
     if (IMAGEASPECTRATIO > THUMBNAILASPECTRATIO)
         THUMBNAILWIDTH = static_cast<long>(static_cast<double>(THUMBNAILHEIGHT) / IMAGEASPECTRATIO);
     else
@@ -139,8 +132,8 @@ QRect PreviewLogic::thumbnailRect(long i) const
     const long column = i % across;
     const long row = i / across;
     return QRect(static_cast<int>(1 + column * (THUMBNAILWIDTH + 3)),
-                 static_cast<int>(1 + row * (THUMBNAILHEIGHT + 3)),
-                 static_cast<int>(THUMBNAILWIDTH), static_cast<int>(THUMBNAILHEIGHT));
+                 static_cast<int>(1 + row * (THUMBNAILHEIGHT + 3)), static_cast<int>(THUMBNAILWIDTH),
+                 static_cast<int>(THUMBNAILHEIGHT));
 }
 
 void PreviewLogic::GETNEXTPAGE()
@@ -171,26 +164,49 @@ void PreviewLogic::setZoom(ZoomMode mode)
 {
     CLEARZOOMVALUES();
     switch (mode) {
-    case NoZoom: ZOOMNOZOOM = true; break;
-    case PageWidth: ZOOMPAGEWIDTH = true; break;
-    case Zoom50: ZOOM50 = true; break;
-    case Zoom75: ZOOM75 = true; break;
-    case Zoom100: ZOOM100 = true; break;
-    case Zoom200: ZOOM200 = true; break;
-    case Zoom300: ZOOM300 = true; break;
-    case NoMode: ZOOMNOZOOM = true; break;   // never leave every flag off
+    case NoZoom:
+        ZOOMNOZOOM = true;
+        break;
+    case PageWidth:
+        ZOOMPAGEWIDTH = true;
+        break;
+    case Zoom50:
+        ZOOM50 = true;
+        break;
+    case Zoom75:
+        ZOOM75 = true;
+        break;
+    case Zoom100:
+        ZOOM100 = true;
+        break;
+    case Zoom200:
+        ZOOM200 = true;
+        break;
+    case Zoom300:
+        ZOOM300 = true;
+        break;
+    case NoMode:
+        ZOOMNOZOOM = true;
+        break;  // never leave every flag off
     }
 }
 
 PreviewLogic::ZoomMode PreviewLogic::zoomMode() const
 {
-    if (ZOOMNOZOOM) return NoZoom;
-    if (ZOOMPAGEWIDTH) return PageWidth;
-    if (ZOOM50) return Zoom50;
-    if (ZOOM75) return Zoom75;
-    if (ZOOM100) return Zoom100;
-    if (ZOOM200) return Zoom200;
-    if (ZOOM300) return Zoom300;
+    if (ZOOMNOZOOM)
+        return NoZoom;
+    if (ZOOMPAGEWIDTH)
+        return PageWidth;
+    if (ZOOM50)
+        return Zoom50;
+    if (ZOOM75)
+        return Zoom75;
+    if (ZOOM100)
+        return Zoom100;
+    if (ZOOM200)
+        return Zoom200;
+    if (ZOOM300)
+        return Zoom300;
     return NoMode;
 }
 
@@ -202,10 +218,7 @@ void PreviewLogic::clickThumbnail(long i)
     setZoom(PageWidth);
 }
 
-void PreviewLogic::clickZoom()
-{
-    setZoom(NoZoom);
-}
+void PreviewLogic::clickZoom() { setZoom(NoZoom); }
 
 void PreviewLogic::setGridFromToolbar(long across, long down)
 {
@@ -219,10 +232,7 @@ void PreviewLogic::setGridKeepingMode(long across, long down)
     PAGESDOWN = pulled(down, 1, maxGrid);
 }
 
-void PreviewLogic::setCurrentPage(long page)
-{
-    CURRENTPAGE = pulled(page, 1, IMAGECOUNT);
-}
+void PreviewLogic::setCurrentPage(long page) { CURRENTPAGE = pulled(page, 1, IMAGECOUNT); }
 
 bool PreviewLogic::next()
 {

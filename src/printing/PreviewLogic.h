@@ -15,15 +15,15 @@ public:
     // The display modes, numbered as the zoom pop-up answers them.
     enum ZoomMode { NoMode = 0, NoZoom = 1, PageWidth, Zoom50, Zoom75, Zoom100, Zoom200, Zoom300 };
 
-    static constexpr long maxGrid = 10;         // thumbnails per row and per column
-    static constexpr long toolbarHeight = 18;   // the toolbar across the top of the window
+    static constexpr long maxGrid = 10;        // thumbnails per row and per column
+    static constexpr long toolbarHeight = 18;  // the toolbar across the top of the window
 
     // What CHANGEDISPLAY asks of the window, in this order.
     struct DisplayPlan
     {
         bool destroyZoom = false;
         bool destroyThumbnails = false;
-        long createThumbnails = 0;     // pairs to create, 0 = keep what exists
+        long createThumbnails = 0;  // pairs to create, 0 = keep what exists
         bool createZoom = false;
     };
 
@@ -43,29 +43,29 @@ public:
     void POSITIONTHUMBNAILS(long windowWidth, long windowHeight);
 
     // Mode flags.
-    void setZoom(ZoomMode mode);        // CLEARZOOMVALUES, then set that one flag
-    ZoomMode zoomMode() const;          // the first flag set, in pop-up order
+    void setZoom(ZoomMode mode);  // CLEARZOOMVALUES, then set that one flag
+    ZoomMode zoomMode() const;    // the first flag set, in pop-up order
     bool zoomed() const { return !ZOOMNOZOOM; }
 
     // Events.
-    void clickThumbnail(long i);        // that page, zoomed to page width
-    void clickZoom();                   // back to the grid at the zoomed page
-    void setGridFromToolbar(long across, long down);   // returns to thumbnail mode
-    void setGridKeepingMode(long across, long down);   // the Change Display dialog's way
-    void setCurrentPage(long page);     // pulled into 1..IMAGECOUNT
-    bool next();                        // Next pressed: false when it is disabled
-    bool previous();                    // Previous pressed: false when it is disabled
+    void clickThumbnail(long i);                      // that page, zoomed to page width
+    void clickZoom();                                 // back to the grid at the zoomed page
+    void setGridFromToolbar(long across, long down);  // returns to thumbnail mode
+    void setGridKeepingMode(long across, long down);  // the Change Display dialog's way
+    void setCurrentPage(long page);                   // pulled into 1..IMAGECOUNT
+    bool next();                                      // Next pressed: false when it is disabled
+    bool previous();                                  // Previous pressed: false when it is disabled
 
     // Zoom pop-up: its text with "+" on the current mode, and the answer 1..7 (0 = none).
     QString popupText() const;
-    bool POPUPCHOICE(int answer);       // true when the mode changed
+    bool POPUPCHOICE(int answer);  // true when the mode changed
 
     // Results for the window.
     QRect thumbnailRect(long i) const;  // cell i (row by row), below the toolbar
     bool thumbnailShown(long i) const { return CURRENTPAGE + i <= IMAGECOUNT; }
-    QString pageIndicator() const { return m_pageIndicator; }   // status zone 2
-    QString zoomIndicator() const { return m_zoomIndicator; }   // status zone 3
-    bool viewEnabled() const { return IMAGECOUNT > 1; }         // View menu, spin boxes
+    QString pageIndicator() const { return m_pageIndicator; }  // status zone 2
+    QString zoomIndicator() const { return m_zoomIndicator; }  // status zone 3
+    bool viewEnabled() const { return IMAGECOUNT > 1; }        // View menu, spin boxes
     bool nextEnabled() const { return m_nextEnabled; }
     bool previousEnabled() const { return m_previousEnabled; }
     bool horizontalScrollBar() const { return m_horizontalScrollBar; }

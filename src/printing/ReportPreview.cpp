@@ -30,7 +30,7 @@ void REPORTPREVIEW(Globals &g, const QStringList &PRINTPREVIEWQUEUE)
 {
     g.GLOBALRESPONSE = 2;
     if (PRINTPREVIEWQUEUE.isEmpty())
-        return;   // nothing to show, so nothing to print
+        return;  // nothing to show, so nothing to print
     ReportPreviewWindow window(PRINTPREVIEWQUEUE, g.ui.parentWindow());
     window.allowSavingPdf(g.ui, pdfName(g.GLF.DATE.get()));
     window.exec();

@@ -32,12 +32,14 @@ bool ReportPreviewWindow::savePdf(const QString &fileName, QString *error) const
     QSaveFile file(fileName);
     QString why;
     const bool opened = file.open(QIODevice::WriteOnly);
-    const bool written = opened && ReportEngine::writePdf(m_pages, file, QStringLiteral("Tavimar Match Roster"), &why);
+    const bool written = opened
+                         && ReportEngine::writePdf(m_pages, file, QStringLiteral("Tavimar Match Roster"),
+                                                   &why);
     if (opened && !written)
-        file.cancelWriting();   // writePdf said why
+        file.cancelWriting();  // writePdf said why
     const bool ok = written && file.commit();
     if (!ok && written == opened)
-        why = file.errorString();   // the open or the commit failed
+        why = file.errorString();  // the open or the commit failed
     if (error)
         *error = why;
     return ok;
@@ -47,19 +49,22 @@ void ReportPreviewWindow::savePdfPressed()
 {
     if (!m_ui)
         return;
-    QString file = m_ui->saveFileName(QStringLiteral("Save as PDF"), m_pdfName, QStringLiteral("PDF|*.pdf|ALL|*.*"));
+    QString file = m_ui->saveFileName(QStringLiteral("Save as PDF"), m_pdfName,
+                                      QStringLiteral("PDF|*.pdf|ALL|*.*"));
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".pdf");
     if (QFileInfo::exists(file)
-        && m_ui->message(file + QStringLiteral(" already exists.\nDo you want to replace it?"), QStringLiteral("Save as PDF"),
-                         SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
+        && m_ui->message(file + QStringLiteral(" already exists.\nDo you want to replace it?"),
+                         QStringLiteral("Save as PDF"), SystemUi::Icon::Question,
+                         SystemUi::Yes | SystemUi::No, SystemUi::No)
                != SystemUi::Yes)
         return;
     QString error;
     if (!savePdf(file, &error)) {
-        m_ui->message(QStringLiteral("The PDF file could not be written: ") + file + QStringLiteral("\n") + error,
+        m_ui->message(QStringLiteral("The PDF file could not be written: ") + file + QStringLiteral("\n")
+                          + error,
                       QStringLiteral("Save Error"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
     }
 }
@@ -70,8 +75,7 @@ void ReportPreviewWindow::buildMenus()
     bar->setObjectName(QStringLiteral("menuBar"));
     layout()->setMenuBar(bar);
 
-    auto item = [](QMenu *menu, const QString &name, const QString &text,
-                       const QString &status) {
+    auto item = [](QMenu *menu, const QString &name, const QString &text, const QString &status) {
         QAction *a = menu->addAction(text);
         a->setObjectName(name);
         if (!status.isEmpty())
@@ -81,8 +85,7 @@ void ReportPreviewWindow::buildMenus()
 
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("fileMenu"));
-    PRINT = item(file, QStringLiteral("PRINT"), QStringLiteral("&Print"),
-                 QStringLiteral("Print the report"));
+    PRINT = item(file, QStringLiteral("PRINT"), QStringLiteral("&Print"), QStringLiteral("Print the report"));
     SAVEPDF = item(file, QStringLiteral("SAVEPDF"), QStringLiteral("Save as P&DF..."),
                    QStringLiteral("Save the report as a PDF file"));
     SAVEPDF->setEnabled(false);
@@ -93,12 +96,10 @@ void ReportPreviewWindow::buildMenus()
     m_viewMenu->setObjectName(QStringLiteral("viewMenu"));
     NEXT = item(m_viewMenu, QStringLiteral("NEXT"), QStringLiteral("&Next Page(s)"),
                 QStringLiteral("View the next page or pages of the report"));
-    PREVIOUS = item(m_viewMenu, QStringLiteral("PREVIOUS"), QStringLiteral("&Previous Page(s)"),
-                    QString());
+    PREVIOUS = item(m_viewMenu, QStringLiteral("PREVIOUS"), QStringLiteral("&Previous Page(s)"), QString());
     JUMP = item(m_viewMenu, QStringLiteral("JUMP"), QStringLiteral("&Jump to a page"),
                 QStringLiteral("Jump to a specific page of the report"));
-    CHANGEDISPLAYITEM = item(m_viewMenu, QStringLiteral("CHANGEDISPLAY"),
-                             QStringLiteral("&Change Display"),
+    CHANGEDISPLAYITEM = item(m_viewMenu, QStringLiteral("CHANGEDISPLAY"), QStringLiteral("&Change Display"),
                              QStringLiteral("Change the number of pages displayed"));
 
     QMenu *zoom = bar->addMenu(QStringLiteral("&Zoom"));
@@ -135,8 +136,7 @@ void ReportPreviewWindow::buildMenus()
     connect(NEXT, &QAction::triggered, this, &ReportPreviewWindow::nextPressed);
     connect(PREVIOUS, &QAction::triggered, this, &ReportPreviewWindow::previousPressed);
     connect(JUMP, &QAction::triggered, this, &ReportPreviewWindow::jumpPressed);
-    connect(CHANGEDISPLAYITEM, &QAction::triggered, this,
-            &ReportPreviewWindow::changeDisplayPressed);
+    connect(CHANGEDISPLAYITEM, &QAction::triggered, this, &ReportPreviewWindow::changeDisplayPressed);
 }
 
 void ReportPreviewWindow::buildToolbar()
@@ -145,8 +145,8 @@ void ReportPreviewWindow::buildToolbar()
     m_toolbar->setObjectName(QStringLiteral("toolbar"));
     m_toolbar->setFixedHeight(m_du.y(PreviewLogic::toolbarHeight));
 
-    auto button = [this](const QString &name, const QIcon &icon, const QString &accessible, const QString &tip,
-                         double x) {
+    auto button = [this](const QString &name, const QIcon &icon, const QString &accessible,
+                         const QString &tip, double x) {
         auto *b = new QToolButton(m_toolbar);
         b->setObjectName(name);
         b->setGeometry(m_du.rect(x, 2, 14, 14));
@@ -161,13 +161,15 @@ void ReportPreviewWindow::buildToolbar()
     };
     // Save as PDF sits beside Print; everything after it moves along by one button.
     constexpr double shift = 16;
-    PRINTBUTTON = button(QStringLiteral("PRINTBUTTON"), ReportPreviewIcons::printer(), QStringLiteral("Print"),
-                         QStringLiteral("Print this report"), 3);
+    PRINTBUTTON = button(QStringLiteral("PRINTBUTTON"), ReportPreviewIcons::printer(),
+                         QStringLiteral("Print"), QStringLiteral("Print this report"), 3);
     SAVEPDFBUTTON = button(QStringLiteral("SAVEPDFBUTTON"), ReportPreviewIcons::pdfDocument(),
-                           QStringLiteral("Save as PDF"), QStringLiteral("Save this report as a PDF file"), 19);
+                           QStringLiteral("Save as PDF"), QStringLiteral("Save this report as a PDF file"),
+                           19);
     SAVEPDFBUTTON->setEnabled(false);
-    EXITBUTTON = button(QStringLiteral("EXITBUTTON"), ReportPreviewIcons::crossedPrinter(), QStringLiteral("Exit"),
-                        QStringLiteral("Exit without printing the report"), 19 + shift);
+    EXITBUTTON = button(QStringLiteral("EXITBUTTON"), ReportPreviewIcons::crossedPrinter(),
+                        QStringLiteral("Exit"), QStringLiteral("Exit without printing the report"),
+                        19 + shift);
     ZOOMBUTTON = button(QStringLiteral("ZOOMBUTTON"), ReportPreviewIcons::magnifier(), QStringLiteral("Zoom"),
                         QStringLiteral("Zoom in on a page of the report"), 37 + shift);
     connect(PRINTBUTTON, &QToolButton::clicked, PRINT, &QAction::trigger);

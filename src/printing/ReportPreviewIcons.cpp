@@ -121,10 +121,23 @@ QIcon pdfDocument()
         p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         p.setBrush(Qt::NoBrush);
         QPainterPath letters;
-        letters.moveTo(6, 21); letters.lineTo(6, 15); letters.lineTo(9, 15); letters.lineTo(9, 18); letters.lineTo(6, 18);
-        letters.moveTo(12, 15); letters.lineTo(12, 21); letters.lineTo(14, 21); letters.lineTo(16, 19);
-        letters.lineTo(16, 17); letters.lineTo(14, 15); letters.closeSubpath();
-        letters.moveTo(22, 15); letters.lineTo(19, 15); letters.lineTo(19, 21); letters.moveTo(19, 18); letters.lineTo(21.5, 18);
+        letters.moveTo(6, 21);
+        letters.lineTo(6, 15);
+        letters.lineTo(9, 15);
+        letters.lineTo(9, 18);
+        letters.lineTo(6, 18);
+        letters.moveTo(12, 15);
+        letters.lineTo(12, 21);
+        letters.lineTo(14, 21);
+        letters.lineTo(16, 19);
+        letters.lineTo(16, 17);
+        letters.lineTo(14, 15);
+        letters.closeSubpath();
+        letters.moveTo(22, 15);
+        letters.lineTo(19, 15);
+        letters.lineTo(19, 21);
+        letters.moveTo(19, 18);
+        letters.lineTo(21.5, 18);
         p.drawPath(letters);
     });
 }

@@ -7,10 +7,7 @@
 
 namespace tvm {
 
-ReportPreviewPage::ReportPreviewPage(QWidget *parent)
-    : QWidget(parent)
-{
-}
+ReportPreviewPage::ReportPreviewPage(QWidget *parent) : QWidget(parent) {}
 
 bool ReportPreviewPage::load(const QString &fileName)
 {
@@ -55,8 +52,7 @@ QString PagePictureCache::keyOf(const QString &fileName, QSize pixels)
 void ReportPreviewPage::replay(QPainter &p, QSize size) const
 {
     const QRect bounds = m_page.pageRect();
-    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
-                     | QPainter::SmoothPixmapTransform);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     p.setClipRect(QRect(QPoint(0, 0), size));
     p.scale(size.width() / double(bounds.width()), size.height() / double(bounds.height()));
     p.translate(-bounds.topLeft());
@@ -111,8 +107,7 @@ void ReportPreviewPage::mouseDoubleClickEvent(QMouseEvent *event)
     QWidget::mouseDoubleClickEvent(event);
 }
 
-ReportPreviewBox::ReportPreviewBox(QWidget *parent)
-    : QWidget(parent)
+ReportPreviewBox::ReportPreviewBox(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

@@ -36,7 +36,7 @@ class ReportPreviewPage final : public QWidget
 public:
     explicit ReportPreviewPage(QWidget *parent = nullptr);
 
-    bool load(const QString &fileName);     // reads the page image file again
+    bool load(const QString &fileName);  // reads the page image file again
     QString fileName() const { return m_fileName; }
     bool loaded() const { return !m_page.isNull(); }
     // Thumbnails keep their pictures there, to be drawn again without a replay; a thumbnail

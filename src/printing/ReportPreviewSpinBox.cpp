@@ -4,9 +4,7 @@
 
 namespace tvm {
 
-ReportPreviewSpinBox::ReportPreviewSpinBox(int digits, QWidget *parent)
-    : QSpinBox(parent)
-    , m_digits(digits)
+ReportPreviewSpinBox::ReportPreviewSpinBox(int digits, QWidget *parent) : QSpinBox(parent), m_digits(digits)
 {
     setKeyboardTracking(false);
     setAccelerated(false);
@@ -24,8 +22,7 @@ QValidator::State ReportPreviewSpinBox::validate(QString &input, int &) const
             return QValidator::Invalid;
     }
     const int value = text.toInt();
-    return value >= minimum() && value <= maximum() ? QValidator::Acceptable
-                                                    : QValidator::Intermediate;
+    return value >= minimum() && value <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
 void ReportPreviewSpinBox::fixup(QString &input) const
@@ -33,7 +30,7 @@ void ReportPreviewSpinBox::fixup(QString &input) const
     bool ok = false;
     const int value = input.trimmed().toInt(&ok);
     if (!ok)
-        return;   // nothing usable typed: the box keeps its last value
+        return;  // nothing usable typed: the box keeps its last value
     input = QString::number(std::clamp(value, minimum(), maximum()));
 }
 

@@ -18,8 +18,8 @@
 #include <QMenu>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStatusBar>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -31,13 +31,10 @@ namespace tvm {
 
 namespace {
 
-QFont previewFont()
-{
-    return layoutFont(Face::Window, 10);
-}
+QFont previewFont() { return layoutFont(Face::Window, 10); }
 
-constexpr Qt::WindowFlags previewFlags = Qt::Window | Qt::WindowTitleHint
-    | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags previewFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                         | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
 
 }  // namespace
 
@@ -109,10 +106,7 @@ ReportPreviewWindow::ReportPreviewWindow(const QStringList &PRINTPREVIEWQUEUE, Q
     qApp->installEventFilter(this);
 }
 
-ReportPreviewWindow::~ReportPreviewWindow()
-{
-    qApp->removeEventFilter(this);
-}
+ReportPreviewWindow::~ReportPreviewWindow() { qApp->removeEventFilter(this); }
 
 // The size the window takes when it is not maximised: its design size where the screen has
 // room for it, else the screen's free area less a margin for the window's frame.
@@ -126,10 +120,7 @@ void ReportPreviewWindow::fitToScreen()
     resize(size);
 }
 
-long ReportPreviewWindow::windowWidthUnits() const
-{
-    return static_cast<long>(m_du.unitsX(m_area->width()));
-}
+long ReportPreviewWindow::windowWidthUnits() const { return static_cast<long>(m_du.unitsX(m_area->width())); }
 
 long ReportPreviewWindow::windowHeightUnits() const
 {
@@ -150,8 +141,8 @@ void ReportPreviewWindow::CHANGEDISPLAY()
     if (m_changing)
         return;
     m_changing = true;
-    const PreviewLogic::DisplayPlan plan = m_logic.CHANGEDISPLAY(
-        windowWidthUnits(), windowHeightUnits(), m_du.unitsX(zoomViewportWidth()));
+    const PreviewLogic::DisplayPlan plan = m_logic.CHANGEDISPLAY(windowWidthUnits(), windowHeightUnits(),
+                                                                 m_du.unitsX(zoomViewportWidth()));
     if (plan.destroyZoom)
         DESTROYZOOMCONTROL();
     if (plan.destroyThumbnails)
@@ -189,8 +180,8 @@ void ReportPreviewWindow::CREATETHUMBNAILS(long count)
         page->hide();
         connect(page, &ReportPreviewPage::clicked, this, [this, i] {
             // Handled after the click, since it destroys the control that was clicked.
-            QMetaObject::invokeMethod(this, [this, i] { thumbnailClicked(i); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, i] { thumbnailClicked(i); }, Qt::QueuedConnection);
         });
         m_boxes.push_back(box);
         m_thumbnails.push_back(page);
@@ -261,7 +252,8 @@ void ReportPreviewWindow::CREATEZOOMCONTROL()
     m_zoomPage->setObjectName(QStringLiteral("zoomPage"));
     m_zoomPage->setCursor(cursor);
     connect(m_zoomPage, &ReportPreviewPage::clicked, this, [this] {
-        QMetaObject::invokeMethod(this, [this] { zoomClicked(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { zoomClicked(); }, Qt::QueuedConnection);
     });
     m_zoomArea->setWidget(m_zoomPage);
     m_zoomArea->setGeometry(m_area->rect());
@@ -282,17 +274,16 @@ void ReportPreviewWindow::DESTROYZOOMCONTROL()
 void ReportPreviewWindow::FILLZOOMCONTROL()
 {
     m_zoomArea->setGeometry(m_area->rect());
-    m_zoomArea->setHorizontalScrollBarPolicy(m_logic.horizontalScrollBar()
-                                                 ? Qt::ScrollBarAsNeeded
-                                                 : Qt::ScrollBarAlwaysOff);
+    m_zoomArea->setHorizontalScrollBarPolicy(m_logic.horizontalScrollBar() ? Qt::ScrollBarAsNeeded
+                                                                           : Qt::ScrollBarAlwaysOff);
     const int viewportWidth = zoomViewportWidth();
     m_logic.CONFIGUREZOOMRATIO(m_du.unitsX(viewportWidth));
     m_zoomPage->load(m_pages.value(static_cast<qsizetype>(m_logic.CURRENTPAGE - 1)));
     // Page Width takes the visible width exactly; the fixed scales scale the natural size.
     QSize size;
     if (m_logic.ZOOMPAGEWIDTH) {
-        size = QSize(viewportWidth, static_cast<int>(std::lround(
-                                        viewportWidth * m_natural.height() / m_natural.width())));
+        size = QSize(viewportWidth,
+                     static_cast<int>(std::lround(viewportWidth * m_natural.height() / m_natural.width())));
     } else {
         size = QSize(static_cast<int>(std::lround(m_natural.width() * m_logic.ZOOMMODIFIER)),
                      static_cast<int>(std::lround(m_natural.height() * m_logic.ZOOMMODIFIER)));
@@ -440,7 +431,8 @@ bool ReportPreviewWindow::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
         if (m_zoomArea && watched == m_zoomArea->viewport()
             && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            QMetaObject::invokeMethod(this, [this] { zoomClicked(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { zoomClicked(); }, Qt::QueuedConnection);
             return true;
         }
         break;

@@ -96,14 +96,14 @@ private:
     QSizeF m_natural;
 
     QWidget *m_toolbar = nullptr;
-    QWidget *m_area = nullptr;          // the client area below the toolbar
+    QWidget *m_area = nullptr;  // the client area below the toolbar
     QStatusBar *m_status = nullptr;
     QLabel *m_pageIndicator = nullptr;  // zone 2
     QLabel *m_zoomIndicator = nullptr;  // zone 3
 
     std::vector<ReportPreviewBox *> m_boxes;
     std::vector<ReportPreviewPage *> m_thumbnails;
-    std::unique_ptr<PagePictureCache> m_pictures;   // the thumbnails' pictures, kept across grids
+    std::unique_ptr<PagePictureCache> m_pictures;  // the thumbnails' pictures, kept across grids
     QScrollArea *m_zoomArea = nullptr;
     ReportPreviewPage *m_zoomPage = nullptr;
 
@@ -133,7 +133,7 @@ private:
 
     SystemUi *m_ui = nullptr;
     QString m_pdfName;
-    long m_zoomShownPage = 0;   // the page the zoom picture shows; 0 = none yet
+    long m_zoomShownPage = 0;  // the page the zoom picture shows; 0 = none yet
 
     bool m_changing = false;
 };

@@ -24,13 +24,21 @@ constexpr double naturalPixelsPerInch = 96.0;
 
 struct CellPosition
 {
-    int x, y, w, h;   // w, h 0: the default box
+    int x, y, w, h;  // w, h 0: the default box
 };
 
 // Positions of the cell values inside the detail band, rows 1..15 (row 13 prints blank).
 constexpr CellPosition cellPositions[RosterSheet::rows][RosterSheet::games] = {
-    {{521, 833, 1219, 188}, {1677, 833, 1052, 188}, {2750, 823, 1052, 188}, {3823, 823, 1063, 188}, {4906, 823, 1042, 188}},
-    {{583, 1104, 1063, 188}, {1667, 1104, 1063, 188}, {2760, 1115, 1042, 208}, {3823, 1115, 1073, 208}, {4917, 1104, 1031, 208}},
+    {{521, 833, 1219, 188},
+     {1677, 833, 1052, 188},
+     {2750, 823, 1052, 188},
+     {3823, 823, 1063, 188},
+     {4906, 823, 1042, 188}},
+    {{583, 1104, 1063, 188},
+     {1667, 1104, 1063, 188},
+     {2760, 1115, 1042, 208},
+     {3823, 1115, 1073, 208},
+     {4917, 1104, 1031, 208}},
     {{594, 1417, 0, 0}, {1667, 1417, 0, 0}, {2740, 1417, 0, 0}, {3823, 1427, 0, 0}, {4896, 1438, 0, 0}},
     {{583, 1708, 0, 0}, {1667, 1708, 0, 0}, {2740, 1708, 0, 0}, {3813, 1719, 0, 0}, {4896, 1719, 0, 0}},
     {{583, 2031, 0, 0}, {1656, 2031, 0, 0}, {2750, 2031, 0, 0}, {3823, 2031, 0, 0}, {4896, 2031, 0, 0}},
@@ -41,9 +49,13 @@ constexpr CellPosition cellPositions[RosterSheet::rows][RosterSheet::games] = {
     {{594, 3521, 0, 0}, {1656, 3521, 0, 0}, {2750, 3521, 0, 0}, {3823, 3521, 0, 0}, {4896, 3521, 0, 0}},
     {{594, 3823, 0, 0}, {1667, 3823, 0, 0}, {2750, 3823, 0, 0}, {3823, 3823, 0, 0}, {4906, 3823, 0, 0}},
     {{583, 4135, 0, 0}, {1656, 4146, 0, 0}, {2750, 4146, 0, 0}, {3823, 4135, 0, 0}, {4896, 4135, 0, 0}},
-    {},   // row 13: no values
+    {},  // row 13: no values
     {{583, 4740, 0, 0}, {1667, 4750, 0, 0}, {2740, 4750, 0, 0}, {3823, 4750, 0, 0}, {4906, 4750, 0, 0}},
-    {{583, 5021, 1052, 167}, {1667, 5021, 1042, 167}, {2781, 5021, 1031, 167}, {3813, 5021, 1063, 167}, {4917, 5000, 1042, 167}},
+    {{583, 5021, 1052, 167},
+     {1667, 5021, 1042, 167},
+     {2781, 5021, 1031, 167},
+     {3813, 5021, 1063, 167},
+     {4917, 5000, 1042, 167}},
 };
 
 // Row labels and game headings at the layout's x; each is centred in its row's height.
@@ -54,9 +66,9 @@ struct RowLabel
 };
 
 constexpr RowLabel rowLabels[RosterSheet::rows] = {
-    {"Libero", 40},  {"Setter", 40}, {"Setter/B", 40}, {"Outside", 40}, {"Outside/B", 40},
-    {"Weak", 40},    {"Weak/B", 40}, {"Middle", 40},   {"Middle/B", 40}, {"Bench", 40},
-    {"Bench", 40},   {"Bench", 42},  {"", 42},         {"Captain", 42}, {"Score", 42},
+    {"Libero", 40}, {"Setter", 40}, {"Setter/B", 40}, {"Outside", 40},  {"Outside/B", 40},
+    {"Weak", 40},   {"Weak/B", 40}, {"Middle", 40},   {"Middle/B", 40}, {"Bench", 40},
+    {"Bench", 40},  {"Bench", 42},  {"", 42},         {"Captain", 42},  {"Score", 42},
 };
 
 constexpr RowLabel gameHeadings[] = {
@@ -65,7 +77,8 @@ constexpr RowLabel gameHeadings[] = {
 
 constexpr int verticalLines[][2] = {{583, 427}, {1660, 430}, {2737, 438}, {3814, 430}, {4891, 427}};
 constexpr int verticalLineLength = 4802;
-constexpr int horizontalLines[] = {730, 1030, 1330, 1630, 1930, 2230, 2530, 2830, 3130, 3430, 3730, 4031, 4656, 4948};
+constexpr int horizontalLines[] = {730,  1030, 1330, 1630, 1930, 2230, 2530,
+                                   2830, 3130, 3430, 3730, 4031, 4656, 4948};
 constexpr int horizontalLineLength = 5980;
 constexpr int shortLineY = 4344;
 constexpr int shortLineLength = 5958;
@@ -73,7 +86,7 @@ constexpr QRect gridBox(10, 427, 5979, 4813);
 
 // The rows' edges, top to bottom: the heading row from the box's top to the first line, the
 // body rows between the lines that follow, the last one down to the box's bottom edge.
-constexpr int rowEdges[RosterSheet::rows + 2] = {427, 730, 1030, 1330, 1630, 1930, 2230, 2530, 2830,
+constexpr int rowEdges[RosterSheet::rows + 2] = {427,  730,  1030, 1330, 1630, 1930, 2230, 2530, 2830,
                                                  3130, 3430, 3730, 4031, 4344, 4656, 4948, 5240};
 
 // The opponent's box runs from its place on the heading line up to the "Date:" label, with
@@ -90,7 +103,10 @@ struct TextFont
     qreal height;
 
     explicit TextFont(const QFont &f)
-        : font(f), metrics(f), ascent(metrics.ascent()), height(metrics.ascent() + metrics.descent())
+        : font(f)
+        , metrics(f)
+        , ascent(metrics.ascent())
+        , height(metrics.ascent() + metrics.descent())
     {
     }
 
@@ -166,8 +182,9 @@ void drawCentred(PageCanvas &p, const TextFont &f, const QRect &box, QString tex
     if (text.isEmpty())
         return;
     const qreal width = fitInBox(f, box, text);
-    p.drawText(QPointF(box.x() + (box.width() - width) / 2, f.centredBaseline(box.top(), box.top() + box.height())),
-               text);
+    p.drawText(
+        QPointF(box.x() + (box.width() - width) / 2, f.centredBaseline(box.top(), box.top() + box.height())),
+        text);
 }
 
 }  // namespace
@@ -190,7 +207,7 @@ RosterSheet RosterSheet::fromRecord(const TeamRecord &record)
     s.date = formatStoredDateD01(record.DATE.get());
     for (int row = 1; row <= rows; ++row) {
         if (row == 13)
-            continue;   // prints blank
+            continue;  // prints blank
         for (int game = 1; game <= games; ++game) {
             QString &out = s.cell[row - 1][game - 1];
             out = row == 15 ? record.gameScore(game).get().left(40) : record.cell(row, game).get().left(20);
@@ -252,7 +269,7 @@ QString RosterPage::fitted(const QFont &font, const QString &text, double width)
             tooLong = mid;
     }
     if (fits > 0 && text.at(fits - 1).isHighSurrogate())
-        --fits;   // a character outside the basic plane is cut whole too
+        --fits;  // a character outside the basic plane is cut whole too
     return text.left(fits);
 }
 

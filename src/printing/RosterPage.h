@@ -21,10 +21,10 @@ struct RosterSheet
     static constexpr int rows = 15;
     static constexpr int games = 5;
 
-    QString opponent;                                  // GLF:CUST1, "@s40"
-    QString date;                                      // GLF:DATE shown with "@d01"
-    std::array<std::array<QString, games>, rows> cell; // [row-1][game-1]; row 13 stays empty,
-                                                       // row 15 holds the game scores
+    QString opponent;                                   // GLF:CUST1, "@s40"
+    QString date;                                       // GLF:DATE shown with "@d01"
+    std::array<std::array<QString, games>, rows> cell;  // [row-1][game-1]; row 13 stays empty,
+                                                        // row 15 holds the game scores
 
     static RosterSheet fromRecord(const TeamRecord &record);
 };

@@ -13,9 +13,8 @@ namespace tvm::PREVIEW {
 namespace {
 
 // A group's children are placed in the dialog's units, relative to the group.
-ReportPreviewSpinBox *gridBox(QDialog &window, const DialogUnits &du, QGroupBox *outer,
-                              const QString &title, const QString &name, double groupX,
-                              double boxX, long &value)
+ReportPreviewSpinBox *gridBox(QDialog &window, const DialogUnits &du, QGroupBox *outer, const QString &title,
+                              const QString &name, double groupX, double boxX, long &value)
 {
     auto *group = new QGroupBox(title, outer);
     group->setGeometry(du.rect(groupX - 3, 10 - 2, 62, 32));
@@ -35,16 +34,17 @@ ReportPreviewSpinBox *gridBox(QDialog &window, const DialogUnits &du, QGroupBox 
 void SELECTDISPLAY(long &INPUT_PAGESACROSS, long &INPUT_PAGESDOWN, QWidget *parent)
 {
     QDialog window(parent, kPreviewBoxFlags);
-    const DialogUnits du = setUpPreviewBox(window, QStringLiteral("SELECTDISPLAY"), QStringLiteral("Change the Report Display"), 141, 64);
+    const DialogUnits du = setUpPreviewBox(window, QStringLiteral("SELECTDISPLAY"),
+                                           QStringLiteral("Change the Report Display"), 141, 64);
 
     auto *GROUP1 = new QGroupBox(QStringLiteral("Pages Displayed"), &window);
     GROUP1->setObjectName(QStringLiteral("GROUP1"));
     GROUP1->setGeometry(du.rect(3, 2, 135, 43));
 
-    auto *across = gridBox(window, du, GROUP1, QStringLiteral("Across"),
-                           QStringLiteral("INPUT_PAGESACROSS"), 7, 13, INPUT_PAGESACROSS);
-    auto *down = gridBox(window, du, GROUP1, QStringLiteral("Down"),
-                         QStringLiteral("INPUT_PAGESDOWN"), 72, 79, INPUT_PAGESDOWN);
+    auto *across = gridBox(window, du, GROUP1, QStringLiteral("Across"), QStringLiteral("INPUT_PAGESACROSS"),
+                           7, 13, INPUT_PAGESACROSS);
+    auto *down = gridBox(window, du, GROUP1, QStringLiteral("Down"), QStringLiteral("INPUT_PAGESDOWN"), 72,
+                         79, INPUT_PAGESDOWN);
 
     auto *OK = new QPushButton(QStringLiteral("OK"), &window);
     OK->setObjectName(QStringLiteral("OK"));
@@ -63,4 +63,3 @@ void SELECTDISPLAY(long &INPUT_PAGESACROSS, long &INPUT_PAGESDOWN, QWidget *pare
 }
 
 }  // namespace tvm::PREVIEW
-

@@ -41,7 +41,8 @@ int lockOwnerFile(const QString &folder)
         return -1;
     const QByteArray host = hostName();
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::write(fd, host.constData(), host.size()) != host.size()
-        || ::rename(fresh.constData(), QFile::encodeName(folder + QLatin1Char('/') + kOwnerFile).constData()) != 0) {
+        || ::rename(fresh.constData(), QFile::encodeName(folder + QLatin1Char('/') + kOwnerFile).constData())
+               != 0) {
         ::unlink(fresh.constData());
         ::close(fd);
         return -1;
@@ -59,9 +60,9 @@ bool ownerIsGone(const QFileInfo &folder, int &fd)
     const QByteArray owner = QFile::encodeName(folder.filePath() + QLatin1Char('/') + kOwnerFile);
     fd = ::open(owner.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
-        return false;   // not made by this program, or by a run from before the owner file
+        return false;  // not made by this program, or by a run from before the owner file
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return false;   // a living run holds it (or the lock cannot be had: leave it)
+        return false;  // a living run holds it (or the lock cannot be had: leave it)
     char host[256];
     const ssize_t got = ::read(fd, host, sizeof host);
     return got >= 0 && QByteArray(host, static_cast<int>(got)) == hostName();
@@ -113,8 +114,8 @@ int PageFolder::removeStale()
 {
     int removed = 0;
     for (const QString &base : bases()) {
-        const QFileInfoList entries = QDir(base).entryInfoList({QStringLiteral("tvm-report-*")},
-                                                               QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        const QFileInfoList entries = QDir(base).entryInfoList(
+            {QStringLiteral("tvm-report-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
         for (const QFileInfo &folder : entries) {
             int fd = -1;
             if (ownerIsGone(folder, fd) && QDir(folder.filePath()).removeRecursively())

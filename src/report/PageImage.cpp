@@ -12,7 +12,7 @@ namespace tvm {
 
 namespace {
 
-constexpr quint32 magic = 0x54504731;   // "TPG1"
+constexpr quint32 magic = 0x54504731;  // "TPG1"
 constexpr quint16 formatVersion = 1;
 constexpr QDataStream::Version streamVersion = QDataStream::Qt_6_4;
 
@@ -222,7 +222,7 @@ void PageRecorder::save()
 void PageRecorder::restore()
 {
     if (m_saved.empty())
-        return;   // as a painter ignores an unbalanced restore
+        return;  // as a painter ignores an unbalanced restore
     m_transform = m_saved.back();
     m_saved.pop_back();
     add(PageImage::Op::Restore);
@@ -235,7 +235,10 @@ void PageRecorder::translate(const QPointF &offset)
 }
 
 void PageRecorder::setPen(const QPen &pen) { add(PageImage::Op::Pen, indexOf(m_image.m_pens, pen)); }
-void PageRecorder::setBrush(const QBrush &brush) { add(PageImage::Op::Brush, indexOf(m_image.m_brushes, brush)); }
+void PageRecorder::setBrush(const QBrush &brush)
+{
+    add(PageImage::Op::Brush, indexOf(m_image.m_brushes, brush));
+}
 void PageRecorder::setFont(const QFont &font) { add(PageImage::Op::Font, indexOf(m_image.m_fonts, font)); }
 
 void PageRecorder::setClipRect(const QRectF &r, Qt::ClipOperation operation)
@@ -244,7 +247,10 @@ void PageRecorder::setClipRect(const QRectF &r, Qt::ClipOperation operation)
 }
 
 void PageRecorder::drawLine(const QLineF &l) { add(PageImage::Op::Line, 0, l.x1(), l.y1(), l.x2(), l.y2()); }
-void PageRecorder::drawRect(const QRectF &r) { add(PageImage::Op::Rect, 0, r.x(), r.y(), r.width(), r.height()); }
+void PageRecorder::drawRect(const QRectF &r)
+{
+    add(PageImage::Op::Rect, 0, r.x(), r.y(), r.width(), r.height());
+}
 
 void PageRecorder::drawText(const QPointF &position, const QString &text)
 {
@@ -254,7 +260,8 @@ void PageRecorder::drawText(const QPointF &position, const QString &text)
 
 void PageRecorder::drawProgramIcon(const QRectF &t, int pixelSize)
 {
-    add(PageImage::Op::Icon, static_cast<quint32>(std::clamp(pixelSize, 0, 4096)), t.x(), t.y(), t.width(), t.height());
+    add(PageImage::Op::Icon, static_cast<quint32>(std::clamp(pixelSize, 0, 4096)), t.x(), t.y(), t.width(),
+        t.height());
 }
 
 }  // namespace tvm

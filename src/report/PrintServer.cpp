@@ -54,11 +54,12 @@ struct Jobs
 QString stateMessage(const QByteArray &queue)
 {
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                     queue.constData());
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", queue.constData());
     ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state-message");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-state-message");
     ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
     QString text;
     if (ipp_attribute_t *a = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
@@ -70,7 +71,7 @@ QString stateMessage(const QByteArray &queue)
 QString withReason(QString text, QString reason)
 {
     while (reason.endsWith(QLatin1Char('.')))
-        reason.chop(1);   // the sentence goes on after it
+        reason.chop(1);  // the sentence goes on after it
     if (!reason.isEmpty())
         text += QStringLiteral(": ") + reason;
     return text;
@@ -114,8 +115,10 @@ QString PrintServerWatch::after(const QPrinter &printer)
             reason = reason.isEmpty() ? state : reason + QStringLiteral(" (") + state + QLatin1Char(')');
         return withReason(QStringLiteral("the printer \"%1\" refused the job").arg(name), reason);
     }
-    if (job->state == IPP_JSTATE_ABORTED || job->state == IPP_JSTATE_CANCELED || job->state == IPP_JSTATE_STOPPED)
-        return withReason(QStringLiteral("the printer \"%1\" stopped the job").arg(name), stateMessage(queue));
+    if (job->state == IPP_JSTATE_ABORTED || job->state == IPP_JSTATE_CANCELED
+        || job->state == IPP_JSTATE_STOPPED)
+        return withReason(QStringLiteral("the printer \"%1\" stopped the job").arg(name),
+                          stateMessage(queue));
     return {};
 #else
     Q_UNUSED(printer);
@@ -126,7 +129,8 @@ QString PrintServerWatch::after(const QPrinter &printer)
 bool PrintServerWatch::serverAnswers()
 {
 #ifdef TVM_HAVE_CUPS
-    http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 2000, nullptr);
+    http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 2000,
+                                nullptr);
     if (!http)
         return false;
     httpClose(http);

@@ -32,7 +32,7 @@ public:
     static bool serverAnswers();
 
 private:
-    int m_newestJob = 0;   // the newest of our jobs on the queue before this one
+    int m_newestJob = 0;  // the newest of our jobs on the queue before this one
 };
 
 }  // namespace tvm

@@ -23,10 +23,7 @@ namespace {
 constexpr qreal grid = 32.0;
 
 // Pen width in grid units that is never thinner than minPx pixels on an icon of s pixels.
-qreal penWidth(qreal units, int s, qreal minPx = 1.0)
-{
-    return std::max(units, minPx * grid / s);
-}
+qreal penWidth(qreal units, int s, qreal minPx = 1.0) { return std::max(units, minPx * grid / s); }
 
 // ---------------------------------------------------------------- regions bounded by circles
 
@@ -45,10 +42,7 @@ struct Side
     }
 };
 
-QPointF pointAt(const QPointF &c, qreal r, qreal t)
-{
-    return c + QPointF(r * std::cos(t), r * std::sin(t));
-}
+QPointF pointAt(const QPointF &c, qreal r, qreal t) { return c + QPointF(r * std::cos(t), r * std::sin(t)); }
 
 // Appends the arc of the circle (c, r) from angle t0 to t1 (radians, either direction) as
 // cubic Bezier curves of at most a quarter turn each; the path stands at the arc's start.
@@ -67,7 +61,8 @@ void appendArc(QPainterPath &path, const QPointF &c, qreal r, qreal t0, qreal t1
         const qreal a = t0 + i * step, b = a + step;
         const QPointF p0 = path.currentPosition();
         const QPointF p3 = i + 1 == pieces ? end : pointAt(c, r, b);
-        path.cubicTo(p0 + QPointF(-std::sin(a), std::cos(a)) * k, p3 - QPointF(-std::sin(b), std::cos(b)) * k, p3);
+        path.cubicTo(p0 + QPointF(-std::sin(a), std::cos(a)) * k, p3 - QPointF(-std::sin(b), std::cos(b)) * k,
+                     p3);
     }
 }
 
@@ -144,7 +139,8 @@ void addRegion(QPainterPath &path, const std::vector<Side> &sides)
                 appendArc(path, sides[arc->circle].c, sides[arc->circle].r, arc->t0, arc->t1, first.p0);
                 break;
             }
-            appendArc(path, sides[arc->circle].c, sides[arc->circle].r, arc->t0, arc->t1, next ? next->p0 : arc->p1);
+            appendArc(path, sides[arc->circle].c, sides[arc->circle].r, arc->t0, arc->t1,
+                      next ? next->p0 : arc->p1);
             arc = next;
         }
         path.closeSubpath();
@@ -167,14 +163,14 @@ void addRegion(QPainterPath &path, const std::vector<Side> &sides)
 struct BallShapes
 {
     static constexpr qreal radius = 14.8;
-    static constexpr qreal dist = 30.0;   // from the ball's centre to a circle's centre
-    static constexpr qreal rho = 30.05;   // the circles' radius
-    static constexpr qreal strip = 5.2;   // width of one strip
+    static constexpr qreal dist = 30.0;  // from the ball's centre to a circle's centre
+    static constexpr qreal rho = 30.05;  // the circles' radius
+    static constexpr qreal strip = 5.2;  // width of one strip
     static constexpr QPointF centre{16, 16};
 
-    QPainterPath first;    // the outer strips
-    QPainterPath second;   // the strips inside them
-    QPainterPath seams;    // the borders between the groups
+    QPainterPath first;   // the outer strips
+    QPainterPath second;  // the strips inside them
+    QPainterPath seams;   // the borders between the groups
     // The strip borders, each split along its middle into the half over the strip outside
     // it and the half over the one inside, so that each half is painted in its own opaque
     // shade; all empty on small icons.
@@ -254,7 +250,8 @@ QColor lineOver(const QColor &c)
     constexpr qreal strength = 170 / 255.0;
     const QColor navy(30, 34, 56);
     auto mix = [&](qreal top, qreal under) { return float(top * strength + under * (1 - strength)); };
-    return QColor::fromRgbF(mix(navy.redF(), c.redF()), mix(navy.greenF(), c.greenF()), mix(navy.blueF(), c.blueF()));
+    return QColor::fromRgbF(mix(navy.redF(), c.redF()), mix(navy.greenF(), c.greenF()),
+                            mix(navy.blueF(), c.blueF()));
 }
 
 }  // namespace
@@ -274,7 +271,9 @@ void paintVolleyball(QPainter &p, const QRectF &target, int s, IconFinish finish
     // little more than its outline.
     p.setPen(Qt::NoPen);
     const QColor ball(250, 250, 246), blue(28, 84, 178), yellow(250, 198, 28);
-    const auto lit = [finish](const QColor &c) { return finish == IconFinish::Flat ? QBrush(c) : QBrush(shined(c)); };
+    const auto lit = [finish](const QColor &c) {
+        return finish == IconFinish::Flat ? QBrush(c) : QBrush(shined(c));
+    };
     p.setBrush(lit(ball));
     p.drawEllipse(BallShapes::centre, BallShapes::radius, BallShapes::radius);
     p.setBrush(lit(blue));

@@ -7,8 +7,8 @@
 
 #include <QFile>
 #include <QPageLayout>
-#include <QPageSize>
 #include <QPageRanges>
+#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -28,7 +28,7 @@ constexpr int maxPageNameLength = 80;
 QString pageFileName(const QString &folder, int pageNumber)
 {
     return folder + QStringLiteral("/page") + QStringLiteral("%1").arg(pageNumber, 4, 10, QLatin1Char('0'))
-        + QStringLiteral(".pgi");
+           + QStringLiteral(".pgi");
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ struct ReportEngine::Impl
     std::unique_ptr<PageFolder> folder;
     QStringList *preview = nullptr;
     QStringList pages;
-    std::vector<DetailPainter> pending;   // details of the page in progress
+    std::vector<DetailPainter> pending;  // details of the page in progress
     QString error;
     std::unique_ptr<PrintJobWatch> jobWatch = std::make_unique<PrintServerWatch>();
 };
@@ -123,14 +123,15 @@ bool ReportEngine::endPage()
     return true;
 }
 
-
-void ReportEngine::paintPage(QPainter &painter, int pageNumber, const std::vector<DetailPainter> &details) const
+void ReportEngine::paintPage(QPainter &painter, int pageNumber,
+                             const std::vector<DetailPainter> &details) const
 {
     PainterCanvas canvas(painter);
     paintPage(canvas, pageNumber, details);
 }
 
-void ReportEngine::paintPage(PageCanvas &painter, int pageNumber, const std::vector<DetailPainter> &details) const
+void ReportEngine::paintPage(PageCanvas &painter, int pageNumber,
+                             const std::vector<DetailPainter> &details) const
 {
     const ReportLayout &l = d->layout;
     painter.save();
@@ -209,7 +210,8 @@ QRectF ReportEngine::sheetPlacement(const ReportLayout &layout, const QSizeF &pa
     const QRectF bands = QRectF(layout.header) | QRectF(layout.body) | QRectF(layout.footer);
     if (bands.isEmpty() || printable.isEmpty())
         return QRectF(QPointF(0, 0), page);
-    const qreal scale = std::min({1.0, printable.width() / bands.width(), printable.height() / bands.height()});
+    const qreal scale = std::min(
+        {1.0, printable.width() / bands.width(), printable.height() / bands.height()});
     const QPointF origin = printable.center() - bands.center() * scale;
     return QRectF(origin, page * scale);
 }
@@ -219,8 +221,8 @@ namespace {
 // Replays page-image files onto a painter that is open on device, one sheet each, every
 // page filling target(page). False, with error set, at the first page that fails.
 template <typename Target>
-bool replayPages(QPainter &painter, QPagedPaintDevice &device, const QStringList &files, const std::vector<int> &order,
-                 Target target, QString &error)
+bool replayPages(QPainter &painter, QPagedPaintDevice &device, const QStringList &files,
+                 const std::vector<int> &order, Target target, QString &error)
 {
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (i > 0 && !device.newPage()) {
@@ -268,7 +270,8 @@ bool ReportEngine::print(QPrinter &printer)
     const double kx = printer.logicalDpiX() / 1000.0;
     const double ky = printer.logicalDpiY() / 1000.0;
     const QRectF target(place.x() * kx, place.y() * ky, place.width() * kx, place.height() * ky);
-    bool ok = replayPages(painter, printer, d->pages, order, [&](const PageImage &) { return target; }, d->error);
+    bool ok = replayPages(
+        painter, printer, d->pages, order, [&](const PageImage &) { return target; }, d->error);
     if (!painter.end() && ok) {
         d->error = QStringLiteral("The printer could not finish the document");
         ok = false;
@@ -293,21 +296,23 @@ bool ReportEngine::writePdf(QIODevice &device)
     return writePdf(d->pages, device, d->documentName, &d->error);
 }
 
-bool ReportEngine::writePdf(const QStringList &pageFiles, QIODevice &device, const QString &title, QString *error)
+bool ReportEngine::writePdf(const QStringList &pageFiles, QIODevice &device, const QString &title,
+                            QString *error)
 {
     QString failure;
     PageImage first;
     if (pageFiles.isEmpty() || !loadPage(pageFiles.constFirst(), first)) {
-        failure = pageFiles.isEmpty() ? QStringLiteral("The report has no pages")
-                                      : QStringLiteral("A page image could not be read: ") + pageFiles.constFirst();
+        failure = pageFiles.isEmpty()
+                      ? QStringLiteral("The report has no pages")
+                      : QStringLiteral("A page image could not be read: ") + pageFiles.constFirst();
     } else {
         const QRect sheet = first.pageRect();
         QPdfWriter writer(&device);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Tavimar"));
         writer.setResolution(1200);
-        writer.setPageSize(QPageSize(QSizeF(sheet.width() / 1000.0, sheet.height() / 1000.0), QPageSize::Inch, QString(),
-                                     QPageSize::FuzzyMatch));
+        writer.setPageSize(QPageSize(QSizeF(sheet.width() / 1000.0, sheet.height() / 1000.0), QPageSize::Inch,
+                                     QString(), QPageSize::FuzzyMatch));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter painter;
         if (!painter.begin(&writer)) {
@@ -319,7 +324,9 @@ bool ReportEngine::writePdf(const QStringList &pageFiles, QIODevice &device, con
             const double k = writer.resolution() / 1000.0;
             const bool ok = replayPages(
                 painter, writer, pageFiles, order,
-                [k](const PageImage &page) { return QRectF(QPointF(0, 0), QSizeF(page.pageRect().size()) * k); },
+                [k](const PageImage &page) {
+                    return QRectF(QPointF(0, 0), QSizeF(page.pageRect().size()) * k);
+                },
                 failure);
             if (!painter.end() && ok)
                 failure = QStringLiteral("The PDF document could not be finished");
@@ -337,7 +344,7 @@ void ReportEngine::close()
     d->pending.clear();
     d->pages.clear();
     d->preview = nullptr;
-    d->folder.reset();   // removes the folder and the page images in it
+    d->folder.reset();  // removes the folder and the page images in it
 }
 
 int ReportEngine::pageCount() const { return static_cast<int>(d->pages.size()); }
@@ -346,10 +353,7 @@ QString ReportEngine::lastError() const { return d->error; }
 const ReportLayout &ReportEngine::layout() const { return d->layout; }
 void ReportEngine::setDocumentName(const QString &name) { d->documentName = name; }
 
-bool ReportEngine::loadPage(const QString &fileName, PageImage &page)
-{
-    return page.load(fileName);
-}
+bool ReportEngine::loadPage(const QString &fileName, PageImage &page) { return page.load(fileName); }
 
 void ReportEngine::drawPage(QPainter &painter, const PageImage &page, const QRectF &target)
 {

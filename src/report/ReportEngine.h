@@ -27,7 +27,7 @@ class SystemUi;
 // the body area, its size the space one detail takes there.
 struct ReportLayout
 {
-    QSize page{8500, 11000};   // Letter
+    QSize page{8500, 11000};  // Letter
     QRect header;
     QRect body;
     QRect detail;
@@ -113,7 +113,8 @@ public:
     static void drawPage(QPainter &painter, const PageImage &page, const QRectF &target);
     // Writes page-image files as a PDF document, one sheet of the first page's size each.
     // False, with error set, when a page cannot be read or the document not written.
-    static bool writePdf(const QStringList &pageFiles, QIODevice &device, const QString &title, QString *error);
+    static bool writePdf(const QStringList &pageFiles, QIODevice &device, const QString &title,
+                         QString *error);
 
 private:
     struct Impl;

@@ -42,8 +42,8 @@ void syncFolder(const QString &folder)
 std::unique_ptr<QTemporaryFile> makeTemporary(const QString &target)
 {
     const QFileInfo t(target);
-    return std::make_unique<QTemporaryFile>(
-        t.absolutePath() + QStringLiteral("/.") + t.fileName() + QStringLiteral(".XXXXXX"));
+    return std::make_unique<QTemporaryFile>(t.absolutePath() + QStringLiteral("/.") + t.fileName()
+                                            + QStringLiteral(".XXXXXX"));
 }
 
 // Puts a finished temporary file under its name: synced first, so the name never points at
@@ -98,8 +98,8 @@ bool copyDatabase(const QString &from, const QString &to, QString &why)
         rc = sqlite3_backup_step(backup, -1);
         const int finished = sqlite3_backup_finish(backup);
         if (rc != SQLITE_DONE || finished != SQLITE_OK) {
-            why = QString::fromUtf8(
-                finished != SQLITE_OK ? sqlite3_errmsg(target.get()) : sqlite3_errstr(rc));
+            why = QString::fromUtf8(finished != SQLITE_OK ? sqlite3_errmsg(target.get())
+                                                          : sqlite3_errstr(rc));
             return false;
         }
         // Both connections close here, before the temporary file's own descriptor does.
@@ -148,19 +148,16 @@ QString journalOf(const QString &path) { return path + QStringLiteral("-journal"
 QString freeName(const QString &stem)
 {
     for (int n = 1;; ++n) {
-        QString candidate
-            = stem + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + QStringLiteral("-replaced.tvm");
+        QString candidate = stem + (n == 1 ? QString() : QStringLiteral("-%1").arg(n))
+                            + QStringLiteral("-replaced.tvm");
         if (!QFileInfo::exists(candidate) && !QFileInfo::exists(journalOf(candidate)))
             return candidate;
     }
 }
 
-} // namespace
+}  // namespace
 
-Backups::Backups(const QString &folder)
-    : m_folder(QDir::cleanPath(folder))
-{
-}
+Backups::Backups(const QString &folder) : m_folder(QDir::cleanPath(folder)) {}
 
 QString Backups::defaultFolder()
 {
@@ -178,7 +175,7 @@ bool Backups::makeFolder(Result &result) const
     result.ok = false;
     result.error = QStringLiteral("The backup folder %1 could not be made: %2")
                        .arg(QDir::toNativeSeparators(m_folder),
-                           ec ? QString::fromLocal8Bit(ec.message().c_str()) : systemReason(ENOTDIR));
+                            ec ? QString::fromLocal8Bit(ec.message().c_str()) : systemReason(ENOTDIR));
     return false;
 }
 
@@ -190,14 +187,14 @@ Backups::Result Backups::beforeWrite(const QString &teamFile, QDate today)
     if (!team.exists())
         return result;
     result.path = m_folder + QLatin1Char('/') + team.completeBaseName() + QLatin1Char('-')
-        + today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".tvm");
+                  + today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".tvm");
     if (QFileInfo::exists(result.path) || !makeFolder(result))
         return result;
     QString why;
     if (!copyDatabase(team.absoluteFilePath(), result.path, why)) {
         result.ok = false;
-        result.error
-            = QStringLiteral("The daily backup of %1 could not be made: %2").arg(team.fileName(), why);
+        result.error =
+            QStringLiteral("The daily backup of %1 could not be made: %2").arg(team.fileName(), why);
         return result;
     }
     result.made = true;
@@ -220,11 +217,11 @@ Backups::Result Backups::moveAside(const QString &existingFile, const QDateTime 
     const QString from = old.absoluteFilePath();
     const bool hasJournal = QFileInfo::exists(journalOf(from));
     result.path = freeName(m_folder + QLatin1Char('/') + old.completeBaseName() + QLatin1Char('-')
-        + now.toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
+                           + now.toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
     const auto fail = [&](const QString &why) {
         result.ok = false;
-        result.error
-            = QStringLiteral("%1 could not be moved to the backup folder: %2").arg(old.fileName(), why);
+        result.error =
+            QStringLiteral("%1 could not be moved to the backup folder: %2").arg(old.fileName(), why);
         return result;
     };
     // The file goes before its journal: should anything stop in between, a journal left under
@@ -233,10 +230,10 @@ Backups::Result Backups::moveAside(const QString &existingFile, const QDateTime 
     if (::rename(encoded(from).constData(), encoded(result.path).constData()) == 0) {
         if (hasJournal
             && ::rename(encoded(journalOf(from)).constData(), encoded(journalOf(result.path)).constData())
-                != 0) {
+                   != 0) {
             const int err = errno;
             if (::rename(encoded(result.path).constData(), encoded(from).constData()) != 0)
-                result.made = true; // the file is in the backup folder, its journal is not
+                result.made = true;  // the file is in the backup folder, its journal is not
             return fail(systemReason(err));
         }
         result.made = true;
@@ -272,7 +269,7 @@ QStringList Backups::copiesOf(const QString &teamFile) const
 {
     const QRegularExpression daily(
         QRegularExpression::anchoredPattern(QRegularExpression::escape(QFileInfo(teamFile).completeBaseName())
-            + QStringLiteral("-\\d{4}-\\d{2}-\\d{2}\\.tvm")));
+                                            + QStringLiteral("-\\d{4}-\\d{2}-\\d{2}\\.tvm")));
     QStringList copies;
     // The fixed-width date in the name makes name order date order.
     const QDir dir(m_folder);
@@ -283,4 +280,4 @@ QStringList Backups::copiesOf(const QString &teamFile) const
     return copies;
 }
 
-} // namespace tvm
+}  // namespace tvm

@@ -45,4 +45,4 @@ private:
     QString m_folder;
 };
 
-} // namespace tvm
+}  // namespace tvm

@@ -27,9 +27,6 @@ void CHECKERROR(SystemUi &ui, const ErrorState &error, const QString &caption)
                SystemUi::Ok, SystemUi::Ok);
 }
 
-void CHECKERROR(Globals &g, const QString &caption)
-{
-    CHECKERROR(g.ui, g.error, caption);
-}
+void CHECKERROR(Globals &g, const QString &caption) { CHECKERROR(g.ui, g.error, caption); }
 
 }  // namespace tvm

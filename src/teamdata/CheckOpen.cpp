@@ -1,9 +1,9 @@
 #include "CheckOpen.h"
 
-#include "messages/StandardWarning.h"
 #include "core/ErrorState.h"
 #include "core/KeyedFile.h"
 #include "core/SystemUi.h"
+#include "messages/StandardWarning.h"
 
 namespace tvm {
 
@@ -14,7 +14,8 @@ namespace {
 class CheckOpenProcedure
 {
 public:
-    CheckOpenProcedure(SystemUi &ui, ErrorState &error, KeyedFile &file, std::optional<std::uint8_t> overrideCreate,
+    CheckOpenProcedure(SystemUi &ui, ErrorState &error, KeyedFile &file,
+                       std::optional<std::uint8_t> overrideCreate,
                        std::optional<std::uint8_t> overrideOpenMode)
         : m_ui(ui)
         , m_error(error)
@@ -54,7 +55,7 @@ private:
         FileResult opened = m_file.open(OPENMODE);
         if (opened.code() == Error::FileLocked) {
             // A lock left behind by someone else: ask the driver to wait longer, try once more.
-            m_file.send(QStringLiteral("Recover=10"));   // the reply is not needed
+            m_file.send(QStringLiteral("Recover=10"));  // the reply is not needed
             opened = m_file.open(OPENMODE);
         }
 

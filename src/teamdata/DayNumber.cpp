@@ -8,10 +8,7 @@ namespace {
 
 const qint64 epochJulian = QDate(1800, 12, 28).toJulianDay();
 
-QString twoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
+QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 }  // namespace
 
@@ -22,20 +19,11 @@ std::int32_t dayNumber(const QDate &date)
     return static_cast<std::int32_t>(date.toJulianDay() - epochJulian);
 }
 
-QDate dateFromDayNumber(std::int32_t day)
-{
-    return QDate::fromJulianDay(epochJulian + day);
-}
+QDate dateFromDayNumber(std::int32_t day) { return QDate::fromJulianDay(epochJulian + day); }
 
-std::int32_t today()
-{
-    return dayNumber(QDate::currentDate());
-}
+std::int32_t today() { return dayNumber(QDate::currentDate()); }
 
-std::int32_t clockTime()
-{
-    return timeNumber(QTime::currentTime());
-}
+std::int32_t clockTime() { return timeNumber(QTime::currentTime()); }
 
 std::int32_t timeNumber(const QTime &time)
 {
@@ -58,7 +46,8 @@ QString formatDateD01(std::int32_t day)
     if (day <= 0)
         return {};
     const QDate d = dateFromDayNumber(day);
-    return twoDigits(d.month()) + QLatin1Char('/') + twoDigits(d.day()) + QLatin1Char('/') + twoDigits(d.year() % 100);
+    return twoDigits(d.month()) + QLatin1Char('/') + twoDigits(d.day()) + QLatin1Char('/')
+           + twoDigits(d.year() % 100);
 }
 
 namespace {
@@ -92,7 +81,8 @@ QString formatStoredDateD1(const QString &storedDigits)
 
 std::optional<std::int32_t> parseDateD1(const QString &text, const QDate &today)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})\\s*$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})\\s*$"));
     const QRegularExpressionMatch m = pattern.match(text);
     if (!m.hasMatch())
         return std::nullopt;

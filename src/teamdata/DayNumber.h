@@ -9,12 +9,13 @@
 
 namespace tvm {
 
-template <std::size_t N> struct Text;
+template <std::size_t N>
+struct Text;
 
 // Dates are day numbers: days since 28 December 1800 (1 January 1801 is day 4).
 std::int32_t dayNumber(const QDate &date);
 QDate dateFromDayNumber(std::int32_t day);
-std::int32_t today();                          // from the system clock
+std::int32_t today();  // from the system clock
 // Times of day: hundredths of a second since midnight, plus 1 (midnight is 1).
 std::int32_t clockTime();
 std::int32_t timeNumber(const QTime &time);

@@ -10,10 +10,9 @@ namespace {
 // 0x8F, 0x90, 0x9D) read as the C1 control of the same value, so nothing in a file is lost
 // when it is shown; they are never written back, because no entry accepts a C1 control.
 constexpr std::array<char16_t, 32> high = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 constexpr bool undefinedByte(unsigned b)
@@ -27,7 +26,7 @@ int byteFor(char16_t u)
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
         return u;
     if (u >= 0x80 && u < 0xA0)
-        return -1;   // C1 controls, including the five undefined bytes
+        return -1;  // C1 controls, including the five undefined bytes
     for (unsigned i = 0; i < high.size(); ++i)
         if (high[i] == u && !undefinedByte(0x80 + i))
             return static_cast<int>(0x80 + i);
@@ -38,10 +37,7 @@ int byteFor(char16_t u)
 
 namespace codepage {
 
-bool canEncode(QChar c)
-{
-    return byteFor(c.unicode()) >= 0;
-}
+bool canEncode(QChar c) { return byteFor(c.unicode()) >= 0; }
 
 bool canEncode(const QString &s)
 {
@@ -87,7 +83,10 @@ QString withoutTrailingBlanks(const QString &s)
     return s.left(n);
 }
 
-bool sameText(const QString &a, const QString &b) { return withoutTrailingBlanks(a) == withoutTrailingBlanks(b); }
+bool sameText(const QString &a, const QString &b)
+{
+    return withoutTrailingBlanks(a) == withoutTrailingBlanks(b);
+}
 
 bool isBlankText(const QString &s) { return withoutTrailingBlanks(s).isEmpty(); }
 

@@ -16,8 +16,8 @@ namespace tvm {
 // the code page, so 251 characters can be stored.
 namespace codepage {
 bool canEncode(QChar c);
-bool canEncode(const QString &s);                 // every character has a Windows-1252 byte
-QByteArray encode(const QString &s);              // characters it cannot hold become '?'
+bool canEncode(const QString &s);     // every character has a Windows-1252 byte
+QByteArray encode(const QString &s);  // characters it cannot hold become '?'
 QString decode(const char *bytes, std::size_t n);
 }  // namespace codepage
 
@@ -178,7 +178,7 @@ struct Packed
     static constexpr int digits = static_cast<int>(2 * B - 1);
     // The value times 10^D, e.g. 12.3 in a (3, 1) field is 123.
     std::int64_t scaled() const;
-    void setScaled(std::int64_t v);   // cut to the digits the field holds
+    void setScaled(std::int64_t v);  // cut to the digits the field holds
 };
 
 template <std::size_t B, int D>

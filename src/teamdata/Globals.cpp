@@ -2,11 +2,7 @@
 
 namespace tvm {
 
-Globals::Globals(SystemUi &systemUi)
-    : ui(systemUi)
-    , ORVANDE(error, GLF)
-    , PLAYERQUEUE(error)
-    , opponents(error)
+Globals::Globals(SystemUi &systemUi) : ui(systemUi), ORVANDE(error, GLF), PLAYERQUEUE(error), opponents(error)
 {
     GLF.clear();
 }

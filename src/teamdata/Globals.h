@@ -26,17 +26,17 @@ struct Globals
     Globals &operator=(const Globals &) = delete;
 
     SystemUi &ui;
-    ErrorState error;              // the last file or table operation's outcome
+    ErrorState error;  // the last file or table operation's outcome
 
-    TeamRecord GLF{};              // GLF:RECORD, the current roster
-    ChangeRecord CHG{};            // CHG:RECORD, scratch copy while saving
-    TeamFile ORVANDE;              // the team file, on GLF; ORVANDE.USED is the use count
+    TeamRecord GLF{};    // GLF:RECORD, the current roster
+    ChangeRecord CHG{};  // CHG:RECORD, scratch copy while saving
+    TeamFile ORVANDE;    // the team file, on GLF; ORVANDE.USED is the use count
     PlayerQueue PLAYERQUEUE;
-    NameTable opponents;           // the live rosters' opponents, kept as PLAYERQUEUE is
-    Backups backups;               // daily copies of the team file, and replaced files
+    NameTable opponents;  // the live rosters' opponents, kept as PLAYERQUEUE is
+    Backups backups;      // daily copies of the team file, and replaced files
 
-    QString RSKFILE;               // the team file's name (a whole path, never cut)
-    QString CHANGEFILE;            // the last Save As target
+    QString RSKFILE;     // the team file's name (a whole path, never cut)
+    QString CHANGEFILE;  // the last Save As target
     std::uint8_t NEWFILE = 0;
     std::uint8_t SAVEROUND = 0;
     std::uint8_t RDELETE = 0;

@@ -17,7 +17,8 @@ qsizetype NameTable::find(const QByteArray &trimmedRaw) const
     const auto it = std::lower_bound(m_names.begin(), m_names.end(), trimmedRaw,
                                      [](const QByteArray &e, const QByteArray &v) {
                                          return compareRaw(e.constData(), static_cast<std::size_t>(e.size()),
-                                                           v.constData(), static_cast<std::size_t>(v.size())) < 0;
+                                                           v.constData(), static_cast<std::size_t>(v.size()))
+                                                < 0;
                                      });
     if (it != m_names.end() && *it == trimmedRaw)
         return static_cast<qsizetype>(it - m_names.begin());
@@ -34,8 +35,7 @@ bool NameTable::insert(const char *p, std::size_t width)
     const auto it = std::lower_bound(m_names.begin(), m_names.end(), 0, [p, n](const QByteArray &e, int) {
         return compareRaw(e.constData(), static_cast<std::size_t>(e.size()), p, n) < 0;
     });
-    if (it != m_names.end()
-        && compareRaw(it->constData(), static_cast<std::size_t>(it->size()), p, n) == 0)
+    if (it != m_names.end() && compareRaw(it->constData(), static_cast<std::size_t>(it->size()), p, n) == 0)
         return false;
     const auto index = static_cast<qsizetype>(it - m_names.begin());
     if (m_observer)

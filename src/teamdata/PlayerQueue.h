@@ -29,9 +29,12 @@ public:
     explicit NameTable(ErrorState &error) : m_error(error) {}
 
     qsizetype size() const { return static_cast<qsizetype>(m_names.size()); }
-    const QByteArray &at(qsizetype i) const { return m_names[static_cast<std::size_t>(i)]; } // raw bytes, trimmed
-    QString name(qsizetype i) const;           // decoded
-    qsizetype find(const QByteArray &trimmedRaw) const; // index or -1
+    const QByteArray &at(qsizetype i) const
+    {
+        return m_names[static_cast<std::size_t>(i)];
+    }                                                    // raw bytes, trimmed
+    QString name(qsizetype i) const;                     // decoded
+    qsizetype find(const QByteArray &trimmedRaw) const;  // index or -1
 
     // Adds the n stored bytes at p, trailing blanks left off, when not blank and not yet
     // present; leaves the error state (0 on success or when nothing was to be added).
@@ -54,7 +57,7 @@ class PlayerQueue : public NameTable
 public:
     using NameTable::NameTable;
 
-    Text<20> PLAYER;                           // PLY:PLAYER
+    Text<20> PLAYER;  // PLY:PLAYER
 
     // Adds PLAYER when it is not blank and not yet present (see insert()).
     bool insertBuffer() { return insert(PLAYER.c, PLAYER.width); }

@@ -87,7 +87,8 @@ QByteArray quoted(const QByteArray &name)
 // whose schema pages are gone ends here.
 Stmt fetchStatement(sqlite3 *db, QString &reason)
 {
-    Stmt table = prepare(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'ORVANDE' COLLATE NOCASE");
+    Stmt table = prepare(
+        db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'ORVANDE' COLLATE NOCASE");
     if (!table) {
         reason = sqliteReason(db, sqlite3_extended_errcode(db));
         return Stmt();
@@ -129,7 +130,7 @@ QByteArray partialCondition(const QByteArray &createSql)
         const char c = createSql[i];
         if (quote) {
             if (c == quote)
-                quote = 0;   // a doubled quote closes and opens again: same outcome
+                quote = 0;  // a doubled quote closes and opens again: same outcome
         } else if (c == '"' || c == '\'' || c == '`') {
             quote = c;
         } else if (c == '[') {
@@ -217,7 +218,8 @@ RescueResult rescueRosters(const QString &source, const QString &target)
     const QString sourceName = QDir::toNativeSeparators(source);
     const QString targetName = QDir::toNativeSeparators(target);
     if (nameTaken(target)) {
-        result.error = QStringLiteral("%1 already exists; the rescued rosters go into a new file only.").arg(targetName);
+        result.error =
+            QStringLiteral("%1 already exists; the rescued rosters go into a new file only.").arg(targetName);
         return result;
     }
 
@@ -234,11 +236,14 @@ RescueResult rescueRosters(const QString &source, const QString &target)
     // moment gets EEXIST instead of a file replaced under it. createTeamFile replaces this
     // empty placeholder with the whole new file.
     {
-        const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                              0666);
         if (fd < 0) {
             const int e = errno;
             result.error = e == EEXIST
-                               ? QStringLiteral("%1 already exists; the rescued rosters go into a new file only.").arg(targetName)
+                               ? QStringLiteral(
+                                     "%1 already exists; the rescued rosters go into a new file only.")
+                                     .arg(targetName)
                                : QStringLiteral("The rescued team file %1 could not be made: %2")
                                      .arg(targetName, QString::fromLocal8Bit(std::strerror(e)));
             return result;
@@ -251,7 +256,8 @@ RescueResult rescueRosters(const QString &source, const QString &target)
     TeamFile file(error, GLF);
     file.setName(target);
     const auto fail = [&] {
-        result.error = QStringLiteral("The rescued team file %1 could not be made: %2").arg(targetName, describeError(error));
+        result.error = QStringLiteral("The rescued team file %1 could not be made: %2")
+                           .arg(targetName, describeError(error));
         result.saved = 0;
         result.unreadable = 0;
         file.close();
@@ -283,7 +289,7 @@ RescueResult rescueRosters(const QString &source, const QString &target)
             }
             std::memcpy(GLF.bytes(), sqlite3_column_blob(s, 0), sizeof GLF);
             if (!file.add())
-                return false;   // the guard rolls the adds back
+                return false;  // the guard rolls the adds back
             ++result.saved;
         }
         return transaction.commit().ok();

@@ -7,11 +7,11 @@ namespace tvm {
 // What a rescue of a damaged or foreign team file came to.
 struct RescueResult
 {
-    bool ok = false;      // the new file was made (even with 0 rosters saved)
-    int saved = 0;        // records copied (the source's header record not counted)
-    int unreadable = 0;   // records known to exist that could not be read or had the wrong length
-    QString target;       // the new file
-    QString error;        // why nothing could be made, in the coach's words plus the system's reason
+    bool ok = false;     // the new file was made (even with 0 rosters saved)
+    int saved = 0;       // records copied (the source's header record not counted)
+    int unreadable = 0;  // records known to exist that could not be read or had the wrong length
+    QString target;      // the new file
+    QString error;       // why nothing could be made, in the coach's words plus the system's reason
 };
 
 // Whether the file holds an ORVANDE table with POSITION and RECORD that SQLite can name at

@@ -46,7 +46,7 @@ FileLayout teamFileLayout()
     FileLayout l;
     l.table = "ORVANDE";
     l.recordSize = static_cast<int>(sizeof(TeamRecord));
-    l.applicationId = 1414942001;   // 0x54564D31, "TVM1"
+    l.applicationId = 1414942001;  // 0x54564D31, "TVM1"
     l.userVersion = 1;
     l.columns = {
         {"DELETED", Type::Integer},   {"CREATEDDATE", Type::Integer}, {"CREATEDTIME", Type::Integer},
@@ -71,8 +71,7 @@ FileLayout teamFileLayout()
     return l;
 }
 
-TeamFile::TeamFile(ErrorState &error, TeamRecord &buffer)
-    : KeyedFile(teamFileLayout(), error, buffer.bytes())
+TeamFile::TeamFile(ErrorState &error, TeamRecord &buffer) : KeyedFile(teamFileLayout(), error, buffer.bytes())
 {
 }
 
@@ -91,8 +90,8 @@ namespace {
 struct PlainNumber
 {
     bool negative = false;
-    QByteArray whole;      // digits before the point
-    QByteArray fraction;   // digits after it
+    QByteArray whole;     // digits before the point
+    QByteArray fraction;  // digits after it
 };
 
 bool plainNumber(const QByteArray &text, PlainNumber &n)
@@ -148,8 +147,8 @@ void computeHandicap(TeamRecord &r)
     // 113 · 100000 to the unrounded result, so T may be reduced modulo L = slope · 100000.
     // A reduced T stays at least L, far above any rating, so the sign is kept too.
     const std::int64_t L = slope * 100000;
-    const QByteArray tenthDigits = score.whole + score.fraction.left(1) +
-                                   (score.fraction.isEmpty() ? QByteArray("0") : QByteArray());
+    const QByteArray tenthDigits = score.whole + score.fraction.left(1)
+                                   + (score.fraction.isEmpty() ? QByteArray("0") : QByteArray());
     const QByteArray g = score.fraction.mid(1);
     std::int64_t T = 0;
     bool large = false;

@@ -13,11 +13,11 @@ void TeamRecord::clear()
     for (auto &row : P)
         for (auto &cellText : row)
             cellText.clear();
-    for (Text<40> TeamRecord::*t : {&TeamRecord::CUST1, &TeamRecord::CUST2, &TeamRecord::CUST3, &TeamRecord::CUST4,
-                                    &TeamRecord::CUST5, &TeamRecord::CUST6, &TeamRecord::CUST7, &TeamRecord::CUST8,
-                                    &TeamRecord::CUST9, &TeamRecord::CUST10, &TeamRecord::CUST11, &TeamRecord::CUST12,
-                                    &TeamRecord::CUST13, &TeamRecord::CUST14, &TeamRecord::CUST15, &TeamRecord::CUST16,
-                                    &TeamRecord::CUST17, &TeamRecord::CUST18})
+    for (Text<40> TeamRecord::*t :
+         {&TeamRecord::CUST1, &TeamRecord::CUST2, &TeamRecord::CUST3, &TeamRecord::CUST4, &TeamRecord::CUST5,
+          &TeamRecord::CUST6, &TeamRecord::CUST7, &TeamRecord::CUST8, &TeamRecord::CUST9, &TeamRecord::CUST10,
+          &TeamRecord::CUST11, &TeamRecord::CUST12, &TeamRecord::CUST13, &TeamRecord::CUST14,
+          &TeamRecord::CUST15, &TeamRecord::CUST16, &TeamRecord::CUST17, &TeamRecord::CUST18})
         (this->*t).clear();
     COURSE.clear();
     DATE.clear();

@@ -11,29 +11,29 @@ namespace tvm {
 // fixed offset. Most of the layout is a score card no window fills; it is kept byte for byte.
 struct TeamRecord
 {
-    std::uint8_t DELETED;          // 0 live or header; 1 deleted, superseded or placeholder
+    std::uint8_t DELETED;  // 0 live or header; 1 deleted, superseded or placeholder
     Long NUMBER;
     std::uint8_t HOLES;
     Short PARHOLES;
-    Text<30> TEES;                 // win/loss
+    Text<30> TEES;  // win/loss
     Long FEES;
     Short STROKES1;
-    Text<20> P[15][9];             // the position grid: P[r-1][c-1] is GLF:Prc
-    Short STROKES[17];             // STROKES2 … STROKES18
-    std::uint8_t GREEN[18];        // GREEN1 … GREEN18
+    Text<20> P[15][9];       // the position grid: P[r-1][c-1] is GLF:Prc
+    Short STROKES[17];       // STROKES2 … STROKES18
+    std::uint8_t GREEN[18];  // GREEN1 … GREEN18
     std::uint8_t SAND[18];
     std::uint8_t WATER[18];
     std::uint8_t OOB[18];
-    Short PUTTSHOLE[18];           // PUTTS1 … PUTTS18
+    Short PUTTSHOLE[18];  // PUTTS1 … PUTTS18
     Short DRIVE[18];
     std::uint8_t LOST[18];
     std::uint8_t FAIRWAY[18];
-    Text<40> CUST1;                // opponent
-    Text<40> CUST2;                // score of game 1
+    Text<40> CUST1;  // opponent
+    Text<40> CUST2;  // score of game 1
     Text<40> CUST3;
     Text<40> CUST4;
     Text<40> CUST5;
-    Text<40> CUST6;                // score of game 5
+    Text<40> CUST6;  // score of game 5
     Text<40> CUST7;
     Text<40> CUST8;
     Text<40> CUST9;
@@ -46,21 +46,21 @@ struct TeamRecord
     Text<40> CUST16;
     Text<40> CUST17;
     Text<40> CUST18;
-    Text<30> COURSE;               // roster name
-    Text<20> DATE;                 // day number as decimal digits, blank when no date
+    Text<30> COURSE;  // roster name
+    Text<20> DATE;    // day number as decimal digits, blank when no date
     Packed<2, 1> COURSERATING;
-    Text<20> SCORE;                // match score as typed
+    Text<20> SCORE;  // match score as typed
     std::uint8_t PUTTS;
     std::uint8_t SLOPE;
     Packed<3, 1> HANDICAP;
     Short MONEY;
-    Long CREATEDDATE;              // group CREATED
+    Long CREATEDDATE;  // group CREATED
     Long CREATEDTIME;
-    Long CHANGEDDATE;              // group CHANGED
+    Long CHANGEDDATE;  // group CHANGED
     Long CHANGEDTIME;
-    Text<50> COURSEKEY;            // "name - score"
-    Text<50> SCOREKEY;             // "score - name"
-    Text<50> DATEKEY;              // never composed
+    Text<50> COURSEKEY;  // "name - score"
+    Text<50> SCOREKEY;   // "score - name"
+    Text<50> DATEKEY;    // never composed
 
     // GLF:Prc, row 1..15, column (game) 1..9.
     Text<20> &cell(int row, int column) { return P[row - 1][column - 1]; }
@@ -69,7 +69,7 @@ struct TeamRecord
     Text<40> &gameScore(int game);
     const Text<40> &gameScore(int game) const;
 
-    void clear();                  // all text blank, all numbers zero
+    void clear();  // all text blank, all numbers zero
     std::uint8_t *bytes() { return reinterpret_cast<std::uint8_t *>(this); }
     const std::uint8_t *bytes() const { return reinterpret_cast<const std::uint8_t *>(this); }
 };
@@ -161,8 +161,8 @@ struct ChangeRecord
     Text<50> SCOREKEY;
     Text<50> DATEKEY;
 
-    void copyFrom(const TeamRecord &r);   // CHG:RECORD = GLF:RECORD
-    void copyTo(TeamRecord &r) const;     // GLF:RECORD = CHG:RECORD (NUMBER left as it is)
+    void copyFrom(const TeamRecord &r);  // CHG:RECORD = GLF:RECORD
+    void copyTo(TeamRecord &r) const;    // GLF:RECORD = CHG:RECORD (NUMBER left as it is)
 };
 static_assert(sizeof(ChangeRecord) == 3919);
 // Every field after DELETED sits four bytes (the width of NUMBER) before its team-record twin.

@@ -18,10 +18,7 @@ constexpr char kPlaceNamed[] = "tvmPlaceNamed";
 class PlaceNamedComboBox final : public QAccessibleWidget
 {
 public:
-    explicit PlaceNamedComboBox(QComboBox *box)
-        : QAccessibleWidget(box, QAccessible::ComboBox)
-    {
-    }
+    explicit PlaceNamedComboBox(QComboBox *box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -74,10 +71,7 @@ public:
         return nullptr;
     }
 
-    QStringList actionNames() const override
-    {
-        return {showMenuAction(), pressAction()};
-    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
 
     void doAction(const QString &action) override
     {

@@ -13,10 +13,10 @@ class DialogUnits
 public:
     explicit DialogUnits(const QFont &font);
 
-    int x(double units) const;           // horizontal units to pixels, cut toward zero
-    int y(double units) const;           // vertical units to pixels
+    int x(double units) const;  // horizontal units to pixels, cut toward zero
+    int y(double units) const;  // vertical units to pixels
     QRect rect(double x, double y, double w, double h) const;
-    double unitsX(int pixels) const;     // pixels to horizontal units
+    double unitsX(int pixels) const;  // pixels to horizontal units
     double unitsY(int pixels) const;
 
 private:

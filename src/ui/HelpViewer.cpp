@@ -43,8 +43,7 @@ QUrl topicUrl(const QString &anchor)
 
 }  // namespace
 
-HelpWindow::HelpWindow(QWidget *owner)
-    : QWidget(owner, Qt::Window)
+HelpWindow::HelpWindow(QWidget *owner) : QWidget(owner, Qt::Window)
 {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Tavimar Help"));

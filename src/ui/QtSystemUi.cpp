@@ -31,10 +31,8 @@ QWidget *owner(QWidget *parentWindow)
 
 // Our button codes and Qt's buttons, in the order the codes are numbered.
 constexpr std::pair<int, QMessageBox::StandardButton> kButtons[] = {
-    {SystemUi::Ok, QMessageBox::Ok},
-    {SystemUi::Yes, QMessageBox::Yes},
-    {SystemUi::No, QMessageBox::No},
-    {SystemUi::Retry, QMessageBox::Retry},
+    {SystemUi::Ok, QMessageBox::Ok},         {SystemUi::Yes, QMessageBox::Yes},
+    {SystemUi::No, QMessageBox::No},         {SystemUi::Retry, QMessageBox::Retry},
     {SystemUi::Cancel, QMessageBox::Cancel},
 };
 
@@ -116,7 +114,8 @@ int QtSystemUi::message(const QString &text, const QString &caption, Icon icon, 
 
 void QtSystemUi::halt(const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Halt"), text, QMessageBox::Ok, owner(parentWindow()));
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Halt"), text, QMessageBox::Ok,
+                    owner(parentWindow()));
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     fitCaption(box);
@@ -132,16 +131,18 @@ QString QtSystemUi::saveFileName(const QString &title, const QString &initial, c
 {
     // The program asks itself before an existing file is replaced: its question says where the
     // old file goes, and it refuses read-only files.
-    return takeFolder(QFileDialog::getSaveFileName(owner(parentWindow()), title, initial, qtNameFilter(filter),
-                                                   nullptr, QFileDialog::DontConfirmOverwrite));
+    return takeFolder(QFileDialog::getSaveFileName(owner(parentWindow()), title, initial,
+                                                   qtNameFilter(filter), nullptr,
+                                                   QFileDialog::DontConfirmOverwrite));
 }
 
-QString QtSystemUi::saveFileNameOfType(const QString &title, const QString &initial, const QString &filter, int &type)
+QString QtSystemUi::saveFileNameOfType(const QString &title, const QString &initial, const QString &filter,
+                                       int &type)
 {
     const QString filters = qtNameFilter(filter);
     QString selected;
-    const QString chosen = QFileDialog::getSaveFileName(owner(parentWindow()), title, initial, filters, &selected,
-                                                        QFileDialog::DontConfirmOverwrite);
+    const QString chosen = QFileDialog::getSaveFileName(owner(parentWindow()), title, initial, filters,
+                                                        &selected, QFileDialog::DontConfirmOverwrite);
     type = static_cast<int>(filters.split(QStringLiteral(";;")).indexOf(selected));
     return takeFolder(chosen);
 }
@@ -149,7 +150,8 @@ QString QtSystemUi::saveFileNameOfType(const QString &title, const QString &init
 QString QtSystemUi::openFileName(const QString &title, const QString &initial, const QString &filter)
 {
     // getOpenFileName accepts only a file that exists.
-    return takeFolder(QFileDialog::getOpenFileName(owner(parentWindow()), title, initial, qtNameFilter(filter)));
+    return takeFolder(
+        QFileDialog::getOpenFileName(owner(parentWindow()), title, initial, qtNameFilter(filter)));
 }
 
 bool QtSystemUi::choosePrinter(QPrinter &printer)
@@ -173,10 +175,7 @@ bool QtSystemUi::openUrl(const QUrl &url)
     return QDesktopServices::openUrl(url);
 }
 
-void QtSystemUi::beep()
-{
-    QApplication::beep();
-}
+void QtSystemUi::beep() { QApplication::beep(); }
 
 QString QtSystemUi::qtNameFilter(const QString &filter)
 {

@@ -21,11 +21,12 @@ public:
                 int defaultButton) override;
     [[noreturn]] void halt(const QString &text) override;
     QString saveFileName(const QString &title, const QString &initial, const QString &filter) override;
-    QString saveFileNameOfType(const QString &title, const QString &initial, const QString &filter, int &type) override;
+    QString saveFileNameOfType(const QString &title, const QString &initial, const QString &filter,
+                               int &type) override;
     QString openFileName(const QString &title, const QString &initial, const QString &filter) override;
     bool choosePrinter(QPrinter &printer) override;
     void showHelp(const QString &topic) override;
-    bool openUrl(const QUrl &url) override;   // http and https only
+    bool openUrl(const QUrl &url) override;  // http and https only
     void beep() override;
 
     // "Tavimar|*.tvm|ALL|*.*" (description|pattern pairs, patterns separated by ';')
@@ -33,7 +34,7 @@ public:
     static QString qtNameFilter(const QString &filter);
 
 private:
-    QPointer<HelpWindow> m_unownedHelp;   // the help window shown while no window is up
+    QPointer<HelpWindow> m_unownedHelp;  // the help window shown while no window is up
 };
 
 }  // namespace tvm

@@ -56,13 +56,14 @@ QColor lightestDrawn(const QColor &fill, const std::function<void(QPainter &, co
 
 QColor sheetPage(const QTabWidget &sheet, QPalette::ColorGroup group)
 {
-    return lightestDrawn(sheet.palette().color(group, QPalette::Window), [&](QPainter &painter, const QRect &rect) {
-        QStyleOptionTabWidgetFrame frame;
-        frame.initFrom(&sheet);
-        frame.palette.setCurrentColorGroup(group);
-        frame.rect = rect;
-        sheet.style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, &sheet);
-    });
+    return lightestDrawn(
+        sheet.palette().color(group, QPalette::Window), [&](QPainter &painter, const QRect &rect) {
+            QStyleOptionTabWidgetFrame frame;
+            frame.initFrom(&sheet);
+            frame.palette.setCurrentColorGroup(group);
+            frame.rect = rect;
+            sheet.style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, &sheet);
+        });
 }
 
 QColor buttonFace(const QWidget &button, const QPalette &palette, QPalette::ColorGroup group)
@@ -161,16 +162,20 @@ void setFixedTextColour(QWidget *widget, const QColor &wanted, Ground ground)
 {
     switch (ground) {
     case Ground::Window:
-        new FixedTextColour(widget, wanted, QPalette::WindowText,
-                            [](const QPalette &p, QPalette::ColorGroup group) { return p.color(group, QPalette::Window); });
+        new FixedTextColour(
+            widget, wanted, QPalette::WindowText,
+            [](const QPalette &p, QPalette::ColorGroup group) { return p.color(group, QPalette::Window); });
         return;
     case Ground::Base:
-        new FixedTextColour(widget, wanted, QPalette::Text,
-                            [](const QPalette &p, QPalette::ColorGroup group) { return p.color(group, QPalette::Base); });
+        new FixedTextColour(
+            widget, wanted, QPalette::Text,
+            [](const QPalette &p, QPalette::ColorGroup group) { return p.color(group, QPalette::Base); });
         return;
     case Ground::ButtonFace:
         new FixedTextColour(widget, wanted, QPalette::ButtonText,
-                            [widget](const QPalette &p, QPalette::ColorGroup group) { return buttonFace(*widget, p, group); });
+                            [widget](const QPalette &p, QPalette::ColorGroup group) {
+                                return buttonFace(*widget, p, group);
+                            });
         return;
     }
 }
@@ -179,10 +184,11 @@ void setFixedTextColourOnSheet(QWidget *widget, const QColor &wanted, const QTab
 {
     // The sheet is the widget's sibling, made before it: its palette has changed by the time
     // the widget hears of a new scheme.
-    new FixedTextColour(widget, wanted, QPalette::WindowText,
-                        [sheet = QPointer<const QTabWidget>(sheet)](const QPalette &p, QPalette::ColorGroup group) {
-                            return sheet ? sheetPage(*sheet, group) : p.color(group, QPalette::Window);
-                        });
+    new FixedTextColour(
+        widget, wanted, QPalette::WindowText,
+        [sheet = QPointer<const QTabWidget>(sheet)](const QPalette &p, QPalette::ColorGroup group) {
+            return sheet ? sheetPage(*sheet, group) : p.color(group, QPalette::Window);
+        });
 }
 
 }  // namespace tvm

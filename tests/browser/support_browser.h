@@ -3,8 +3,8 @@
 // Test support for the match list model: a headless BrowserView, team files made with the
 // shared builder and read directly, and a fixture with scripted UI, globals and the model.
 
-#include "support/HeadlessView.h"
 #include "browser/MatchList.h"
+#include "support/HeadlessView.h"
 #include "support/ScriptedSystemUi.h"
 #include "support/TeamFileBuilder.h"
 #include "teamdata/Globals.h"

@@ -9,8 +9,8 @@
 // next command works. In crash mode the machine "dies" at every sync the path makes, the
 // writes not yet synced are lost, and the file that survives must hold what was there
 // before the path, whole.
-#include "support_browser.h"
 #include "support/FaultVfs.h"
+#include "support_browser.h"
 
 #include "core/KeyedFile.h"
 #include "teamdata/TeamFile.h"
@@ -52,15 +52,18 @@ Rows readRows(const QString &path)
         return out;
     }
     sqlite3_stmt *s = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK
+        && sqlite3_step(s) == SQLITE_ROW)
         out.integrity = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
     sqlite3_finalize(s);
     s = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT POSITION, RECORD FROM ORVANDE ORDER BY POSITION", -1, &s, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, "SELECT POSITION, RECORD FROM ORVANDE ORDER BY POSITION", -1, &s, nullptr)
+        != SQLITE_OK)
         out.readable = false;
     while (s && sqlite3_step(s) == SQLITE_ROW)
-        out.rows.emplace_back(sqlite3_column_int64(s, 0),
-                              QByteArray(static_cast<const char *>(sqlite3_column_blob(s, 1)), sqlite3_column_bytes(s, 1)));
+        out.rows.emplace_back(
+            sqlite3_column_int64(s, 0),
+            QByteArray(static_cast<const char *>(sqlite3_column_blob(s, 1)), sqlite3_column_bytes(s, 1)));
     sqlite3_finalize(s);
     sqlite3_close(db);
     return out;
@@ -145,7 +148,8 @@ Lists lists(const Fixture &f, bool withPositions)
 QString listsMatchFile(const Fixture &f, const Rows &rows)
 {
     for (const auto &e : f.list.allEntries()) {
-        const auto it = std::find_if(rows.rows.begin(), rows.rows.end(), [&](const auto &r) { return r.first == e.POINTER; });
+        const auto it = std::find_if(rows.rows.begin(), rows.rows.end(),
+                                     [&](const auto &r) { return r.first == e.POINTER; });
         if (it == rows.rows.end() || it->second.size() != static_cast<int>(sizeof(TeamRecord)))
             return QStringLiteral("listed position %1 is not in the file").arg(e.POINTER);
         TeamRecord r;
@@ -160,9 +164,9 @@ QString listsMatchFile(const Fixture &f, const Rows &rows)
 struct Run
 {
     QTemporaryDir dir;
-    QString file;                        // the team file in use
-    QString other;                       // a second team file for New Team File
-    QString target;                      // a name for Save As
+    QString file;    // the team file in use
+    QString other;   // a second team file for New Team File
+    QString target;  // a name for Save As
     std::unique_ptr<Fixture> f;
     Rows before;
     Rows otherBefore;
@@ -175,26 +179,42 @@ using Step = std::function<void(Run &)>;
 struct Path
 {
     const char *name;
-    bool loadFirst;                      // the path starts with the team file loaded
+    bool loadFirst;  // the path starts with the team file loaded
     Step run;
-    int selectFirst = 0;                 // the row selected before the path, 0 = none
-    bool deleteFirst = false;            // that row's roster deleted before the path
+    int selectFirst = 0;       // the row selected before the path, 0 = none
+    bool deleteFirst = false;  // that row's roster deleted before the path
 };
 
 std::vector<RosterContents> template8()
 {
     std::vector<RosterContents> r;
-    r.push_back({QStringLiteral("Varsity"), QStringLiteral("Owls"), QStringLiteral("80001"), QStringLiteral("3-1"),
-                 QStringLiteral("Win"), 0, strs({"Ann", "Bea"})});
-    r.push_back({QStringLiteral("JV"), QStringLiteral("Hawks"), QStringLiteral("80002"), QStringLiteral("1-3"),
-                 QStringLiteral("Loss"), 0, strs({"Cy"})});
-    r.push_back({QStringLiteral("Varsity"), QStringLiteral("Foxes"), QStringLiteral("80003"), QStringLiteral("3-0"),
-                 QStringLiteral("Win"), 0, strs({"Dee", "Ann"})});
-    r.push_back({QStringLiteral("Old"), QStringLiteral("Gone"), QStringLiteral("80004"), QStringLiteral("0-3"),
-                 QStringLiteral("Loss"), 1, {}});
-    r.push_back({QStringLiteral("Beach"), QStringLiteral("Sand"), QString(), QStringLiteral("2-1"), QString(), 0, {}});
-    r.push_back({QStringLiteral("Old"), QStringLiteral("Gone"), QStringLiteral("80005"), QStringLiteral("1-3"),
-                 QStringLiteral("Loss"), 1, {}});
+    r.push_back({QStringLiteral("Varsity"), QStringLiteral("Owls"), QStringLiteral("80001"),
+                 QStringLiteral("3-1"), QStringLiteral("Win"), 0, strs({"Ann", "Bea"})});
+    r.push_back({QStringLiteral("JV"), QStringLiteral("Hawks"), QStringLiteral("80002"),
+                 QStringLiteral("1-3"), QStringLiteral("Loss"), 0, strs({"Cy"})});
+    r.push_back({QStringLiteral("Varsity"), QStringLiteral("Foxes"), QStringLiteral("80003"),
+                 QStringLiteral("3-0"), QStringLiteral("Win"), 0, strs({"Dee", "Ann"})});
+    r.push_back({QStringLiteral("Old"),
+                 QStringLiteral("Gone"),
+                 QStringLiteral("80004"),
+                 QStringLiteral("0-3"),
+                 QStringLiteral("Loss"),
+                 1,
+                 {}});
+    r.push_back({QStringLiteral("Beach"),
+                 QStringLiteral("Sand"),
+                 QString(),
+                 QStringLiteral("2-1"),
+                 QString(),
+                 0,
+                 {}});
+    r.push_back({QStringLiteral("Old"),
+                 QStringLiteral("Gone"),
+                 QStringLiteral("80005"),
+                 QStringLiteral("1-3"),
+                 QStringLiteral("Loss"),
+                 1,
+                 {}});
     return r;
 }
 
@@ -227,7 +247,7 @@ const std::vector<Path> &paths()
              const qint64 pending = f.g.PENDINGADD;
              f.g.PENDINGADD = 0;
              if (!f.list.SAVERECORD()) {
-                 f.g.PENDINGADD = pending;     // as the roster form's Cancel then leaves it
+                 f.g.PENDINGADD = pending;  // as the roster form's Cancel then leaves it
                  (void)f.list.DELETEPENDINGADD();
              }
          }},
@@ -270,7 +290,7 @@ const std::vector<Path> &paths()
         {"new team file over another", true,
          [](Run &r) {
              r.f->ui.fileAnswers.push_back(r.other);
-             r.f->ui.answers.push_back(SystemUi::Yes);    // replace it: it goes to the backups
+             r.f->ui.answers.push_back(SystemUi::Yes);  // replace it: it goes to the backups
              r.f->list.files().fileNew();
          }},
         {"save team file as", true,
@@ -285,7 +305,8 @@ const std::vector<Path> &paths()
              TeamFile file(error, buffer);
              file.setName(r.file);
              if (!file.buildKeys())
-                 r.f->ui.messages.push_back({QStringLiteral("rebuild failed"), QString(), SystemUi::Icon::Exclamation, 0, 0, 0});
+                 r.f->ui.messages.push_back(
+                     {QStringLiteral("rebuild failed"), QString(), SystemUi::Icon::Exclamation, 0, 0, 0});
          }},
     };
     return all;
@@ -301,7 +322,11 @@ void prepare(Run &run, const Path &path)
     run.other = run.dir.filePath(QStringLiteral("other.tvm"));
     run.target = run.dir.filePath(QStringLiteral("copy.tvm"));
     QVERIFY(writeTeamFile(run.file, template8()));
-    QVERIFY(writeTeamFile(run.other, {{QStringLiteral("Other"), QStringLiteral("X"), QStringLiteral("80009"), QStringLiteral("1-0"), {}}}));
+    QVERIFY(writeTeamFile(run.other, {{QStringLiteral("Other"),
+                                       QStringLiteral("X"),
+                                       QStringLiteral("80009"),
+                                       QStringLiteral("1-0"),
+                                       {}}}));
     if (isKeyRebuild(path))
         QVERIFY(execSql(run.file, "DROP INDEX \"DATEKEYKEY\""));
     run.f = std::make_unique<Fixture>();
@@ -348,8 +373,10 @@ QString judge(Run &run, const Path &path, const Clean &clean)
         // A daily copy that could not be made is told of, and the write goes ahead all the same.
         reported = reported
                    || (f.ui.messages[i].icon == SystemUi::Icon::Exclamation
-                       && caption != QLatin1String("Can't Select Match") && caption != QLatin1String("Damaged Team File")
-                       && caption != QLatin1String("Backup Not Made") && caption != QLatin1String("Team File Not Opened"));
+                       && caption != QLatin1String("Can't Select Match")
+                       && caption != QLatin1String("Damaged Team File")
+                       && caption != QLatin1String("Backup Not Made")
+                       && caption != QLatin1String("Team File Not Opened"));
     }
     const Rows now = readRows(run.file);
     if (!now.readable || now.integrity != QLatin1String("ok"))
@@ -367,7 +394,7 @@ QString judge(Run &run, const Path &path, const Clean &clean)
                 .arg(run.before.rows.size())
                 .arg(clean.after.rows.size());
         if (f.view.postedNewTeamFiles > 0)
-            return {};                       // the open failed: nothing was read or written
+            return {};  // the open failed: nothing was read or written
         bool told = false;
         for (std::size_t i = static_cast<std::size_t>(run.messagesBefore); i < f.ui.messages.size(); ++i)
             told = told || f.ui.messages[i].caption == QLatin1String("Damaged Team File");
@@ -377,7 +404,7 @@ QString judge(Run &run, const Path &path, const Clean &clean)
     }
     // An open that fails after the command's own work is told of by the load (it offers
     // to create a file); the file and what was written are checked all the same.
-    const bool openFailed = f.view.postedNewTeamFiles > 0 || toldDamaged;   // the load after a file command
+    const bool openFailed = f.view.postedNewTeamFiles > 0 || toldDamaged;  // the load after a file command
     if (!reported) {
         if (name == QLatin1String("new team file over another")) {
             const Rows o = readRows(run.other);
@@ -394,16 +421,20 @@ QString judge(Run &run, const Path &path, const Clean &clean)
             return QStringLiteral("not reported, yet the lists are not as a clean run leaves them");
         if (!isKeyRebuild(path) && f.g.RSKFILE != clean.rskfile)
             return QStringLiteral("not reported, yet another team file is in use");
-        return isKeyRebuild(path) || openFailed ? QString() : listsMatchFile(f, f.g.RSKFILE == run.file ? now : readRows(f.g.RSKFILE));
+        return isKeyRebuild(path) || openFailed
+                   ? QString()
+                   : listsMatchFile(f, f.g.RSKFILE == run.file ? now : readRows(f.g.RSKFILE));
     }
     // Reported: the team file's records byte for byte as before, so are the lists.
     if (!(now == run.before)) {
         // A placeholder the file kept is a deleted record: it changes no roster and goes
         // at the next purge.
-        const bool placeholderKept = live(now) == live(run.before) && now.rows.size() == run.before.rows.size() + 1
+        const bool placeholderKept = live(now) == live(run.before)
+                                     && now.rows.size() == run.before.rows.size() + 1
                                      && now.rows.back().second.at(0) == 1;
         if (!placeholderKept)
-            return QStringLiteral("reported (%1), yet the team file changed: %2 records, %3 live, before %4 and %5")
+            return QStringLiteral(
+                       "reported (%1), yet the team file changed: %2 records, %3 live, before %4 and %5")
                 .arg(f.ui.messages.back().caption)
                 .arg(now.rows.size())
                 .arg(live(now).size())
@@ -481,7 +512,7 @@ Clean TestFaultInjection::cleanRun(FaultVfs &vfs, const Path &path)
     c.after = readRows(run.file);
     c.otherAfter = readRows(run.other);
     c.listsAfter = lists(*run.f, false);
-    c.rskfile = run.f->g.RSKFILE == run.file ? QStringLiteral("file")
+    c.rskfile = run.f->g.RSKFILE == run.file    ? QStringLiteral("file")
                 : run.f->g.RSKFILE == run.other ? QStringLiteral("other")
                                                 : QStringLiteral("target");
     for (std::size_t i = static_cast<std::size_t>(run.messagesBefore); i < run.f->ui.messages.size(); ++i)
@@ -500,7 +531,8 @@ void TestFaultInjection::faults()
     QVERIFY(clean.calls > 0);
     int runs = 0;
     for (int n = 1; n <= clean.calls; ++n) {
-        for (FaultVfs::Fault fault : {FaultVfs::Fault::IoError, FaultVfs::Fault::DiskFull, FaultVfs::Fault::Busy}) {
+        for (FaultVfs::Fault fault :
+             {FaultVfs::Fault::IoError, FaultVfs::Fault::DiskFull, FaultVfs::Fault::Busy}) {
             for (bool persistent : {false, true}) {
                 // A lock held for good is another program's: its lock waits are a second
                 // each, and the busy-reader tests cover it.
@@ -527,15 +559,19 @@ void TestFaultInjection::faults()
                                : clean.rskfile == QLatin1String("other") ? run.other
                                                                          : run.target;
                 const QString verdict = judge(run, path, here);
-                QVERIFY2(verdict.isEmpty(), qPrintable(QStringLiteral("%1, call %2 (%3) failing with %4%5: %6")
-                                                            .arg(QString::fromLatin1(path.name))
-                                                            .arg(n)
-                                                            .arg(static_cast<int>(call))
-                                                            .arg(static_cast<int>(fault))
-                                                            .arg(persistent ? QStringLiteral(" for good") : QString())
-                                                            .arg(verdict)));
+                QVERIFY2(verdict.isEmpty(),
+                         qPrintable(QStringLiteral("%1, call %2 (%3) failing with %4%5: %6")
+                                        .arg(QString::fromLatin1(path.name))
+                                        .arg(n)
+                                        .arg(static_cast<int>(call))
+                                        .arg(static_cast<int>(fault))
+                                        .arg(persistent ? QStringLiteral(" for good") : QString())
+                                        .arg(verdict)));
                 const QString next = nextCommandWorks(run, path);
-                QVERIFY2(next.isEmpty(), qPrintable(QStringLiteral("%1, call %2: %3").arg(QString::fromLatin1(path.name)).arg(n).arg(next)));
+                QVERIFY2(next.isEmpty(), qPrintable(QStringLiteral("%1, call %2: %3")
+                                                        .arg(QString::fromLatin1(path.name))
+                                                        .arg(n)
+                                                        .arg(next)));
             }
         }
     }
@@ -563,15 +599,22 @@ void TestFaultInjection::crashes()
         vfs.reset();
         const Rows now = readRows(run.file);
         QVERIFY2(now.readable && now.integrity == QLatin1String("ok"),
-                 qPrintable(QStringLiteral("%1, crash at sync %2: %3").arg(QString::fromLatin1(path.name)).arg(k).arg(now.integrity)));
+                 qPrintable(QStringLiteral("%1, crash at sync %2: %3")
+                                .arg(QString::fromLatin1(path.name))
+                                .arg(k)
+                                .arg(now.integrity)));
         // No commit of the path was told done before the crash took it, so every roster
         // is there as it was: the live ones, and nothing else changed either (a placeholder
         // written before the crash is a deleted record and changes no roster).
         QVERIFY2(live(now) == live(run.before),
-                 qPrintable(QStringLiteral("%1, crash at sync %2: rosters changed").arg(QString::fromLatin1(path.name)).arg(k)));
+                 qPrintable(QStringLiteral("%1, crash at sync %2: rosters changed")
+                                .arg(QString::fromLatin1(path.name))
+                                .arg(k)));
         if (!(now == run.before)) {
             QVERIFY2(now.rows.size() == run.before.rows.size() + 1 && now.rows.back().second.at(0) == 1,
-                     qPrintable(QStringLiteral("%1, crash at sync %2: records changed").arg(QString::fromLatin1(path.name)).arg(k)));
+                     qPrintable(QStringLiteral("%1, crash at sync %2: records changed")
+                                    .arg(QString::fromLatin1(path.name))
+                                    .arg(k)));
         }
         const Rows other = readRows(run.other);
         QVERIFY(other.integrity == QLatin1String("ok"));
@@ -638,7 +681,7 @@ void TestFaultInjection::rolledBackBySqliteRefusesWrites()
         if (after.ok())
             QVERIFY(file.inTransaction());
     }
-    QCOMPARE(run.f->g.error.code == Error::None, false);   // the guard kept the failure
+    QCOMPARE(run.f->g.error.code == Error::None, false);  // the guard kept the failure
     QVERIFY(!file.inTransaction());
     QVERIFY(readRows(run.file) == before);
 }

@@ -46,9 +46,17 @@ std::vector<std::int64_t> pointers(const std::vector<ListEntry> &table)
 std::vector<RosterContents> orderRosters()
 {
     return {
-        {QStringLiteral("Team"), QStringLiteral("Zeta"), QStringLiteral("80000"), QStringLiteral("first"), {}},
+        {QStringLiteral("Team"),
+         QStringLiteral("Zeta"),
+         QStringLiteral("80000"),
+         QStringLiteral("first"),
+         {}},
         {QStringLiteral("alpha"), QStringLiteral("Acme"), QStringLiteral("79999"), QStringLiteral("c"), {}},
-        {QStringLiteral("Team"), QStringLiteral("Zeta"), QStringLiteral("80000"), QStringLiteral("second"), {}},
+        {QStringLiteral("Team"),
+         QStringLiteral("Zeta"),
+         QStringLiteral("80000"),
+         QStringLiteral("second"),
+         {}},
         {QStringLiteral("Beta"), QStringLiteral("acme"), QString(), QStringLiteral("d"), {}},
         {QStringLiteral("Team"), QStringLiteral("Able"), QStringLiteral("100000"), QStringLiteral("e"), {}},
     };
@@ -92,12 +100,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("order");
         QTest::addColumn<QStringList>("expected");
         // Blank date first, then digit strings: "100000" sorts before "79999".
-        QTest::newRow("by roster name") << 1
-            << strs({"d", "e", "first", "second", "c"});
-        QTest::newRow("by opponent") << 2
-            << strs({"e", "c", "first", "second", "d"});
-        QTest::newRow("by date") << 3
-            << strs({"d", "e", "c", "first", "second"});
+        QTest::newRow("by roster name") << 1 << strs({"d", "e", "first", "second", "c"});
+        QTest::newRow("by opponent") << 2 << strs({"e", "c", "first", "second", "d"});
+        QTest::newRow("by date") << 3 << strs({"d", "e", "c", "first", "second"});
     }
     void orders()
     {
@@ -165,9 +170,12 @@ private Q_SLOTS:
             auto fields = [&](int i) {
                 const RosterContents &r = rosters[static_cast<std::size_t>(i)];
                 const QByteArray n = trimmed(r.name), o = trimmed(r.opponent), d = trimmed(r.date);
-                return order == 1 ? std::tuple(n, o, d) : order == 2 ? std::tuple(o, n, d) : std::tuple(d, n, o);
+                return order == 1   ? std::tuple(n, o, d)
+                       : order == 2 ? std::tuple(o, n, d)
+                                    : std::tuple(d, n, o);
             };
-            std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) { return fields(a) < fields(b); });
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](int a, int b) { return fields(a) < fields(b); });
             QStringList expectedScores;
             for (int i : expected)
                 expectedScores.append(rosters[static_cast<std::size_t>(i)].score);
@@ -192,12 +200,48 @@ private Q_SLOTS:
     {
         const QString file = path(QStringLiteral("load.tvm"));
         std::vector<RosterContents> rosters{
-            {QStringLiteral("Varsity"), QStringLiteral("Eagles"), QStringLiteral("80100"), QStringLiteral("3-1"), QStringLiteral("Win"), 0, {QStringLiteral("Ann")}},
-            {QStringLiteral("Gone"), QStringLiteral("Owls"), QStringLiteral("80101"), QStringLiteral("0-3"), {}, 1, {QStringLiteral("Ghost")}},
-            {QStringLiteral("Undated"), QStringLiteral("Hawks"), QString(), QStringLiteral("2-3"), {}, 0, {QStringLiteral("Bea")}},
-            {QStringLiteral("Gone"), QStringLiteral("Owls"), QStringLiteral("80102"), QStringLiteral("1-3"), {}, 1, {}},
-            {QStringLiteral("JV"), QStringLiteral("Bears"), QStringLiteral("80103"), QStringLiteral("3-0"), {}, 0, {QStringLiteral("Cy")}},
-            {QStringLiteral("Gone"), QStringLiteral("Owls"), QStringLiteral("80104"), QStringLiteral("2-3"), {}, 1, {}},
+            {QStringLiteral("Varsity"),
+             QStringLiteral("Eagles"),
+             QStringLiteral("80100"),
+             QStringLiteral("3-1"),
+             QStringLiteral("Win"),
+             0,
+             {QStringLiteral("Ann")}},
+            {QStringLiteral("Gone"),
+             QStringLiteral("Owls"),
+             QStringLiteral("80101"),
+             QStringLiteral("0-3"),
+             {},
+             1,
+             {QStringLiteral("Ghost")}},
+            {QStringLiteral("Undated"),
+             QStringLiteral("Hawks"),
+             QString(),
+             QStringLiteral("2-3"),
+             {},
+             0,
+             {QStringLiteral("Bea")}},
+            {QStringLiteral("Gone"),
+             QStringLiteral("Owls"),
+             QStringLiteral("80102"),
+             QStringLiteral("1-3"),
+             {},
+             1,
+             {}},
+            {QStringLiteral("JV"),
+             QStringLiteral("Bears"),
+             QStringLiteral("80103"),
+             QStringLiteral("3-0"),
+             {},
+             0,
+             {QStringLiteral("Cy")}},
+            {QStringLiteral("Gone"),
+             QStringLiteral("Owls"),
+             QStringLiteral("80104"),
+             QStringLiteral("2-3"),
+             {},
+             1,
+             {}},
         };
         QVERIFY(writeTeamFile(file, rosters));
         const auto before = readTeamFile(file);
@@ -243,8 +287,18 @@ private Q_SLOTS:
         const QString file = path(QStringLiteral("noheader.tvm"));
         QVERIFY(TeamFileBuilder(file)
                     .withoutHeader()
-                    .add({{QStringLiteral("First"), QStringLiteral("A"), QStringLiteral("80000"), QStringLiteral("1"), {}, 1, {}},
-                          {QStringLiteral("Second"), QStringLiteral("B"), QStringLiteral("80001"), QStringLiteral("2"), {}}})
+                    .add({{QStringLiteral("First"),
+                           QStringLiteral("A"),
+                           QStringLiteral("80000"),
+                           QStringLiteral("1"),
+                           {},
+                           1,
+                           {}},
+                          {QStringLiteral("Second"),
+                           QStringLiteral("B"),
+                           QStringLiteral("80001"),
+                           QStringLiteral("2"),
+                           {}}})
                     .write());
         Fixture f;
         f.load(file);
@@ -271,7 +325,9 @@ private Q_SLOTS:
     {
         const QString missing = path(QStringLiteral("missing.tvm"));
         const QString file = path(QStringLiteral("one.tvm"));
-        QVERIFY(writeTeamFile(file, {{QStringLiteral("Varsity"), {}, QStringLiteral("80000"), {}, {}, 0, {QStringLiteral("Ann")}}}));
+        QVERIFY(writeTeamFile(
+            file,
+            {{QStringLiteral("Varsity"), {}, QStringLiteral("80000"), {}, {}, 0, {QStringLiteral("Ann")}}}));
         Fixture f;
         f.load(file);
         f.load(missing);
@@ -279,7 +335,7 @@ private Q_SLOTS:
         QVERIFY(f.view.title.endsWith(QStringLiteral("(") + missing + QStringLiteral(")")));
         QCOMPARE(f.view.tabs, strs({"ALL"}));
         QCOMPARE(f.g.PLAYERQUEUE.size(), 0);
-        QCOMPARE(settings::readCurrentFile(), file);   // only a successful load is remembered
+        QCOMPARE(settings::readCurrentFile(), file);  // only a successful load is remembered
         // The coach is told why, and nothing of the other file stays on show.
         QCOMPARE(f.captions(), strs({"Team File Not Opened"}));
         QVERIFY(f.list.allEntries().empty());
@@ -290,9 +346,11 @@ private Q_SLOTS:
     void addCancelAndSaveOnNameTab()
     {
         const QString file = path(QStringLiteral("add.tvm"));
-        QVERIFY(writeTeamFile(file, {{QStringLiteral("M"), QStringLiteral("x"), QStringLiteral("80000"), QStringLiteral("1"), {}},
-                             {QStringLiteral("C"), QStringLiteral("y"), QStringLiteral("80001"), QStringLiteral("2"), {}},
-                             {QStringLiteral("M"), QStringLiteral("z"), QStringLiteral("80002"), QStringLiteral("3"), {}}}));
+        QVERIFY(writeTeamFile(
+            file,
+            {{QStringLiteral("M"), QStringLiteral("x"), QStringLiteral("80000"), QStringLiteral("1"), {}},
+             {QStringLiteral("C"), QStringLiteral("y"), QStringLiteral("80001"), QStringLiteral("2"), {}},
+             {QStringLiteral("M"), QStringLiteral("z"), QStringLiteral("80002"), QStringLiteral("3"), {}}}));
         Fixture f;
         f.load(file);
         QCOMPARE(f.view.tabs, (strs({"ALL", "C", "M"})));
@@ -380,11 +438,19 @@ private Q_SLOTS:
     void twoSavesLeaveTwoSupersededVersions()
     {
         const QString file = path(QStringLiteral("edit.tvm"));
-        QVERIFY(writeTeamFile(file, {{QStringLiteral("Varsity"), QStringLiteral("Eagles"), QStringLiteral("80000"), QStringLiteral("3-1"), {}},
-                             {QStringLiteral("JV"), QStringLiteral("Bears"), QStringLiteral("80001"), QStringLiteral("0-3"), {}}}));
+        QVERIFY(writeTeamFile(file, {{QStringLiteral("Varsity"),
+                                      QStringLiteral("Eagles"),
+                                      QStringLiteral("80000"),
+                                      QStringLiteral("3-1"),
+                                      {}},
+                                     {QStringLiteral("JV"),
+                                      QStringLiteral("Bears"),
+                                      QStringLiteral("80001"),
+                                      QStringLiteral("0-3"),
+                                      {}}}));
         Fixture f;
         f.load(file);
-        f.view.row = 2;                       // Varsity
+        f.view.row = 2;  // Varsity
         f.list.DISPLAYSELECTION();
         QCOMPARE(f.g.GLF.COURSE.get(), QStringLiteral("Varsity"));
         const std::int32_t created = f.g.GLF.CREATEDTIME.get();
@@ -422,11 +488,19 @@ private Q_SLOTS:
     void saveFailureLeavesEverythingAsItWas()
     {
         const QString file = path(QStringLiteral("fault.tvm"));
-        QVERIFY(writeTeamFile(file, {{QStringLiteral("Varsity"), QStringLiteral("Eagles"), QStringLiteral("80000"), QStringLiteral("3-1"), {}},
-                             {QStringLiteral("JV"), QStringLiteral("Bears"), QStringLiteral("80001"), QStringLiteral("0-3"), {}}}));
+        QVERIFY(writeTeamFile(file, {{QStringLiteral("Varsity"),
+                                      QStringLiteral("Eagles"),
+                                      QStringLiteral("80000"),
+                                      QStringLiteral("3-1"),
+                                      {}},
+                                     {QStringLiteral("JV"),
+                                      QStringLiteral("Bears"),
+                                      QStringLiteral("80001"),
+                                      QStringLiteral("0-3"),
+                                      {}}}));
         Fixture f;
         f.load(file);
-        f.view.row = 1;                       // JV
+        f.view.row = 1;  // JV
         f.list.DISPLAYSELECTION();
         const std::int64_t jv = f.list.currentPointer();
         f.g.GLF.SCORE.set(QStringLiteral("1-3"));
@@ -448,7 +522,7 @@ private Q_SLOTS:
 
         // A write lock held elsewhere: the save is refused, and goes through once it is freed.
         f.ui.messages.clear();
-        f.view.row = 2;                       // Varsity
+        f.view.row = 2;  // Varsity
         f.list.DISPLAYSELECTION();
         f.g.GLF.SCORE.set(QStringLiteral("3-2"));
         const TeamRecord varsity = f.g.GLF;
@@ -475,9 +549,11 @@ private Q_SLOTS:
     void tabWithoutRostersGoesWhenSelected()
     {
         const QString file = path(QStringLiteral("tabs.tvm"));
-        QVERIFY(writeTeamFile(file, {{QStringLiteral("X"), QStringLiteral("a"), QStringLiteral("80000"), QStringLiteral("1"), {}},
-                             {QStringLiteral("Y"), QStringLiteral("b"), QStringLiteral("80001"), QStringLiteral("2"), {}},
-                             {QStringLiteral("Z"), QStringLiteral("c"), QStringLiteral("80002"), QStringLiteral("3"), {}}}));
+        QVERIFY(writeTeamFile(
+            file,
+            {{QStringLiteral("X"), QStringLiteral("a"), QStringLiteral("80000"), QStringLiteral("1"), {}},
+             {QStringLiteral("Y"), QStringLiteral("b"), QStringLiteral("80001"), QStringLiteral("2"), {}},
+             {QStringLiteral("Z"), QStringLiteral("c"), QStringLiteral("80002"), QStringLiteral("3"), {}}}));
         Fixture f;
         f.load(file);
         // The only X roster is renamed to Y under "ALL": the X tab stays for now.
@@ -499,7 +575,7 @@ private Q_SLOTS:
         QVERIFY(f.ui.messages.empty());
 
         // Deleting the only roster of the selected tab: the tab goes and "ALL" comes back.
-        f.view.tab = 3;                       // Z
+        f.view.tab = 3;  // Z
         f.list.tabChange();
         QCOMPARE(f.list.currentText(), QStringLiteral("Z"));
         QCOMPARE(f.list.tabEntries().size(), std::size_t(1));
@@ -515,7 +591,7 @@ private Q_SLOTS:
 
     void orderChangePurge_data()
     {
-        QTest::addColumn<int>("field");     // what the otherwise blank roster holds
+        QTest::addColumn<int>("field");  // what the otherwise blank roster holds
         QTest::addColumn<bool>("purged");
         QTest::newRow("nothing typed") << 0 << true;
         QTest::newRow("opponent") << 1 << false;
@@ -530,21 +606,42 @@ private Q_SLOTS:
         QFETCH(int, field);
         QFETCH(bool, purged);
         const QString file = path(QStringLiteral("purge.tvm"));
-        QVERIFY(writeTeamFile(file, {{QStringLiteral("Varsity"), QStringLiteral("a"), QStringLiteral("80000"), QStringLiteral("1"), {}},
-                             {QStringLiteral("Old"), QStringLiteral("b"), QStringLiteral("80001"), QStringLiteral("2"), {}}}));
+        QVERIFY(writeTeamFile(file, {{QStringLiteral("Varsity"),
+                                      QStringLiteral("a"),
+                                      QStringLiteral("80000"),
+                                      QStringLiteral("1"),
+                                      {}},
+                                     {QStringLiteral("Old"),
+                                      QStringLiteral("b"),
+                                      QStringLiteral("80001"),
+                                      QStringLiteral("2"),
+                                      {}}}));
         Fixture f;
         f.load(file);
         // A roster saved with a blank name and score.
         f.g.GLF.clear();
         QVERIFY(f.list.ADDRECORD());
         switch (field) {
-        case 1: f.g.GLF.CUST1.set(QStringLiteral("Hawks")); break;
-        case 2: f.g.GLF.DATE.set(QStringLiteral("80010")); break;
-        case 3: f.g.GLF.TEES.set(QStringLiteral("Win")); break;
-        case 4: f.g.GLF.cell(14, 5).set(QStringLiteral("Cap")); break;
-        case 5: f.g.GLF.cell(1, 1).set(QStringLiteral("Lib")); break;
-        case 6: f.g.GLF.gameScore(3).set(QStringLiteral("25-20")); break;
-        default: break;
+        case 1:
+            f.g.GLF.CUST1.set(QStringLiteral("Hawks"));
+            break;
+        case 2:
+            f.g.GLF.DATE.set(QStringLiteral("80010"));
+            break;
+        case 3:
+            f.g.GLF.TEES.set(QStringLiteral("Win"));
+            break;
+        case 4:
+            f.g.GLF.cell(14, 5).set(QStringLiteral("Cap"));
+            break;
+        case 5:
+            f.g.GLF.cell(1, 1).set(QStringLiteral("Lib"));
+            break;
+        case 6:
+            f.g.GLF.gameScore(3).set(QStringLiteral("25-20"));
+            break;
+        default:
+            break;
         }
         f.g.PENDINGADD = 0;
         QVERIFY(f.list.SAVERECORD());
@@ -576,7 +673,7 @@ private Q_SLOTS:
         Fixture f;
         f.load(file);
         // "first" saved again moves behind its twin "second" in physical order.
-        f.view.row = 2;                       // by roster name: Beta, Team/Able, Team/Zeta first, ...
+        f.view.row = 2;  // by roster name: Beta, Team/Able, Team/Zeta first, ...
         f.list.selectionChanged();
         QCOMPARE(f.g.GLF.SCORE.get(), QStringLiteral("e"));
         f.view.row = 3;
@@ -604,7 +701,7 @@ private Q_SLOTS:
             QCOMPARE(countDeleted(records, true), 0);
             QVERIFY(findRecord(records, blank) == nullptr);
             QVERIFY(findRecord(records, placeholder) == nullptr);
-            f.g.ORVANDE.close();              // the file is held by one list at a time
+            f.g.ORVANDE.close();  // the file is held by one list at a time
             {
                 Fixture fresh;
                 fresh.list.setOrder(static_cast<ListOrder>(order));
@@ -623,9 +720,11 @@ private Q_SLOTS:
     void orderChangeOnNameTab()
     {
         const QString file = path(QStringLiteral("ordertab.tvm"));
-        QVERIFY(writeTeamFile(file, {{QStringLiteral("M"), QStringLiteral("b"), QStringLiteral("80002"), QStringLiteral("1"), {}},
-                             {QStringLiteral("C"), QStringLiteral("z"), QStringLiteral("80001"), QStringLiteral("2"), {}},
-                             {QStringLiteral("M"), QStringLiteral("a"), QStringLiteral("80003"), QStringLiteral("3"), {}}}));
+        QVERIFY(writeTeamFile(
+            file,
+            {{QStringLiteral("M"), QStringLiteral("b"), QStringLiteral("80002"), QStringLiteral("1"), {}},
+             {QStringLiteral("C"), QStringLiteral("z"), QStringLiteral("80001"), QStringLiteral("2"), {}},
+             {QStringLiteral("M"), QStringLiteral("a"), QStringLiteral("80003"), QStringLiteral("3"), {}}}));
         Fixture f;
         f.load(file);
         f.view.tab = 3;
@@ -670,7 +769,7 @@ private Q_SLOTS:
         QCOMPARE(model.data(model.index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("Beta"));
         QCOMPARE(model.data(model.index(0, 2), Qt::DisplayRole).toString(), QString());
         QCOMPARE(f.view.tabs, (strs({"ALL", "Team", "alpha"})));
-        f.view.tab = 2;                       // Team
+        f.view.tab = 2;  // Team
         f.list.tabChange();
         QCOMPARE(model.rowCount(), 3);
         f.g.GLF.clear();
@@ -680,7 +779,8 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), 3);
         f.list.orderChange(ListOrder::Date);
         QCOMPARE(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Date"));
-        QCOMPARE(model.data(model.index(0, 0), Qt::DisplayRole).toString(), formatStoredDateD01(QStringLiteral("100000")));
+        QCOMPARE(model.data(model.index(0, 0), Qt::DisplayRole).toString(),
+                 formatStoredDateD01(QStringLiteral("100000")));
         QCOMPARE(f.view.row, 1);
     }
 };

@@ -38,15 +38,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("order");
         QTest::addColumn<std::vector<ListColumn>>("expected");
-        QTest::newRow("by roster name") << 1 << std::vector<ListColumn>{
-            col(85, 1, "Roster", "@s35", 1), col(50, 0, "Score", "@s20", 2), col(50, 0, "Date", "@d01", 3),
-            col(90, 0, "Opponent", "@s20", 5), col(45, 0, "Win/Loss", "@s20", 4)};
-        QTest::newRow("by opponent") << 2 << std::vector<ListColumn>{
-            col(90, 1, "Opponent", "@s20", 5), col(45, 0, "Win/Loss", "@s20", 4), col(50, 1, "Score", "@s20", 2),
-            col(85, 0, "Roster", "@s35", 1), col(50, 0, "Date", "@d01", 3)};
-        QTest::newRow("by date") << 3 << std::vector<ListColumn>{
-            col(50, 1, "Date", "@d01", 3), col(50, 0, "Score", "@s20", 2), col(85, 0, "Roster", "@s35", 1),
-            col(90, 0, "Opponent", "@s20", 5), col(45, 0, "Win/Loss", "@s20", 4)};
+        QTest::newRow("by roster name")
+            << 1
+            << std::vector<ListColumn>{col(85, 1, "Roster", "@s35", 1), col(50, 0, "Score", "@s20", 2),
+                                       col(50, 0, "Date", "@d01", 3), col(90, 0, "Opponent", "@s20", 5),
+                                       col(45, 0, "Win/Loss", "@s20", 4)};
+        QTest::newRow("by opponent") << 2
+                                     << std::vector<ListColumn>{
+                                            col(90, 1, "Opponent", "@s20", 5),
+                                            col(45, 0, "Win/Loss", "@s20", 4), col(50, 1, "Score", "@s20", 2),
+                                            col(85, 0, "Roster", "@s35", 1), col(50, 0, "Date", "@d01", 3)};
+        QTest::newRow("by date") << 3
+                                 << std::vector<ListColumn>{
+                                        col(50, 1, "Date", "@d01", 3), col(50, 0, "Score", "@s20", 2),
+                                        col(85, 0, "Roster", "@s35", 1), col(90, 0, "Opponent", "@s20", 5),
+                                        col(45, 0, "Win/Loss", "@s20", 4)};
     }
     void formats()
     {
@@ -74,9 +80,9 @@ private Q_SLOTS:
     {
         TeamRecord r;
         r.clear();
-        r.COURSE.set(QStringLiteral("Varsity Girls Fall Season 2024"));          // 30 characters
-        r.CUST1.set(QStringLiteral("Riverside Central Eagles A"));               // 26
-        r.TEES.set(QStringLiteral("Win after a long fifth game"));               // 27
+        r.COURSE.set(QStringLiteral("Varsity Girls Fall Season 2024"));  // 30 characters
+        r.CUST1.set(QStringLiteral("Riverside Central Eagles A"));       // 26
+        r.TEES.set(QStringLiteral("Win after a long fifth game"));       // 27
         r.SCORE.set(QStringLiteral("3-2"));
         r.DATE.set(QString::number(dayNumber(QDate(2011, 3, 5))));
         ListEntry e;
@@ -95,8 +101,10 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("m.tvm"));
-        QVERIFY(writeTeamFile(file, {{QStringLiteral("Varsity"), QStringLiteral("Eagles"), QStringLiteral("80000"), QStringLiteral("3-1"), QStringLiteral("Win")},
-                             {QStringLiteral("JV"), QStringLiteral("Bears"), QString(), QStringLiteral("0-3"), QStringLiteral("Loss")}}));
+        QVERIFY(writeTeamFile(file, {{QStringLiteral("Varsity"), QStringLiteral("Eagles"),
+                                      QStringLiteral("80000"), QStringLiteral("3-1"), QStringLiteral("Win")},
+                                     {QStringLiteral("JV"), QStringLiteral("Bears"), QString(),
+                                      QStringLiteral("0-3"), QStringLiteral("Loss")}}));
         Fixture f;
         MatchTableModel model(f.list);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -108,7 +116,8 @@ private Q_SLOTS:
         QCOMPARE(model.headerData(0, Qt::Horizontal, MatchTableModel::IndentRole).toInt(), 1);
         QCOMPARE(model.data(model.index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("JV"));
         QCOMPARE(model.data(model.index(0, 2), Qt::DisplayRole).toString(), QString());
-        QCOMPARE(model.data(model.index(1, 2), Qt::DisplayRole).toString(), formatStoredDateD01(QStringLiteral("80000")));
+        QCOMPARE(model.data(model.index(1, 2), Qt::DisplayRole).toString(),
+                 formatStoredDateD01(QStringLiteral("80000")));
         QCOMPARE(model.data(model.index(1, 4), Qt::DisplayRole).toString(), QStringLiteral("Win"));
 
         f.list.orderChange(ListOrder::Opponent);

@@ -8,13 +8,13 @@
 #include "teamdata/Globals.h"
 
 #include <QAbstractItemModelTester>
-#include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tvm;
-using tvm_test::RosterContents;
 using tvm_test::listed;
+using tvm_test::RosterContents;
 using tvm_test::strs;
 
 class TestPlayerList : public QObject
@@ -28,13 +28,13 @@ private Q_SLOTS:
         Globals g(ui);
         g.GLF.clear();
         g.GLF.cell(1, 1).set(QStringLiteral("Mia"));
-        g.GLF.cell(2, 3).set(QStringLiteral("Mia"));       // the same player in another game
-        g.GLF.cell(13, 2).set(QStringLiteral("Row13"));    // rows and columns the form does not show
+        g.GLF.cell(2, 3).set(QStringLiteral("Mia"));     // the same player in another game
+        g.GLF.cell(13, 2).set(QStringLiteral("Row13"));  // rows and columns the form does not show
         g.GLF.cell(15, 9).set(QStringLiteral("Corner"));
         g.GLF.cell(4, 6).set(QStringLiteral("Col6"));
-        g.GLF.cell(5, 1).set(QStringLiteral("mia"));       // small letter: another name
+        g.GLF.cell(5, 1).set(QStringLiteral("mia"));  // small letter: another name
         g.GLF.cell(6, 1).set(QStringLiteral("Zoe"));
-        g.GLF.cell(7, 1).set(QStringLiteral("   "));       // blanks only: nothing
+        g.GLF.cell(7, 1).set(QStringLiteral("   "));  // blanks only: nothing
         BUILDPLAYERQUEUE(g);
         QCOMPARE(listed(g.PLAYERQUEUE), (strs({"Col6", "Corner", "Mia", "Row13", "Zoe", "mia"})));
         QVERIFY(ui.messages.empty());
@@ -91,11 +91,11 @@ private Q_SLOTS:
         const QString file = dir.filePath(QStringLiteral("team1.tvm"));
         std::vector<RosterContents> rosters = {
             {QStringLiteral("Varsity"), QStringLiteral("Owls")},
-            {QStringLiteral("Varsity"), QStringLiteral("owls")},       // small letter: another opponent
-            {QStringLiteral("JV"), QStringLiteral("Owls   ")},         // trailing blanks: the same
-            {QStringLiteral("JV"), QStringLiteral("  Hawks")},         // leading blanks are kept
-            {QStringLiteral("JV"), QString()},                         // no opponent: nothing
-            {QStringLiteral("Old"), QStringLiteral("Gone"), {}, {}, {}, 1},   // deleted: not offered
+            {QStringLiteral("Varsity"), QStringLiteral("owls")},             // small letter: another opponent
+            {QStringLiteral("JV"), QStringLiteral("Owls   ")},               // trailing blanks: the same
+            {QStringLiteral("JV"), QStringLiteral("  Hawks")},               // leading blanks are kept
+            {QStringLiteral("JV"), QString()},                               // no opponent: nothing
+            {QStringLiteral("Old"), QStringLiteral("Gone"), {}, {}, {}, 1},  // deleted: not offered
             {QStringLiteral("Beach"), QStringLiteral("José Núñez FC")},
         };
         QVERIFY(tvm_test::writeTeamFile(file, rosters));

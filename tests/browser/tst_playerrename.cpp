@@ -45,15 +45,33 @@ struct RenameFixture
     RenameFixture()
     {
         const QString slip = QStringLiteral("Emma Smtih");
-        QStringList first = withCell({slip, QStringLiteral("Ann")}, 14, 1, slip);   // Libero and captain
-        first = withCell(first, 3, 5, QStringLiteral("Emma Smtih   "));               // trailing blanks: the same name
-        QStringList second = withCell({QStringLiteral("Emma Smith")}, 13, 7, slip);   // a cell no form shows
-        second = withCell(second, 2, 2, QStringLiteral("emma smtih"));                // another name: case kept
+        QStringList first = withCell({slip, QStringLiteral("Ann")}, 14, 1, slip);  // Libero and captain
+        first = withCell(first, 3, 5, QStringLiteral("Emma Smtih   "));  // trailing blanks: the same name
+        QStringList second = withCell({QStringLiteral("Emma Smith")}, 13, 7, slip);  // a cell no form shows
+        second = withCell(second, 2, 2, QStringLiteral("emma smtih"));  // another name: case kept
         rosters = {
-            {QStringLiteral("Varsity"), QStringLiteral("Owls"), QStringLiteral("80001"), QStringLiteral("3-1"), {}, 0, first},
-            {QStringLiteral("JV"), QStringLiteral("Hawks"), QStringLiteral("80002"), QStringLiteral("1-3"), {}, 0, second},
+            {QStringLiteral("Varsity"),
+             QStringLiteral("Owls"),
+             QStringLiteral("80001"),
+             QStringLiteral("3-1"),
+             {},
+             0,
+             first},
+            {QStringLiteral("JV"),
+             QStringLiteral("Hawks"),
+             QStringLiteral("80002"),
+             QStringLiteral("1-3"),
+             {},
+             0,
+             second},
             {QStringLiteral("Old"), QStringLiteral("Gone"), QStringLiteral("80003"), {}, {}, 0, {slip}},
-            {QStringLiteral("Beach"), QStringLiteral("Sand"), QStringLiteral("80004"), {}, {}, 0, {QStringLiteral("Bo")}},
+            {QStringLiteral("Beach"),
+             QStringLiteral("Sand"),
+             QStringLiteral("80004"),
+             {},
+             {},
+             0,
+             {QStringLiteral("Bo")}},
         };
         f.g.backups = Backups(dir.filePath(QStringLiteral("backups")));
         if (!writeTeamFile(file, rosters))
@@ -109,7 +127,7 @@ void TestPlayerRename::renameAndMergeAcrossRosters()
     QVERIFY(f.ui.messages.empty());
 
     const std::vector<StoredRecord> after = t.stored();
-    QCOMPARE(after.size(), before.size());   // rewritten in place, nothing added
+    QCOMPARE(after.size(), before.size());  // rewritten in place, nothing added
     const QString merged = QStringLiteral("Emma Smith");
     QStringList first = withCell({merged, QStringLiteral("Ann")}, 14, 1, merged);
     first = withCell(first, 3, 5, merged);

@@ -52,9 +52,9 @@ private Q_SLOTS:
     // Every entry against the value the layout table lists for it.
     void table()
     {
-        const int expected[] = {496, 264, 4, 7, 646, 379, 139, 43, 13, 62, 345, 279, 370, 31, 271, 345,
-                                18, 358, 18, 358, 88, 359, 172, 359, 243, 359, 416, 38, 399, 77, 399, 131,
-                                399, 186, 399, 240, 527, 96, 77, 139, 539, 77};
+        const int expected[] = {496, 264, 4,   7,   646, 379, 139, 43,  13,  62,  345, 279, 370, 31,
+                                271, 345, 18,  358, 18,  358, 88,  359, 172, 359, 243, 359, 416, 38,
+                                399, 77,  399, 131, 399, 186, 399, 240, 527, 96,  77,  139, 539, 77};
         const auto &t = resolutionTable();
         QCOMPARE(t.size(), std::size(expected));
         for (std::size_t i = 0; i < t.size(); ++i)

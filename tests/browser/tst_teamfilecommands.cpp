@@ -21,8 +21,13 @@ namespace {
 
 std::vector<RosterContents> twoRosters()
 {
-    return {{QStringLiteral("Varsity"), QStringLiteral("Eagles"), QStringLiteral("80000"), QStringLiteral("3-1"), {}},
-            {QStringLiteral("JV"), QStringLiteral("Bears"), QStringLiteral("80001"), QStringLiteral("0-3"), {}}};
+    return {
+        {QStringLiteral("Varsity"),
+         QStringLiteral("Eagles"),
+         QStringLiteral("80000"),
+         QStringLiteral("3-1"),
+         {}},
+        {QStringLiteral("JV"), QStringLiteral("Bears"), QStringLiteral("80001"), QStringLiteral("0-3"), {}}};
 }
 
 QString titleFor(const QString &name)
@@ -56,7 +61,7 @@ private Q_SLOTS:
         QCOMPARE(f.g.NEWFILE, std::uint8_t(1));
         QCOMPARE(f.g.RSKFILE, QStringLiteral("team1.tvm"));
         QCOMPARE(f.view.title, titleFor(QStringLiteral("team1.tvm")));
-        QCOMPARE(settings::readCurrentFile(), path(QStringLiteral("team1.tvm")));   // by its absolute path
+        QCOMPARE(settings::readCurrentFile(), path(QStringLiteral("team1.tvm")));  // by its absolute path
         QVERIFY(f.g.ORVANDE.isOpen());
         QVERIFY(f.list.allEntries().empty());
         QCOMPARE(f.view.tabs, strs({"ALL"}));
@@ -137,7 +142,7 @@ private Q_SLOTS:
         f.list.startUp();
         QCOMPARE(f.view.tabs.size(), 3);
 
-        f.list.files().fileNew();                     // cancelled: nothing changes
+        f.list.files().fileNew();  // cancelled: nothing changes
         QCOMPARE(f.ui.fileDialogs.size(), std::size_t(1));
         QVERIFY(f.ui.fileDialogs[0].save);
         QCOMPARE(f.ui.fileDialogs[0].title, QStringLiteral("Create a New Tavimar File"));
@@ -165,7 +170,11 @@ private Q_SLOTS:
     {
         QVERIFY(writeTeamFile(path(QStringLiteral("team1.tvm")), twoRosters()));
         const QString other = path(QStringLiteral("other.tvm"));
-        QVERIFY(writeTeamFile(other, {{QStringLiteral("Club"), QStringLiteral("Owls"), QStringLiteral("80005"), QStringLiteral("2-0"), {}}}));
+        QVERIFY(writeTeamFile(other, {{QStringLiteral("Club"),
+                                       QStringLiteral("Owls"),
+                                       QStringLiteral("80005"),
+                                       QStringLiteral("2-0"),
+                                       {}}}));
         Fixture f;
         f.list.startUp();
         f.view.tab = 2;
@@ -185,7 +194,7 @@ private Q_SLOTS:
         QCOMPARE(f.view.tab, 1);
         QCOMPARE(settings::readCurrentFile(), other);
 
-        f.list.files().fileOpen();                    // cancelled
+        f.list.files().fileOpen();  // cancelled
         QCOMPARE(f.g.RSKFILE, other);
         QVERIFY(f.g.ORVANDE.isOpen());
     }
@@ -251,7 +260,11 @@ private Q_SLOTS:
         const QString file = path(QStringLiteral("team1.tvm"));
         QVERIFY(writeTeamFile(file, twoRosters()));
         const QString old = path(QStringLiteral("old.tvm"));
-        QVERIFY(writeTeamFile(old, {{QStringLiteral("Old"), QStringLiteral("x"), QStringLiteral("80000"), QStringLiteral("1"), {}}}));
+        QVERIFY(writeTeamFile(old, {{QStringLiteral("Old"),
+                                     QStringLiteral("x"),
+                                     QStringLiteral("80000"),
+                                     QStringLiteral("1"),
+                                     {}}}));
         const QString link = path(QStringLiteral("link.tvm"));
         QVERIFY(QFile::link(old, link));
         Fixture f;
@@ -265,7 +278,8 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(link).symLinkTarget(), old);
         QCOMPARE(names(f.list.allEntries()), (strs({"JV", "Varsity"})));
         QCOMPARE(readTeamFile(old).size(), std::size_t(3));
-        const QStringList moved = QDir(f.g.backups.folder()).entryList({QStringLiteral("old-*-replaced.tvm")});
+        const QStringList moved =
+            QDir(f.g.backups.folder()).entryList({QStringLiteral("old-*-replaced.tvm")});
         QCOMPARE(moved.size(), 1);
         QCOMPARE(readTeamFile(QDir(f.g.backups.folder()).filePath(moved.front())).size(), std::size_t(2));
 
@@ -295,10 +309,11 @@ private Q_SLOTS:
         f.list.files().fileSaveAs();
         // A folder is no team file to replace: refused before anything is copied.
         QCOMPARE(f.captions(), strs({"Save Tavimar File As ..."}));
-        QVERIFY(f.ui.messages.front().text.endsWith(QStringLiteral(" is not a Tavimar team file and is not replaced.")));
+        QVERIFY(f.ui.messages.front().text.endsWith(
+            QStringLiteral(" is not a Tavimar team file and is not replaced.")));
         QCOMPARE(f.g.RSKFILE, QStringLiteral("team1.tvm"));
         QCOMPARE(f.view.title, titleFor(QStringLiteral("team1.tvm")));
-        QCOMPARE(settings::readCurrentFile(), path(QStringLiteral("team1.tvm")));   // by its absolute path
+        QCOMPARE(settings::readCurrentFile(), path(QStringLiteral("team1.tvm")));  // by its absolute path
         QVERIFY(f.g.ORVANDE.isOpen());
         QCOMPARE(names(f.list.allEntries()), (strs({"JV", "Varsity"})));
         QVERIFY(QFileInfo(target).isDir());

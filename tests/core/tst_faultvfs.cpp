@@ -193,8 +193,8 @@ void TestFaultVfs::countsWatchedCallsReproducibly()
     const QList<Call> trace = m_vfs->trace();
     QCOMPARE(trace.size(), total);
     int sum = 0;
-    for (Call kind : {Call::Write, Call::Sync, Call::Truncate, Call::Read, Call::Lock, Call::CheckReservedLock,
-                      Call::Delete, Call::Access}) {
+    for (Call kind : {Call::Write, Call::Sync, Call::Truncate, Call::Read, Call::Lock,
+                      Call::CheckReservedLock, Call::Delete, Call::Access}) {
         QCOMPARE(m_vfs->count(kind), int(trace.count(kind)));
         sum += m_vfs->count(kind);
     }
@@ -272,7 +272,8 @@ void TestFaultVfs::everyCallSurvivesItsFaults()
     QVERIFY(!trace.isEmpty());
     for (int n = 1; n <= trace.size(); ++n) {
         for (Fault fault : FaultVfs::faultsFor(trace[n - 1])) {
-            const QString at = QStringLiteral("call %1 (kind %2), fault %3").arg(n).arg(int(trace[n - 1])).arg(int(fault));
+            const QString at =
+                QStringLiteral("call %1 (kind %2), fault %3").arg(n).arg(int(trace[n - 1])).arg(int(fault));
             const QString path = freshFile(QStringLiteral("f%1-%2.db").arg(n).arg(int(fault)));
             int rc = SQLITE_OK;
             {
@@ -380,10 +381,11 @@ void TestFaultVfs::crashLosesOnlyTheUnfinishedTransaction()
 
 void TestFaultVfs::crashAtAnySyncKeepsWholeTransactions()
 {
-    const char *const transaction1 = "BEGIN;"
-                                     " WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 200)"
-                                     " INSERT INTO t(s) SELECT 'one ' || i || ' ' || hex(zeroblob(40)) FROM k;"
-                                     " COMMIT";
+    const char *const transaction1 =
+        "BEGIN;"
+        " WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 200)"
+        " INSERT INTO t(s) SELECT 'one ' || i || ' ' || hex(zeroblob(40)) FROM k;"
+        " COMMIT";
     const char *const transaction2 = "BEGIN; UPDATE t SET s = 'two ' || s WHERE n % 3 = 0;"
                                      " DELETE FROM t WHERE n % 5 = 0; COMMIT";
 
@@ -421,7 +423,8 @@ void TestFaultVfs::crashAtAnySyncKeepsWholeTransactions()
         QVERIFY2(db.integrity() == QStringLiteral("ok"), qPrintable(at));
         const QString expected = n <= syncsFirst ? before : n <= syncsBoth ? afterFirst : afterSecond;
         const QString state = db.state();
-        QVERIFY2(state == expected, qPrintable(at + QStringLiteral(": ") + state + QStringLiteral(" != ") + expected));
+        QVERIFY2(state == expected,
+                 qPrintable(at + QStringLiteral(": ") + state + QStringLiteral(" != ") + expected));
     }
 }
 

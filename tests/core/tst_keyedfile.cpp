@@ -11,8 +11,8 @@
 #include <sqlite3.h>
 
 #include <array>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -41,10 +41,10 @@ FileLayout testLayout()
     l.recordSize = recordSize;
     l.applicationId = 0x54455354;
     l.userVersion = 1;
-    l.columns = {{"DELETED", Type::Integer}, {"NAME", Type::Text}, {"DATE", Type::Text}, {"NUM", Type::Integer}};
-    l.keys = {{"NAMEKEY", {"NAME"}, true},
-              {"DATEKEY", {"DATE"}, true},
-              {"NUMKEY", {"NUM", "DELETED"}, false}};
+    l.columns = {
+        {"DELETED", Type::Integer}, {"NAME", Type::Text}, {"DATE", Type::Text}, {"NUM", Type::Integer}};
+    l.keys = {
+        {"NAMEKEY", {"NAME"}, true}, {"DATEKEY", {"DATE"}, true}, {"NUMKEY", {"NUM", "DELETED"}, false}};
     l.extract = [](const std::uint8_t *r, std::vector<QVariant> &out) {
         out = {qlonglong(r[0]), trimmedText(r, nameAt, nameWidth), trimmedText(r, dateAt, dateWidth),
                qlonglong(r[numberAt] | (r[numberAt + 1] << 8))};
@@ -82,18 +82,18 @@ struct RawDb
 };
 
 // QCOMPARE for a helper that returns a value.
-#define QCOMPARE_EQ_RET(a, b)                                                                  \
-    do {                                                                                       \
-        if (!QTest::qCompare(a, b, #a, #b, __FILE__, __LINE__))                                \
-            return {};                                                                         \
+#define QCOMPARE_EQ_RET(a, b)                                                                                \
+    do {                                                                                                     \
+        if (!QTest::qCompare(a, b, #a, #b, __FILE__, __LINE__))                                              \
+            return {};                                                                                       \
     } while (false)
 
 // A file operation's result, and the shared ErrorState it leaves too: both tell the same code.
-#define QCOMPARE_OUTCOME(state, operation, expected)                                           \
-    do {                                                                                       \
-        const FileResult outcome_ = (operation);                                               \
-        QCOMPARE(outcome_.code(), int(expected));                                              \
-        QCOMPARE((state).code, int(expected));                                                 \
+#define QCOMPARE_OUTCOME(state, operation, expected)                                                         \
+    do {                                                                                                     \
+        const FileResult outcome_ = (operation);                                                             \
+        QCOMPARE(outcome_.code(), int(expected));                                                            \
+        QCOMPARE((state).code, int(expected));                                                               \
     } while (false)
 
 // One file object over its own buffer in a temporary folder.
@@ -104,10 +104,7 @@ struct Fixture
     std::array<std::uint8_t, recordSize> buf{};
     std::unique_ptr<KeyedFile> file;
 
-    Fixture() : file(std::make_unique<KeyedFile>(testLayout(), error, buf.data()))
-    {
-        file->setName(path());
-    }
+    Fixture() : file(std::make_unique<KeyedFile>(testLayout(), error, buf.data())) { file->setName(path()); }
     QString path(const QString &name = QStringLiteral("t.db")) const { return dir.filePath(name); }
 
     void fill(const QByteArray &name, const QByteArray &date = {}, int number = 0, std::uint8_t deleted = 0)
@@ -198,9 +195,11 @@ void TestKeyedFile::createdFileHasTheSchema()
     QCOMPARE(raw.scalar("PRAGMA application_id"), qint64(0x54455354));
     QCOMPARE(raw.scalar("PRAGMA user_version"), qint64(1));
     QCOMPARE(raw.text("PRAGMA journal_mode"), QByteArray("delete"));
-    QCOMPARE(raw.scalar("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'ROSTERS'"), 3);
+    QCOMPARE(raw.scalar("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'ROSTERS'"),
+             3);
     QVERIFY(raw.text("SELECT sql FROM sqlite_schema WHERE name = 'NAMEKEY'").contains("COLLATE NOCASE"));
-    QVERIFY(raw.text("SELECT sql FROM sqlite_schema WHERE name = 'NAMEKEY'").contains("WHERE (\"NAME\" <> '')"));
+    QVERIFY(
+        raw.text("SELECT sql FROM sqlite_schema WHERE name = 'NAMEKEY'").contains("WHERE (\"NAME\" <> '')"));
     QVERIFY(!raw.text("SELECT sql FROM sqlite_schema WHERE name = 'NUMKEY'").contains("WHERE"));
     // The record column refuses a blob of the wrong size.
     QCOMPARE(raw.exec("INSERT INTO ROSTERS (RECORD, DELETED, NAME, DATE, NUM) VALUES (x'00', 0, '', '', 0)"),
@@ -212,7 +211,7 @@ void TestKeyedFile::recordsAddGetPutRemove()
     Fixture f;
     const auto pos = f.make({"one", "two", "three"});
     QCOMPARE(pos.size(), 3u);
-    QCOMPARE(f.file->position(), pos[2]);   // the added record is current
+    QCOMPARE(f.file->position(), pos[2]);  // the added record is current
     QVERIFY(pos[0] > 0 && pos[0] < pos[1] && pos[1] < pos[2]);
     QCOMPARE(f.file->records(), 3);
 
@@ -236,7 +235,7 @@ void TestKeyedFile::recordsAddGetPutRemove()
     QCOMPARE(f.file->records(), 2);
     f.buf.fill(0xAB);
     QCOMPARE_OUTCOME(f.error, f.file->get(pos[1]), Error::NoRecord);
-    QCOMPARE(f.buf[1], 0xAB);   // a failed fetch leaves the buffer alone
+    QCOMPARE(f.buf[1], 0xAB);  // a failed fetch leaves the buffer alone
     QCOMPARE_OUTCOME(f.error, f.file->get(0), Error::NoRecord);
 
     // Survives a close and reopen, every byte kept.
@@ -256,7 +255,7 @@ void TestKeyedFile::physicalOrderScan()
     QCOMPARE_OUTCOME(f.error, f.file->set(), 0);
     QCOMPARE(f.drain(), QStringList({QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")}));
     QCOMPARE(f.error.code, Error::NoRecord);
-    QCOMPARE_OUTCOME(f.error, f.file->next(), Error::NoRecord);   // stays at the end
+    QCOMPARE_OUTCOME(f.error, f.file->next(), Error::NoRecord);  // stays at the end
 
     // An empty file ends at once; next() without a start is "no record".
     Fixture g;
@@ -318,7 +317,8 @@ void TestKeyedFile::filteredView()
     QCOMPARE(f.drain(), QStringList());
     // Filter on another column than the key's: the date texts are "4A", "4B".
     QVERIFY(f.file->setKeyFilter("NAMEKEY", "DATE", QStringLiteral("4a")));
-    QCOMPARE(f.drain(), QStringList({QStringLiteral("alice"), QStringLiteral("ALICE"), QStringLiteral("alicia")}));
+    QCOMPARE(f.drain(),
+             QStringList({QStringLiteral("alice"), QStringLiteral("ALICE"), QStringLiteral("alicia")}));
     const FileResult noSuchColumn = f.file->setKeyFilter("NAMEKEY", "NOSUCHCOLUMN", QStringLiteral("x"));
     QVERIFY(!noSuchColumn);
     QCOMPARE(f.error.code, noSuchColumn.code());
@@ -326,8 +326,8 @@ void TestKeyedFile::filteredView()
 
 void TestKeyedFile::writesDuringScanDoNotDisturbIt_data()
 {
-    QTest::addColumn<QByteArray>("key");      // empty: physical order
-    QTest::addColumn<QString>("action");      // what is done to every record met
+    QTest::addColumn<QByteArray>("key");  // empty: physical order
+    QTest::addColumn<QString>("action");  // what is done to every record met
     QTest::newRow("physical, remove") << QByteArray() << QStringLiteral("remove");
     QTest::newRow("physical, rewrite") << QByteArray() << QStringLiteral("put");
     QTest::newRow("physical, remove in a transaction") << QByteArray() << QStringLiteral("txremove");
@@ -360,7 +360,7 @@ void TestKeyedFile::writesDuringScanDoNotDisturbIt()
         ++visits;
         seen.insert(f.name());
         if (action == QLatin1String("put")) {
-            f.buf[0] = 1;   // mark, as a superseded record is marked; key columns unchanged
+            f.buf[0] = 1;  // mark, as a superseded record is marked; key columns unchanged
             QCOMPARE_OUTCOME(f.error, f.file->put(), 0);
         } else {
             QCOMPARE_OUTCOME(f.error, f.file->remove(), 0);
@@ -380,7 +380,7 @@ void TestKeyedFile::writesDuringScanDoNotDisturbIt()
 
 void TestKeyedFile::openErrors_data()
 {
-    QTest::addColumn<QByteArray>("content");   // file content; "<sql>" prefix: built with SQL
+    QTest::addColumn<QByteArray>("content");  // file content; "<sql>" prefix: built with SQL
     QTest::addColumn<int>("expected");
     QTest::newRow("missing") << QByteArray("<missing>") << int(Error::FileNotFound);
     QTest::newRow("text file") << QByteArray("just some text, not a database\n").repeated(40)
@@ -391,18 +391,18 @@ void TestKeyedFile::openErrors_data()
     QTest::newRow("right id, no table")
         << QByteArray("<sql>PRAGMA application_id = 1413829460; CREATE TABLE other(x)")
         << int(Error::BadRecordDeclaration);
-    QTest::newRow("right id, newer layout")
-        << QByteArray("<sql>PRAGMA application_id = 1413829460; PRAGMA user_version = 2; "
-                      "CREATE TABLE ROSTERS (POSITION INTEGER PRIMARY KEY, RECORD BLOB, DELETED, NAME, DATE, NUM)")
-        << int(Error::BadRecordDeclaration);
+    QTest::newRow("right id, newer layout") << QByteArray(
+        "<sql>PRAGMA application_id = 1413829460; PRAGMA user_version = 2; "
+        "CREATE TABLE ROSTERS (POSITION INTEGER PRIMARY KEY, RECORD BLOB, DELETED, NAME, DATE, NUM)")
+                                            << int(Error::BadRecordDeclaration);
     QTest::newRow("a column missing")
         << QByteArray("<sql>PRAGMA application_id = 1413829460; PRAGMA user_version = 1; "
                       "CREATE TABLE ROSTERS (POSITION INTEGER PRIMARY KEY, RECORD BLOB, DELETED, NAME, NUM)")
         << int(Error::BadRecordDeclaration);
-    QTest::newRow("the keys missing")
-        << QByteArray("<sql>PRAGMA application_id = 1413829460; PRAGMA user_version = 1; "
-                      "CREATE TABLE ROSTERS (POSITION INTEGER PRIMARY KEY, RECORD BLOB, DELETED, NAME, DATE, NUM)")
-        << int(Error::BadKey);
+    QTest::newRow("the keys missing") << QByteArray(
+        "<sql>PRAGMA application_id = 1413829460; PRAGMA user_version = 1; "
+        "CREATE TABLE ROSTERS (POSITION INTEGER PRIMARY KEY, RECORD BLOB, DELETED, NAME, DATE, NUM)")
+                                      << int(Error::BadKey);
 }
 
 void TestKeyedFile::openErrors()
@@ -440,7 +440,7 @@ void TestKeyedFile::sameObjectTwiceAndSecondOpener()
     Fixture f;
     f.make({"a", "b"});
     QCOMPARE_OUTCOME(f.error, f.file->open(), Error::AlreadyOpen);
-    QVERIFY(f.file->isOpen());   // the first open stands
+    QVERIFY(f.file->isOpen());  // the first open stands
     QCOMPARE_OUTCOME(f.error, f.file->get(1), 0);
 
     // Another opener denying writes is refused while the file is held.
@@ -450,7 +450,8 @@ void TestKeyedFile::sameObjectTwiceAndSecondOpener()
     second.setName(f.path());
     QCOMPARE_OUTCOME(e2, second.open(OpenMode::Default), Error::AccessDenied);
     QCOMPARE(e2.text, QStringLiteral("Access Denied"));
-    QCOMPARE_OUTCOME(e2, second.open(OpenMode::ReadWrite | OpenMode::DenyNone), Error::AccessDenied);   // a sharing writer too
+    QCOMPARE_OUTCOME(e2, second.open(OpenMode::ReadWrite | OpenMode::DenyNone),
+                     Error::AccessDenied);  // a sharing writer too
     // A sharing reader can read, and cannot write.
     QCOMPARE_OUTCOME(e2, second.open(OpenMode::ReadOnly | OpenMode::DenyNone), 0);
     QCOMPARE(second.records(), 2);
@@ -507,12 +508,12 @@ void TestKeyedFile::missingKeyThenBuildKeys()
     }
     QCOMPARE_OUTCOME(f.error, f.file->open(), Error::BadKey);
     QCOMPARE(f.error.text, QStringLiteral("Key File Must Be Rebuilt"));
-    QCOMPARE_OUTCOME(f.error, f.file->buildKeys(), 0);   // on the closed file
+    QCOMPARE_OUTCOME(f.error, f.file->buildKeys(), 0);  // on the closed file
     QVERIFY(!f.file->isOpen());
     QCOMPARE_OUTCOME(f.error, f.file->open(), 0);
     QVERIFY(f.file->setKey("NAMEKEY"));
     QCOMPARE(f.drain(), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
-    QCOMPARE_OUTCOME(f.error, f.file->buildKeys(), 0);   // on the open file
+    QCOMPARE_OUTCOME(f.error, f.file->buildKeys(), 0);  // on the open file
     QVERIFY(f.file->isOpen());
     // The rebuilt key is the partial one again.
     RawDb raw(f.path(), SQLITE_OPEN_READONLY);
@@ -533,7 +534,7 @@ void TestKeyedFile::damagedIndexIsKeyError()
                           "WHERE name = 'NAMEKEY'"),
                  SQLITE_OK);
     }
-    QCOMPARE_OUTCOME(f.error, f.file->open(), 0);   // open does not scan
+    QCOMPARE_OUTCOME(f.error, f.file->open(), 0);  // open does not scan
     QCOMPARE_OUTCOME(f.error, f.file->get(1), 0);
     QCOMPARE_OUTCOME(f.error, f.file->remove(), Error::BadKey);
     QCOMPARE_OUTCOME(f.error, f.file->buildKeys(), 0);
@@ -713,7 +714,7 @@ void TestKeyedFile::openWaitsForLockThenRecover()
     t.restart();
     const FileResult again = f.file->open();
     QVERIFY2(t.elapsed() < 1900, qPrintable(QString::number(t.elapsed())));
-    QCOMPARE(again.code(), Error::FileLocked);   // the lock is still held
+    QCOMPARE(again.code(), Error::FileLocked);  // the lock is still held
 
     // The lock let go within the wait: the open succeeds.
     f.file->send(QStringLiteral("Recover=3"));
@@ -731,7 +732,7 @@ void TestKeyedFile::createReplacesAndRefuses()
 {
     Fixture f;
     f.make({"a", "b"});
-    QCOMPARE_OUTCOME(f.error, f.file->create(), Error::AlreadyOpen);   // not under an open file
+    QCOMPARE_OUTCOME(f.error, f.file->create(), Error::AlreadyOpen);  // not under an open file
     f.file->close();
     QCOMPARE_OUTCOME(f.error, f.file->create(), 0);
     QVERIFY(f.file->open());
@@ -764,7 +765,7 @@ void TestKeyedFile::copyIsWholeAndRefusesItself()
     f.file->close();
     const QString target = f.path(QStringLiteral("copy.db"));
     {
-        QFile old(target);   // an existing target is replaced
+        QFile old(target);  // an existing target is replaced
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old content");
     }
@@ -775,7 +776,7 @@ void TestKeyedFile::copyIsWholeAndRefusesItself()
     copy.setName(target);
     QCOMPARE_OUTCOME(e2, copy.open(), 0);
     QCOMPARE(copy.records(), 2);
-    QCOMPARE_OUTCOME(e2, copy.get(3), 0);   // positions are kept
+    QCOMPARE_OUTCOME(e2, copy.get(3), 0);  // positions are kept
     QCOMPARE_OUTCOME(e2, copy.get(2), Error::NoRecord);
     copy.close();
 
@@ -792,7 +793,8 @@ void TestKeyedFile::copyIsWholeAndRefusesItself()
     QCOMPARE(f.file->records(), 2);
     f.file->close();
 
-    QCOMPARE_OUTCOME(f.error, f.file->copyTo(f.dir.filePath(QStringLiteral("missing/x.db"))), Error::PathNotFound);
+    QCOMPARE_OUTCOME(f.error, f.file->copyTo(f.dir.filePath(QStringLiteral("missing/x.db"))),
+                     Error::PathNotFound);
     // No half-made copies lying about.
     QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files),
              QStringList({QStringLiteral("alias.db"), QStringLiteral("copy.db"), QStringLiteral("t.db")}));
@@ -802,11 +804,12 @@ void TestKeyedFile::copyIsWholeAndRefusesItself()
 // write-protected and a folder are refused, a symbolic link stays and its file is replaced.
 void TestKeyedFile::replacingATarget_data()
 {
-    QTest::addColumn<bool>("copy");   // copyTo() onto the name, else create() under it
+    QTest::addColumn<bool>("copy");  // copyTo() onto the name, else create() under it
     QTest::addColumn<QString>("standing");
     for (const bool copy : {false, true})
         for (const char *standing : {"protected", "folder", "link"})
-            QTest::addRow("%s over %s", copy ? "copy" : "create", standing) << copy << QString::fromLatin1(standing);
+            QTest::addRow("%s over %s", copy ? "copy" : "create", standing)
+                << copy << QString::fromLatin1(standing);
 }
 
 void TestKeyedFile::replacingATarget()
@@ -836,10 +839,12 @@ void TestKeyedFile::replacingATarget()
     }
 
     if (copy) {
-        QCOMPARE_OUTCOME(f.error, f.file->copyTo(name), standing == QLatin1String("link") ? 0 : Error::AccessDenied);
+        QCOMPARE_OUTCOME(f.error, f.file->copyTo(name),
+                         standing == QLatin1String("link") ? 0 : Error::AccessDenied);
     } else {
         f.file->setName(name);
-        QCOMPARE_OUTCOME(f.error, f.file->create(), standing == QLatin1String("link") ? 0 : Error::AccessDenied);
+        QCOMPARE_OUTCOME(f.error, f.file->create(),
+                         standing == QLatin1String("link") ? 0 : Error::AccessDenied);
     }
     if (standing == QLatin1String("link")) {
         QVERIFY(QFileInfo(name).isSymLink());
@@ -856,9 +861,10 @@ void TestKeyedFile::replacingATarget()
         QVERIFY(QFileInfo(name).isDir());
     }
     // Nothing half-made is left beside it.
-    QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("*.new"), QStringLiteral("*-journal")},
-                                          QDir::Files | QDir::Hidden),
-             QStringList());
+    QCOMPARE(
+        QDir(f.dir.path())
+            .entryList({QStringLiteral("*.new"), QStringLiteral("*-journal")}, QDir::Files | QDir::Hidden),
+        QStringList());
 }
 
 void TestKeyedFile::commands()
@@ -883,7 +889,7 @@ void TestKeyedFile::operationsOnClosedFile()
     f.make({"a"});
     f.file->close();
     f.file->close();
-    QCOMPARE(f.error.code, 0);   // closing twice is fine
+    QCOMPARE(f.error.code, 0);  // closing twice is fine
     QCOMPARE_OUTCOME(f.error, f.file->get(1), Error::FileNotOpen);
     QCOMPARE_OUTCOME(f.error, f.file->set(), Error::FileNotOpen);
     QCOMPARE_OUTCOME(f.error, f.file->add(), Error::FileNotOpen);

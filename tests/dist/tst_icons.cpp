@@ -31,8 +31,9 @@ double differing(const QImage &a, const QImage &b, int tolerance)
         const QRgb *la = reinterpret_cast<const QRgb *>(a.constScanLine(y));
         const QRgb *lb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
-            const int d = std::max({std::abs(qRed(la[x]) - qRed(lb[x])), std::abs(qGreen(la[x]) - qGreen(lb[x])),
-                                    std::abs(qBlue(la[x]) - qBlue(lb[x])), std::abs(qAlpha(la[x]) - qAlpha(lb[x]))});
+            const int d = std::max(
+                {std::abs(qRed(la[x]) - qRed(lb[x])), std::abs(qGreen(la[x]) - qGreen(lb[x])),
+                 std::abs(qBlue(la[x]) - qBlue(lb[x])), std::abs(qAlpha(la[x]) - qAlpha(lb[x]))});
             count += d > tolerance;
         }
     }
@@ -55,7 +56,8 @@ private Q_SLOTS:
     void committedIconIsThePaintedBall()
     {
         QFETCH(int, size);
-        const QString path = QStringLiteral(TVM_ICON_DIR "/hicolor/%1x%1/apps/example.tavimar.Tavimar.png").arg(size);
+        const QString path =
+            QStringLiteral(TVM_ICON_DIR "/hicolor/%1x%1/apps/example.tavimar.Tavimar.png").arg(size);
         QImage committed;
         QVERIFY2(committed.load(path), qPrintable(path));
         QCOMPARE(committed.size(), QSize(size, size));

@@ -5,10 +5,10 @@
 #include "forms/Dialogs.h"
 #include "forms/RosterForm.h"
 #include "forms/SplashAbout.h"
-#include "ui/DialogUnits.h"
-#include "ui/Fonts.h"
 #include "support/ScriptedSystemUi.h"
 #include "teamdata/Globals.h"
+#include "ui/DialogUnits.h"
+#include "ui/Fonts.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -30,8 +30,7 @@ namespace {
 QStringList textsTopDown(QWidget *w)
 {
     QList<QLabel *> labels = w->findChildren<QLabel *>();
-    std::stable_sort(labels.begin(), labels.end(),
-                     [](QLabel *a, QLabel *b) { return a->y() < b->y(); });
+    std::stable_sort(labels.begin(), labels.end(), [](QLabel *a, QLabel *b) { return a->y() < b->y(); });
     QStringList texts;
     for (QLabel *l : labels)
         texts << l->text();
@@ -43,8 +42,8 @@ bool onlyCloseBox(const QWidget *w)
 {
     const Qt::WindowFlags f = w->windowFlags();
     return (f & Qt::WindowType_Mask) == Qt::Dialog && f.testFlag(Qt::WindowTitleHint)
-        && f.testFlag(Qt::WindowCloseButtonHint) && !f.testFlag(Qt::WindowMinimizeButtonHint)
-        && !f.testFlag(Qt::WindowMaximizeButtonHint);
+           && f.testFlag(Qt::WindowCloseButtonHint) && !f.testFlag(Qt::WindowMinimizeButtonHint)
+           && !f.testFlag(Qt::WindowMaximizeButtonHint);
 }
 
 // Closes the dialog the way the named action does.
@@ -59,7 +58,7 @@ void leave(QWidget *dialog, const QString &how)
     else if (how == QLatin1String("enter"))
         QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Return);
     else
-        dialog->close();   // the window manager's close command (Alt+F4)
+        dialog->close();  // the window manager's close command (Alt+F4)
 }
 
 }  // namespace
@@ -116,11 +115,13 @@ void TestDialogs::deleteWarningAnswer_data()
     QTest::addColumn<QString>("second");
     QTest::addColumn<int>("secondAnswer");
 
-    QTest::newRow("OK, then closed from the keyboard") << QStringLiteral("ok") << 1 << QStringLiteral("close") << 0;
+    QTest::newRow("OK, then closed from the keyboard")
+        << QStringLiteral("ok") << 1 << QStringLiteral("close") << 0;
     QTest::newRow("OK, then Escape") << QStringLiteral("ok") << 1 << QStringLiteral("escape") << 0;
     QTest::newRow("OK, then Cancel") << QStringLiteral("ok") << 1 << QStringLiteral("cancel") << 0;
     QTest::newRow("OK twice") << QStringLiteral("ok") << 1 << QStringLiteral("ok") << 1;
-    QTest::newRow("Enter presses the focused OK") << QStringLiteral("enter") << 1 << QStringLiteral("cancel") << 0;
+    QTest::newRow("Enter presses the focused OK")
+        << QStringLiteral("enter") << 1 << QStringLiteral("cancel") << 0;
     QTest::newRow("Cancel, then OK") << QStringLiteral("cancel") << 0 << QStringLiteral("ok") << 1;
 }
 
@@ -145,7 +146,7 @@ void TestDialogs::deleteWarningAnswer()
     });
     DELETEWARNING(g);
     QVERIFY(*ran);
-    QCOMPARE(seenAtOpen, 0);   // the earlier answer is gone as soon as the dialog shows
+    QCOMPARE(seenAtOpen, 0);  // the earlier answer is gone as soon as the dialog shows
     QCOMPARE(int(g.RDELETE), secondAnswer);
 }
 
@@ -273,10 +274,8 @@ void TestDialogs::windowsBelongToTheWindowThatIsUp()
     ui.setParentWindow(&main);
 
     const std::vector<std::pair<const char *, std::function<void()>>> windows = {
-        {"DELETEWARNING", [&] { DELETEWARNING(g); }},
-        {"NOROUNDS", [&] { NOROUNDS(g); }},
-        {"NEWFILEOPENED", [&] { NEWFILEOPENED(g); }},
-        {"ABOUTORVANDE", [&] { ABOUTORVANDE(g); }},
+        {"DELETEWARNING", [&] { DELETEWARNING(g); }}, {"NOROUNDS", [&] { NOROUNDS(g); }},
+        {"NEWFILEOPENED", [&] { NEWFILEOPENED(g); }}, {"ABOUTORVANDE", [&] { ABOUTORVANDE(g); }},
         {"NEWROUND", [&] { NEWROUND(g, players); }},
     };
     // Named, not bound: a lambda below uses them, and clang before 16 cannot capture a binding.
@@ -306,8 +305,10 @@ void TestDialogs::windowsBelongToTheWindowThatIsUp()
                 open();
             }
             QVERIFY(expected);
-            QVERIFY2(owner == expected, qPrintable(QStringLiteral("%1%2 is not transient for the window that is up")
-                                                       .arg(QLatin1String(name), overAnother ? QStringLiteral(" over a dialog") : QString())));
+            QVERIFY2(owner == expected,
+                     qPrintable(QStringLiteral("%1%2 is not transient for the window that is up")
+                                    .arg(QLatin1String(name),
+                                         overAnother ? QStringLiteral(" over a dialog") : QString())));
         }
     }
 }

@@ -37,8 +37,20 @@ struct Fixture
         g.backups = Backups(dir.filePath(QStringLiteral("backups")));
         g.RSKFILE = dir.filePath(QStringLiteral("team1.tvm"));
         const std::vector<RosterContents> rosters = {
-            {QStringLiteral("Varsity"), QStringLiteral("Owls"), {}, {}, {}, 0, strs({"Emma Smtih", "Ann", "Emma Smtih"})},
-            {QStringLiteral("JV"), QStringLiteral("Hawks"), {}, {}, {}, 0, strs({"Emma Smtih", "Emma Smith"})},
+            {QStringLiteral("Varsity"),
+             QStringLiteral("Owls"),
+             {},
+             {},
+             {},
+             0,
+             strs({"Emma Smtih", "Ann", "Emma Smtih"})},
+            {QStringLiteral("JV"),
+             QStringLiteral("Hawks"),
+             {},
+             {},
+             {},
+             0,
+             strs({"Emma Smtih", "Emma Smith"})},
             {QStringLiteral("Beach"), QStringLiteral("Sand"), {}, {}, {}, 0, strs({"Bo"})},
         };
         if (!tvm_test::writeTeamFile(g.RSKFILE, rosters))
@@ -94,7 +106,8 @@ void TestRenamePlayer::dialogFromTheKeyboard()
         shown = control<QLabel>(dialog, QStringLiteral("PLAYERNAME"))->text();
         focus = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
         const Qt::WindowFlags flags = dialog->windowFlags();
-        closeBoxOnly = flags.testFlag(Qt::WindowCloseButtonHint) && !flags.testFlag(Qt::WindowMinimizeButtonHint)
+        closeBoxOnly = flags.testFlag(Qt::WindowCloseButtonHint)
+                       && !flags.testFlag(Qt::WindowMinimizeButtonHint)
                        && !flags.testFlag(Qt::WindowMaximizeButtonHint);
         // The name stands selected: typing replaces it, Enter takes it.
         type(dialog, QStringLiteral("Emma Smith"));
@@ -120,17 +133,18 @@ void TestRenamePlayer::dialogFromTheKeyboard()
 void TestRenamePlayer::refusedNames_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("kept");     // what the entry holds afterwards
+    QTest::addColumn<QString>("kept");  // what the entry holds afterwards
     QTest::addColumn<QString>("message");
-    QTest::addColumn<bool>("keystroke");   // refused as it is typed, else by OK
-    QTest::newRow("blank") << QStringLiteral("   ") << QStringLiteral("   ") << QStringLiteral("Type the player's new name")
-                           << false;
+    QTest::addColumn<bool>("keystroke");  // refused as it is typed, else by OK
+    QTest::newRow("blank") << QStringLiteral("   ") << QStringLiteral("   ")
+                           << QStringLiteral("Type the player's new name") << false;
     QTest::newRow("the same name") << QStringLiteral("Emma Smtih  ") << QStringLiteral("Emma Smtih  ")
                                    << QStringLiteral("That is the player's name already") << false;
-    QTest::newRow("outside the code page") << QStringLiteral("Em\u03A9") << QStringLiteral("Em")
-                                           << QStringLiteral("The character \u201c\u03A9\u201d cannot be stored in a team file")
-                                           << true;
-    QTest::newRow("21 characters") << QStringLiteral("Emmanuelle Smithsonia") << QStringLiteral("Emmanuelle Smithsoni")
+    QTest::newRow("outside the code page")
+        << QStringLiteral("Em\u03A9") << QStringLiteral("Em")
+        << QStringLiteral("The character \u201c\u03A9\u201d cannot be stored in a team file") << true;
+    QTest::newRow("21 characters") << QStringLiteral("Emmanuelle Smithsonia")
+                                   << QStringLiteral("Emmanuelle Smithsoni")
                                    << QStringLiteral("At most 20 characters fit here") << true;
 }
 
@@ -173,7 +187,9 @@ void TestRenamePlayer::renameAsksWithTheCounts()
     QVERIFY(*ran);
     QCOMPARE(f.ui.messages.size(), std::size_t(1));
     const ScriptedSystemUi::Message &asked = f.ui.messages.front();
-    QCOMPARE(asked.text, QStringLiteral("Rename \u201cEmma Smtih\u201d to \u201cEmma Smyth\u201d in 2 rosters (3 cells)?"));
+    QCOMPARE(
+        asked.text,
+        QStringLiteral("Rename \u201cEmma Smtih\u201d to \u201cEmma Smyth\u201d in 2 rosters (3 cells)?"));
     QCOMPARE(asked.caption, QStringLiteral("Rename or Merge Player"));
     QCOMPARE(asked.buttons, SystemUi::Yes | SystemUi::No);
     QCOMPARE(asked.icon, SystemUi::Icon::Question);
@@ -193,9 +209,11 @@ void TestRenamePlayer::mergeSaysSoAndNoChangesNothing()
         f.ui.answers.push_back(answer);
         const QString now = renameOrMergePlayer(f.g, f.list, QStringLiteral("Emma Smtih"));
         QVERIFY(*ran);
-        QCOMPARE(f.ui.messages.back().text,
-                 QStringLiteral("Merge \u201cEmma Smtih\u201d into \u201cEmma Smith\u201d? 2 rosters (3 cells) will name "
-                                "\u201cEmma Smith\u201d instead; afterwards the two cannot be told apart."));
+        QCOMPARE(
+            f.ui.messages.back().text,
+            QStringLiteral(
+                "Merge \u201cEmma Smtih\u201d into \u201cEmma Smith\u201d? 2 rosters (3 cells) will name "
+                "\u201cEmma Smith\u201d instead; afterwards the two cannot be told apart."));
         if (answer == SystemUi::No) {
             QCOMPARE(now, QStringLiteral("Emma Smtih"));
             QCOMPARE(f.cellsNamed(QStringLiteral("Emma Smtih")), 3);

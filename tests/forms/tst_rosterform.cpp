@@ -5,16 +5,16 @@
 #include "browser/PlayerList.h"
 #include "forms/EntryValidator.h"
 #include "forms/RosterForm.h"
-#include "ui/DialogUnits.h"
-#include "ui/Fonts.h"
 #include "support/ScriptedSystemUi.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
+#include "ui/DialogUnits.h"
+#include "ui/Fonts.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QClipboard>
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialog>
@@ -77,7 +77,7 @@ void press(QWidget *form, const char *name)
 bool placedAt(const QRect &actual, const QRect &layout)
 {
     return actual.x() == layout.x() && actual.width() == layout.width() && actual.height() >= layout.height()
-        && std::abs(actual.center().y() - layout.center().y()) <= 1;
+           && std::abs(actual.center().y() - layout.center().y()) <= 1;
 }
 
 // The pixels a text adds to a control: drawn once with it and once without.
@@ -140,11 +140,10 @@ private Q_SLOTS:
 void TestRosterForm::layoutTitlesAndTabOrder()
 {
     // The order Tab visits the controls in: header, buttons, tab sheet, then row by row.
-    QStringList expected = {QStringLiteral("GLF_COURSE"), QStringLiteral("GLF_CUST1"),
-                            QStringLiteral("GLF_DATE"), QStringLiteral("GLF_SCORE"),
-                            QStringLiteral("GLF_TEES"), QStringLiteral("ROUNDSAVE"),
-                            QStringLiteral("CANCEL"), QStringLiteral("HELPROUND"),
-                            QStringLiteral("SELECTEDTAB")};
+    QStringList expected = {
+        QStringLiteral("GLF_COURSE"), QStringLiteral("GLF_CUST1"), QStringLiteral("GLF_DATE"),
+        QStringLiteral("GLF_SCORE"),  QStringLiteral("GLF_TEES"),  QStringLiteral("ROUNDSAVE"),
+        QStringLiteral("CANCEL"),     QStringLiteral("HELPROUND"), QStringLiteral("SELECTEDTAB")};
     for (const int row : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14})
         for (int game = 1; game <= 5; ++game)
             expected << QStringLiteral("GLF_P%1%2").arg(row).arg(game);
@@ -179,8 +178,10 @@ void TestRosterForm::layoutTitlesAndTabOrder()
                 sameFontLists += c->completer() && c->completer()->popup()->font() == c->lineEdit()->font();
             }
             cellFont = combos.isEmpty() ? QFont() : combos.front()->lineEdit()->font();
-            for (const char *name : {"GLF_COURSE", "GLF_DATE", "ROUNDSAVE", "GLF_P11", "GLF_P145", "GLF_CUST6"})
-                geometry.insert(QString::fromLatin1(name), control<QWidget>(form, QString::fromLatin1(name))->geometry());
+            for (const char *name :
+                 {"GLF_COURSE", "GLF_DATE", "ROUNDSAVE", "GLF_P11", "GLF_P145", "GLF_CUST6"})
+                geometry.insert(QString::fromLatin1(name),
+                                control<QWidget>(form, QString::fromLatin1(name))->geometry());
             auto *tabs = control<QTabWidget>(form, QStringLiteral("SELECTEDTAB"));
             QVERIFY(tabs);
             tabText = tabs->tabText(0);
@@ -299,7 +300,8 @@ void TestRosterForm::caseKeptApartTrailingBlanksNot()
     QVERIFY(*ran);
     QCOMPARE(f.g.GLF.cell(1, 1).get(), QStringLiteral("anna"));
     QCOMPARE(f.g.GLF.cell(3, 1).get(), QStringLiteral("ANNA"));
-    QCOMPARE(playerNames(f.g), (QStringList{QStringLiteral("ANNA"), QStringLiteral("Anna"), QStringLiteral("anna")}));
+    QCOMPARE(playerNames(f.g),
+             (QStringList{QStringLiteral("ANNA"), QStringLiteral("Anna"), QStringLiteral("anna")}));
 }
 
 void TestRosterForm::opponentCompletesFromPastOpponents()
@@ -348,8 +350,8 @@ void TestRosterForm::entryWidths_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("typed");
-    QTest::addColumn<int>("accepted");   // the picture's characters
-    QTest::addColumn<int>("stored");     // the field's width, where narrower
+    QTest::addColumn<int>("accepted");  // the picture's characters
+    QTest::addColumn<int>("stored");    // the field's width, where narrower
 
     QTest::newRow("roster name @s37 into 30") << QStringLiteral("GLF_COURSE") << 40 << 37 << 30;
     QTest::newRow("opponent @s37 into 40") << QStringLiteral("GLF_CUST1") << 45 << 37 << 37;
@@ -381,11 +383,14 @@ void TestRosterForm::entryWidths()
     QVERIFY(*ran);
 
     QCOMPARE(shown, text.left(accepted));
-    QVERIFY(f.ui.beeps > 0);   // the keystrokes past the picture were refused
+    QVERIFY(f.ui.beeps > 0);  // the keystrokes past the picture were refused
     const std::map<QString, QString> fields = {
-        {QStringLiteral("GLF_COURSE"), f.g.GLF.COURSE.get()}, {QStringLiteral("GLF_CUST1"), f.g.GLF.CUST1.get()},
-        {QStringLiteral("GLF_SCORE"), f.g.GLF.SCORE.get()},   {QStringLiteral("GLF_TEES"), f.g.GLF.TEES.get()},
-        {QStringLiteral("GLF_CUST4"), f.g.GLF.CUST4.get()},   {QStringLiteral("GLF_P93"), f.g.GLF.cell(9, 3).get()},
+        {QStringLiteral("GLF_COURSE"), f.g.GLF.COURSE.get()},
+        {QStringLiteral("GLF_CUST1"), f.g.GLF.CUST1.get()},
+        {QStringLiteral("GLF_SCORE"), f.g.GLF.SCORE.get()},
+        {QStringLiteral("GLF_TEES"), f.g.GLF.TEES.get()},
+        {QStringLiteral("GLF_CUST4"), f.g.GLF.CUST4.get()},
+        {QStringLiteral("GLF_P93"), f.g.GLF.cell(9, 3).get()},
     };
     QCOMPARE(fields.at(name), text.left(stored));
 }
@@ -394,17 +399,23 @@ void TestRosterForm::dateEntry_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("refused");
-    QTest::addColumn<QString>("stored");   // the digits of the day number, or blank
-    QTest::addColumn<QString>("shown");    // the entry after the date was stored
+    QTest::addColumn<QString>("stored");  // the digits of the day number, or blank
+    QTest::addColumn<QString>("shown");   // the entry after the date was stored
 
     auto digits = [](int y, int m, int d) { return QString::number(dayNumber(QDate(y, m, d))); };
-    QTest::newRow("m/d/yy") << QStringLiteral("9/14/24") << false << digits(2024, 9, 14) << QStringLiteral("9/14/24");
-    QTest::newRow("m/d/yyyy") << QStringLiteral("9/14/2024") << false << digits(2024, 9, 14) << QStringLiteral("9/14/24");
-    QTest::newRow("zero-filled") << QStringLiteral("03/07/2025") << false << digits(2025, 3, 7) << QStringLiteral("3/7/25");
-    QTest::newRow("leap day") << QStringLiteral("2/29/2024") << false << digits(2024, 2, 29) << QStringLiteral("2/29/24");
-    QTest::newRow("first day 1/1/1801 is day 4") << QStringLiteral("1/1/1801") << false << QStringLiteral("4") << QStringLiteral("1/1/01");
+    QTest::newRow("m/d/yy") << QStringLiteral("9/14/24") << false << digits(2024, 9, 14)
+                            << QStringLiteral("9/14/24");
+    QTest::newRow("m/d/yyyy") << QStringLiteral("9/14/2024") << false << digits(2024, 9, 14)
+                              << QStringLiteral("9/14/24");
+    QTest::newRow("zero-filled") << QStringLiteral("03/07/2025") << false << digits(2025, 3, 7)
+                                 << QStringLiteral("3/7/25");
+    QTest::newRow("leap day") << QStringLiteral("2/29/2024") << false << digits(2024, 2, 29)
+                              << QStringLiteral("2/29/24");
+    QTest::newRow("first day 1/1/1801 is day 4")
+        << QStringLiteral("1/1/1801") << false << QStringLiteral("4") << QStringLiteral("1/1/01");
     QTest::newRow("blank stores blank") << QString() << false << QString() << QString();
-    QTest::newRow("letter refused, rest kept") << QStringLiteral("9/1x4/24") << false << digits(2024, 9, 14) << QStringLiteral("9/14/24");
+    QTest::newRow("letter refused, rest kept")
+        << QStringLiteral("9/1x4/24") << false << digits(2024, 9, 14) << QStringLiteral("9/14/24");
     QTest::newRow("no such day") << QStringLiteral("2/30/24") << true << QString() << QString();
     QTest::newRow("no such month") << QStringLiteral("13/1/24") << true << QString() << QString();
     QTest::newRow("no year") << QStringLiteral("9/14") << true << QString() << QString();
@@ -498,10 +509,10 @@ void TestRosterForm::refusesWhatTheCodePageCannotHold()
     QVERIFY2(message.contains(QString::fromUtf8("ő")), qPrintable(message));
     QCOMPARE(shown, QStringLiteral("Zoë€"));
     QCOMPARE(f.g.SAVEROUND, 1);
-    const QString stored = name == QLatin1String("GLF_COURSE") ? f.g.GLF.COURSE.get()
-        : name == QLatin1String("GLF_CUST1")                    ? f.g.GLF.CUST1.get()
-        : name == QLatin1String("GLF_SCORE")                    ? f.g.GLF.SCORE.get()
-        : name == QLatin1String("GLF_P52")                      ? f.g.GLF.cell(5, 2).get()
+    const QString stored = name == QLatin1String("GLF_COURSE")  ? f.g.GLF.COURSE.get()
+                           : name == QLatin1String("GLF_CUST1") ? f.g.GLF.CUST1.get()
+                           : name == QLatin1String("GLF_SCORE") ? f.g.GLF.SCORE.get()
+                           : name == QLatin1String("GLF_P52")   ? f.g.GLF.cell(5, 2).get()
                                                                 : f.g.GLF.CUST6.get();
     QCOMPARE(stored, QStringLiteral("Zoë€"));
     QCOMPARE(codepage::encode(stored), QByteArray("Zo\xeb\x80"));
@@ -511,11 +522,13 @@ void TestRosterForm::validatorRefusesControlCharacters_data()
 {
     QTest::addColumn<bool>("date");
     QTest::addColumn<QString>("input");
-    QTest::addColumn<QString>("refusal");   // empty: accepted
+    QTest::addColumn<QString>("refusal");  // empty: accepted
 
     const QString control = QStringLiteral("Line breaks, tabs and control characters cannot be stored");
     // A QString, not a string builder holding the temporaries it is made of.
-    const auto with = [](char16_t c) -> QString { return QStringLiteral("Var") + QChar(c) + QStringLiteral("sity"); };
+    const auto with = [](char16_t c) -> QString {
+        return QStringLiteral("Var") + QChar(c) + QStringLiteral("sity");
+    };
     QTest::newRow("line feed") << false << with(u'\n') << control;
     QTest::newRow("carriage return") << false << with(u'\r') << control;
     QTest::newRow("tab, first") << false << QStringLiteral("\tVarsity") << control;
@@ -585,10 +598,10 @@ void TestRosterForm::pastedLineBreakRefused()
 void TestRosterForm::leavingWithoutSave_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::addColumn<QString>("field");     // where the coach types
+    QTest::addColumn<QString>("field");  // where the coach types
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("backspaces");    // then takes this many characters back
-    QTest::addColumn<int>("answer");        // to the discard question, 0 = none scripted
+    QTest::addColumn<int>("backspaces");  // then takes this many characters back
+    QTest::addColumn<int>("answer");      // to the discard question, 0 = none scripted
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("closes");
 
@@ -596,18 +609,30 @@ void TestRosterForm::leavingWithoutSave_data()
     const QString cell = QStringLiteral("GLF_P11");
     const int yes = SystemUi::Yes;
     const int no = SystemUi::No;
-    QTest::newRow("Cancel button asks nothing") << QStringLiteral("cancel") << name << QStringLiteral("Cup") << 0 << 0 << false << true;
-    QTest::newRow("close box, Yes") << QStringLiteral("close") << name << QStringLiteral("Cup") << 0 << yes << true << true;
-    QTest::newRow("close box, No") << QStringLiteral("close") << name << QStringLiteral("Cup") << 0 << no << true << false;
-    QTest::newRow("Escape, Yes") << QStringLiteral("escape") << name << QStringLiteral("Cup") << 0 << yes << true << true;
-    QTest::newRow("Escape, No") << QStringLiteral("escape") << name << QStringLiteral("Cup") << 0 << no << true << false;
-    QTest::newRow("Escape, default answer keeps the form") << QStringLiteral("escape") << name << QStringLiteral("Cup") << 0 << 0 << true << false;
-    QTest::newRow("Escape in a changed cell, No") << QStringLiteral("escape") << cell << QStringLiteral("Cara") << 0 << no << true << false;
-    QTest::newRow("close box, changed cell, Yes") << QStringLiteral("close") << cell << QStringLiteral("Cara") << 0 << yes << true << true;
-    QTest::newRow("Escape unchanged") << QStringLiteral("escape") << name << QStringLiteral("") << 0 << 0 << false << true;
-    QTest::newRow("close box unchanged") << QStringLiteral("close") << cell << QStringLiteral("") << 0 << 0 << false << true;
-    QTest::newRow("typed and taken back is unchanged") << QStringLiteral("escape") << name << QStringLiteral("Cup") << 3 << 0 << false << true;
-    QTest::newRow("a cell typed and taken back") << QStringLiteral("close") << cell << QStringLiteral("Cara") << 4 << 0 << false << true;
+    QTest::newRow("Cancel button asks nothing")
+        << QStringLiteral("cancel") << name << QStringLiteral("Cup") << 0 << 0 << false << true;
+    QTest::newRow("close box, Yes") << QStringLiteral("close") << name << QStringLiteral("Cup") << 0 << yes
+                                    << true << true;
+    QTest::newRow("close box, No") << QStringLiteral("close") << name << QStringLiteral("Cup") << 0 << no
+                                   << true << false;
+    QTest::newRow("Escape, Yes") << QStringLiteral("escape") << name << QStringLiteral("Cup") << 0 << yes
+                                 << true << true;
+    QTest::newRow("Escape, No") << QStringLiteral("escape") << name << QStringLiteral("Cup") << 0 << no
+                                << true << false;
+    QTest::newRow("Escape, default answer keeps the form")
+        << QStringLiteral("escape") << name << QStringLiteral("Cup") << 0 << 0 << true << false;
+    QTest::newRow("Escape in a changed cell, No")
+        << QStringLiteral("escape") << cell << QStringLiteral("Cara") << 0 << no << true << false;
+    QTest::newRow("close box, changed cell, Yes")
+        << QStringLiteral("close") << cell << QStringLiteral("Cara") << 0 << yes << true << true;
+    QTest::newRow("Escape unchanged")
+        << QStringLiteral("escape") << name << QStringLiteral("") << 0 << 0 << false << true;
+    QTest::newRow("close box unchanged")
+        << QStringLiteral("close") << cell << QStringLiteral("") << 0 << 0 << false << true;
+    QTest::newRow("typed and taken back is unchanged")
+        << QStringLiteral("escape") << name << QStringLiteral("Cup") << 3 << 0 << false << true;
+    QTest::newRow("a cell typed and taken back")
+        << QStringLiteral("close") << cell << QStringLiteral("Cara") << 4 << 0 << false << true;
 }
 
 void TestRosterForm::leavingWithoutSave()
@@ -624,7 +649,7 @@ void TestRosterForm::leavingWithoutSave()
     Fixture f;
     f.g.GLF.COURSE.set(QStringLiteral("Varsity"));
     f.g.GLF.cell(1, 1).set(QStringLiteral("Ana"));
-    f.g.SAVEROUND = 1;   // left over from an earlier form: opening resets it
+    f.g.SAVEROUND = 1;  // left over from an earlier form: opening resets it
     if (answer != 0)
         f.ui.answers.push_back(answer);
     bool closed = false;
@@ -661,7 +686,8 @@ void TestRosterForm::leavingWithoutSave()
         QCOMPARE(m.buttons, SystemUi::Yes | SystemUi::No);
         QCOMPARE(m.defaultButton, int(SystemUi::No));
     }
-    const QString original = field == QLatin1String("GLF_COURSE") ? QStringLiteral("Varsity") : QStringLiteral("Ana");
+    const QString original = field == QLatin1String("GLF_COURSE") ? QStringLiteral("Varsity")
+                                                                  : QStringLiteral("Ana");
     const QString expected = original + typed.left(typed.size() - backspaces);
     if (!closes) {
         // Kept as it was: the typed text still shown, the focus where it was.
@@ -670,7 +696,8 @@ void TestRosterForm::leavingWithoutSave()
     }
     // Left without Save however it was left; the buffer holds what was typed.
     QCOMPARE(f.g.SAVEROUND, 0);
-    QCOMPARE(field == QLatin1String("GLF_COURSE") ? f.g.GLF.COURSE.get() : f.g.GLF.cell(1, 1).get(), expected);
+    QCOMPARE(field == QLatin1String("GLF_COURSE") ? f.g.GLF.COURSE.get() : f.g.GLF.cell(1, 1).get(),
+             expected);
 }
 
 void TestRosterForm::entriesShowTheirDescenders()
@@ -682,7 +709,7 @@ void TestRosterForm::entriesShowTheirDescenders()
     int checked = 0;
     const auto ran = whileModal([&](QWidget *form) {
         if (QWidget *w = form->focusWidget())
-            w->clearFocus();   // no blinking cursor in the pictures
+            w->clearFocus();  // no blinking cursor in the pictures
         for (QLineEdit *edit : form->findChildren<QLineEdit *>()) {
             auto *combo = qobject_cast<QComboBox *>(edit->parentWidget());
             QWidget *control = combo ? static_cast<QWidget *>(combo) : edit;
@@ -698,7 +725,7 @@ void TestRosterForm::entriesShowTheirDescenders()
     });
     NEWROUND(f.g, f.players);
     QVERIFY(*ran);
-    QCOMPARE(checked, 75);   // 10 entries, 65 cells
+    QCOMPARE(checked, 75);  // 10 entries, 65 cells
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
 }
 
@@ -706,13 +733,14 @@ void TestRosterForm::hintUnderItsControl_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("save");   // the hint comes from Save (the date), else from typing
+    QTest::addColumn<bool>("save");  // the hint comes from Save (the date), else from typing
 
     QTest::newRow("date refused by Save") << QStringLiteral("GLF_DATE") << QStringLiteral("2/30/24") << true;
     QTest::newRow("roster name") << QStringLiteral("GLF_COURSE") << QString::fromUtf8("ő") << false;
     QTest::newRow("win/loss") << QStringLiteral("GLF_TEES") << QString::fromUtf8("☃") << false;
     QTest::newRow("cell of game 1") << QStringLiteral("GLF_P41") << QString::fromUtf8("ő") << false;
-    QTest::newRow("cell of game 5, at the window's edge") << QStringLiteral("GLF_P35") << QString::fromUtf8("ő") << false;
+    QTest::newRow("cell of game 5, at the window's edge")
+        << QStringLiteral("GLF_P35") << QString::fromUtf8("ő") << false;
     QTest::newRow("captain's cell") << QStringLiteral("GLF_P143") << QString::fromUtf8("ő") << false;
     QTest::newRow("game score of game 5") << QStringLiteral("GLF_CUST6") << QString::fromUtf8("☃") << false;
 }
@@ -747,9 +775,11 @@ void TestRosterForm::hintUnderItsControl()
     QVERIFY(!text.isEmpty());
     QVERIFY(shown);
     // Right under the control, starting where it starts unless the window ends first, whole.
-    QVERIFY2(hint.top() > field.bottom() && hint.top() <= field.bottom() + 3,
-             qPrintable(QStringLiteral("hint at y %1, control ends at %2").arg(hint.top()).arg(field.bottom())));
-    QVERIFY2(hint.left() == field.left() || (hint.left() < field.left() && hint.right() >= window.right() - 12),
+    QVERIFY2(
+        hint.top() > field.bottom() && hint.top() <= field.bottom() + 3,
+        qPrintable(QStringLiteral("hint at y %1, control ends at %2").arg(hint.top()).arg(field.bottom())));
+    QVERIFY2(hint.left() == field.left()
+                 || (hint.left() < field.left() && hint.right() >= window.right() - 12),
              qPrintable(QStringLiteral("hint at x %1, control at %2").arg(hint.left()).arg(field.left())));
     QVERIFY(hint.right() > field.left());
     QVERIFY(window.contains(hint));
@@ -822,11 +852,20 @@ void TestRosterForm::screenReaderNames()
     f.g.GLF.cell(14, 3).set(QStringLiteral("Beth"));
     f.g.GLF.gameScore(5).set(QStringLiteral("25-20"));
     const std::pair<const char *, const char *> expected[] = {
-        {"GLF_COURSE", "Roster Name"},   {"GLF_CUST1", "Opponent"},      {"GLF_DATE", "Date"},
-        {"GLF_SCORE", "Score"},          {"GLF_TEES", "Win/Loss"},       {"GLF_P11", "Libero, game 1"},
-        {"GLF_P143", "Captain, game 3"}, {"GLF_P102", "Bench 1, game 2"}, {"GLF_P125", "Bench 3, game 5"},
-        {"GLF_P94", "Middle/B, game 4"}, {"GLF_CUST6", "Score, game 5"}, {"ROUNDSAVE", "Save"},
-        {"CANCEL", "Cancel"},            {"HELPROUND", "Help"},
+        {"GLF_COURSE", "Roster Name"},
+        {"GLF_CUST1", "Opponent"},
+        {"GLF_DATE", "Date"},
+        {"GLF_SCORE", "Score"},
+        {"GLF_TEES", "Win/Loss"},
+        {"GLF_P11", "Libero, game 1"},
+        {"GLF_P143", "Captain, game 3"},
+        {"GLF_P102", "Bench 1, game 2"},
+        {"GLF_P125", "Bench 3, game 5"},
+        {"GLF_P94", "Middle/B, game 4"},
+        {"GLF_CUST6", "Score, game 5"},
+        {"ROUNDSAVE", "Save"},
+        {"CANCEL", "Cancel"},
+        {"HELPROUND", "Help"},
     };
     QHash<QString, QString> names;
     QHash<QString, QString> values;
@@ -852,7 +891,8 @@ void TestRosterForm::screenReaderNames()
                 continue;
             const QString name = spoken(w, QAccessible::Name);
             if (name.isEmpty())
-                unnamed << w->objectName() + QLatin1Char('/') + QString::fromLatin1(w->metaObject()->className());
+                unnamed << w->objectName() + QLatin1Char('/')
+                               + QString::fromLatin1(w->metaObject()->className());
             if (qobject_cast<QComboBox *>(w)) {
                 ++cells;
                 cellNames.insert(name);

@@ -1,12 +1,12 @@
 // The splash window's ways of closing and the About window's link button.
 #include "support_ModalDriver.h"
 
+#include "core/Settings.h"
 #include "forms/SplashAbout.h"
+#include "support/ScriptedSystemUi.h"
+#include "teamdata/Globals.h"
 #include "ui/DialogUnits.h"
 #include "ui/Fonts.h"
-#include "support/ScriptedSystemUi.h"
-#include "core/Settings.h"
-#include "teamdata/Globals.h"
 
 #include <tvm/Version.h>
 
@@ -58,8 +58,9 @@ void TestSplashAbout::splashWindow()
     QCOMPARE(size, QSize(du.x(315), du.y(176)));
     QVERIFY(flags & Qt::FramelessWindowHint);
     QVERIFY(pictureShown);
-    for (const QString &t : {QStringLiteral("Tavimar"), QStringLiteral("Be sure to visit our web site at:"),
-                             settings::webSiteText(), QStringLiteral("Version " TVM_VERSION_STRING), settings::copyrightLine()})
+    for (const QString &t :
+         {QStringLiteral("Tavimar"), QStringLiteral("Be sure to visit our web site at:"),
+          settings::webSiteText(), QStringLiteral("Version " TVM_VERSION_STRING), settings::copyrightLine()})
         QVERIFY2(texts.contains(t), qPrintable(t));
 }
 
@@ -69,7 +70,7 @@ void TestSplashAbout::splashClosesOnItsTimer()
     Globals g(ui);
     QElapsedTimer clock;
     clock.start();
-    GOLFSPLASH(g, 300);   // nothing touches it
+    GOLFSPLASH(g, 300);  // nothing touches it
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(elapsed >= 270, qPrintable(QString::number(elapsed)));
     QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
@@ -77,15 +78,20 @@ void TestSplashAbout::splashClosesOnItsTimer()
 
 void TestSplashAbout::splashClosesAtAClick_data()
 {
-    QTest::addColumn<int>("kind");      // QEvent::Type
-    QTest::addColumn<int>("button");    // Qt::MouseButton
-    QTest::addColumn<QString>("where"); // a child's objectName, or empty for the window itself
+    QTest::addColumn<int>("kind");       // QEvent::Type
+    QTest::addColumn<int>("button");     // Qt::MouseButton
+    QTest::addColumn<QString>("where");  // a child's objectName, or empty for the window itself
 
-    QTest::newRow("left click on the window") << int(QEvent::MouseButtonPress) << int(Qt::LeftButton) << QString();
-    QTest::newRow("right click on the window") << int(QEvent::MouseButtonPress) << int(Qt::RightButton) << QString();
-    QTest::newRow("left click on the picture") << int(QEvent::MouseButtonPress) << int(Qt::LeftButton) << QStringLiteral("IMAGE1");
-    QTest::newRow("right click on the web address") << int(QEvent::MouseButtonPress) << int(Qt::RightButton) << QStringLiteral("WEBSITE");
-    QTest::newRow("left double click") << int(QEvent::MouseButtonDblClick) << int(Qt::LeftButton) << QString();
+    QTest::newRow("left click on the window")
+        << int(QEvent::MouseButtonPress) << int(Qt::LeftButton) << QString();
+    QTest::newRow("right click on the window")
+        << int(QEvent::MouseButtonPress) << int(Qt::RightButton) << QString();
+    QTest::newRow("left click on the picture")
+        << int(QEvent::MouseButtonPress) << int(Qt::LeftButton) << QStringLiteral("IMAGE1");
+    QTest::newRow("right click on the web address")
+        << int(QEvent::MouseButtonPress) << int(Qt::RightButton) << QStringLiteral("WEBSITE");
+    QTest::newRow("left double click")
+        << int(QEvent::MouseButtonDblClick) << int(Qt::LeftButton) << QString();
 }
 
 void TestSplashAbout::splashClosesAtAClick()
@@ -159,8 +165,9 @@ void TestSplashAbout::aboutWindowAndLink()
         QCOMPARE(ui.urls.at(0), settings::webSiteAddress());
         QCOMPARE(ui.urls.at(1), settings::webSiteAddress());
         QVERIFY(logoShown);
-        for (const QString &t : {QStringLiteral("Tavimar Version " TVM_VERSION_STRING), QStringLiteral("Written by:"),
-                                 settings::makerName(), settings::copyrightLine()})
+        for (const QString &t :
+             {QStringLiteral("Tavimar Version " TVM_VERSION_STRING), QStringLiteral("Written by:"),
+              settings::makerName(), settings::copyrightLine()})
             QVERIFY2(texts.contains(t), qPrintable(t));
     }
 }

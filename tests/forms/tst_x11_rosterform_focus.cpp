@@ -8,11 +8,11 @@
 #include "forms/Dialogs.h"
 #include "forms/RosterForm.h"
 #include "forms/SplashAbout.h"
-#include "ui/Fonts.h"
-#include "ui/QtSystemUi.h"
 #include "support/ScriptedSystemUi.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
+#include "ui/Fonts.h"
+#include "ui/QtSystemUi.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -44,10 +44,7 @@ struct Fixture
     PlayerListModel players{g.PLAYERQUEUE};
 };
 
-bool listed(const Globals &g, const char *name)
-{
-    return g.PLAYERQUEUE.find(QByteArray(name)) >= 0;
-}
+bool listed(const Globals &g, const char *name) { return g.PLAYERQUEUE.find(QByteArray(name)) >= 0; }
 
 // The control of the form that holds the focus (a cell, not its inner line edit).
 QString focusedControl(QWidget *form)
@@ -67,15 +64,9 @@ void focusOn(QWidget *form, const char *name)
     QTRY_COMPARE(focusedControl(form), QString::fromLatin1(name));
 }
 
-void typeHere(const QString &text)
-{
-    QTest::keyClicks(QApplication::focusWidget(), text);
-}
+void typeHere(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
 
-void tab()
-{
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-}
+void tab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
 
 }  // namespace
 
@@ -104,7 +95,7 @@ void TestRosterFormFocus::nameOfferedEverywhereOnceFocusMoves()
         QCOMPARE(focusedControl(form), QStringLiteral("GLF_COURSE"));
         focusOn(form, "GLF_P11");
         typeHere(QStringLiteral("Cleo"));
-        QCOMPARE(f.g.PLAYERQUEUE.size(), 0);   // still in the cell: not merged yet
+        QCOMPARE(f.g.PLAYERQUEUE.size(), 0);  // still in the cell: not merged yet
 
         tab();
         QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_P12"));
@@ -164,7 +155,7 @@ void TestRosterFormFocus::scoreCellsDoNotMerge()
         typeHere(QStringLiteral("Dora"));
         tab();
         QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_CUST2"));
-        QCOMPARE(f.g.GLF.cell(14, 5).get(), QStringLiteral("Dora"));   // stored on leaving
+        QCOMPARE(f.g.GLF.cell(14, 5).get(), QStringLiteral("Dora"));  // stored on leaving
         QVERIFY(!listed(f.g, "Dora"));
         tab();
         QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_CUST3"));
@@ -288,12 +279,9 @@ void TestRosterFormFocus::windowsOpenCentredOverTheMainWindow()
     ui.setParentWindow(&main);
 
     const std::vector<std::pair<const char *, std::function<void()>>> windows = {
-        {"DELETEWARNING", [&] { DELETEWARNING(g); }},
-        {"NOROUNDS", [&] { NOROUNDS(g); }},
-        {"NEWFILEOPENED", [&] { NEWFILEOPENED(g); }},
-        {"GOLFSPLASH", [&] { GOLFSPLASH(g, 60000); }},
-        {"ABOUTORVANDE", [&] { ABOUTORVANDE(g); }},
-        {"NEWROUND", [&] { NEWROUND(g, players); }},
+        {"DELETEWARNING", [&] { DELETEWARNING(g); }}, {"NOROUNDS", [&] { NOROUNDS(g); }},
+        {"NEWFILEOPENED", [&] { NEWFILEOPENED(g); }}, {"GOLFSPLASH", [&] { GOLFSPLASH(g, 60000); }},
+        {"ABOUTORVANDE", [&] { ABOUTORVANDE(g); }},   {"NEWROUND", [&] { NEWROUND(g, players); }},
     };
     for (const auto &[name, run] : windows) {
         QPoint centre;
@@ -307,7 +295,9 @@ void TestRosterFormFocus::windowsOpenCentredOverTheMainWindow()
         // A window manager's frames may differ by a pixel or two from the main window's.
         QVERIFY2(std::abs(off.x()) <= 4 && std::abs(off.y()) <= 4,
                  qPrintable(QStringLiteral("%1 is %2, %3 off the centre")
-                                .arg(QLatin1String(name)).arg(off.x()).arg(off.y())));
+                                .arg(QLatin1String(name))
+                                .arg(off.x())
+                                .arg(off.y())));
     }
 }
 
@@ -385,7 +375,7 @@ void TestRosterFormFocus::escapeClosesAnOpenListFirst()
             auto *cell = control<QComboBox>(form, QStringLiteral("GLF_P32"));
             QWidget *list = nullptr;
             if (completion) {
-                typeHere(QStringLiteral("C"));   // offers "Cleo"
+                typeHere(QStringLiteral("C"));  // offers "Cleo"
                 list = cell->completer()->popup();
             } else {
                 typeHere(QStringLiteral("Dot"));
@@ -400,13 +390,13 @@ void TestRosterFormFocus::escapeClosesAnOpenListFirst()
             askedAfterList = f.ui.messages.size();
 
             QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_P32"));
-            QTest::keyClick(form->windowHandle(), Qt::Key_Escape);   // answered No
+            QTest::keyClick(form->windowHandle(), Qt::Key_Escape);  // answered No
             openAfterNo = form->isVisible();
             QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_P32"));
             focusAfterNo = focusedControl(form);
             typeHere(QStringLiteral("x"));
             typedAfterNo = cell->currentText();
-            QTest::keyClick(form->windowHandle(), Qt::Key_Escape);   // answered Yes
+            QTest::keyClick(form->windowHandle(), Qt::Key_Escape);  // answered Yes
             QTRY_VERIFY(!form->isVisible());
         });
         NEWROUND(f.g, f.players);

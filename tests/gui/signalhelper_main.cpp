@@ -51,15 +51,16 @@ int main(int argc, char *argv[])
     // The command goes through the event loop, as a menu choice does; the window it opens
     // runs its own loop, in which the timer below sees it.
     QTimer::singleShot(0, &program, [&program, preview] {
-        QAction *command = program.window().findChild<QAction *>(
-            preview ? QStringLiteral("FIVEINNINGREPORT") : QStringLiteral("EDIT"));
+        QAction *command = program.window().findChild<QAction *>(preview ? QStringLiteral("FIVEINNINGREPORT")
+                                                                         : QStringLiteral("EDIT"));
         if (command != nullptr)
             command->trigger();
     });
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &watch, [&watch, preview] {
         QWidget *w = QApplication::activeModalWidget();
-        if (w == nullptr || w->objectName() != (preview ? QStringLiteral("REPORTPREVIEW") : QStringLiteral("ROUNDWINDOW")))
+        if (w == nullptr
+            || w->objectName() != (preview ? QStringLiteral("REPORTPREVIEW") : QStringLiteral("ROUNDWINDOW")))
             return;
         if (!preview) {
             auto *opponent = w->findChild<QLineEdit *>(QStringLiteral("GLF_CUST1"));

@@ -24,10 +24,11 @@ void useOffscreenScreen(int width, int height)
 {
     if (qgetenv("QT_QPA_PLATFORM") != "offscreen")
         return;
-    const QString path = QDir::tempPath() + QStringLiteral("/tvm-screen-%1-%2x%3.json")
-                                                .arg(QCoreApplication::applicationPid())
-                                                .arg(width)
-                                                .arg(height);
+    const QString path = QDir::tempPath()
+                         + QStringLiteral("/tvm-screen-%1-%2x%3.json")
+                               .arg(QCoreApplication::applicationPid())
+                               .arg(width)
+                               .arg(height);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
@@ -178,14 +179,14 @@ void fillRosterForm(QWidget *form, const FormValues &v)
 FormValues readRosterForm(QWidget *form)
 {
     return {entryText(form, "GLF_COURSE"), entryText(form, "GLF_CUST1"), entryText(form, "GLF_DATE"),
-            entryText(form, "GLF_SCORE"), entryText(form, "GLF_TEES"), entryText(form, "GLF_P11")};
+            entryText(form, "GLF_SCORE"),  entryText(form, "GLF_TEES"),  entryText(form, "GLF_P11")};
 }
 
 QStringList misplacedControls(MainWindow &window)
 {
-    static const char *const kControls[] = {"LISTTITLE", "GOLFLIST", "ROSTERLIST", "PLAYERLIST", "TOTSTATS",
-                                            "LISTBY", "LBCOURSE", "LBSCORE", "LBDATE", "NEW", "EDITROUND",
-                                            "COPYROUND", "DELETE", "GHOLE"};
+    static const char *const kControls[] = {"LISTTITLE", "GOLFLIST",  "ROSTERLIST", "PLAYERLIST", "TOTSTATS",
+                                            "LISTBY",    "LBCOURSE",  "LBSCORE",    "LBDATE",     "NEW",
+                                            "EDITROUND", "COPYROUND", "DELETE",     "GHOLE"};
     QWidget *central = window.centralWidget();
     QStringList bad;
     std::vector<std::pair<QString, QRect>> placed;
@@ -200,7 +201,8 @@ QStringList misplacedControls(MainWindow &window)
             bad << QLatin1String(name) + QStringLiteral(" outside");
         QWidget *hit = central->childAt(r.center());
         if (hit != w && !w->isAncestorOf(hit))
-            bad << QLatin1String(name) + QStringLiteral(" covered by ") + (hit ? hit->objectName() : QString());
+            bad << QLatin1String(name) + QStringLiteral(" covered by ")
+                       + (hit ? hit->objectName() : QString());
         for (const auto &[other, rect] : placed)
             if (rect.intersects(r))
                 bad << QLatin1String(name) + QStringLiteral(" overlaps ") + other;
@@ -209,8 +211,7 @@ QStringList misplacedControls(MainWindow &window)
     return bad;
 }
 
-Session::Session()
-    : m_oldDir(QDir::currentPath())
+Session::Session() : m_oldDir(QDir::currentPath())
 {
     QDir::setCurrent(m_dir.path());
     const QString config = m_dir.filePath(QStringLiteral("config"));
@@ -232,7 +233,8 @@ QString Session::settingsFile() const { return settings::iniPath(); }
 
 void Session::remember(const QString &teamFile)
 {
-    QVERIFY2(settings::writeCurrentFile(teamFile), qPrintable(QStringLiteral("cannot write ") + settingsFile()));
+    QVERIFY2(settings::writeCurrentFile(teamFile),
+             qPrintable(QStringLiteral("cannot write ") + settingsFile()));
 }
 
 QString Session::remembered() const { return settings::readCurrentFile(); }
@@ -261,10 +263,7 @@ QStringList Session::tabs()
     return out;
 }
 
-QAction *Session::action(const char *name)
-{
-    return window().findChild<QAction *>(QLatin1String(name));
-}
+QAction *Session::action(const char *name) { return window().findChild<QAction *>(QLatin1String(name)); }
 
 void Session::trigger(const char *name)
 {

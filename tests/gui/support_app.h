@@ -65,7 +65,7 @@ public:
     ModalScript();
     void expect(const QString &title, std::function<void(QWidget *)> action);
     bool done() const { return m_steps.empty(); }
-    QStringList seen;              // titles of the windows acted on, in order
+    QStringList seen;  // titles of the windows acted on, in order
     void clear() { m_steps.clear(); }
 
 private:
@@ -103,9 +103,9 @@ public:
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
-    QString path(const QString &name) const;       // in the working folder
-    void remember(const QString &teamFile);        // writes tvm.INI's rskfile
-    QString remembered() const;                    // reads it back ("" when absent)
+    QString path(const QString &name) const;  // in the working folder
+    void remember(const QString &teamFile);   // writes tvm.INI's rskfile
+    QString remembered() const;               // reads it back ("" when absent)
     QString settingsFile() const;
 
     // The start-up (splash shortened), with teamFile as on the command line when one is
@@ -124,9 +124,9 @@ public:
     QTabWidget *sheet();
     QStringList tabs();
     QAction *action(const char *name);
-    void trigger(const char *name);                // a menu item
-    QStringList column(int column);                // texts of one list column, top to bottom
-    int selectedRow();                             // 1-based, 0 = none
+    void trigger(const char *name);  // a menu item
+    QStringList column(int column);  // texts of one list column, top to bottom
+    int selectedRow();               // 1-based, 0 = none
 
 private:
     QTemporaryDir m_dir;
@@ -137,13 +137,13 @@ private:
 
 // A test main whose offscreen screen has the given size (the start-up lays the window out
 // by the maximised window's size).
-#define TVM_GUI_TEST_MAIN(TestClass, width, height)      \
-    int main(int argc, char **argv)                      \
-    {                                                    \
-        tvm::test::useOffscreenScreen(width, height);    \
-        QApplication app(argc, argv);                    \
-        app.setAttribute(Qt::AA_Use96Dpi, true);         \
-        TestClass tc;                                    \
-        QTEST_SET_MAIN_SOURCE_PATH                       \
-        return QTest::qExec(&tc, argc, argv);            \
+#define TVM_GUI_TEST_MAIN(TestClass, width, height)                                                          \
+    int main(int argc, char **argv)                                                                          \
+    {                                                                                                        \
+        tvm::test::useOffscreenScreen(width, height);                                                        \
+        QApplication app(argc, argv);                                                                        \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
+        TestClass tc;                                                                                        \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&tc, argc, argv);                                                                \
     }

@@ -31,7 +31,8 @@ const QColor red(255, 0, 0);
 QPalette darkScheme()
 {
     return QPalette(Qt::white, QColor(0x42, 0x42, 0x45), QColor(0x97, 0x97, 0x97), QColor(0x30, 0x2f, 0x2e),
-                    QColor(0x4a, 0x49, 0x47), Qt::white, Qt::white, QColor(0x3d, 0x3d, 0x3d), QColor(0x22, 0x20, 0x20));
+                    QColor(0x4a, 0x49, 0x47), Qt::white, Qt::white, QColor(0x3d, 0x3d, 0x3d),
+                    QColor(0x22, 0x20, 0x20));
 }
 
 QString nameOf(QObject *o)
@@ -78,7 +79,8 @@ Drawn drawn(QWidget *control)
     QWidget *window = control->window();
     // Inside the frame an entry or a button draws around its text.
     auto inside = [&] {
-        const QRect area = QRect(control->mapTo(window, QPoint(0, 0)), control->size()).adjusted(2, 2, -2, -2);
+        const QRect area =
+            QRect(control->mapTo(window, QPoint(0, 0)), control->size()).adjusted(2, 2, -2, -2);
         return window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
     };
     const QImage image = inside();
@@ -135,7 +137,8 @@ struct Seen
 std::vector<RosterContents> oneRoster()
 {
     RosterContents r{QStringLiteral("Varsity"), QStringLiteral("Hawks"), storedDate(QStringLiteral("3/5/24")),
-                     QStringLiteral("3-1"), QStringLiteral("Win"), 0, {QStringLiteral("Ann")}};
+                     QStringLiteral("3-1"),     QStringLiteral("Win"),   0,
+                     {QStringLiteral("Ann")}};
     return {r};
 }
 
@@ -261,7 +264,8 @@ void TestAccessibility::fixedColoursOnTheScheme()
             if (l->text().startsWith(QLatin1String("Tavimar Version")))
                 seen.push_back({QStringLiteral("About title"), navy, drawn(l)});
         }
-        seen.push_back({QStringLiteral("About link"), red, drawn(about->findChild<QWidget *>(QStringLiteral("LINK")))});
+        seen.push_back(
+            {QStringLiteral("About link"), red, drawn(about->findChild<QWidget *>(QStringLiteral("LINK")))});
         clickButton(about, QStringLiteral("OK"));
     });
     s.trigger("HELPABOUT");
@@ -270,7 +274,7 @@ void TestAccessibility::fixedColoursOnTheScheme()
     QCOMPARE(seen.size(), std::size_t(12));
     for (const Seen &t : seen) {
         const QString about = t.what + QStringLiteral(": ink ") + t.drawn.ink.name() + QStringLiteral(" on ")
-            + t.drawn.background.name();
+                              + t.drawn.background.name();
         if (!dark) {
             QVERIFY2(t.drawn.ink == t.wanted, qPrintable(about));
             continue;

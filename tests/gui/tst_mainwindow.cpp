@@ -42,8 +42,13 @@ void TestMainWindow::init()
 {
     m_session = std::make_unique<Session>();
     QVERIFY(writeStampedTeamFile(m_session->path(QStringLiteral("team1.tvm")),
-                          {{QStringLiteral("Delta"), QStringLiteral("Owls"), storedDate(QStringLiteral("3/5/24")),
-                            QStringLiteral("3-1"), QStringLiteral("Win"), 0, {QStringLiteral("Ann")}}}));
+                                 {{QStringLiteral("Delta"),
+                                   QStringLiteral("Owls"),
+                                   storedDate(QStringLiteral("3/5/24")),
+                                   QStringLiteral("3-1"),
+                                   QStringLiteral("Win"),
+                                   0,
+                                   {QStringLiteral("Ann")}}}));
     m_session->start();
 }
 
@@ -89,18 +94,30 @@ void TestMainWindow::menuOrder()
     for (QAction *menuAction : m_session->window().menuBar()->actions()) {
         shown << menuAction->text();
         for (QAction *item : menuAction->menu()->actions())
-            shown << (item->isSeparator() ? QStringLiteral("-") : item->text().section(QLatin1Char('\t'), 0, 0));
+            shown << (item->isSeparator() ? QStringLiteral("-")
+                                          : item->text().section(QLatin1Char('\t'), 0, 0));
     }
     QCOMPARE(shown, (QStringList{
-                        QStringLiteral("&File"), QStringLiteral("&New Team File..."),
-                        QStringLiteral("&Open Existing Team File ..."), QStringLiteral("&Save Team File As ..."),
-                        QStringLiteral("&Export Rosters..."), QStringLiteral("-"), QStringLiteral("E&xit"),
-                        QStringLiteral("&Match"), QStringLiteral("&New Match Roster"), QStringLiteral("Edit Match Roster"),
-                        QStringLiteral("Copy Match Roster"), QStringLiteral("&Delete Match Roster"),
-                        QStringLiteral("&Reports"), QStringLiteral("Print Match Roster"),
-                        QStringLiteral("&Help"), QStringLiteral("&How to Use Tavimar..."),
-                        QStringLiteral("&Search Tavimar Help..."), QStringLiteral("-"),
-                        QStringLiteral("&About Tavimar..."), QStringLiteral("-"),
+                        QStringLiteral("&File"),
+                        QStringLiteral("&New Team File..."),
+                        QStringLiteral("&Open Existing Team File ..."),
+                        QStringLiteral("&Save Team File As ..."),
+                        QStringLiteral("&Export Rosters..."),
+                        QStringLiteral("-"),
+                        QStringLiteral("E&xit"),
+                        QStringLiteral("&Match"),
+                        QStringLiteral("&New Match Roster"),
+                        QStringLiteral("Edit Match Roster"),
+                        QStringLiteral("Copy Match Roster"),
+                        QStringLiteral("&Delete Match Roster"),
+                        QStringLiteral("&Reports"),
+                        QStringLiteral("Print Match Roster"),
+                        QStringLiteral("&Help"),
+                        QStringLiteral("&How to Use Tavimar..."),
+                        QStringLiteral("&Search Tavimar Help..."),
+                        QStringLiteral("-"),
+                        QStringLiteral("&About Tavimar..."),
+                        QStringLiteral("-"),
                         m_session->action("WEBSITE")->text(),
                     }));
 }
@@ -116,8 +133,8 @@ void TestMainWindow::texts_data()
     QTest::addColumn<bool>("navy");
     const auto row = [](const char *name, const char *text, const char *family, int points, bool bold,
                         bool italic, bool navy) {
-        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(text) << QString::fromLatin1(family)
-                            << points << bold << italic << navy;
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(text)
+                            << QString::fromLatin1(family) << points << bold << italic << navy;
     };
     row("LISTTITLE", "Match Listing", "Arial", 14, true, true, true);
     row("ROSTERLIST", "Player List", "MS Sans Serif", 11, true, true, true);
@@ -206,10 +223,18 @@ void TestMainWindow::wideLayoutFollowsTheTable()
         const QRect r = at(e.control);
         QVERIFY2(r.isValid(), e.control);
         switch (e.coordinate) {
-        case ResolutionEntry::Coordinate::X: QCOMPARE(r.x(), du.x(e.value())); break;
-        case ResolutionEntry::Coordinate::Y: QCOMPARE(r.y(), du.y(e.value())); break;
-        case ResolutionEntry::Coordinate::Width: QCOMPARE(r.width(), du.x(e.value())); break;
-        case ResolutionEntry::Coordinate::Height: QCOMPARE(r.height(), du.y(e.value())); break;
+        case ResolutionEntry::Coordinate::X:
+            QCOMPARE(r.x(), du.x(e.value()));
+            break;
+        case ResolutionEntry::Coordinate::Y:
+            QCOMPARE(r.y(), du.y(e.value()));
+            break;
+        case ResolutionEntry::Coordinate::Width:
+            QCOMPARE(r.width(), du.x(e.value()));
+            break;
+        case ResolutionEntry::Coordinate::Height:
+            QCOMPARE(r.height(), du.y(e.value()));
+            break;
         }
     }
     QCOMPARE(at("GOLFLIST"), du.rect(13, 62, 345, 279));
@@ -249,7 +274,8 @@ void TestMainWindow::listColumnsFollowTheFormat()
     QCOMPARE(m_session->column(2), QStringList{QStringLiteral("03/05/24")});
 
     // The date order brings its own widths.
-    QTest::mouseClick(m_session->window().findChild<QRadioButton *>(QStringLiteral("LBDATE")), Qt::LeftButton);
+    QTest::mouseClick(m_session->window().findChild<QRadioButton *>(QStringLiteral("LBDATE")),
+                      Qt::LeftButton);
     const int dateWidths[] = {50, 50, 85, 90, 45};
     for (int c = 0; c < 5; ++c)
         QCOMPARE(list->columnWidth(c), du.x(dateWidths[c]));

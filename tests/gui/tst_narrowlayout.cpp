@@ -29,9 +29,13 @@ std::vector<RosterContents> manyRosters(int count)
     std::vector<RosterContents> rosters;
     rosters.reserve(count);
     for (int i = 0; i < count; ++i)
-        rosters.push_back({QStringLiteral("Junior Varsity Boys %1").arg(i), QStringLiteral("St. Bartholomew Preparatory Wildcats"),
-                           storedDate(QStringLiteral("3/%1/24").arg(1 + i % 28)), QStringLiteral("3-1"), QStringLiteral("Win"),
-                           0, {}});
+        rosters.push_back({QStringLiteral("Junior Varsity Boys %1").arg(i),
+                           QStringLiteral("St. Bartholomew Preparatory Wildcats"),
+                           storedDate(QStringLiteral("3/%1/24").arg(1 + i % 28)),
+                           QStringLiteral("3-1"),
+                           QStringLiteral("Win"),
+                           0,
+                           {}});
     return rosters;
 }
 
@@ -70,9 +74,13 @@ private Q_SLOTS:
 void TestNarrowLayout::everyControlUsable()
 {
     Session s;
-    QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")),
-                          {{QStringLiteral("Delta"), QStringLiteral("Owls"), storedDate(QStringLiteral("3/5/24")),
-                            QStringLiteral("3-1"), QStringLiteral("Win"), 0, {QStringLiteral("Ann")}}}));
+    QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), {{QStringLiteral("Delta"),
+                                                                        QStringLiteral("Owls"),
+                                                                        storedDate(QStringLiteral("3/5/24")),
+                                                                        QStringLiteral("3-1"),
+                                                                        QStringLiteral("Win"),
+                                                                        0,
+                                                                        {QStringLiteral("Ann")}}}));
     s.start();
     MainWindow &w = s.window();
     QVERIFY(w.isMaximized());
@@ -92,10 +100,14 @@ void TestNarrowLayout::everyControlUsable()
     const QRect sheet = s.sheet()->geometry();
     QVERIFY2(sheet.width() >= central->width() - du.x(8) && sheet.height() >= central->height() - du.y(10),
              qPrintable(QStringLiteral("sheet %1 x %2 in %3 x %4")
-                            .arg(sheet.width()).arg(sheet.height()).arg(central->width()).arg(central->height())));
+                            .arg(sheet.width())
+                            .arg(sheet.height())
+                            .arg(central->width())
+                            .arg(central->height())));
 
     // The buttons work from where they are.
-    s.modals.expect(QStringLiteral("Add Roster"), [](QWidget *form) { clickButton(form, QStringLiteral("CANCEL")); });
+    s.modals.expect(QStringLiteral("Add Roster"),
+                    [](QWidget *form) { clickButton(form, QStringLiteral("CANCEL")); });
     auto *newButton = w.findChild<QToolButton *>(QStringLiteral("NEW"));
     QTest::mouseClick(newButton, Qt::LeftButton);
     QVERIFY(s.modals.done());
@@ -121,7 +133,8 @@ void TestNarrowLayout::matchListShowsEveryColumn()
         QCOMPARE(w.listOrder(), static_cast<ListOrder>(order));
         QCoreApplication::processEvents();
         const QStringList bad = hiddenColumns(list);
-        QVERIFY2(bad.isEmpty(), qPrintable(QLatin1String(button) + QStringLiteral(": ") + bad.join(QStringLiteral(", "))));
+        QVERIFY2(bad.isEmpty(),
+                 qPrintable(QLatin1String(button) + QStringLiteral(": ") + bad.join(QStringLiteral(", "))));
     }
     QCOMPARE(misplacedControls(w), QStringList());
 }
@@ -129,7 +142,7 @@ void TestNarrowLayout::matchListShowsEveryColumn()
 void TestNarrowLayout::playerNamesShownWhole_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("fitsWhole");   // false: whole in the list or in its tool tip
+    QTest::addColumn<bool>("fitsWhole");  // false: whole in the list or in its tool tip
     QTest::newRow("twenty characters") << QStringLiteral("Audrey Johnston-Wild") << true;
     QTest::newRow("twenty capitals") << QStringLiteral("MARGUERITE DELACROIX") << false;
     QTest::newRow("twenty widest letters") << QStringLiteral("WWWWWWWWWWWWWWWWWWWW") << false;
@@ -141,11 +154,20 @@ void TestNarrowLayout::playerNamesShownWhole()
     QFETCH(bool, fitsWhole);
     QCOMPARE(name.size(), 20);
     Session s;
-    QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")),
-                          {{QStringLiteral("Delta"), QStringLiteral("Owls"), storedDate(QStringLiteral("3/5/24")),
-                            QStringLiteral("3-1"), QStringLiteral("Win"), 0, {name}},
-                           {QStringLiteral("Delta"), QStringLiteral("Hawks"), storedDate(QStringLiteral("3/6/24")),
-                            QStringLiteral("3-0"), QStringLiteral("Win"), 0, {QStringLiteral("Bo Li")}}}));
+    QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), {{QStringLiteral("Delta"),
+                                                                        QStringLiteral("Owls"),
+                                                                        storedDate(QStringLiteral("3/5/24")),
+                                                                        QStringLiteral("3-1"),
+                                                                        QStringLiteral("Win"),
+                                                                        0,
+                                                                        {name}},
+                                                                       {QStringLiteral("Delta"),
+                                                                        QStringLiteral("Hawks"),
+                                                                        storedDate(QStringLiteral("3/6/24")),
+                                                                        QStringLiteral("3-0"),
+                                                                        QStringLiteral("Win"),
+                                                                        0,
+                                                                        {QStringLiteral("Bo Li")}}}));
     s.start();
     auto *players = s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"));
     QCOMPARE(players->model()->rowCount(), 2);

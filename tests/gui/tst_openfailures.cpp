@@ -27,9 +27,13 @@ std::vector<RosterContents> fortyRosters()
 {
     std::vector<RosterContents> r;
     for (int i = 1; i <= 40; ++i)
-        r.push_back({QStringLiteral("Roster %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Opp %1").arg(i),
-                     storedDate(QStringLiteral("3/%1/24").arg(i % 28 + 1)), QStringLiteral("3-1"), QStringLiteral("Win"),
-                     0, {QStringLiteral("P%1").arg(i)}});
+        r.push_back({QStringLiteral("Roster %1").arg(i, 2, 10, QLatin1Char('0')),
+                     QStringLiteral("Opp %1").arg(i),
+                     storedDate(QStringLiteral("3/%1/24").arg(i % 28 + 1)),
+                     QStringLiteral("3-1"),
+                     QStringLiteral("Win"),
+                     0,
+                     {QStringLiteral("P%1").arg(i)}});
     return r;
 }
 
@@ -57,7 +61,8 @@ QByteArray contents(const QString &path)
 QString helperProgram()
 {
     const QString fromEnv = qEnvironmentVariable("TVM_TEST_HELPER");
-    return fromEnv.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../tvm_filehelper") : fromEnv;
+    return fromEnv.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../tvm_filehelper")
+                             : fromEnv;
 }
 
 // One kind of trouble: how to make it from a sound team file (or none), and what the
@@ -66,8 +71,8 @@ struct Case
 {
     const char *name;
     std::function<bool(const QString &path, QProcess &other, sqlite3 *&holder)> make;
-    const char *reason;      // words the reason box holds; null: the file loads
-    bool sameBytes = true;   // the file is left byte for byte as it was
+    const char *reason;     // words the reason box holds; null: the file loads
+    bool sameBytes = true;  // the file is left byte for byte as it was
 };
 
 const std::vector<Case> &cases()
@@ -78,35 +83,46 @@ const std::vector<Case> &cases()
         {"truncated",
          [](const QString &p, QProcess &, sqlite3 *&) { return QFile::resize(p, QFileInfo(p).size() / 3); },
          "could not be opened"},
-        {"not a database", [](const QString &p, QProcess &, sqlite3 *&) { return overwrite(p, 0, QByteArray(100, 'x')); },
+        {"not a database",
+         [](const QString &p, QProcess &, sqlite3 *&) { return overwrite(p, 0, QByteArray(100, 'x')); },
          "not a Tavimar team file"},
         // Damage the cheap checks of the open do not see: the load passes over it and tells.
         {"zeroed page",
-         [](const QString &p, QProcess &, sqlite3 *&) { return tvm_test::zeroPage(p, tvm_test::tableLeafPages(p).value(3)); },
+         [](const QString &p, QProcess &, sqlite3 *&) {
+             return tvm_test::zeroPage(p, tvm_test::tableLeafPages(p).value(3));
+         },
          nullptr},
         {"flipped bytes",
-         [](const QString &p, QProcess &, sqlite3 *&) { return overwrite(p, 8192 * 5 + 17, QByteArray(64, '\xA5')); },
+         [](const QString &p, QProcess &, sqlite3 *&) {
+             return overwrite(p, 8192 * 5 + 17, QByteArray(64, '\xA5'));
+         },
          nullptr},
-        {"wrong application id", [](const QString &p, QProcess &, sqlite3 *&) { return sql(p, "PRAGMA application_id = 7"); },
+        {"wrong application id",
+         [](const QString &p, QProcess &, sqlite3 *&) { return sql(p, "PRAGMA application_id = 7"); },
          "not a Tavimar team file"},
-        {"newer version", [](const QString &p, QProcess &, sqlite3 *&) { return sql(p, "PRAGMA user_version = 2"); },
+        {"newer version",
+         [](const QString &p, QProcess &, sqlite3 *&) { return sql(p, "PRAGMA user_version = 2"); },
          "made by a newer version"},
         {"dropped column",
          [](const QString &p, QProcess &, sqlite3 *&) {
              return sql(p, "DROP INDEX MONEYKEY; ALTER TABLE ORVANDE DROP COLUMN MONEY");
          },
          "not a Tavimar team file"},
-        {"dropped index", [](const QString &p, QProcess &, sqlite3 *&) { return sql(p, "DROP INDEX DATEKEYKEY"); },
-         nullptr, false},
+        {"dropped index",
+         [](const QString &p, QProcess &, sqlite3 *&) { return sql(p, "DROP INDEX DATEKEYKEY"); }, nullptr,
+         false},
         {"wrong-length record",
          [](const QString &p, QProcess &, sqlite3 *&) {
-             return sql(p, "PRAGMA ignore_check_constraints = 1; UPDATE ORVANDE SET RECORD = x'00' WHERE POSITION = 9");
+             return sql(
+                 p,
+                 "PRAGMA ignore_check_constraints = 1; UPDATE ORVANDE SET RECORD = x'00' WHERE POSITION = 9");
          },
          nullptr},
         {"held by another copy",
          [](const QString &p, QProcess &other, sqlite3 *&) {
              other.start(helperProgram(), {QStringLiteral("hold"), p});
-             return other.waitForStarted(5000) && other.waitForReadyRead(10000) && other.readLine().trimmed() == "ready";
+             return other.waitForStarted(5000) && other.waitForReadyRead(10000)
+                    && other.readLine().trimmed() == "ready";
          },
          "in use by another copy of Tavimar"},
         {"locked exclusively by another program",
@@ -115,14 +131,16 @@ const std::vector<Case> &cases()
                     && sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
          },
          "in use by another program"},
-        {"write-protected", [](const QString &p, QProcess &, sqlite3 *&) { return ::chmod(p.toUtf8().constData(), 0444) == 0; },
+        {"write-protected",
+         [](const QString &p, QProcess &, sqlite3 *&) { return ::chmod(p.toUtf8().constData(), 0444) == 0; },
          "read-only"},
         {"fifo",
          [](const QString &p, QProcess &, sqlite3 *&) {
              return QFile::remove(p) && ::mkfifo(p.toUtf8().constData(), 0644) == 0;
          },
          "not a Tavimar team file"},
-        {"folder", [](const QString &p, QProcess &, sqlite3 *&) { return QFile::remove(p) && QDir().mkdir(p); },
+        {"folder",
+         [](const QString &p, QProcess &, sqlite3 *&) { return QFile::remove(p) && QDir().mkdir(p); },
          "not a Tavimar team file"},
         // A link to a sound team file is that file; a link to nothing is a file not found.
         {"symbolic link",
@@ -133,7 +151,8 @@ const std::vector<Case> &cases()
          nullptr},
         {"dangling symbolic link",
          [](const QString &p, QProcess &, sqlite3 *&) {
-             return QFile::remove(p) && QFile::link(QFileInfo(p).dir().filePath(QStringLiteral("gone.tvm")), p);
+             return QFile::remove(p)
+                    && QFile::link(QFileInfo(p).dir().filePath(QStringLiteral("gone.tvm")), p);
          },
          "there is no file of that name"},
     };
@@ -158,7 +177,7 @@ private Q_SLOTS:
 void TestOpenFailures::corpus_data()
 {
     QTest::addColumn<int>("index");
-    QTest::addColumn<bool>("commandLine");   // named on the command line, else remembered
+    QTest::addColumn<bool>("commandLine");  // named on the command line, else remembered
     for (std::size_t i = 0; i < cases().size(); ++i) {
         QTest::addRow("%s", cases()[i].name) << static_cast<int>(i) << false;
         QTest::addRow("%s, on the command line", cases()[i].name) << static_cast<int>(i) << true;
@@ -178,7 +197,7 @@ void TestOpenFailures::corpus()
     sqlite3 *holder = nullptr;
     QVERIFY(c.make(file, other, holder));
     const QFileInfo info(file);
-    const bool somethingThere = info.exists();   // a link to nothing names a file moved away
+    const bool somethingThere = info.exists();  // a link to nothing names a file moved away
     const bool wasFile = info.isFile();
     const QByteArray before = info.isFile() ? contents(file) : QByteArray();
     // Every box is answered with its default button, every proposed name is taken.
@@ -208,7 +227,9 @@ void TestOpenFailures::corpus()
     QStringList captions;
     for (const auto &m : s.ui.messages)
         captions << m.caption + QStringLiteral(": ") + m.text;
-    qInfo("%s -> %s", c.name, qPrintable(captions.isEmpty() ? QStringLiteral("(loaded, no message)") : captions.join(QStringLiteral(" | "))));
+    qInfo("%s -> %s", c.name,
+          qPrintable(captions.isEmpty() ? QStringLiteral("(loaded, no message)")
+                                        : captions.join(QStringLiteral(" | "))));
 
     if (c.reason) {
         // Why, first; then the Create dialog with a name that nothing has.
@@ -229,7 +250,8 @@ void TestOpenFailures::corpus()
         QCOMPARE(s.g->ORVANDE.name(), file);
         // Every roster is listed, or the coach is told some could not be read.
         if (s.list()->model()->rowCount() < static_cast<int>(rosters)) {
-            QVERIFY2(!s.ui.messages.empty() && s.ui.messages.back().caption == QLatin1String("Damaged Team File"),
+            QVERIFY2(!s.ui.messages.empty()
+                         && s.ui.messages.back().caption == QLatin1String("Damaged Team File"),
                      qPrintable(captions.join(QLatin1Char('\n'))));
         }
     }
@@ -258,7 +280,7 @@ void TestOpenFailures::afterARefusedFileEveryRosterCommandSaysThereIsNone()
     other.start(helperProgram(), {QStringLiteral("hold"), file});
     QVERIFY(other.waitForStarted(5000) && other.waitForReadyRead(10000));
     s.remember(file);
-    s.ui.fileAnswers.push_back(QString());      // Cancel in the Create dialog
+    s.ui.fileAnswers.push_back(QString());  // Cancel in the Create dialog
     s.start();
     QTRY_COMPARE(s.ui.fileDialogs.size(), std::size_t(1));
     QTest::qWait(50);
@@ -269,7 +291,7 @@ void TestOpenFailures::afterARefusedFileEveryRosterCommandSaysThereIsNone()
         s.trigger(command);
         QVERIFY2(s.modals.done(), command);
     }
-    QCOMPARE(s.ui.fileDialogs.size(), std::size_t(1));   // no loop back to the dialog
+    QCOMPARE(s.ui.fileDialogs.size(), std::size_t(1));  // no loop back to the dialog
     other.closeWriteChannel();
     other.waitForFinished(5000);
     s.exit();
@@ -298,9 +320,10 @@ void TestOpenFailures::purgeUnderAnotherProgramsLockTakesOneWait()
     sqlite3_close(other);
     QCOMPARE(s.list()->model()->rowCount(), 40);
     QVERIFY2(took < std::chrono::milliseconds(3000),
-             qPrintable(QStringLiteral("%1 ms").arg(std::chrono::duration_cast<std::chrono::milliseconds>(took).count())));
+             qPrintable(QStringLiteral("%1 ms").arg(
+                 std::chrono::duration_cast<std::chrono::milliseconds>(took).count())));
     s.exit();
-    QCOMPARE(readTeamFile(file).size(), rosters.size() + 1);   // purged next time
+    QCOMPARE(readTeamFile(file).size(), rosters.size() + 1);  // purged next time
 }
 
 void TestOpenFailures::rescueBringsTheReadableRosters_data()
@@ -327,10 +350,12 @@ void TestOpenFailures::rescueBringsTheReadableRosters()
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         sqlite3_stmt *st = nullptr;
-        QCOMPARE(sqlite3_prepare_v2(db, "SELECT RECORD FROM ORVANDE WHERE POSITION = ?", -1, &st, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_prepare_v2(db, "SELECT RECORD FROM ORVANDE WHERE POSITION = ?", -1, &st, nullptr),
+                 SQLITE_OK);
         for (int p = 2; p <= 41; ++p) {
             sqlite3_bind_int(st, 1, p);
-            if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_bytes(st, 0) == static_cast<int>(sizeof(TeamRecord))) {
+            if (sqlite3_step(st) == SQLITE_ROW
+                && sqlite3_column_bytes(st, 0) == static_cast<int>(sizeof(TeamRecord))) {
                 TeamRecord r;
                 std::memcpy(&r, sqlite3_column_blob(st, 0), sizeof r);
                 readable << r.COURSE.get();
@@ -342,9 +367,9 @@ void TestOpenFailures::rescueBringsTheReadableRosters()
     }
     QVERIFY(!readable.isEmpty());
     if (damage == "zero")
-        QVERIFY(readable.size() < 40);   // the page held rosters
+        QVERIFY(readable.size() < 40);  // the page held rosters
     s.remember(file);
-    s.ui.answers.push_back(SystemUi::Yes);     // rescue the rosters
+    s.ui.answers.push_back(SystemUi::Yes);  // rescue the rosters
     s.start();
     if (damage == "zero") {
         // The open's checks pass: the load itself lists what can be read and tells of the rest.

@@ -21,9 +21,19 @@ void TestPlayerRenameFlow::renameFromThePlayerList()
 {
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    QVERIFY(writeStampedTeamFile(file, {{QStringLiteral("Varsity"), QStringLiteral("Owls"), {}, {}, {}, 0,
+    QVERIFY(writeStampedTeamFile(file, {{QStringLiteral("Varsity"),
+                                         QStringLiteral("Owls"),
+                                         {},
+                                         {},
+                                         {},
+                                         0,
                                          {QStringLiteral("Emma Smtih"), QStringLiteral("Ann")}},
-                                        {QStringLiteral("JV"), QStringLiteral("Hawks"), {}, {}, {}, 0,
+                                        {QStringLiteral("JV"),
+                                         QStringLiteral("Hawks"),
+                                         {},
+                                         {},
+                                         {},
+                                         0,
                                          {QStringLiteral("Emma Smith"), QStringLiteral("Emma Smtih")}}}));
     s.start();
     auto *players = s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"));
@@ -46,7 +56,8 @@ void TestPlayerRenameFlow::renameFromThePlayerList()
     rename->trigger();
     QTRY_VERIFY(s.modals.done());
     QTRY_COMPARE(s.ui.messages.size(), std::size_t(1));
-    QVERIFY(s.ui.messages.front().text.startsWith(QStringLiteral("Merge \u201cEmma Smtih\u201d into \u201cEmma Smith\u201d? 2 rosters (2 cells)")));
+    QVERIFY(s.ui.messages.front().text.startsWith(
+        QStringLiteral("Merge \u201cEmma Smtih\u201d into \u201cEmma Smith\u201d? 2 rosters (2 cells)")));
 
     // The file holds one name, the list shows it once, selected.
     QTRY_COMPARE(model->rowCount(), 2);

@@ -10,9 +10,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
 #include <QLineEdit>
 #include <QListView>
+#include <QProcess>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -30,10 +30,20 @@ namespace {
 std::vector<RosterContents> twoRosters()
 {
     return {
-        {QStringLiteral("Delta"), QStringLiteral("Owls"), storedDate(QStringLiteral("3/5/24")), QStringLiteral("3-1"),
-         QStringLiteral("Win"), 0, {QStringLiteral("Ann")}},
-        {QStringLiteral("Bravo"), QStringLiteral("Hawks"), storedDate(QStringLiteral("4/9/24")), QStringLiteral("1-3"),
-         QStringLiteral("Loss"), 0, {QStringLiteral("Bea")}},
+        {QStringLiteral("Delta"),
+         QStringLiteral("Owls"),
+         storedDate(QStringLiteral("3/5/24")),
+         QStringLiteral("3-1"),
+         QStringLiteral("Win"),
+         0,
+         {QStringLiteral("Ann")}},
+        {QStringLiteral("Bravo"),
+         QStringLiteral("Hawks"),
+         storedDate(QStringLiteral("4/9/24")),
+         QStringLiteral("1-3"),
+         QStringLiteral("Loss"),
+         0,
+         {QStringLiteral("Bea")}},
     };
 }
 
@@ -57,7 +67,10 @@ public:
     OtherWriter(const OtherWriter &) = delete;
     OtherWriter &operator=(const OtherWriter &) = delete;
 
-    bool lock() { return m_db && sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK; }
+    bool lock()
+    {
+        return m_db && sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
     void unlock()
     {
         if (m_db && !sqlite3_get_autocommit(m_db))
@@ -169,7 +182,8 @@ void TestRosterFlows::newSavedWithANewName()
     const QString file = s.path(QStringLiteral("team1.tvm"));
     QVERIFY(writeStampedTeamFile(file, twoRosters()));
     s.start();
-    QCOMPARE(s.tabs(), (QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo"), QStringLiteral("Delta")}));
+    QCOMPARE(s.tabs(),
+             (QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo"), QStringLiteral("Delta")}));
 
     bool blankRowShown = false;
     s.modals.expect(QStringLiteral("Add Roster"), [&](QWidget *form) {
@@ -186,7 +200,8 @@ void TestRosterFlows::newSavedWithANewName()
     QVERIFY(blankRowShown);
     QCOMPARE(s.tabs(), (QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo"), QStringLiteral("Charlie"),
                                     QStringLiteral("Delta")}));
-    QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Charlie"), QStringLiteral("Delta")}));
+    QCOMPARE(s.column(0),
+             (QStringList{QStringLiteral("Bravo"), QStringLiteral("Charlie"), QStringLiteral("Delta")}));
     QCOMPARE(s.g->PENDINGADD, 0);
     QVERIFY(s.ui.messages.empty());
 
@@ -203,7 +218,8 @@ void TestRosterFlows::newSavedWithANewName()
     QCOMPARE(added.COURSEKEY.get(), QStringLiteral("Charlie - 3-2"));
     QCOMPARE(added.CREATEDDATE.get(), today());
     // The typed player is offered in the player list at once.
-    const QAbstractItemModel *players = s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"))->model();
+    const QAbstractItemModel *players =
+        s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"))->model();
     QCOMPARE(players->rowCount(), 3);
 }
 
@@ -217,7 +233,8 @@ void TestRosterFlows::newCancelled()
 
     bool heldBack = false;
     s.modals.expect(QStringLiteral("Add Roster"), [&](QWidget *form) {
-        fillRosterForm(form, {QStringLiteral("Echo"), QStringLiteral("X"), QString(), QString(), QString(), QString()});
+        fillRosterForm(
+            form, {QStringLiteral("Echo"), QStringLiteral("X"), QString(), QString(), QString(), QString()});
         // A main-window command that reaches the window while the form is open waits for
         // the flow to end; it never runs with the placeholder pending.
         s.trigger("FILENEW");
@@ -228,10 +245,11 @@ void TestRosterFlows::newCancelled()
 
     QVERIFY(s.modals.done());
     QVERIFY(heldBack);
-    QTRY_COMPARE(s.ui.fileDialogs.size(), std::size_t(1));   // cancelled by the script
+    QTRY_COMPARE(s.ui.fileDialogs.size(), std::size_t(1));  // cancelled by the script
     QCOMPARE(readTeamFile(file).size(), recordsBefore);
     QCOMPARE(deletedCount(file), 0);
-    QCOMPARE(s.tabs(), (QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo"), QStringLiteral("Delta")}));
+    QCOMPARE(s.tabs(),
+             (QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo"), QStringLiteral("Delta")}));
     QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Delta")}));
     QCOMPARE(s.g->PENDINGADD, 0);
     QVERIFY(s.selectedRow() >= 1);
@@ -251,7 +269,8 @@ void TestRosterFlows::editSavedTwiceThenReloaded()
 
     s.modals.expect(QStringLiteral("Edit Game Roster"), [](QWidget *form) {
         QCOMPARE(readRosterForm(form).name, QStringLiteral("Delta"));
-        fillRosterForm(form, {QString(), QStringLiteral("Owls II"), QString(), QString(), QString(), QString()});
+        fillRosterForm(form,
+                       {QString(), QStringLiteral("Owls II"), QString(), QString(), QString(), QString()});
         clickButton(form, QStringLiteral("ROUNDSAVE"));
     });
     s.trigger("EDIT");
@@ -294,11 +313,12 @@ void TestRosterFlows::editCancelledAfterChangingTheDate()
     const QString file = s.path(QStringLiteral("team1.tvm"));
     QVERIFY(writeStampedTeamFile(file, twoRosters()));
     s.start();
-    const QString storedDate = s.g->GLF.DATE.get();   // Bravo, the first row
+    const QString storedDate = s.g->GLF.DATE.get();  // Bravo, the first row
     QVERIFY(!storedDate.isEmpty());
 
     s.modals.expect(QStringLiteral("Edit Game Roster"), [](QWidget *form) {
-        fillRosterForm(form, {QString(), QString(), QStringLiteral("12/24/25"), QString(), QString(), QString()});
+        fillRosterForm(form,
+                       {QString(), QString(), QStringLiteral("12/24/25"), QString(), QString(), QString()});
         cancelForm(form);
     });
     s.trigger("EDIT");
@@ -328,9 +348,8 @@ void TestRosterFlows::changedFormAsksBeforeItIsThrownAway()
     const std::size_t recordsBefore = readTeamFile(file).size();
 
     // Unchanged: Escape closes the form at once.
-    s.modals.expect(QStringLiteral("Edit Game Roster"), [](QWidget *form) {
-        QTest::keyClick(form->focusWidget(), Qt::Key_Escape);
-    });
+    s.modals.expect(QStringLiteral("Edit Game Roster"),
+                    [](QWidget *form) { QTest::keyClick(form->focusWidget(), Qt::Key_Escape); });
     s.trigger("EDIT");
     QVERIFY(s.modals.done());
     QVERIFY(s.ui.messages.empty());
@@ -438,7 +457,8 @@ void TestRosterFlows::deleteConfirmedThenClosedWithTheKeyboard()
     s.start();
     QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Bravo"));
 
-    s.modals.expect(QStringLiteral("Delete Check"), [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
+    s.modals.expect(QStringLiteral("Delete Check"),
+                    [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
     clickButtonNamed(s.window(), "DELETE");
     QVERIFY(s.modals.done());
     QCOMPARE(s.g->RDELETE, 1);
@@ -472,7 +492,8 @@ void TestRosterFlows::deleteRefusedByTheFileKeepsTheRoster()
     // Another connection holds the write lock, so the rewrite of the record fails.
     OtherWriter other(file);
     QVERIFY(other.lock());
-    s.modals.expect(QStringLiteral("Delete Check"), [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
+    s.modals.expect(QStringLiteral("Delete Check"),
+                    [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
     s.trigger("ROUNDDELETE");
     QVERIFY(s.modals.done());
     other.unlock();
@@ -485,7 +506,8 @@ void TestRosterFlows::deleteRefusedByTheFileKeepsTheRoster()
     QCOMPARE(liveRosters(file).size(), std::size_t(2));
 
     // Once the file is free again the same roster can be deleted.
-    s.modals.expect(QStringLiteral("Delete Check"), [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
+    s.modals.expect(QStringLiteral("Delete Check"),
+                    [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
     s.trigger("ROUNDDELETE");
     QVERIFY(s.modals.done());
     QCOMPARE(s.column(0), QStringList{QStringLiteral("Delta")});
@@ -497,8 +519,13 @@ void TestRosterFlows::readerDuringThePurgeThenDelete()
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
     std::vector<RosterContents> rosters = twoRosters();
-    rosters.push_back({QStringLiteral("Gone"), QStringLiteral("Foxes"), storedDate(QStringLiteral("5/1/24")), QStringLiteral("0-3"),
-                       QStringLiteral("Loss"), 1, {}});
+    rosters.push_back({QStringLiteral("Gone"),
+                       QStringLiteral("Foxes"),
+                       storedDate(QStringLiteral("5/1/24")),
+                       QStringLiteral("0-3"),
+                       QStringLiteral("Loss"),
+                       1,
+                       {}});
     QVERIFY(writeStampedTeamFile(file, rosters));
 
     // The load's purge cannot commit while another program reads: it is rolled back, which
@@ -513,7 +540,8 @@ void TestRosterFlows::readerDuringThePurgeThenDelete()
     QCOMPARE(deletedCount(file), 1);
 
     // The delete that follows is a transaction of its own, on disk once it returns.
-    s.modals.expect(QStringLiteral("Delete Check"), [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
+    s.modals.expect(QStringLiteral("Delete Check"),
+                    [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
     s.trigger("ROUNDDELETE");
     QVERIFY(s.modals.done());
     QVERIFY(s.ui.messages.empty());
@@ -522,7 +550,8 @@ void TestRosterFlows::readerDuringThePurgeThenDelete()
 
     // A delete while the reader is back is refused and reported, and the roster stays.
     QVERIFY(reader.start(file));
-    s.modals.expect(QStringLiteral("Delete Check"), [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
+    s.modals.expect(QStringLiteral("Delete Check"),
+                    [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
     s.trigger("ROUNDDELETE");
     QVERIFY(s.modals.done());
     reader.stop();
@@ -532,7 +561,8 @@ void TestRosterFlows::readerDuringThePurgeThenDelete()
 
     // Nothing was left half done: the same delete now succeeds, and after leaving the
     // program the file holds no live roster.
-    s.modals.expect(QStringLiteral("Delete Check"), [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
+    s.modals.expect(QStringLiteral("Delete Check"),
+                    [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
     s.trigger("ROUNDDELETE");
     QVERIFY(s.modals.done());
     QCOMPARE(s.ui.messages.size(), std::size_t(1));
@@ -577,18 +607,24 @@ void TestRosterFlows::newTeamFileOntoTheFileInUseAsksOnceMore()
 
 void TestRosterFlows::theRosterActedOnIsHighlighted_data()
 {
-    QTest::addColumn<QString>("command");     // what the coach does
-    QTest::addColumn<int>("startRow");        // the row highlighted first (order by roster name)
-    QTest::addColumn<QString>("name");        // the roster name typed into the form; empty: Cancel
-    QTest::addColumn<QString>("highlighted"); // roster name and opponent of the row highlighted after
+    QTest::addColumn<QString>("command");      // what the coach does
+    QTest::addColumn<int>("startRow");         // the row highlighted first (order by roster name)
+    QTest::addColumn<QString>("name");         // the roster name typed into the form; empty: Cancel
+    QTest::addColumn<QString>("highlighted");  // roster name and opponent of the row highlighted after
     QTest::newRow("new saved") << QStringLiteral("ROUNDNEW") << 1 << QStringLiteral("Middle School")
                                << QStringLiteral("Middle School/");
-    QTest::newRow("new cancelled") << QStringLiteral("ROUNDNEW") << 3 << QString() << QStringLiteral("Varsity/Owls");
-    QTest::newRow("edit renamed") << QStringLiteral("EDIT") << 1 << QStringLiteral("Zebra") << QStringLiteral("Zebra/Bears");
-    QTest::newRow("copy saved") << QStringLiteral("COPY") << 3 << QStringLiteral("JV") << QStringLiteral("JV/Owls");
-    QTest::newRow("copy cancelled") << QStringLiteral("COPY") << 2 << QString() << QStringLiteral("Beach/Sand");
-    QTest::newRow("delete") << QStringLiteral("ROUNDDELETE") << 2 << QString() << QStringLiteral("Varsity/Owls");
-    QTest::newRow("delete the last") << QStringLiteral("ROUNDDELETE") << 4 << QString() << QStringLiteral("Varsity/Owls");
+    QTest::newRow("new cancelled") << QStringLiteral("ROUNDNEW") << 3 << QString()
+                                   << QStringLiteral("Varsity/Owls");
+    QTest::newRow("edit renamed") << QStringLiteral("EDIT") << 1 << QStringLiteral("Zebra")
+                                  << QStringLiteral("Zebra/Bears");
+    QTest::newRow("copy saved") << QStringLiteral("COPY") << 3 << QStringLiteral("JV")
+                                << QStringLiteral("JV/Owls");
+    QTest::newRow("copy cancelled") << QStringLiteral("COPY") << 2 << QString()
+                                    << QStringLiteral("Beach/Sand");
+    QTest::newRow("delete") << QStringLiteral("ROUNDDELETE") << 2 << QString()
+                            << QStringLiteral("Varsity/Owls");
+    QTest::newRow("delete the last") << QStringLiteral("ROUNDDELETE") << 4 << QString()
+                                     << QStringLiteral("Varsity/Owls");
 }
 
 void TestRosterFlows::theRosterActedOnIsHighlighted()
@@ -599,15 +635,40 @@ void TestRosterFlows::theRosterActedOnIsHighlighted()
     QFETCH(QString, highlighted);
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    QVERIFY(writeStampedTeamFile(file, {{QStringLiteral("Alumni"), QStringLiteral("Bears"), storedDate(QStringLiteral("3/1/24")), QStringLiteral("3-0"), {}, 0, {}},
-                                 {QStringLiteral("Beach"), QStringLiteral("Sand"), storedDate(QStringLiteral("3/2/24")), QStringLiteral("2-1"), {}, 0, {}},
-                                 {QStringLiteral("Varsity"), QStringLiteral("Owls"), storedDate(QStringLiteral("3/3/24")), QStringLiteral("3-1"), {}, 0, {}},
-                                 {QStringLiteral("Varsity"), QStringLiteral("Pumas"), storedDate(QStringLiteral("3/4/24")), QStringLiteral("1-3"), {}, 0, {}}}));
+    QVERIFY(writeStampedTeamFile(file, {{QStringLiteral("Alumni"),
+                                         QStringLiteral("Bears"),
+                                         storedDate(QStringLiteral("3/1/24")),
+                                         QStringLiteral("3-0"),
+                                         {},
+                                         0,
+                                         {}},
+                                        {QStringLiteral("Beach"),
+                                         QStringLiteral("Sand"),
+                                         storedDate(QStringLiteral("3/2/24")),
+                                         QStringLiteral("2-1"),
+                                         {},
+                                         0,
+                                         {}},
+                                        {QStringLiteral("Varsity"),
+                                         QStringLiteral("Owls"),
+                                         storedDate(QStringLiteral("3/3/24")),
+                                         QStringLiteral("3-1"),
+                                         {},
+                                         0,
+                                         {}},
+                                        {QStringLiteral("Varsity"),
+                                         QStringLiteral("Pumas"),
+                                         storedDate(QStringLiteral("3/4/24")),
+                                         QStringLiteral("1-3"),
+                                         {},
+                                         0,
+                                         {}}}));
     s.start();
     s.window().selectRow(startRow);
     s.app->list().selectionChanged();
     if (command == QLatin1String("ROUNDDELETE")) {
-        s.modals.expect(QStringLiteral("Delete Check"), [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
+        s.modals.expect(QStringLiteral("Delete Check"),
+                        [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
     } else {
         const QString title = command == QLatin1String("ROUNDNEW") ? QStringLiteral("Add Roster")
                                                                    : QStringLiteral("Edit Game Roster");
@@ -636,9 +697,13 @@ void TestRosterFlows::damagedRecordIsToldAndPassedOver()
     const QString file = s.path(QStringLiteral("team1.tvm"));
     std::vector<RosterContents> rosters;
     for (int i = 1; i <= 12; ++i)
-        rosters.push_back({QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Opp"),
-                           storedDate(QStringLiteral("3/%1/24").arg(i)), QStringLiteral("3-1"), QStringLiteral("Win"),
-                           0, {QStringLiteral("P%1").arg(i)}});
+        rosters.push_back({QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0')),
+                           QStringLiteral("Opp"),
+                           storedDate(QStringLiteral("3/%1/24").arg(i)),
+                           QStringLiteral("3-1"),
+                           QStringLiteral("Win"),
+                           0,
+                           {QStringLiteral("P%1").arg(i)}});
     rosters.push_back({QStringLiteral("Old"), QStringLiteral("Opp"), QString(), QString(), QString(), 1, {}});
     QVERIFY(writeStampedTeamFile(file, rosters));
     // The 7th record (R06) cut short behind the program's back.
@@ -658,7 +723,8 @@ void TestRosterFlows::damagedRecordIsToldAndPassedOver()
         sqlite3 *db = nullptr;
         sqlite3_open(file.toUtf8().constData(), &db);
         sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT POSITION, hex(RECORD) FROM ORVANDE ORDER BY POSITION", -1, &st, nullptr);
+        sqlite3_prepare_v2(db, "SELECT POSITION, hex(RECORD) FROM ORVANDE ORDER BY POSITION", -1, &st,
+                           nullptr);
         while (sqlite3_step(st) == SQLITE_ROW)
             all += QByteArray::number(sqlite3_column_int64(st, 0)) + ':'
                    + reinterpret_cast<const char *>(sqlite3_column_text(st, 1)) + '\n';
@@ -676,7 +742,8 @@ void TestRosterFlows::damagedRecordIsToldAndPassedOver()
     QCOMPARE(s.column(0), expected);
     QCOMPARE(s.ui.messages.size(), std::size_t(1));
     QCOMPARE(s.ui.messages.front().caption, QStringLiteral("Damaged Team File"));
-    QVERIFY2(s.ui.messages.front().text.startsWith(QStringLiteral("1 roster in ")), qPrintable(s.ui.messages.front().text));
+    QVERIFY2(s.ui.messages.front().text.startsWith(QStringLiteral("1 roster in ")),
+             qPrintable(s.ui.messages.front().text));
     QVERIFY(s.ui.messages.front().text.contains(QStringLiteral("The other rosters are shown")));
     QCOMPARE(s.g->PLAYERQUEUE.size(), 11);
     // Nothing is written to a file that could not be read whole: not even the purge.
@@ -698,7 +765,9 @@ void TestRosterFlows::damagedRecordIsToldAndPassedOver()
     sqlite3 *db = nullptr;
     QCOMPARE(sqlite3_open(copy.toUtf8().constData(), &db), SQLITE_OK);
     sqlite3_stmt *st = nullptr;
-    QCOMPARE(sqlite3_prepare_v2(db, "SELECT count(*), sum(length(RECORD) = 1000) FROM ORVANDE", -1, &st, nullptr), SQLITE_OK);
+    QCOMPARE(
+        sqlite3_prepare_v2(db, "SELECT count(*), sum(length(RECORD) = 1000) FROM ORVANDE", -1, &st, nullptr),
+        SQLITE_OK);
     QCOMPARE(sqlite3_step(st), SQLITE_ROW);
     QCOMPARE(sqlite3_column_int(st, 0), 14);
     QCOMPARE(sqlite3_column_int(st, 1), 1);
@@ -740,10 +809,11 @@ void TestRosterFlows::saveRefusedByTheFileOpensTheFormAgain()
     QCOMPARE(shownAgain, QStringLiteral("Lions"));
     QVERIFY(pendingWhileReopened != 0);
     QCOMPARE(s.g->PENDINGADD, 0);
-    QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Charlie"), QStringLiteral("Delta")}));
+    QCOMPARE(s.column(0),
+             (QStringList{QStringLiteral("Bravo"), QStringLiteral("Charlie"), QStringLiteral("Delta")}));
     const std::vector<Stored> live = liveRosters(file);
     QCOMPARE(live.size(), std::size_t(3));
-    QCOMPARE(deletedCount(file), 1);   // the one superseded placeholder
+    QCOMPARE(deletedCount(file), 1);  // the one superseded placeholder
 }
 
 void TestRosterFlows::placeholderRefusedByTheFileOpensNoForm()
@@ -783,12 +853,13 @@ void TestRosterFlows::deleteTheLastRosterOfTheSelectedTab()
     s.start();
 
     QTabBar *bar = s.sheet()->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());   // "Delta"
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());  // "Delta"
     QCOMPARE(s.sheet()->currentIndex(), 2);
     QCOMPARE(s.column(0), QStringList{QStringLiteral("Delta")});
     QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Delta"));
 
-    s.modals.expect(QStringLiteral("Delete Check"), [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
+    s.modals.expect(QStringLiteral("Delete Check"),
+                    [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
     s.trigger("ROUNDDELETE");
     QVERIFY(s.modals.done());
 
@@ -805,14 +876,16 @@ void TestRosterFlows::renameTheOnlyRosterOfTheSelectedTab_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("tabs");
     QTest::addColumn<QStringList>("rows");
-    QTest::newRow("name after the others") << QStringLiteral("Zulu")
+    QTest::newRow("name after the others")
+        << QStringLiteral("Zulu")
         << QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo"), QStringLiteral("Zulu")}
         << QStringList{QStringLiteral("Bravo"), QStringLiteral("Zulu")};
-    QTest::newRow("name before the others") << QStringLiteral("Alpha")
+    QTest::newRow("name before the others")
+        << QStringLiteral("Alpha")
         << QStringList{QStringLiteral("ALL"), QStringLiteral("Alpha"), QStringLiteral("Bravo")}
         << QStringList{QStringLiteral("Alpha"), QStringLiteral("Bravo")};
-    QTest::newRow("name of another tab") << QStringLiteral("Bravo")
-        << QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo")}
+    QTest::newRow("name of another tab")
+        << QStringLiteral("Bravo") << QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo")}
         << QStringList{QStringLiteral("Bravo"), QStringLiteral("Bravo")};
 }
 
@@ -826,7 +899,7 @@ void TestRosterFlows::renameTheOnlyRosterOfTheSelectedTab()
     QVERIFY(writeStampedTeamFile(file, twoRosters()));
     s.start();
     QTabBar *bar = s.sheet()->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());   // "Delta", one roster
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());  // "Delta", one roster
     QCOMPARE(s.column(0), QStringList{QStringLiteral("Delta")});
 
     s.modals.expect(QStringLiteral("Edit Game Roster"), [&name](QWidget *form) {
@@ -844,7 +917,7 @@ void TestRosterFlows::renameTheOnlyRosterOfTheSelectedTab()
     QCOMPARE(s.sheet()->currentIndex(), static_cast<int>(tabs.indexOf(name)));
     QCOMPARE(s.column(0), QStringList(rows).filter(name));
     QCOMPARE(s.g->GLF.COURSE.get(), name);
-    QCOMPARE(s.g->GLF.CUST1.get(), QStringLiteral("Owls"));   // the renamed roster, not another
+    QCOMPARE(s.g->GLF.CUST1.get(), QStringLiteral("Owls"));  // the renamed roster, not another
     QCOMPARE(s.column(2).at(s.selectedRow() - 1), QStringLiteral("03/05/24"));
     QCOMPARE(s.g->GLF.DELETED, std::uint8_t(0));
     QCOMPARE(s.app->list().courses().size(), std::size_t(tabs.size() - 1));
@@ -880,14 +953,19 @@ void TestRosterFlows::ampersandInARosterName()
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
     std::vector<RosterContents> rosters = twoRosters();
-    rosters.push_back({QStringLiteral("Boys & Girls"), QStringLiteral("Elks"), storedDate(QStringLiteral("5/1/24")),
-                       QString(), QString(), 0, {}});
+    rosters.push_back({QStringLiteral("Boys & Girls"),
+                       QStringLiteral("Elks"),
+                       storedDate(QStringLiteral("5/1/24")),
+                       QString(),
+                       QString(),
+                       0,
+                       {}});
     QVERIFY(writeStampedTeamFile(file, rosters));
     s.start();
 
     // The tab shows the name as typed: a doubled ampersand is the label for one "&".
-    QCOMPARE(s.tabs(), (QStringList{QStringLiteral("ALL"), QStringLiteral("Boys && Girls"), QStringLiteral("Bravo"),
-                                    QStringLiteral("Delta")}));
+    QCOMPARE(s.tabs(), (QStringList{QStringLiteral("ALL"), QStringLiteral("Boys && Girls"),
+                                    QStringLiteral("Bravo"), QStringLiteral("Delta")}));
     QCOMPARE(s.window().tabText(2), QStringLiteral("Boys & Girls"));
     QTabBar *bar = s.sheet()->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
@@ -990,7 +1068,7 @@ void TestRosterFlows::enterOrDoubleClickEditsTheRow()
     const QString file = s.path(QStringLiteral("team1.tvm"));
     startForTheKeyboard(s, file);
     QTreeView *list = s.list();
-    QCOMPARE(s.selectedRow(), 1);   // Bravo; the second row is Delta
+    QCOMPARE(s.selectedRow(), 1);  // Bravo; the second row is Delta
 
     QString shown;
     s.modals.expect(QStringLiteral("Edit Game Roster"), [&shown](QWidget *form) {
@@ -1062,7 +1140,7 @@ void TestRosterFlows::helpAndExitKeys()
     Session s;
     startForTheKeyboard(s, s.path(QStringLiteral("team1.tvm")));
     QTest::keyClick(s.list(), Qt::Key_F1);
-    QCOMPARE(s.ui.helpTopics, QStringList{QString()});   // the contents, as the menu item opens them
+    QCOMPARE(s.ui.helpTopics, QStringList{QString()});  // the contents, as the menu item opens them
     QVERIFY(!s.app->loopEnded());
     QTest::keyClick(s.list(), Qt::Key_Q, Qt::ControlModifier);
     QVERIFY(s.app->loopEnded());
@@ -1073,14 +1151,20 @@ void TestRosterFlows::selectionTabsAndOrder()
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
     std::vector<RosterContents> rosters = twoRosters();
-    rosters.push_back({QStringLiteral("Bravo"), QStringLiteral("Ants"), storedDate(QStringLiteral("1/2/24")), QString(),
-                       QString(), 0, {}});
+    rosters.push_back({QStringLiteral("Bravo"),
+                       QStringLiteral("Ants"),
+                       storedDate(QStringLiteral("1/2/24")),
+                       QString(),
+                       QString(),
+                       0,
+                       {}});
     QVERIFY(writeStampedTeamFile(file, rosters));
     s.start();
 
     // A row picked by the user becomes the current roster.
     QTreeView *list = s.list();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(2, 0)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(2, 0)).center());
     QCOMPARE(s.selectedRow(), 3);
     QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Delta"));
     QTest::keyClick(list, Qt::Key_Up);
@@ -1096,7 +1180,7 @@ void TestRosterFlows::selectionTabsAndOrder()
 
     // A name tab shows that name's rosters, in the current order.
     QTabBar *bar = s.sheet()->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());   // "Bravo"
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());  // "Bravo"
     QCOMPARE(s.column(2), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Bravo")}));
     QCOMPARE(s.selectedRow(), 1);
     QCOMPARE(s.g->GLF.CUST1.get(), QStringLiteral("Ants"));
@@ -1133,15 +1217,17 @@ void TestRosterFlows::helpAboutAndWebSite()
     search->trigger();
     QCOMPARE(s.ui.helpTopics, (QStringList{QString(), QStringLiteral("?")}));
 
-    QCOMPARE(s.action("WEBSITE")->text(), QStringLiteral("&Go to ") + settings::webSiteName() + QStringLiteral("..."));
+    QCOMPARE(s.action("WEBSITE")->text(),
+             QStringLiteral("&Go to ") + settings::webSiteName() + QStringLiteral("..."));
     s.trigger("WEBSITE");
-    s.ui.urlOpens = false;   // a browser that does not start is not reported
+    s.ui.urlOpens = false;  // a browser that does not start is not reported
     s.trigger("WEBSITE");
     QCOMPARE(s.ui.urls.size(), std::size_t(2));
     QCOMPARE(s.ui.urls.front(), settings::webSiteAddress());
     QVERIFY(s.ui.messages.empty());
 
-    s.modals.expect(QStringLiteral("About Tavimar"), [](QWidget *w) { clickButton(w, QStringLiteral("OK")); });
+    s.modals.expect(QStringLiteral("About Tavimar"),
+                    [](QWidget *w) { clickButton(w, QStringLiteral("OK")); });
     s.trigger("HELPABOUT");
     QVERIFY(s.modals.done());
 }
@@ -1153,7 +1239,7 @@ void TestRosterFlows::printReturnsToAllAndTheFirstRow()
     QVERIFY(writeStampedTeamFile(file, twoRosters()));
     s.start();
     QTabBar *bar = s.sheet()->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());   // "Delta"
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());  // "Delta"
     QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Delta"));
 
     // Whatever windows the report shows are dismissed.
@@ -1171,7 +1257,8 @@ void TestRosterFlows::printReturnsToAllAndTheFirstRow()
     QCOMPARE(s.list()->model()->rowCount(), 2);
     QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Bravo"));
     QVERIFY(s.g->ORVANDE.isOpen());
-    QCOMPARE(s.tabs(), (QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo"), QStringLiteral("Delta")}));
+    QCOMPARE(s.tabs(),
+             (QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo"), QStringLiteral("Delta")}));
 }
 
 QTEST_MAIN(TestRosterFlows)

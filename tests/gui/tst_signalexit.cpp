@@ -50,7 +50,8 @@ public:
             ::close(m_out);
     }
 
-    bool start(const QString &program, const QStringList &arguments, const std::map<QString, QString> &overrides)
+    bool start(const QString &program, const QStringList &arguments,
+               const std::map<QString, QString> &overrides)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const auto &[name, value] : overrides)
@@ -152,7 +153,8 @@ QString describe(int status)
 // The page folders under folder, by name.
 QStringList pageFolders(const QString &folder)
 {
-    QStringList names = QDir(folder).entryList({QStringLiteral("tvm-report-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    QStringList names = QDir(folder).entryList({QStringLiteral("tvm-report-*")},
+                                               QDir::Dirs | QDir::NoDotAndDotDot);
     names.sort();
     return names;
 }
@@ -215,8 +217,12 @@ void TestSignalExit::init()
     std::vector<RosterContents> rosters;
     rosters.reserve(30);
     for (int i = 0; i < 30; ++i)
-        rosters.push_back({QStringLiteral("Match %1").arg(i), QStringLiteral("Opponent %1").arg(i),
-                           storedDate(QStringLiteral("3/5/24")), QStringLiteral("3-1"), QStringLiteral("Win"), 0,
+        rosters.push_back({QStringLiteral("Match %1").arg(i),
+                           QStringLiteral("Opponent %1").arg(i),
+                           storedDate(QStringLiteral("3/5/24")),
+                           QStringLiteral("3-1"),
+                           QStringLiteral("Win"),
+                           0,
                            {QStringLiteral("Ann"), QStringLiteral("Bea")}});
     QVERIFY(writeStampedTeamFile(m_teamFile, rosters));
 }
@@ -230,8 +236,9 @@ std::map<QString, QString> TestSignalExit::environment() const
 
 bool TestSignalExit::startHelper(Child &child, const char *mode, const QString &teamFile)
 {
-    return child.start(kHelper, {QLatin1String(mode), teamFile.isEmpty() ? m_teamFile : teamFile}, environment())
-        && child.waitForLine("ready", 60000);
+    return child.start(kHelper, {QLatin1String(mode), teamFile.isEmpty() ? m_teamFile : teamFile},
+                       environment())
+           && child.waitForLine("ready", 60000);
 }
 
 void TestSignalExit::signalWithWindowOpen_data()

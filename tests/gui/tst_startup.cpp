@@ -25,7 +25,7 @@ namespace {
 QString titleFor(const QString &file)
 {
     return QStringLiteral("'Tavimar'").leftJustified(40, QLatin1Char(' ')) + QStringLiteral(" (") + file
-        + QStringLiteral(")");
+           + QStringLiteral(")");
 }
 
 const QString kFilter = QStringLiteral("Tavimar|*.tvm|ALL|*.*");
@@ -33,12 +33,27 @@ const QString kFilter = QStringLiteral("Tavimar|*.tvm|ALL|*.*");
 std::vector<RosterContents> threeRosters()
 {
     return {
-        {QStringLiteral("Delta"), QStringLiteral("Owls"), storedDate(QStringLiteral("3/5/24")), QStringLiteral("3-1"),
-         QStringLiteral("Win"), 0, {QStringLiteral("Ann")}},
-        {QStringLiteral("Bravo"), QStringLiteral("Hawks"), storedDate(QStringLiteral("4/9/24")), QStringLiteral("1-3"),
-         QStringLiteral("Loss"), 0, {QStringLiteral("Bea")}},
-        {QStringLiteral("Bravo"), QStringLiteral("Eagles"), storedDate(QStringLiteral("5/1/24")), QStringLiteral("3-0"),
-         QStringLiteral("Win"), 0, {QStringLiteral("Ann")}},
+        {QStringLiteral("Delta"),
+         QStringLiteral("Owls"),
+         storedDate(QStringLiteral("3/5/24")),
+         QStringLiteral("3-1"),
+         QStringLiteral("Win"),
+         0,
+         {QStringLiteral("Ann")}},
+        {QStringLiteral("Bravo"),
+         QStringLiteral("Hawks"),
+         storedDate(QStringLiteral("4/9/24")),
+         QStringLiteral("1-3"),
+         QStringLiteral("Loss"),
+         0,
+         {QStringLiteral("Bea")}},
+        {QStringLiteral("Bravo"),
+         QStringLiteral("Eagles"),
+         storedDate(QStringLiteral("5/1/24")),
+         QStringLiteral("3-0"),
+         QStringLiteral("Win"),
+         0,
+         {QStringLiteral("Ann")}},
     };
 }
 
@@ -67,7 +82,8 @@ void TestStartup::firstStartCreatesTheDefaultFile()
 {
     Session s;
     QVERIFY(!QFile::exists(s.settingsFile()));
-    s.modals.expect(QStringLiteral("New File Opened"), [](QWidget *w) { clickButton(w, QStringLiteral("OK")); });
+    s.modals.expect(QStringLiteral("New File Opened"),
+                    [](QWidget *w) { clickButton(w, QStringLiteral("OK")); });
     s.start();
 
     QVERIFY(s.modals.done());
@@ -77,7 +93,7 @@ void TestStartup::firstStartCreatesTheDefaultFile()
     QVERIFY(hasHeaderRecord(s.path(QStringLiteral("team1.tvm"))));
     QCOMPARE(readTeamFile(s.path(QStringLiteral("team1.tvm"))).size(), std::size_t(1));
     QCOMPARE(s.window().windowTitle(), titleFor(QStringLiteral("team1.tvm")));
-    QCOMPARE(s.remembered(), s.path(QStringLiteral("team1.tvm")));   // by its absolute path
+    QCOMPARE(s.remembered(), s.path(QStringLiteral("team1.tvm")));  // by its absolute path
     QCOMPARE(s.list()->model()->rowCount(), 0);
     QCOMPARE(s.tabs(), QStringList{QStringLiteral("ALL")});
     QCOMPARE(s.g->NEWFILE, 0);
@@ -90,22 +106,24 @@ void TestStartup::startWithExistingDefaultFile()
     Session s;
     std::vector<RosterContents> rosters = threeRosters();
     // A roster without a date is listed but gets no tab of its own.
-    rosters.push_back({QStringLiteral("Kilo"), QStringLiteral("Bats"), QString(), QString(), QString(),
-                       0, {}});
+    rosters.push_back(
+        {QStringLiteral("Kilo"), QStringLiteral("Bats"), QString(), QString(), QString(), 0, {}});
     QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), rosters));
     s.start();
 
     QCOMPARE(s.modals.seen, QStringList{QStringLiteral("GOLFSPLASH")});
     QCOMPARE(s.window().windowTitle(), titleFor(QStringLiteral("team1.tvm")));
-    QCOMPARE(s.remembered(), s.path(QStringLiteral("team1.tvm")));   // by its absolute path
-    QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Bravo"), QStringLiteral("Delta"),
-                                       QStringLiteral("Kilo")}));
-    QCOMPARE(s.tabs(), (QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo"), QStringLiteral("Delta")}));
+    QCOMPARE(s.remembered(), s.path(QStringLiteral("team1.tvm")));  // by its absolute path
+    QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Bravo"),
+                                       QStringLiteral("Delta"), QStringLiteral("Kilo")}));
+    QCOMPARE(s.tabs(),
+             (QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo"), QStringLiteral("Delta")}));
     QCOMPARE(s.sheet()->currentIndex(), 0);
     QCOMPARE(s.selectedRow(), 1);
     // The first row is the current roster; the player list holds every name once.
     QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Bravo"));
-    const QAbstractItemModel *players = s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"))->model();
+    const QAbstractItemModel *players =
+        s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"))->model();
     QCOMPARE(players->rowCount(), 2);
     QCOMPARE(players->data(players->index(0, 0)).toString().trimmed(), QStringLiteral("Ann"));
     QVERIFY(s.ui.fileDialogs.empty());
@@ -135,7 +153,7 @@ void TestStartup::rememberedFileThatIsGone()
 
 void TestStartup::rememberedBareName_data()
 {
-    QTest::addColumn<QString>("where");   // the folder the remembered file is in
+    QTest::addColumn<QString>("where");  // the folder the remembered file is in
     QTest::newRow("in the current folder") << QStringLiteral("here");
     QTest::newRow("only in the home folder") << QStringLiteral("home");
     QTest::newRow("in neither") << QString();
@@ -170,7 +188,8 @@ void TestStartup::rememberedBareName()
         return;
     }
     const QString opened = where == QLatin1String("here") ? here : inHome;
-    QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Bravo"), QStringLiteral("Delta")}));
+    QCOMPARE(s.column(0),
+             (QStringList{QStringLiteral("Bravo"), QStringLiteral("Bravo"), QStringLiteral("Delta")}));
     QCOMPARE(s.g->ORVANDE.name(), opened);
     QCOMPARE(s.remembered(), opened);
     QVERIFY(s.ui.messages.empty());
@@ -186,10 +205,15 @@ void TestStartup::fileOnTheCommandLine()
     const QString remembered = s.path(QStringLiteral("team1.tvm"));
     QVERIFY(writeStampedTeamFile(remembered, threeRosters()));
     s.remember(remembered);
-    QVERIFY(QDir().mkdir(QStringLiteral("season 2")));   // in the session's current folder
+    QVERIFY(QDir().mkdir(QStringLiteral("season 2")));  // in the session's current folder
     const QString given = s.path(QStringLiteral("season 2/club.tvm"));
-    QVERIFY(writeStampedTeamFile(given, {{QStringLiteral("Zeta"), QStringLiteral("Lions"),
-                                          storedDate(QStringLiteral("6/1/24")), QString(), QString(), 0, {}}}));
+    QVERIFY(writeStampedTeamFile(given, {{QStringLiteral("Zeta"),
+                                          QStringLiteral("Lions"),
+                                          storedDate(QStringLiteral("6/1/24")),
+                                          QString(),
+                                          QString(),
+                                          0,
+                                          {}}}));
     s.start(QStringLiteral("season 2/club.tvm"));
 
     QCOMPARE(s.window().windowTitle(), titleFor(given));
@@ -207,8 +231,13 @@ void TestStartup::loadPurgesDeletedRecords()
     Session s;
     std::vector<RosterContents> rosters = threeRosters();
     for (const char *name : {"Old1", "Old2", "Old3"})
-        rosters.push_back({QLatin1String(name), QStringLiteral("X"), storedDate(QStringLiteral("1/1/24")), QString(),
-                           QString(), 1, {QStringLiteral("Gone")}});
+        rosters.push_back({QLatin1String(name),
+                           QStringLiteral("X"),
+                           storedDate(QStringLiteral("1/1/24")),
+                           QString(),
+                           QString(),
+                           1,
+                           {QStringLiteral("Gone")}});
     QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), rosters));
     QCOMPARE(readTeamFile(s.path(QStringLiteral("team1.tvm"))).size(), std::size_t(7));
     s.start();
@@ -220,7 +249,8 @@ void TestStartup::loadPurgesDeletedRecords()
     QCOMPARE(s.list()->model()->rowCount(), 3);
     QVERIFY(!s.tabs().contains(QStringLiteral("Old1")));
     // Names of deleted rosters are not offered.
-    const QAbstractItemModel *players = s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"))->model();
+    const QAbstractItemModel *players =
+        s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"))->model();
     QCOMPARE(players->rowCount(), 2);
 }
 
@@ -283,7 +313,7 @@ void TestStartup::newTeamFileCancelled()
     s.list()->setFocus();
     s.window().selectRow(2);
     s.ui.fileAnswers.push_back(QString());
-    QTest::keyClick(&s.window(), Qt::Key_F, Qt::ControlModifier);   // the shortcut of the item
+    QTest::keyClick(&s.window(), Qt::Key_F, Qt::ControlModifier);  // the shortcut of the item
 
     QCOMPARE(s.ui.fileDialogs.size(), std::size_t(1));
     QCOMPARE(s.list()->model()->rowCount(), 3);
@@ -297,8 +327,13 @@ void TestStartup::openExistingTeamFile()
     Session s;
     QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), threeRosters()));
     const QString other = s.path(QStringLiteral("other.tvm"));
-    QVERIFY(writeStampedTeamFile(other, {{QStringLiteral("Zeta"), QStringLiteral("Lions"), storedDate(QStringLiteral("6/1/24")),
-                                   QString(), QString(), 0, {QStringLiteral("Cid")}}}));
+    QVERIFY(writeStampedTeamFile(other, {{QStringLiteral("Zeta"),
+                                          QStringLiteral("Lions"),
+                                          storedDate(QStringLiteral("6/1/24")),
+                                          QString(),
+                                          QString(),
+                                          0,
+                                          {QStringLiteral("Cid")}}}));
     s.start();
     // Leave the "ALL" tab, so the load's return to it shows.
     s.sheet()->setCurrentIndex(1);
@@ -316,7 +351,8 @@ void TestStartup::openExistingTeamFile()
     QCOMPARE(s.sheet()->currentIndex(), 0);
     QCOMPARE(s.window().windowTitle(), titleFor(other));
     QCOMPARE(s.remembered(), other);
-    const QAbstractItemModel *players = s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"))->model();
+    const QAbstractItemModel *players =
+        s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"))->model();
     QCOMPARE(players->rowCount(), 1);
     QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Zeta"));
 
@@ -354,12 +390,13 @@ void TestStartup::saveTeamFileAs()
     QCOMPARE(s.ui.fileDialogs.size(), std::size_t(1));
     QVERIFY(s.ui.fileDialogs.front().save);
     QCOMPARE(s.ui.fileDialogs.front().title, QStringLiteral("Save Tavimar File As ..."));
-    QCOMPARE(s.ui.fileDialogs.front().initial, QString());   // CHANGEFILE is blank at start
+    QCOMPARE(s.ui.fileDialogs.front().initial, QString());  // CHANGEFILE is blank at start
     QCOMPARE(s.ui.fileDialogs.front().filter, kFilter);
     QVERIFY(s.ui.messages.empty());
     QCOMPARE(s.window().windowTitle(), titleFor(copy));
     QCOMPARE(s.remembered(), copy);
-    QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Bravo"), QStringLiteral("Delta")}));
+    QCOMPARE(s.column(0),
+             (QStringList{QStringLiteral("Bravo"), QStringLiteral("Bravo"), QStringLiteral("Delta")}));
     QCOMPARE(liveRosters(copy).size(), std::size_t(3));
     QVERIFY(before.open(QIODevice::ReadOnly));
     QCOMPARE(before.readAll(), bytesBefore);
@@ -379,7 +416,7 @@ void TestStartup::exitAndCloseEndTheLoop()
         QVERIFY(!s.app->loopEnded());
         s.exit();
         QVERIFY(s.app->loopEnded());
-        QCOMPARE(s.app->exec(), 0);   // returns at once: the loop has been left
+        QCOMPARE(s.app->exec(), 0);  // returns at once: the loop has been left
         QVERIFY(!s.g->ORVANDE.isOpen());
         QVERIFY(!s.window().isVisible());
     }

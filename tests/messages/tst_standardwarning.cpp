@@ -1,5 +1,5 @@
-#include "messages/StandardWarning.h"
 #include "core/ErrorState.h"
+#include "messages/StandardWarning.h"
 #include "support/ScriptedSystemUi.h"
 
 #include <QTest>
@@ -101,31 +101,32 @@ void TestStandardWarning::catalogue_data()
     };
 
     row(1, file, DefaultAnswer, "Invalid File",
-        "Error: (Record Not Available (33)) accessing team1.tvm.  Press OK to end this application.", excl, Ok, Ok,
-        0, "Invalid File!");
-    row(2, file, DefaultAnswer, "Invalid Key", "team1.tvm key file is invalid.  Do you want to rebuild the key?",
-        quest, Yes | No, Yes, Yes, "");
+        "Error: (Record Not Available (33)) accessing team1.tvm.  Press OK to end this application.", excl,
+        Ok, Ok, 0, "Invalid File!");
+    row(2, file, DefaultAnswer, "Invalid Key",
+        "team1.tvm key file is invalid.  Do you want to rebuild the key?", quest, Yes | No, Yes, Yes, "");
     row(3, file, DefaultAnswer, "Key Rebuild Error",
-        "Error: (Record Not Available (33)) repairing key for team1.tvm.  Press OK to end this application.", excl,
-        Ok, Ok, 0, "Error Rebuilding Key!");
+        "Error: (Record Not Available (33)) repairing key for team1.tvm.  Press OK to end this application.",
+        excl, Ok, Ok, 0, "Error Rebuilding Key!");
     row(4, file, DefaultAnswer, "File Creation Error",
-        "Error: (Record Not Available (33)) creating team1.tvm.  Press OK to end this application.", excl, Ok, Ok,
-        0, "File Creation Error!");
+        "Error: (Record Not Available (33)) creating team1.tvm.  Press OK to end this application.", excl, Ok,
+        Ok, 0, "File Creation Error!");
     row(5, file, DefaultAnswer, "File Creation Error",
         "Error: (Record Not Available (33)) opening created file:team1.tvm.  Press OK to end this application.",
         excl, Ok, Ok, 0, "File Creation Error!");
-    row(6, file, DefaultAnswer, "Procedure not defined", "The Procedure team1.tvm has not been defined.", excl, Ok,
-        Ok, Ok, "");
-    row(7, file, DefaultAnswer, "Record Read Error",
-        "Unable to read keyed record.  Error: Record Not Available (33).  Insert Aborted", excl, Ok, Ok, Ok, "");
-    row(8, file, DefaultAnswer, "Range Error", "The value of team1.tvm must be lower than Scores.", excl, Ok, Ok,
-        Ok, "");
-    row(9, file, DefaultAnswer, "Range Error", "The value of team1.tvm must be higher than Scores.", excl, Ok, Ok,
-        Ok, "");
-    row(10, file, DefaultAnswer, "Range Error", "The value of team1.tvm must be between Scores.", excl, Ok, Ok, Ok,
-        "");
-    row(11, file, DefaultAnswer, "Field Contents Error", "The value for team1.tvm must be found in the Scores file.",
+    row(6, file, DefaultAnswer, "Procedure not defined", "The Procedure team1.tvm has not been defined.",
         excl, Ok, Ok, Ok, "");
+    row(7, file, DefaultAnswer, "Record Read Error",
+        "Unable to read keyed record.  Error: Record Not Available (33).  Insert Aborted", excl, Ok, Ok, Ok,
+        "");
+    row(8, file, DefaultAnswer, "Range Error", "The value of team1.tvm must be lower than Scores.", excl, Ok,
+        Ok, Ok, "");
+    row(9, file, DefaultAnswer, "Range Error", "The value of team1.tvm must be higher than Scores.", excl, Ok,
+        Ok, Ok, "");
+    row(10, file, DefaultAnswer, "Range Error", "The value of team1.tvm must be between Scores.", excl, Ok,
+        Ok, Ok, "");
+    row(11, file, DefaultAnswer, "Field Contents Error",
+        "The value for team1.tvm must be found in the Scores file.", excl, Ok, Ok, Ok, "");
     row(12, file, DefaultAnswer, "Referential Integrity Update Error",
         "This record is referenced from the file team1.tvm.  Linking field(s) have been restricted from change "
         "and have been reset to original values.",
@@ -135,8 +136,8 @@ void TestStandardWarning::catalogue_data()
         "references exist.",
         excl, Ok, Ok, Ok, "");
     row(14, file, DefaultAnswer, "Record Insert Error",
-        "An error was experienced during the update of record.  Error: Record Not Available (33).", excl, Ok, Ok, Ok,
-        "");
+        "An error was experienced during the update of record.  Error: Record Not Available (33).", excl, Ok,
+        Ok, Ok, "");
     row(15, file, DefaultAnswer, "Update Operation Error",
         "An error (Record Not Available (33)) was experienced when attempting to update a record from the file.  "
         "Probable Cause: team1.tvm.",
@@ -167,17 +168,17 @@ void TestStandardWarning::catalogue_data()
         "The File team1.tvmwas not found, and creation of the file is not allowed.  Press OK to end this "
         "application.",
         excl, Ok, Ok, 0, "File Creation Error!");
-    row(23, file, DefaultAnswer, "Update Cancelled", "Are you sure you want to cancel?", quest, Yes | No, No, No,
-        "");
+    row(23, file, DefaultAnswer, "Update Cancelled", "Are you sure you want to cancel?", quest, Yes | No, No,
+        No, "");
     row(24, file, DefaultAnswer, "Duplicate Key Error",
         "Adding this record creates a duplicate entry for the key:team1.tvm", excl, Ok, Ok, Ok, "");
     row(25, file, Retry, "Auto Increment Error",
         "Attempts to automatically number this record have failed.  Error: Record Not Available (33).", excl,
         Retry | Cancel, Cancel, Retry, "");
-    row(26, file, DefaultAnswer, "File Load Error", "team1.tvm File Load Error.  Error: Record Not Available (33).",
-        excl, Ok, Ok, Ok, "");
-    row(27, file, Ok, "Cancel Request", "Are you certain you want to stop loading team1.tvm?", quest, Ok | Cancel,
-        Cancel, Ok, "");
+    row(26, file, DefaultAnswer, "File Load Error",
+        "team1.tvm File Load Error.  Error: Record Not Available (33).", excl, Ok, Ok, Ok, "");
+    row(27, file, Ok, "Cancel Request", "Are you certain you want to stop loading team1.tvm?", quest,
+        Ok | Cancel, Cancel, Ok, "");
     row(28, file, DefaultAnswer, "File Load Error",
         "team1.tvm File Load Error.  The file you've requested contains no text.", excl, Ok, Ok, Ok, "");
     row(29, file, No, "Beginning of File Error",
@@ -189,8 +190,8 @@ void TestStandardWarning::catalogue_data()
         "An error was experienced when deleting a record from the Scores file.  Error: Record Not Available (33)",
         excl, Ok, Ok, Ok, "");
     row(32, file, DefaultAnswer, "Confirm Delete",
-        "You've selected to delete the highlighted record.  Press OK to confirm deletion of this record.", quest,
-        Ok | Cancel, Cancel, Cancel, "");
+        "You've selected to delete the highlighted record.  Press OK to confirm deletion of this record.",
+        quest, Ok | Cancel, Cancel, Cancel, "");
     row(33, file, Cancel, "Update Cancelled", "Do you want to save the changes to this record?", quest,
         Yes | No | Cancel, No, Cancel, "");
     row(34, QStringLiteral("Logout  "), DefaultAnswer, "Transaction Framing Error",
@@ -205,7 +206,8 @@ void TestStandardWarning::catalogue_data()
         "Error: (Record Not Available (33)) attempting to open the current VIEW. Filter and Range Limits ignored.",
         excl, Ok, Ok, 0, "");
     row(37, file, No, "Record Added",
-        "This record has been added to the file. Do you want to add another record?", quest, Yes | No, Yes, No, "");
+        "This record has been added to the file. Do you want to add another record?", quest, Yes | No, Yes,
+        No, "");
     row(38, file, DefaultAnswer, "Record Was Not Updated",
         "This record was changed by another station. Those changes will now be displayed. Use the Ditto Button "
         "or Ctrl+' to recall your changes.",
@@ -219,7 +221,8 @@ void TestStandardWarning::catalogue()
     QFETCH(int, answer);
     QFETCH(QString, halt);
 
-    const Shown s(errorOf(33, QStringLiteral("Record Not Available  ")), id, t1, QStringLiteral("Scores "), answer);
+    const Shown s(errorOf(33, QStringLiteral("Record Not Available  ")), id, t1, QStringLiteral("Scores "),
+                  answer);
 
     QCOMPARE(s.ui.messages.size(), size_t(1));
     QTEST(s.box().caption, "caption");
@@ -250,10 +253,11 @@ void TestStandardWarning::errorDescription_data()
         << 90 << QStringLiteral("File System Error") << QStringLiteral("disk I/O error   ")
         << QStringLiteral("522  ") << QStringLiteral("disk I/O error (522)");
     QTest::newRow("leading blanks of the text stay") << 5 << QStringLiteral("  Access Denied") << QString()
-                                                      << QString() << QStringLiteral("  Access Denied (5)");
+                                                     << QString() << QStringLiteral("  Access Denied (5)");
 
     const QString longText = QString(160, QLatin1Char('x'));
-    QTest::newRow("longer than 150 is cut") << 47 << longText << QString() << QString() << QString(150, QLatin1Char('x'));
+    QTest::newRow("longer than 150 is cut")
+        << 47 << longText << QString() << QString() << QString(150, QLatin1Char('x'));
     QTest::newRow("exactly 150 is kept whole")
         << 47 << QString(145, QLatin1Char('y')) << QString() << QString()
         << QString(145, QLatin1Char('y')) + QStringLiteral(" (47)");
@@ -263,8 +267,8 @@ void TestStandardWarning::errorDescription_data()
     QTest::newRow("blanks left at the cut are dropped")
         << 33 << QString(148, QLatin1Char('w')) + QStringLiteral("   more") << QString() << QString()
         << QString(148, QLatin1Char('w'));
-    QTest::newRow("long driver text is cut too")
-        << 90 << QString() << QString(200, QLatin1Char('d')) << QStringLiteral("11") << QString(150, QLatin1Char('d'));
+    QTest::newRow("long driver text is cut too") << 90 << QString() << QString(200, QLatin1Char('d'))
+                                                 << QStringLiteral("11") << QString(150, QLatin1Char('d'));
 }
 
 void TestStandardWarning::errorDescription()
@@ -277,9 +281,10 @@ void TestStandardWarning::errorDescription()
 
     const Shown s(errorOf(code, text, driverText, driverCode), 36, QString(), QString());
     QCOMPARE(s.ui.messages.size(), size_t(1));
-    QCOMPARE(s.box().text, QStringLiteral("Error: (") + description
-                               + QStringLiteral(") attempting to open the current VIEW. Filter and Range Limits "
-                                                "ignored."));
+    QCOMPARE(s.box().text,
+             QStringLiteral("Error: (") + description
+                 + QStringLiteral(") attempting to open the current VIEW. Filter and Range Limits "
+                                  "ignored."));
     QCOMPARE(s.result, 0);
 }
 
@@ -292,19 +297,23 @@ void TestStandardWarning::updateErrorDependsOnCode_data()
     QTest::newRow("after success") << 0 << QString() << changed;
     QTest::newRow("error 89") << 89 << QStringLiteral("Record Changed By Another Station") << changed;
     QTest::newRow("other error") << 5 << QStringLiteral("Access Denied")
-                                 << QStringLiteral("An error (Access Denied (5)) was experienced when attempting to "
-                                                   "update a record from the file.  Probable Cause: locked.");
-    QTest::newRow("driver error") << 90 << QStringLiteral("File System Error") << QStringLiteral(
-        "An error (database disk image is malformed (11)) was experienced when attempting to update a record "
-        "from the file.  Probable Cause: locked.");
+                                 << QStringLiteral(
+                                        "An error (Access Denied (5)) was experienced when attempting to "
+                                        "update a record from the file.  Probable Cause: locked.");
+    QTest::newRow("driver error")
+        << 90 << QStringLiteral("File System Error")
+        << QStringLiteral(
+               "An error (database disk image is malformed (11)) was experienced when attempting to update a record "
+               "from the file.  Probable Cause: locked.");
 }
 
 void TestStandardWarning::updateErrorDependsOnCode()
 {
     QFETCH(int, code);
     QFETCH(QString, text);
-    const Shown s(errorOf(code, text, QStringLiteral("database disk image is malformed"), QStringLiteral("11")), 15,
-                  QStringLiteral("locked"), QString());
+    const Shown s(
+        errorOf(code, text, QStringLiteral("database disk image is malformed"), QStringLiteral("11")), 15,
+        QStringLiteral("locked"), QString());
     QCOMPARE(s.box().caption, QStringLiteral("Update Operation Error"));
     QTEST(s.box().text, "expected");
 }
@@ -328,12 +337,14 @@ void TestStandardWarning::fileEndDirection()
     const Shown s(ErrorState{}, 29, t1, QString());
     if (atEnd) {
         QCOMPARE(s.box().caption, QStringLiteral("End of File Error"));
-        QCOMPARE(s.box().text, QStringLiteral("The end of the viewed file was encountered.  Do you want to start "
-                                              "again from the beginning?"));
+        QCOMPARE(s.box().text,
+                 QStringLiteral("The end of the viewed file was encountered.  Do you want to start "
+                                "again from the beginning?"));
     } else {
         QCOMPARE(s.box().caption, QStringLiteral("Beginning of File Error"));
-        QCOMPARE(s.box().text, QStringLiteral("The beginning of the viewed file was encountered.  Do you want to "
-                                              "start again from the end of the file?"));
+        QCOMPARE(s.box().text,
+                 QStringLiteral("The beginning of the viewed file was encountered.  Do you want to "
+                                "start again from the end of the file?"));
     }
     QCOMPARE(s.result, Yes);
 }
@@ -343,15 +354,19 @@ void TestStandardWarning::processKind_data()
     QTest::addColumn<QString>("t1");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("text");
-    const QString put = QStringLiteral("An error was experienced when making changes to the ORVANDE file.  Error: "
-                                       "Access Denied (5)");
-    const QString del = QStringLiteral("An error was experienced when deleting a record from the ORVANDE file.  "
-                                       "Error: Access Denied (5)");
+    const QString put = QStringLiteral(
+        "An error was experienced when making changes to the ORVANDE file.  Error: "
+        "Access Denied (5)");
+    const QString del = QStringLiteral(
+        "An error was experienced when deleting a record from the ORVANDE file.  "
+        "Error: Access Denied (5)");
     QTest::newRow("Put") << QStringLiteral("Put") << QStringLiteral("Process PUT Error") << put;
-    QTest::newRow("Put with trailing blanks") << QStringLiteral("Put   ") << QStringLiteral("Process PUT Error")
-                                              << put;
-    QTest::newRow("put in small letters") << QStringLiteral("put") << QStringLiteral("Process DELETE Error") << del;
-    QTest::newRow("PUT in capitals") << QStringLiteral("PUT") << QStringLiteral("Process DELETE Error") << del;
+    QTest::newRow("Put with trailing blanks")
+        << QStringLiteral("Put   ") << QStringLiteral("Process PUT Error") << put;
+    QTest::newRow("put in small letters")
+        << QStringLiteral("put") << QStringLiteral("Process DELETE Error") << del;
+    QTest::newRow("PUT in capitals") << QStringLiteral("PUT") << QStringLiteral("Process DELETE Error")
+                                     << del;
     QTest::newRow("Delete") << QStringLiteral("Delete") << QStringLiteral("Process DELETE Error") << del;
 }
 
@@ -382,14 +397,16 @@ void TestStandardWarning::shorterEntryPoints()
         ScriptedSystemUi ui;
         QCOMPARE(STANDARDWARNING(ui, notFound, 30), Ok);
         QCOMPARE(ui.messages.size(), size_t(1));
-        QCOMPARE(ui.messages[0].text, QStringLiteral("File () could not be opened.  Error: File Not Found (2)."));
+        QCOMPARE(ui.messages[0].text,
+                 QStringLiteral("File () could not be opened.  Error: File Not Found (2)."));
     }
     {
         ScriptedSystemUi ui;
         QCOMPARE(STANDARDWARNING(ui, notFound, 31, QStringLiteral("Put")), Ok);
         QCOMPARE(ui.messages[0].caption, QStringLiteral("Process PUT Error"));
-        QCOMPARE(ui.messages[0].text, QStringLiteral("An error was experienced when making changes to the  file.  "
-                                                     "Error: File Not Found (2)"));
+        QCOMPARE(ui.messages[0].text,
+                 QStringLiteral("An error was experienced when making changes to the  file.  "
+                                "Error: File Not Found (2)"));
     }
 }
 
@@ -428,8 +445,8 @@ void TestStandardWarning::invalidKeyAnswers()
 {
     QFETCH(int, answer);
     QFETCH(QString, halt);
-    const Shown s(errorOf(46, QStringLiteral("Key File Must Be Rebuilt")), 2, QStringLiteral("team1.tvm"), QString(),
-                  answer);
+    const Shown s(errorOf(46, QStringLiteral("Key File Must Be Rebuilt")), 2, QStringLiteral("team1.tvm"),
+                  QString(), answer);
     QCOMPARE(s.box().text, QStringLiteral("team1.tvm key file is invalid.  Do you want to rebuild the key?"));
     QCOMPARE(s.halted, !halt.isEmpty());
     QCOMPARE(s.halt, halt);

@@ -11,10 +11,7 @@ namespace {
 
 // The window runs CHANGEDISPLAY after every change; a window of 800 × 600 units is enough
 // for every grid here.
-void display(PreviewLogic &logic)
-{
-    logic.CHANGEDISPLAY(800, 600, 780.0);
-}
+void display(PreviewLogic &logic) { logic.CHANGEDISPLAY(800, 600, 780.0); }
 
 // Runs a script of user actions, each followed by CHANGEDISPLAY:
 // N = Next, P = Previous, J<n> = page box set to n, Z<i> = click on thumbnail i,
@@ -25,13 +22,26 @@ void run(PreviewLogic &logic, const QString &script)
     for (const QString &step : steps) {
         const long arg = step.mid(1).toLong();
         switch (step.at(0).toLatin1()) {
-        case 'N': logic.next(); break;
-        case 'P': logic.previous(); break;
-        case 'J': logic.setCurrentPage(arg); break;
-        case 'Z': logic.clickThumbnail(arg); break;
-        case 'C': logic.clickZoom(); break;
-        case 'M': logic.POPUPCHOICE(int(arg)); break;
-        default: QFAIL(qPrintable(QStringLiteral("bad step ") + step));
+        case 'N':
+            logic.next();
+            break;
+        case 'P':
+            logic.previous();
+            break;
+        case 'J':
+            logic.setCurrentPage(arg);
+            break;
+        case 'Z':
+            logic.clickThumbnail(arg);
+            break;
+        case 'C':
+            logic.clickZoom();
+            break;
+        case 'M':
+            logic.POPUPCHOICE(int(arg));
+            break;
+        default:
+            QFAIL(qPrintable(QStringLiteral("bad step ") + step));
         }
         display(logic);
     }
@@ -47,8 +57,8 @@ long shownThumbnails(const PreviewLogic &logic)
 
 int flagsSet(const PreviewLogic &l)
 {
-    return int(l.ZOOMNOZOOM) + int(l.ZOOMPAGEWIDTH) + int(l.ZOOM50) + int(l.ZOOM75)
-        + int(l.ZOOM100) + int(l.ZOOM200) + int(l.ZOOM300);
+    return int(l.ZOOMNOZOOM) + int(l.ZOOMPAGEWIDTH) + int(l.ZOOM50) + int(l.ZOOM75) + int(l.ZOOM100)
+           + int(l.ZOOM200) + int(l.ZOOM300);
 }
 
 }  // namespace
@@ -84,25 +94,38 @@ void TestPreviewLogic::paging_data()
     QTest::addColumn<bool>("next");
     QTest::addColumn<bool>("previous");
 
-    QTest::newRow("2x2 opens on 1-4") << 10L << 2L << 2L << "" << 1L << "Pages 1-4 of 10" << 4L << true << false;
+    QTest::newRow("2x2 opens on 1-4")
+        << 10L << 2L << 2L << "" << 1L << "Pages 1-4 of 10" << 4L << true << false;
     QTest::newRow("2x2 next") << 10L << 2L << 2L << "N" << 5L << "Pages 5-8 of 10" << 4L << true << true;
-    QTest::newRow("2x2 last two hidden") << 10L << 2L << 2L << "N N" << 9L << "Pages 9-10 of 10" << 2L << false << true;
-    QTest::newRow("2x2 next stops") << 10L << 2L << 2L << "N N N" << 9L << "Pages 9-10 of 10" << 2L << false << true;
-    QTest::newRow("2x2 previous from 9") << 10L << 2L << 2L << "N N P" << 5L << "Pages 5-8 of 10" << 4L << true << true;
-    QTest::newRow("2x2 previous from 2") << 10L << 2L << 2L << "J2 P" << 1L << "Pages 1-4 of 10" << 4L << true << false;
-    QTest::newRow("2x2 on the last page") << 10L << 2L << 2L << "J10" << 10L << "Page 10 of 10" << 1L << false << true;
-    QTest::newRow("3x1 next to the last") << 4L << 3L << 1L << "N" << 4L << "Page 4 of 4" << 1L << false << true;
+    QTest::newRow("2x2 last two hidden")
+        << 10L << 2L << 2L << "N N" << 9L << "Pages 9-10 of 10" << 2L << false << true;
+    QTest::newRow("2x2 next stops") << 10L << 2L << 2L << "N N N" << 9L << "Pages 9-10 of 10" << 2L << false
+                                    << true;
+    QTest::newRow("2x2 previous from 9")
+        << 10L << 2L << 2L << "N N P" << 5L << "Pages 5-8 of 10" << 4L << true << true;
+    QTest::newRow("2x2 previous from 2")
+        << 10L << 2L << 2L << "J2 P" << 1L << "Pages 1-4 of 10" << 4L << true << false;
+    QTest::newRow("2x2 on the last page")
+        << 10L << 2L << 2L << "J10" << 10L << "Page 10 of 10" << 1L << false << true;
+    QTest::newRow("3x1 next to the last")
+        << 4L << 3L << 1L << "N" << 4L << "Page 4 of 4" << 1L << false << true;
     QTest::newRow("1x1 page 3") << 10L << 1L << 1L << "J3" << 3L << "Page 3 of 10" << 1L << true << true;
-    QTest::newRow("1x1 next to the end") << 3L << 1L << 1L << "N N N" << 3L << "Page 3 of 3" << 1L << false << true;
-    QTest::newRow("grid larger than report") << 3L << 2L << 3L << "" << 1L << "Pages 1-3 of 3" << 3L << false << false;
+    QTest::newRow("1x1 next to the end")
+        << 3L << 1L << 1L << "N N N" << 3L << "Page 3 of 3" << 1L << false << true;
+    QTest::newRow("grid larger than report")
+        << 3L << 2L << 3L << "" << 1L << "Pages 1-3 of 3" << 3L << false << false;
     // A click on thumbnail i zooms page CURRENTPAGE + i to page width; a click on the zoomed
     // page returns to the grid starting there.
-    QTest::newRow("click 3rd thumbnail at 5") << 10L << 2L << 2L << "N Z2" << 7L << "Page 7 of 10" << 0L << true << true;
-    QTest::newRow("and back to the grid") << 10L << 2L << 2L << "N Z2 C" << 7L << "Pages 7-10 of 10" << 4L << false << true;
+    QTest::newRow("click 3rd thumbnail at 5")
+        << 10L << 2L << 2L << "N Z2" << 7L << "Page 7 of 10" << 0L << true << true;
+    QTest::newRow("and back to the grid")
+        << 10L << 2L << 2L << "N Z2 C" << 7L << "Pages 7-10 of 10" << 4L << false << true;
     // In zoom mode paging goes one page at a time and stops at both ends.
     QTest::newRow("zoom next") << 10L << 2L << 2L << "M5 N" << 2L << "Page 2 of 10" << 0L << true << true;
-    QTest::newRow("zoom next stops at last") << 10L << 2L << 2L << "M5 J9 N N N" << 10L << "Page 10 of 10" << 0L << false << true;
-    QTest::newRow("zoom previous stops at 1") << 10L << 2L << 2L << "M6 J3 P P P" << 1L << "Page 1 of 10" << 0L << true << false;
+    QTest::newRow("zoom next stops at last")
+        << 10L << 2L << 2L << "M5 J9 N N N" << 10L << "Page 10 of 10" << 0L << false << true;
+    QTest::newRow("zoom previous stops at 1")
+        << 10L << 2L << 2L << "M6 J3 P P P" << 1L << "Page 1 of 10" << 0L << true << false;
 }
 
 void TestPreviewLogic::paging()
@@ -135,7 +158,7 @@ void TestPreviewLogic::controlsRebuiltOnlyWhenGridChanges()
     QCOMPARE(plan.createThumbnails, 1L);
     QVERIFY(!plan.destroyThumbnails);
 
-    plan = logic.CHANGEDISPLAY(700, 500, 680);   // a resize only moves them
+    plan = logic.CHANGEDISPLAY(700, 500, 680);  // a resize only moves them
     QCOMPARE(plan.createThumbnails, 0L);
     QVERIFY(!plan.destroyThumbnails);
 
@@ -158,7 +181,7 @@ void TestPreviewLogic::controlsRebuiltOnlyWhenGridChanges()
     QCOMPARE(logic.DISPLAYEDPAGESACROSS, 0L);
     QVERIFY(logic.ZOOMPRESENT);
 
-    logic.setZoom(PreviewLogic::Zoom200);   // the zoom picture is kept between scales
+    logic.setZoom(PreviewLogic::Zoom200);  // the zoom picture is kept between scales
     plan = logic.CHANGEDISPLAY(700, 500, 680);
     QVERIFY(!plan.createZoom);
     QVERIFY(!plan.destroyThumbnails);
@@ -192,9 +215,11 @@ void TestPreviewLogic::positionThumbnails_data()
     // Page taller than the cell: the width follows the height (280 / 1.3 = 215.4).
     QTest::newRow("1x1 tall page") << 400L << 300L << 1L << 1L << 100L << 130L << 0L << QRect(1, 1, 215, 280);
     // (395 / 2 = 197, 277 / 2 = 138, 138 / 1.3 = 106.2); cell 3 is second row, second column.
-    QTest::newRow("2x2 cell 3") << 400L << 300L << 2L << 2L << 100L << 130L << 3L << QRect(110, 142, 106, 138);
+    QTest::newRow("2x2 cell 3") << 400L << 300L << 2L << 2L << 100L << 130L << 3L
+                                << QRect(110, 142, 106, 138);
     // Page wider than the cell: the height follows the width (98 * 1.3 = 127.4).
-    QTest::newRow("1x1 narrow window") << 100L << 400L << 1L << 1L << 100L << 130L << 0L << QRect(1, 1, 98, 127);
+    QTest::newRow("1x1 narrow window")
+        << 100L << 400L << 1L << 1L << 100L << 130L << 0L << QRect(1, 1, 98, 127);
     // Equal shapes take the width branch.
     QTest::newRow("equal aspect") << 102L << 120L << 1L << 1L << 100L << 100L << 0L << QRect(1, 1, 100, 100);
     // Letter page, 3 across: 492 / 3 = 164, 164 * 110 / 85 = 212.2; x = 1 + 2 * 167.
@@ -244,7 +269,7 @@ void TestPreviewLogic::zoomRatio()
     PreviewLogic logic;
     logic.open(2, 400, 520);
     QVERIFY(logic.POPUPCHOICE(answer));
-    logic.CHANGEDISPLAY(800, 700, 600.0);   // page width: 600 / 400
+    logic.CHANGEDISPLAY(800, 700, 600.0);  // page width: 600 / 400
     QTEST(logic.ZOOMMODIFIER, "modifier");
     QTEST(logic.horizontalScrollBar(), "horizontal");
     QTEST(logic.zoomIndicator(), "zone3");
@@ -258,8 +283,7 @@ void TestPreviewLogic::popupText_data()
                              << "+No Zoom|-|-Page Width|-50%|-75%|-100%|-200%|-300%";
     QTest::newRow("page width") << int(PreviewLogic::PageWidth)
                                 << "-No Zoom|-|+Page Width|-50%|-75%|-100%|-200%|-300%";
-    QTest::newRow("75") << int(PreviewLogic::Zoom75)
-                        << "-No Zoom|-|-Page Width|-50%|+75%|-100%|-200%|-300%";
+    QTest::newRow("75") << int(PreviewLogic::Zoom75) << "-No Zoom|-|-Page Width|-50%|+75%|-100%|-200%|-300%";
     QTest::newRow("300") << int(PreviewLogic::Zoom300)
                          << "-No Zoom|-|-Page Width|-50%|-75%|-100%|-200%|+300%";
 }

@@ -7,12 +7,12 @@
 #include "printing/ReportPreviewWindow.h"
 #include "printing/SelectDisplay.h"
 
-#include "ui/Fonts.h"
 #include "report/PageImage.h"
 #include "support/PdfTools.h"
 #include "support/ScriptedSystemUi.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
+#include "ui/Fonts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -71,7 +71,9 @@ QStringList makePages(const QString &dir, int count)
         p.setFont(big);
         const QString title = QStringLiteral("Page %1").arg(n);
         const QRectF titleBox(1000, 1100, 6500, 900);
-        p.drawText(baseline(bigMetrics, titleBox.center().x() - bigMetrics.horizontalAdvance(title) / 2, titleBox), title);
+        p.drawText(
+            baseline(bigMetrics, titleBox.center().x() - bigMetrics.horizontalAdvance(title) / 2, titleBox),
+            title);
         const QString file = dir + QStringLiteral("/page%1.pgi").arg(n);
         if (!page.save(file))
             return {};
@@ -80,8 +82,7 @@ QStringList makePages(const QString &dir, int count)
     return files;
 }
 
-std::unique_ptr<ReportPreviewWindow> openWindow(const QStringList &pages,
-                                                QSize size = QSize(1200, 900))
+std::unique_ptr<ReportPreviewWindow> openWindow(const QStringList &pages, QSize size = QSize(1200, 900))
 {
     auto w = std::make_unique<ReportPreviewWindow>(pages);
     w->setWindowState(Qt::WindowNoState);
@@ -99,10 +100,7 @@ T *child(QObject *w, const char *name)
     return w->findChild<T *>(QLatin1String(name));
 }
 
-QString zone(ReportPreviewWindow *w, const char *name)
-{
-    return child<QLabel>(w, name)->text();
-}
+QString zone(ReportPreviewWindow *w, const char *name) { return child<QLabel>(w, name)->text(); }
 
 QList<ReportPreviewPage *> visibleThumbnails(ReportPreviewWindow *w)
 {
@@ -143,15 +141,9 @@ void whileModal(const std::function<void(QWidget *)> &act, const std::function<v
     QVERIFY(done);
 }
 
-double screenDpiX()
-{
-    return QGuiApplication::primaryScreen()->logicalDotsPerInchX();
-}
+double screenDpiX() { return QGuiApplication::primaryScreen()->logicalDotsPerInchX(); }
 
-double screenDpiY()
-{
-    return QGuiApplication::primaryScreen()->logicalDotsPerInchY();
-}
+double screenDpiY() { return QGuiApplication::primaryScreen()->logicalDotsPerInchY(); }
 
 }  // namespace
 
@@ -247,7 +239,7 @@ void TestPreviewWindow::pagingKeysAndHiddenThumbnails()
     QCOMPARE(visibleThumbnails(w.get()).size(), 2);
     QVERIFY(!child<QAction>(w.get(), "NEXT")->isEnabled());
     QVERIFY(child<QAction>(w.get(), "PREVIOUS")->isEnabled());
-    QTest::keyClick(page, Qt::Key_PageDown);   // Next is off: nothing happens
+    QTest::keyClick(page, Qt::Key_PageDown);  // Next is off: nothing happens
     QCOMPARE(page->value(), 9);
     QTest::keyClick(child<QWidget>(w.get(), "pageArea"), Qt::Key_PageUp);
     QCOMPARE(zone(w.get(), "pageIndicator"), QStringLiteral("Pages 5-8 of 10"));
@@ -378,11 +370,16 @@ void TestPreviewWindow::spinBoxesPullBack_data()
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("indicator");
     // Each row starts on page 3 with a 2 x 2 grid.
-    QTest::newRow("page 0") << "CURRENTPAGE" << "0" << 1 << "Pages 1-4 of 10";
-    QTest::newRow("page above count") << "CURRENTPAGE" << "99" << 10 << "Page 10 of 10";
-    QTest::newRow("page in range") << "CURRENTPAGE" << "7" << 7 << "Pages 7-10 of 10";
-    QTest::newRow("across above 10") << "PAGESACROSS" << "15" << 10 << "Pages 3-10 of 10";
-    QTest::newRow("down 0") << "PAGESDOWN" << "0" << 1 << "Pages 3-4 of 10";
+    QTest::newRow("page 0") << "CURRENTPAGE"
+                            << "0" << 1 << "Pages 1-4 of 10";
+    QTest::newRow("page above count") << "CURRENTPAGE"
+                                      << "99" << 10 << "Page 10 of 10";
+    QTest::newRow("page in range") << "CURRENTPAGE"
+                                   << "7" << 7 << "Pages 7-10 of 10";
+    QTest::newRow("across above 10") << "PAGESACROSS"
+                                     << "15" << 10 << "Pages 3-10 of 10";
+    QTest::newRow("down 0") << "PAGESDOWN"
+                            << "0" << 1 << "Pages 3-4 of 10";
 }
 
 void TestPreviewWindow::spinBoxesPullBack()
@@ -460,8 +457,7 @@ void TestPreviewWindow::zoomPopup()
             QAction *target = nullptr;
             for (QAction *a : menu->actions()) {
                 seen << (a->isSeparator() ? QStringLiteral("-")
-                                          : (a->isChecked() ? QStringLiteral("+") : QString())
-                                                + a->text());
+                                          : (a->isChecked() ? QStringLiteral("+") : QString()) + a->text());
                 if (a->text() == choice)
                     target = a;
             }
@@ -495,11 +491,16 @@ void TestPreviewWindow::jumpDialog_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("button");
     QTest::addColumn<long>("page");
-    QTest::newRow("ok") << "6" << "OKBUTTON" << 6L;
-    QTest::newRow("enter") << "8" << "" << 8L;
-    QTest::newRow("above count") << "50" << "OKBUTTON" << 10L;
-    QTest::newRow("zero") << "0" << "OKBUTTON" << 1L;
-    QTest::newRow("cancel") << "6" << "CANCELBUTTON" << 3L;
+    QTest::newRow("ok") << "6"
+                        << "OKBUTTON" << 6L;
+    QTest::newRow("enter") << "8"
+                           << "" << 8L;
+    QTest::newRow("above count") << "50"
+                                 << "OKBUTTON" << 10L;
+    QTest::newRow("zero") << "0"
+                          << "OKBUTTON" << 1L;
+    QTest::newRow("cancel") << "6"
+                            << "CANCELBUTTON" << 3L;
 }
 
 void TestPreviewWindow::jumpDialog()
@@ -609,7 +610,7 @@ void TestPreviewWindow::tenByTenIsQuick()
 #if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
     const double limit = 150.0;
 #else
-    const double limit = 1000.0;   // unoptimised and sanitized builds: only gross slips
+    const double limit = 1000.0;  // unoptimised and sanitized builds: only gross slips
 #endif
     QVERIFY2(best < limit, qPrintable(QString::number(best)));
 }
@@ -635,7 +636,8 @@ void TestPreviewWindow::thumbnailsShownAgainLookTheSame()
     QVERIFY(QFile::copy(pages[1], pages[0]));
     QFile rewritten(pages[0]);
     QVERIFY(rewritten.open(QIODevice::ReadWrite));
-    QVERIFY(rewritten.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    QVERIFY(
+        rewritten.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
     rewritten.close();
     w->timeGridChange(1, 1);
     w->timeGridChange(3, 2);
@@ -661,8 +663,8 @@ void TestPreviewWindow::savesAsPdfAndStaysOpen()
         [&](QWidget *modal) {
             auto *button = modal->findChild<QAbstractButton *>(QStringLiteral("SAVEPDFBUTTON"));
             QVERIFY(button && button->isEnabled());
-            button->click();                                        // the file is written
-            modal->findChild<QAction *>(QStringLiteral("SAVEPDF"))->trigger();   // the bad folder
+            button->click();                                                    // the file is written
+            modal->findChild<QAction *>(QStringLiteral("SAVEPDF"))->trigger();  // the bad folder
             stillOpen = modal->isVisible();
             modal->findChild<QAction *>(QStringLiteral("EXIT"))->trigger();
         },
@@ -718,8 +720,10 @@ void TestPreviewWindow::zoomedPageTurnsStartAtTheTop()
 void TestPreviewWindow::desktopWindowManners()
 {
     ReportPreviewWindow w(m_ten);
-    const std::pair<const char *, const char *> names[] = {
-        {"PRINTBUTTON", "Print"}, {"SAVEPDFBUTTON", "Save as PDF"}, {"EXITBUTTON", "Exit"}, {"ZOOMBUTTON", "Zoom"}};
+    const std::pair<const char *, const char *> names[] = {{"PRINTBUTTON", "Print"},
+                                                           {"SAVEPDFBUTTON", "Save as PDF"},
+                                                           {"EXITBUTTON", "Exit"},
+                                                           {"ZOOMBUTTON", "Zoom"}};
     for (const auto &[object, name] : names)
         QCOMPARE(child<QAbstractButton>(&w, object)->accessibleName(), QLatin1String(name));
     const QRect room = QGuiApplication::primaryScreen()->availableGeometry();

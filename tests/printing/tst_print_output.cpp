@@ -75,7 +75,8 @@ public:
     void before(const QPrinter &) override { ++*befores; }
     QString after(const QPrinter &) override
     {
-        return QStringLiteral("the printer \"Office\" refused the job: Destination \"Office\" is not accepting jobs");
+        return QStringLiteral(
+            "the printer \"Office\" refused the job: Destination \"Office\" is not accepting jobs");
     }
 };
 
@@ -91,20 +92,24 @@ private Q_SLOTS:
     // The dialog's choice of pages, and copies where no print server makes them.
     void printOrderFollowsTheDialog_data()
     {
-        QTest::addColumn<QString>("ranges");   // empty: all pages
+        QTest::addColumn<QString>("ranges");  // empty: all pages
         QTest::addColumn<int>("copies");
         QTest::addColumn<bool>("collate");
         QTest::addColumn<bool>("reverse");
-        QTest::addColumn<std::vector<int>>("order");   // 1-based
+        QTest::addColumn<std::vector<int>>("order");  // 1-based
         QTest::newRow("all") << QString() << 1 << true << false << std::vector<int>{1, 2, 3, 4, 5};
         QTest::newRow("2-3") << QStringLiteral("2-3") << 1 << true << false << std::vector<int>{2, 3};
         QTest::newRow("list") << QStringLiteral("1,4-5") << 1 << true << false << std::vector<int>{1, 4, 5};
-        QTest::newRow("past the end") << QStringLiteral("4-9") << 1 << true << false << std::vector<int>{4, 5};
+        QTest::newRow("past the end")
+            << QStringLiteral("4-9") << 1 << true << false << std::vector<int>{4, 5};
         QTest::newRow("none there") << QStringLiteral("7-9") << 1 << true << false << std::vector<int>{};
-        QTest::newRow("2 copies collated") << QStringLiteral("2-3") << 2 << true << false << std::vector<int>{2, 3, 2, 3};
-        QTest::newRow("2 copies uncollated") << QStringLiteral("2-3") << 2 << false << false << std::vector<int>{2, 2, 3, 3};
+        QTest::newRow("2 copies collated")
+            << QStringLiteral("2-3") << 2 << true << false << std::vector<int>{2, 3, 2, 3};
+        QTest::newRow("2 copies uncollated")
+            << QStringLiteral("2-3") << 2 << false << false << std::vector<int>{2, 2, 3, 3};
         QTest::newRow("reverse") << QStringLiteral("1,4-5") << 1 << true << true << std::vector<int>{5, 4, 1};
-        QTest::newRow("reverse, 2 collated") << QStringLiteral("2-3") << 2 << true << true << std::vector<int>{3, 2, 3, 2};
+        QTest::newRow("reverse, 2 collated")
+            << QStringLiteral("2-3") << 2 << true << true << std::vector<int>{3, 2, 3, 2};
     }
 
     void printOrderFollowsTheDialog()
@@ -143,7 +148,8 @@ private Q_SLOTS:
         QVERIFY2(five.report.print(printer), qPrintable(five.report.lastError()));
         QCOMPARE(pdfPageCount(readAll(file)), 2);
 
-        const QString text = tvm_test::popplerTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        const QString text = tvm_test::popplerTool(QStringLiteral("pdftotext"),
+                                                   {QStringLiteral("-layout"), file, QStringLiteral("-")});
         if (text.isNull())
             QSKIP("pdftotext (poppler-utils) is not installed: the pages' contents are not read back");
         QVERIFY(text.contains(QStringLiteral("Team 2")) && text.contains(QStringLiteral("Team 3")));
@@ -184,7 +190,8 @@ private Q_SLOTS:
             QVERIFY2(!pdf.contains("/Subtype /Image") && !pdf.contains("/Subtype/Image"), qPrintable(file));
             for (auto m = alpha.globalMatch(QString::fromLatin1(pdf)); m.hasNext();) {
                 const auto hit = m.next();
-                QVERIFY2(hit.captured(2).toDouble() == 1.0, qPrintable(file + QLatin1Char(' ') + hit.captured(0)));
+                QVERIFY2(hit.captured(2).toDouble() == 1.0,
+                         qPrintable(file + QLatin1Char(' ') + hit.captured(0)));
             }
             QVERIFY2(pdf.contains("/FontFile"), qPrintable(file));
 
@@ -193,11 +200,14 @@ private Q_SLOTS:
                 continue;
             const QStringList rows = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
             QVERIFY2(!rows.isEmpty(), qPrintable(fonts));
-            static const QRegularExpression embedded(QStringLiteral("\\s(yes)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"));
+            static const QRegularExpression embedded(
+                QStringLiteral("\\s(yes)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"));
             for (const QString &row : rows)
                 QVERIFY2(embedded.match(row).hasMatch(), qPrintable(row));
-            const QString images = tvm_test::popplerTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
-            QCOMPARE(images.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 2);   // the heading lines only
+            const QString images = tvm_test::popplerTool(QStringLiteral("pdfimages"),
+                                                         {QStringLiteral("-list"), file});
+            QCOMPARE(images.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(),
+                     2);  // the heading lines only
         }
     }
 
@@ -205,9 +215,9 @@ private Q_SLOTS:
     // part, scaled down whole where it does not fit; nothing of the bands is ever cut off.
     void theSheetFitsAnyPaper_data()
     {
-        QTest::addColumn<QSizeF>("paper");       // thousandths of an inch
+        QTest::addColumn<QSizeF>("paper");  // thousandths of an inch
         QTest::addColumn<QRectF>("printable");
-        QTest::addColumn<double>("scale");       // 0: scaled down, by whatever fits
+        QTest::addColumn<double>("scale");  // 0: scaled down, by whatever fits
         QTest::newRow("Letter") << QSizeF(8500, 11000) << QRectF(250, 250, 8000, 10500) << 1.0;
         QTest::newRow("A4") << QSizeF(8268, 11693) << QRectF(250, 250, 7768, 11193) << 1.0;
         QTest::newRow("Letter landscape") << QSizeF(11000, 8500) << QRectF(250, 250, 10500, 8000) << 0.0;
@@ -223,7 +233,7 @@ private Q_SLOTS:
         const ReportLayout layout = RosterPage::layout();
         const QRectF place = ReportEngine::sheetPlacement(layout, paper, printable);
         const double k = place.width() / layout.page.width();
-        QCOMPARE(place.height() / layout.page.height(), k);   // proportions kept
+        QCOMPARE(place.height() / layout.page.height(), k);  // proportions kept
         if (scale > 0)
             QCOMPARE(k, scale);
         else
@@ -238,7 +248,8 @@ private Q_SLOTS:
             QVERIFY(qAbs(onPaper.center().y() - printable.center().y()) < 0.5);
             // Scaled: it touches the printable part on the side that is too short.
             if (scale == 0)
-                QVERIFY(qAbs(onPaper.width() - printable.width()) < 0.5 || qAbs(onPaper.height() - printable.height()) < 0.5);
+                QVERIFY(qAbs(onPaper.width() - printable.width()) < 0.5
+                        || qAbs(onPaper.height() - printable.height()) < 0.5);
         }
     }
 
@@ -253,7 +264,8 @@ private Q_SLOTS:
         printer.setPageSize(QPageSize(QPageSize::Letter));
         printer.setPageOrientation(QPageLayout::Landscape);
         QVERIFY2(one.report.print(printer), qPrintable(one.report.lastError()));
-        const QString text = tvm_test::popplerTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        const QString text = tvm_test::popplerTool(QStringLiteral("pdftotext"),
+                                                   {QStringLiteral("-layout"), file, QStringLiteral("-")});
         if (text.isNull())
             QSKIP("pdftotext (poppler-utils) is not installed");
         static const QRegularExpression pageNumber(QStringLiteral("Page\\s+1\\b"));
@@ -272,7 +284,8 @@ private Q_SLOTS:
         pdfPrinter(printer, dir.filePath(QStringLiteral("refused.pdf")));
         QVERIFY(!one.report.print(printer));
         QCOMPARE(befores, 1);
-        QVERIFY2(one.report.lastError().contains(QStringLiteral("not accepting jobs")), qPrintable(one.report.lastError()));
+        QVERIFY2(one.report.lastError().contains(QStringLiteral("not accepting jobs")),
+                 qPrintable(one.report.lastError()));
     }
 
     // A printer that writes a file is no print server's business: the real watch lets it be.
@@ -310,11 +323,11 @@ private Q_SLOTS:
             printer.setPrinterName(rejecting);
             QVERIFY(!one.report.print(printer));
             qInfo("refused: %s", qPrintable(one.report.lastError()));
-            QVERIFY2(one.report.lastError().contains(QStringLiteral("refused")), qPrintable(one.report.lastError()));
+            QVERIFY2(one.report.lastError().contains(QStringLiteral("refused")),
+                     qPrintable(one.report.lastError()));
         }
     }
 };
-
 
 QTEST_MAIN(PrintOutputTest)
 #include "tst_print_output.moc"

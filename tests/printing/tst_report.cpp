@@ -5,14 +5,14 @@
 #include "printing/FiveInningReport.h"
 #include "printing/ProgressWindow.h"
 
-#include "ui/DialogUnits.h"
-#include "ui/Fonts.h"
 #include "report/PageImage.h"
 #include "support/ScriptedSystemUi.h"
 #include "support/TeamFileBuilder.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
 #include "teamdata/TeamFile.h"
+#include "ui/DialogUnits.h"
+#include "ui/Fonts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -85,8 +85,8 @@ struct PreviewSeen
 {
     int calls = 0;
     QStringList files;
-    std::vector<QByteArray> pages;   // the page images' bytes
-    std::vector<QRect> pageRects;    // their page rectangles, as loaded (empty: unreadable)
+    std::vector<QByteArray> pages;  // the page images' bytes
+    std::vector<QRect> pageRects;   // their page rectangles, as loaded (empty: unreadable)
     bool progressStillShown = false;
 };
 
@@ -114,10 +114,7 @@ private:
         QVERIFY(m_g->ORVANDE.open());
     }
 
-    void select(int index)
-    {
-        QVERIFY(m_g->ORVANDE.get(m_positions.at(std::size_t(index))));
-    }
+    void select(int index) { QVERIFY(m_g->ORVANDE.get(m_positions.at(std::size_t(index)))); }
 
     // Replaces the preview: records what it was given and answers Print (1) or not (2).
     PreviewSeen *stubPreview(int answer)
@@ -132,7 +129,8 @@ private:
                 PageImage image;
                 seen->pageRects.push_back(image.load(f) ? image.pageRect() : QRect());
             }
-            seen->progressStillShown = visibleTopLevel<ProgressWindow>(QStringLiteral("Generating Report")) != nullptr;
+            seen->progressStillShown = visibleTopLevel<ProgressWindow>(QStringLiteral("Generating Report"))
+                                       != nullptr;
             g.GLOBALRESPONSE = answer;
         };
         m_seen = seen;
@@ -169,9 +167,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("pages");
         QTest::addColumn<QString>("date");
         const QStringList twoOfOneDate{QStringLiteral("Eagles"), QStringLiteral("Hawks")};
-        QTest::newRow("first of two sharing a date") << true << 0 << twoOfOneDate << QStringLiteral("05/01/24");
-        QTest::newRow("second of two sharing a date") << true << 1 << twoOfOneDate << QStringLiteral("05/01/24");
-        QTest::newRow("a date of its own") << true << 2 << QStringList{QStringLiteral("Owls")} << QStringLiteral("05/08/24");
+        QTest::newRow("first of two sharing a date")
+            << true << 0 << twoOfOneDate << QStringLiteral("05/01/24");
+        QTest::newRow("second of two sharing a date")
+            << true << 1 << twoOfOneDate << QStringLiteral("05/01/24");
+        QTest::newRow("a date of its own")
+            << true << 2 << QStringList{QStringLiteral("Owls")} << QStringLiteral("05/08/24");
         QTest::newRow("no date") << true << 3 << QStringList{} << QString();
         QTest::newRow("no rosters at all") << false << -1 << QStringList{} << QString();
     }
@@ -186,8 +187,7 @@ private Q_SLOTS:
         const QDate may1(2024, 5, 1);
         std::vector<RosterContents> rosters;
         if (withRosters) {
-            rosters = {roster(QStringLiteral("Eagles"), may1),
-                       roster(QStringLiteral("Hawks"), may1),
+            rosters = {roster(QStringLiteral("Eagles"), may1), roster(QStringLiteral("Hawks"), may1),
                        roster(QStringLiteral("Owls"), QDate(2024, 5, 8)),
                        roster(QStringLiteral("Larks"), std::nullopt)};
         }
@@ -204,7 +204,7 @@ private Q_SLOTS:
         FIVEINNINGREPORT(*m_g);
 
         QCOMPARE(m_g->ORVANDE.USED, 0);
-        QVERIFY(!m_g->ORVANDE.isOpen());   // the caller loads the file again
+        QVERIFY(!m_g->ORVANDE.isOpen());  // the caller loads the file again
         QVERIFY(!visibleTopLevel<ProgressWindow>(QStringLiteral("Generating Report")));
         QVERIFY(m_ui->messages.empty());
 
@@ -237,7 +237,8 @@ private Q_SLOTS:
     void leavesOutDeletedAndSupersededRosters()
     {
         const QDate d(2024, 9, 14);
-        openTeamFile({roster(QStringLiteral("Old copy"), d, 1), roster(QStringLiteral("Current"), d, 0), roster(QStringLiteral("Gone"), d, 1)});
+        openTeamFile({roster(QStringLiteral("Old copy"), d, 1), roster(QStringLiteral("Current"), d, 0),
+                      roster(QStringLiteral("Gone"), d, 1)});
         select(1);
         PreviewSeen *seen = stubPreview(2);
 
@@ -325,7 +326,8 @@ private Q_SLOTS:
     // timer event: nothing shown, nothing printed.
     void cancelBeforeTheFirstTimerPrintsNothing()
     {
-        openTeamFile({roster(QStringLiteral("Eagles"), QDate(2024, 5, 1)), roster(QStringLiteral("Hawks"), QDate(2024, 5, 1))});
+        openTeamFile({roster(QStringLiteral("Eagles"), QDate(2024, 5, 1)),
+                      roster(QStringLiteral("Hawks"), QDate(2024, 5, 1))});
         select(0);
         PreviewSeen *seen = stubPreview(1);
         bool pressed = false;
@@ -465,7 +467,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, action);
         QFETCH(int, printedPages);
-        openTeamFile({roster(QStringLiteral("Eagles"), QDate(2024, 5, 1)), roster(QStringLiteral("Hawks"), QDate(2024, 5, 1))});
+        openTeamFile({roster(QStringLiteral("Eagles"), QDate(2024, 5, 1)),
+                      roster(QStringLiteral("Hawks"), QDate(2024, 5, 1))});
         select(1);
         bool triggered = false;
         QTimer poll;

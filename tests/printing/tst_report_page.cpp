@@ -3,9 +3,9 @@
 
 #include "printing/RosterPage.h"
 
-#include "ui/Fonts.h"
 #include "report/ReportEngine.h"
 #include "teamdata/TeamRecord.h"
+#include "ui/Fonts.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,21 +121,25 @@ private Q_SLOTS:
         const QImage img = renderPage(RosterSheet{}, 0.5);
         QVERIFY(!img.isNull());
         const int columnMiddles[] = {300, 1120, 2200, 3280, 4350, 5440};
-        const int rowLines[] = {427, 730, 1030, 1330, 1630, 1930, 2230, 2530, 2830, 3130, 3430, 3730, 4031, 4344, 4656, 4948, 5240};
+        const int rowLines[] = {427,  730,  1030, 1330, 1630, 1930, 2230, 2530, 2830,
+                                3130, 3430, 3730, 4031, 4344, 4656, 4948, 5240};
         for (const int y : rowLines) {
             for (const int x : columnMiddles)
-                QVERIFY2(dark(at(img, band.x() + x, band.y() + y)), qPrintable(QStringLiteral("row line %1 at x %2").arg(y).arg(x)));
+                QVERIFY2(dark(at(img, band.x() + x, band.y() + y)),
+                         qPrintable(QStringLiteral("row line %1 at x %2").arg(y).arg(x)));
         }
         const int rowMiddles[] = {580, 880, 1180, 2380, 3580, 4190, 4500, 4800, 5100};
         const int columnLines[] = {10, 583, 1660, 2737, 3814, 4891, 5989};
         for (const int x : columnLines) {
             for (const int y : rowMiddles)
-                QVERIFY2(dark(at(img, band.x() + x, band.y() + y)), qPrintable(QStringLiteral("column line %1 at y %2").arg(x).arg(y)));
+                QVERIFY2(dark(at(img, band.x() + x, band.y() + y)),
+                         qPrintable(QStringLiteral("column line %1 at y %2").arg(x).arg(y)));
         }
         // Between the lines of the body rows the paper is blank (no values on this sheet).
         for (const int x : {1120, 2200, 3280, 4350, 5440}) {
             for (const int y : {880, 1180, 2380, 3580, 4190, 4500, 4800, 5100})
-                QVERIFY2(!inked(at(img, band.x() + x, band.y() + y)), qPrintable(QStringLiteral("ink at %1, %2").arg(x).arg(y)));
+                QVERIFY2(!inked(at(img, band.x() + x, band.y() + y)),
+                         qPrintable(QStringLiteral("ink at %1, %2").arg(x).arg(y)));
         }
         // The line at 4344 is the short one: it stops at 5968, short of the box's right edge.
         QVERIFY(!inked(at(img, band.x() + 5980, band.y() + 4344)));
@@ -158,7 +162,12 @@ private Q_SLOTS:
                 const QRect ink = difference(renderPage(sheet), blank);
                 const QRect box = onPage(RosterPage::cellBox(row, game));
                 const QString where = QStringLiteral("row %1 game %2: ink %3,%4 %5x%6")
-                                          .arg(row).arg(game).arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height());
+                                          .arg(row)
+                                          .arg(game)
+                                          .arg(ink.x())
+                                          .arg(ink.y())
+                                          .arg(ink.width())
+                                          .arg(ink.height());
                 QVERIFY2(!ink.isNull(), qPrintable(where));
                 QVERIFY2(box.adjusted(-10, -10, 10, 10).contains(ink), qPrintable(where));
                 QVERIFY2(qAbs(ink.center().x() - box.center().x()) <= 30, qPrintable(where));
@@ -176,7 +185,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::newRow("20 characters, default box") << 3 << 2 << QStringLiteral("Maximiliana Ravensbe");
         QTest::newRow("20 characters, given box") << 2 << 3 << QStringLiteral("Maximiliana Ravensbe");
-        QTest::newRow("40-character score") << 15 << 3 << QStringLiteral("25-23 after two timeouts and a long rally");
+        QTest::newRow("40-character score")
+            << 15 << 3 << QStringLiteral("25-23 after two timeouts and a long rally");
     }
 
     void longValuesFillTheirBoxesAndStayInside()
@@ -190,8 +200,13 @@ private Q_SLOTS:
         const QRect box = onPage(RosterPage::cellBox(row, game));
         QVERIFY(!ink.isNull());
         QVERIFY2(box.adjusted(-10, -10, 10, 10).contains(ink),
-                 qPrintable(QStringLiteral("ink %1..%2 box %3..%4").arg(ink.left()).arg(ink.right()).arg(box.left()).arg(box.right())));
-        QVERIFY2(ink.width() >= box.width() * 8 / 10, qPrintable(QStringLiteral("ink %1 wide in a box of %2").arg(ink.width()).arg(box.width())));
+                 qPrintable(QStringLiteral("ink %1..%2 box %3..%4")
+                                .arg(ink.left())
+                                .arg(ink.right())
+                                .arg(box.left())
+                                .arg(box.right())));
+        QVERIFY2(ink.width() >= box.width() * 8 / 10,
+                 qPrintable(QStringLiteral("ink %1 wide in a box of %2").arg(ink.width()).arg(box.width())));
     }
 
     // Row 13, games 6 to 9, the other score fields and blank values leave no ink at all.
@@ -216,11 +231,15 @@ private Q_SLOTS:
         const QImage b = renderPage(RosterSheet::fromRecord(blank));
         QVERIFY(!a.isNull());
         const QRect d = difference(a, b);
-        QVERIFY2(d.isNull(), qPrintable(QStringLiteral("ink at %1,%2 %3x%4").arg(d.x()).arg(d.y()).arg(d.width()).arg(d.height())));
+        QVERIFY2(
+            d.isNull(),
+            qPrintable(
+                QStringLiteral("ink at %1,%2 %3x%4").arg(d.x()).arg(d.y()).arg(d.width()).arg(d.height())));
         // Row 13 has no label either: between its lines, every column is paper.
         const int columnEdges[] = {10, 583, 1660, 2737, 3814, 4891, 5989};
         for (int c = 0; c + 1 < 7; ++c) {
-            const QRect inside(columnEdges[c] + 15, 4344 + 15, columnEdges[c + 1] - columnEdges[c] - 30, 4656 - 4344 - 30);
+            const QRect inside(columnEdges[c] + 15, 4344 + 15, columnEdges[c + 1] - columnEdges[c] - 30,
+                               4656 - 4344 - 30);
             QCOMPARE(inkIn(a, onPage(inside)), QRect());
         }
     }
@@ -238,15 +257,15 @@ private Q_SLOTS:
         const RosterSheet s = RosterSheet::fromRecord(r);
         QCOMPARE(s.opponent, QStringLiteral("Northfield Hawks"));
         QVERIFY(!s.date.isEmpty());
-        QCOMPARE(s.date.size(), 8);   // mm/dd/yy
+        QCOMPARE(s.date.size(), 8);  // mm/dd/yy
         QCOMPARE(s.cell[11][2], QStringLiteral("Ana"));
         QCOMPARE(s.cell[14][4], QStringLiteral("15-9"));
 
         const QImage img = renderPage(s);
         const QRect opponent = inkIn(img, onPage(QRect(854, 115, 2229, 208)));
         QVERIFY(!opponent.isNull());
-        QVERIFY(opponent.left() <= band.x() + 854 + 20);   // left-aligned in its box
-        QVERIFY(!inkIn(img, onPage(QRect(3927, 115, 900, 208))).isNull());   // the date
+        QVERIFY(opponent.left() <= band.x() + 854 + 20);                    // left-aligned in its box
+        QVERIFY(!inkIn(img, onPage(QRect(3927, 115, 900, 208))).isNull());  // the date
     }
 
     // Labels and the heading row are green, values and the heading line black.
@@ -259,15 +278,16 @@ private Q_SLOTS:
         auto darkest = [&img](const QRect &region) {
             const double scale = scaleOf(img);
             QRgb best = qRgb(255, 255, 255);
-            const QRect px(int(region.x() * scale), int(region.y() * scale), int(region.width() * scale), int(region.height() * scale));
+            const QRect px(int(region.x() * scale), int(region.y() * scale), int(region.width() * scale),
+                           int(region.height() * scale));
             for (int y = px.top(); y <= px.bottom(); ++y)
                 for (int x = px.left(); x <= px.right(); ++x)
                     if (qGray(img.pixel(x, y)) < qGray(best))
                         best = img.pixel(x, y);
             return best;
         };
-        const QRgb label = darkest(onPage(QRect(40, 890, 400, 100)));      // "Libero"
-        const QRgb heading = darkest(onPage(QRect(83, 531, 400, 150)));    // "Game"
+        const QRgb label = darkest(onPage(QRect(40, 890, 400, 100)));    // "Libero"
+        const QRgb heading = darkest(onPage(QRect(83, 531, 400, 150)));  // "Game"
         const QRgb value = darkest(onPage(RosterPage::cellBox(2, 2)));
         const QRgb opponent = darkest(onPage(QRect(854, 115, 1000, 208)));
         for (const QRgb green : {label, heading}) {
@@ -303,7 +323,8 @@ private Q_SLOTS:
         const QImage one = renderPage(RosterSheet{});
         QImage two;
         {
-            ReportEngine report(RosterPage::layout(), RosterPage().headerPainter(), RosterPage().footerPainter());
+            ReportEngine report(RosterPage::layout(), RosterPage().headerPainter(),
+                                RosterPage().footerPainter());
             QVERIFY(report.open());
             report.printDetail(RosterPage().detailPainter(RosterSheet{}));
             report.printDetail(RosterPage().detailPainter(RosterSheet{}));
@@ -337,7 +358,7 @@ private Q_SLOTS:
         l.page = QSize(8500, 11000);
         l.header = QRect(500, 500, 7500, 300);
         l.body = QRect(500, 1000, 7500, 1000);
-        l.detail = QRect(0, 100, 7500, 400);   // two fit: 100 + 2 × 400 <= 1000
+        l.detail = QRect(0, 100, 7500, 400);  // two fit: 100 + 2 × 400 <= 1000
         l.footer = QRect(500, 10000, 7500, 300);
         std::vector<int> headers, footers;
         std::vector<QPoint> origins;
@@ -349,12 +370,14 @@ private Q_SLOTS:
         report.setPreview(&queue);
         QCOMPARE(report.detailsPerPage(), 2);
         for (int i = 0; i < 5; ++i) {
-            QVERIFY(report.printDetail([&origins](PageCanvas &p) { origins.push_back(p.transform().map(QPoint(0, 0))); }));
+            QVERIFY(report.printDetail(
+                [&origins](PageCanvas &p) { origins.push_back(p.transform().map(QPoint(0, 0))); }));
         }
         QVERIFY(report.endPage());
         QCOMPARE(headers, (std::vector<int>{1, 2, 3}));
         QCOMPARE(footers, (std::vector<int>{1, 2, 3}));
-        QCOMPARE(origins, (std::vector<QPoint>{{500, 1100}, {500, 1500}, {500, 1100}, {500, 1500}, {500, 1100}}));
+        QCOMPARE(origins,
+                 (std::vector<QPoint>{{500, 1100}, {500, 1500}, {500, 1100}, {500, 1500}, {500, 1100}}));
         QCOMPARE(queue, report.pageFiles());
         QCOMPARE(queue.size(), 3);
         for (const QString &f : queue) {
@@ -364,14 +387,14 @@ private Q_SLOTS:
             QVERIFY(ReportEngine::loadPage(f, picture));
             QCOMPARE(picture.pageRect(), QRect(0, 0, 8500, 11000));
         }
-        QVERIFY(report.endPage());   // nothing in progress: no empty page
+        QVERIFY(report.endPage());  // nothing in progress: no empty page
         QCOMPARE(report.pageCount(), 3);
 
         const QString folder = QFileInfo(queue.first()).absolutePath();
         report.close();
         QVERIFY(!QFileInfo::exists(queue.first()));
         QVERIFY(!QFileInfo::exists(folder));
-        QVERIFY(!report.printDetail([](PageCanvas &) {}));   // closed
+        QVERIFY(!report.printDetail([](PageCanvas &) {}));  // closed
 
         // Opened again, numbering starts over.
         headers.clear();
@@ -392,7 +415,7 @@ private Q_SLOTS:
         QVERIFY(ReportEngine::loadPage(report.pageFiles().constFirst(), picture));
         QImage screen = blankImage();
         QImage paper = blankImage();
-        paper.setDotsPerMeterX(11811);   // 300 per inch
+        paper.setDotsPerMeterX(11811);  // 300 per inch
         paper.setDotsPerMeterY(11811);
         for (QImage *img : {&screen, &paper}) {
             QPainter p(img);
@@ -407,7 +430,8 @@ private Q_SLOTS:
             report.paintPage(p, 1, {RosterPage().detailPainter(RosterSheet{})});
         }
         for (const int y : {427, 730, 4344, 5240})
-            QVERIFY(dark(at(live, band.x() + 2200, band.y() + y)) && dark(at(screen, band.x() + 2200, band.y() + y)));
+            QVERIFY(dark(at(live, band.x() + 2200, band.y() + y))
+                    && dark(at(screen, band.x() + 2200, band.y() + y)));
     }
 
     // Printing replays every page, in order, one sheet each.

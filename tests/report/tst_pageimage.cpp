@@ -14,7 +14,7 @@ using namespace tvm;
 namespace {
 
 const QRect letter(0, 0, 8500, 11000);
-constexpr double scale = 0.08;   // 680 × 880 pixels
+constexpr double scale = 0.08;  // 680 × 880 pixels
 
 // A page that uses every call a canvas offers, with state kept across save and restore.
 void paintSample(PageCanvas &c)
@@ -47,7 +47,7 @@ void paintSample(PageCanvas &c)
     c.restore();
     for (int y = 4000; y < 9000; y += 300)
         c.drawLine(1000, y, 7000, y);
-    c.drawText(QPointF(1000, 9500), QStringLiteral("Page    1"));   // the first font and pen again
+    c.drawText(QPointF(1000, 9500), QStringLiteral("Page    1"));  // the first font and pen again
 }
 
 QImage blank()
@@ -146,7 +146,7 @@ private Q_SLOTS:
         QCOMPARE(r.transform().map(QPointF(0, 0)), QPointF(105, 205));
         r.restore();
         QCOMPARE(r.transform().map(QPointF(0, 0)), QPointF(100, 200));
-        r.restore();   // unbalanced: ignored, as by a painter
+        r.restore();  // unbalanced: ignored, as by a painter
         QCOMPARE(r.transform().map(QPointF(0, 0)), QPointF(100, 200));
     }
 
@@ -172,7 +172,7 @@ private Q_SLOTS:
         const QString bad = dir.filePath(QStringLiteral("bad.pgi"));
         for (qsizetype n = 0; n < bytes.size(); ++n) {
             QVERIFY(write(bad, bytes.left(n)));
-            QVERIFY(page.load(good));   // a good page first: a failed load leaves nothing
+            QVERIFY(page.load(good));  // a good page first: a failed load leaves nothing
             QVERIFY2(!page.load(bad), qPrintable(QStringLiteral("cut at %1 of %2").arg(n).arg(bytes.size())));
             QVERIFY(page.isNull());
             QCOMPARE(page.operationCount(), 0);
@@ -180,7 +180,7 @@ private Q_SLOTS:
 
         QByteArray trailing = bytes + QByteArray("x");
         QByteArray otherVersion = bytes;
-        otherVersion[5] = char(otherVersion[5] + 1);   // the version follows the 4-byte magic
+        otherVersion[5] = char(otherVersion[5] + 1);  // the version follows the 4-byte magic
         QImage png(8, 8, QImage::Format_RGB32);
         png.fill(Qt::white);
         QVERIFY(png.save(dir.filePath(QStringLiteral("foreign.png"))));

@@ -35,10 +35,7 @@ struct FaultVfs::File
 
 namespace {
 
-int kindIndex(FaultVfs::Call kind)
-{
-    return static_cast<int>(kind);
-}
+int kindIndex(FaultVfs::Call kind) { return static_cast<int>(kind); }
 
 // Reads a whole open file through the real VFS, bypassing counters and faults.
 bool readAll(sqlite3_file *real, QByteArray &out)
@@ -137,10 +134,7 @@ struct FaultVfs::Hooks
         return ff->real->pMethods->xLock(ff->real, level);
     }
 
-    static int unlock(sqlite3_file *f, int level)
-    {
-        return real(f)->pMethods->xUnlock(real(f), level);
-    }
+    static int unlock(sqlite3_file *f, int level) { return real(f)->pMethods->xUnlock(real(f), level); }
 
     static int checkReservedLock(sqlite3_file *f, int *resOut)
     {
@@ -170,7 +164,10 @@ struct FaultVfs::Hooks
         return real(f)->pMethods->xDeviceCharacteristics(real(f));
     }
 
-    static bool deadFile(sqlite3_file *f) { return file(f)->vfs->m_crashed && file(f)->vfs->watches(file(f)->path); }
+    static bool deadFile(sqlite3_file *f)
+    {
+        return file(f)->vfs->m_crashed && file(f)->vfs->watches(file(f)->path);
+    }
 
     static int shmMap(sqlite3_file *f, int page, int pageSize, int extend, void volatile **out)
     {
@@ -210,12 +207,25 @@ struct FaultVfs::Hooks
     // One method table per version, so SQLite sees exactly what the real file offers.
     static constexpr sqlite3_io_methods methods(int version)
     {
-        return {version,        close,      read,      write,  truncate,   sync,
-                fileSize,       lock,       unlock,    checkReservedLock,  fileControl,
-                sectorSize,     deviceCharacteristics,
-                version >= 2 ? shmMap : nullptr,     version >= 2 ? shmLock : nullptr,
-                version >= 2 ? shmBarrier : nullptr, version >= 2 ? shmUnmap : nullptr,
-                version >= 3 ? fetch : nullptr,      version >= 3 ? unfetch : nullptr};
+        return {version,
+                close,
+                read,
+                write,
+                truncate,
+                sync,
+                fileSize,
+                lock,
+                unlock,
+                checkReservedLock,
+                fileControl,
+                sectorSize,
+                deviceCharacteristics,
+                version >= 2 ? shmMap : nullptr,
+                version >= 2 ? shmLock : nullptr,
+                version >= 2 ? shmBarrier : nullptr,
+                version >= 2 ? shmUnmap : nullptr,
+                version >= 3 ? fetch : nullptr,
+                version >= 3 ? unfetch : nullptr};
     }
     static const sqlite3_io_methods ioMethods[3];
 
@@ -289,23 +299,35 @@ struct FaultVfs::Hooks
         return owner(v)->m_base->xFullPathname(owner(v)->m_base, name, n, out);
     }
 
-    static void *dlOpen(sqlite3_vfs *v, const char *name) { return owner(v)->m_base->xDlOpen(owner(v)->m_base, name); }
+    static void *dlOpen(sqlite3_vfs *v, const char *name)
+    {
+        return owner(v)->m_base->xDlOpen(owner(v)->m_base, name);
+    }
 
-    static void dlError(sqlite3_vfs *v, int n, char *out) { owner(v)->m_base->xDlError(owner(v)->m_base, n, out); }
+    static void dlError(sqlite3_vfs *v, int n, char *out)
+    {
+        owner(v)->m_base->xDlError(owner(v)->m_base, n, out);
+    }
 
     static void (*dlSym(sqlite3_vfs *v, void *handle, const char *symbol))(void)
     {
         return owner(v)->m_base->xDlSym(owner(v)->m_base, handle, symbol);
     }
 
-    static void dlClose(sqlite3_vfs *v, void *handle) { owner(v)->m_base->xDlClose(owner(v)->m_base, handle); }
+    static void dlClose(sqlite3_vfs *v, void *handle)
+    {
+        owner(v)->m_base->xDlClose(owner(v)->m_base, handle);
+    }
 
     static int randomness(sqlite3_vfs *v, int n, char *out)
     {
         return owner(v)->m_base->xRandomness(owner(v)->m_base, n, out);
     }
 
-    static int sleep(sqlite3_vfs *v, int micros) { return owner(v)->m_base->xSleep(owner(v)->m_base, micros); }
+    static int sleep(sqlite3_vfs *v, int micros)
+    {
+        return owner(v)->m_base->xSleep(owner(v)->m_base, micros);
+    }
 
     static int currentTime(sqlite3_vfs *v, double *out)
     {
@@ -412,20 +434,11 @@ void FaultVfs::reset()
         it = m_openPaths.count(it->first) ? std::next(it) : m_images.erase(it);
 }
 
-int FaultVfs::count() const
-{
-    return m_count;
-}
+int FaultVfs::count() const { return m_count; }
 
-int FaultVfs::count(Call kind) const
-{
-    return m_perKind[kindIndex(kind)];
-}
+int FaultVfs::count(Call kind) const { return m_perKind[kindIndex(kind)]; }
 
-QList<FaultVfs::Call> FaultVfs::trace() const
-{
-    return m_trace;
-}
+QList<FaultVfs::Call> FaultVfs::trace() const { return m_trace; }
 
 void FaultVfs::failAt(int n, Fault fault, bool persistent)
 {
@@ -436,15 +449,9 @@ void FaultVfs::failAt(int n, Fault fault, bool persistent)
     m_fired = false;
 }
 
-bool FaultVfs::faultFired() const
-{
-    return m_fired;
-}
+bool FaultVfs::faultFired() const { return m_fired; }
 
-FaultVfs::Call FaultVfs::firedCall() const
-{
-    return m_firedCall;
-}
+FaultVfs::Call FaultVfs::firedCall() const { return m_firedCall; }
 
 QList<FaultVfs::Fault> FaultVfs::faultsFor(Call kind)
 {
@@ -459,10 +466,7 @@ QList<FaultVfs::Fault> FaultVfs::faultsFor(Call kind)
     }
 }
 
-void FaultVfs::setBusyExclusive(bool on)
-{
-    m_busyExclusive = on;
-}
+void FaultVfs::setBusyExclusive(bool on) { m_busyExclusive = on; }
 
 void FaultVfs::crashAtSync(int n)
 {
@@ -470,15 +474,9 @@ void FaultVfs::crashAtSync(int n)
     m_syncs = 0;
 }
 
-int FaultVfs::syncCount() const
-{
-    return m_syncs;
-}
+int FaultVfs::syncCount() const { return m_syncs; }
 
-bool FaultVfs::crashed() const
-{
-    return m_crashed;
-}
+bool FaultVfs::crashed() const { return m_crashed; }
 
 bool FaultVfs::restoreAfterCrash()
 {
@@ -501,7 +499,8 @@ bool FaultVfs::restoreAfterCrash()
         const std::string journalSuffix = "-journal";
         if (path.size() > journalSuffix.size()
             && path.compare(path.size() - journalSuffix.size(), journalSuffix.size(), journalSuffix) == 0
-            && !QFileInfo::exists(QString::fromStdString(path.substr(0, path.size() - journalSuffix.size())))) {
+            && !QFileInfo::exists(
+                QString::fromStdString(path.substr(0, path.size() - journalSuffix.size())))) {
             (void)m_base->xDelete(m_base, path.c_str(), 0);
             it = m_images.erase(it);
             continue;
@@ -513,10 +512,12 @@ bool FaultVfs::restoreAfterCrash()
             ok = ok && (rc == SQLITE_OK || rc == SQLITE_IOERR_DELETE_NOENT);
         } else {
             // Written back through the real VFS, so the path is spelled as SQLite spells it.
-            std::vector<std::max_align_t> storage((m_base->szOsFile + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t) + 1);
+            std::vector<std::max_align_t> storage(
+                (m_base->szOsFile + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t) + 1);
             auto *f = reinterpret_cast<sqlite3_file *>(storage.data());
             f->pMethods = nullptr;
-            const int flags = (image.openFlags & ~(SQLITE_OPEN_READONLY | SQLITE_OPEN_DELETEONCLOSE | SQLITE_OPEN_EXCLUSIVE))
+            const int flags = (image.openFlags
+                               & ~(SQLITE_OPEN_READONLY | SQLITE_OPEN_DELETEONCLOSE | SQLITE_OPEN_EXCLUSIVE))
                               | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
             int rc = m_base->xOpen(m_base, path.c_str(), f, flags, nullptr);
             if (rc == SQLITE_OK)

@@ -11,17 +11,18 @@ namespace tvm_test {
 
 namespace {
 
-const char *const kFirst[] = {"Emma", "Olivia", "Ava", "Mia", "Sofia", "Isabella", "Chloe", "Lily", "Grace",
-                              "Zoe", "Nora", "Hannah", "Ella", "Aria", "Layla", "Riley", "Maya", "Leah",
-                              "Audrey", "Claire"};
+const char *const kFirst[] = {"Emma",  "Olivia", "Ava",  "Mia",  "Sofia",  "Isabella", "Chloe",
+                              "Lily",  "Grace",  "Zoe",  "Nora", "Hannah", "Ella",     "Aria",
+                              "Layla", "Riley",  "Maya", "Leah", "Audrey", "Claire"};
 const char *const kLast[] = {"Smith", "Johnson", "Brown", "Garcia", "Miller", "Davis", "Lopez", "Wilson",
-                             "Moore", "Clark", "Lewis", "Walker", "Young", "King", "Wright"};
-const char *const kRosters[] = {"Varsity", "Junior Varsity", "Freshman", "Varsity Girls", "JV Girls",
-                                "Summer League", "Club 16U", "Club 18U", "Alumni", "Tournament A"};
-const char *const kTowns[] = {"Riverside", "Lincoln", "Franklin", "Jefferson", "Madison", "Oak Hill",
-                              "Cedar Park", "Lakeview", "Westfield", "Hillcrest", "Brookside", "Fairview",
-                              "Greenville", "Maple Grove", "Springfield", "Northgate", "Eastwood",
-                              "Pine Ridge", "Bayside", "Kingston"};
+                             "Moore", "Clark",   "Lewis", "Walker", "Young",  "King",  "Wright"};
+const char *const kRosters[] = {"Varsity",  "Junior Varsity", "Freshman", "Varsity Girls",
+                                "JV Girls", "Summer League",  "Club 16U", "Club 18U",
+                                "Alumni",   "Tournament A"};
+const char *const kTowns[] = {"Riverside", "Lincoln",    "Franklin",   "Jefferson",   "Madison",
+                              "Oak Hill",  "Cedar Park", "Lakeview",   "Westfield",   "Hillcrest",
+                              "Brookside", "Fairview",   "Greenville", "Maple Grove", "Springfield",
+                              "Northgate", "Eastwood",   "Pine Ridge", "Bayside",     "Kingston"};
 const char *const kMascots[] = {"Eagles", "Tigers", "Hawks", "Bears", "Wolves", "Lions", "Falcons"};
 
 QStringList playerPool()
@@ -30,7 +31,7 @@ QStringList playerPool()
     for (const char *first : kFirst)
         for (const char *last : kLast)
             pool.append(QString::fromLatin1(first) + QLatin1Char(' ') + QString::fromLatin1(last));
-    return pool;   // 20 × 15 = 300 names, none longer than 20 characters
+    return pool;  // 20 × 15 = 300 names, none longer than 20 characters
 }
 
 }  // namespace
@@ -63,7 +64,8 @@ std::vector<RosterContents> generatedRosters(int count, std::uint32_t seed, bool
         for (int game = 1; game <= 5; ++game) {
             const int a = 25;
             const int b = 10 + pick(14);
-            r.gameScores.append(pick(2) ? QStringLiteral("%1-%2").arg(a).arg(b) : QStringLiteral("%1-%2").arg(b).arg(a));
+            r.gameScores.append(pick(2) ? QStringLiteral("%1-%2").arg(a).arg(b)
+                                        : QStringLiteral("%1-%2").arg(b).arg(a));
             for (int row = 1; row <= 14; ++row) {
                 if (row == 13)
                     continue;

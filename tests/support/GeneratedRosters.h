@@ -15,7 +15,8 @@ std::vector<RosterContents> generatedRosters(int count, std::uint32_t seed, bool
 
 // A team file of the header and count generated rosters, each stored as a save leaves it
 // (handicap computed). False when the file could not be written.
-[[nodiscard]] bool writeGeneratedTeamFile(const QString &path, int count, std::uint32_t seed, bool sameDate = false);
+[[nodiscard]] bool writeGeneratedTeamFile(const QString &path, int count, std::uint32_t seed,
+                                          bool sameDate = false);
 
 // The number of distinct player names the generator draws from.
 int generatedPlayerPoolSize();

@@ -18,10 +18,7 @@ void HeadlessView::setTabText(int t, const QString &text)
     tabs[t - 1] = text;
 }
 
-QString HeadlessView::tabText(int t) const
-{
-    return t >= 1 && t <= tabs.size() ? tabs[t - 1] : QString();
-}
+QString HeadlessView::tabText(int t) const { return t >= 1 && t <= tabs.size() ? tabs[t - 1] : QString(); }
 
 void HeadlessView::selectTab(int t)
 {

@@ -64,10 +64,7 @@ bool ScriptedSystemUi::choosePrinter(QPrinter &printer)
     return true;
 }
 
-void ScriptedSystemUi::showHelp(const QString &topic)
-{
-    helpTopics.append(topic);
-}
+void ScriptedSystemUi::showHelp(const QString &topic) { helpTopics.append(topic); }
 
 bool ScriptedSystemUi::openUrl(const QUrl &url)
 {
@@ -75,9 +72,6 @@ bool ScriptedSystemUi::openUrl(const QUrl &url)
     return urlOpens;
 }
 
-void ScriptedSystemUi::beep()
-{
-    ++beeps;
-}
+void ScriptedSystemUi::beep() { ++beeps; }
 
 }  // namespace tvm

@@ -36,7 +36,7 @@ public:
     // fileAnswers queue cancels every file dialog ("" in the queue cancels one).
     std::deque<int> answers;
     std::deque<QString> fileAnswers;
-    QString printToPdf;            // choosePrinter() points the printer here; empty = cancel
+    QString printToPdf;  // choosePrinter() points the printer here; empty = cancel
     bool urlOpens = true;
     bool acceptProposedSaveNames = false;  // with fileAnswers empty, a save dialog takes the name it proposed
 
@@ -51,7 +51,7 @@ public:
 
     int message(const QString &text, const QString &caption, Icon icon, int buttons,
                 int defaultButton) override;
-    void halt(const QString &text) override;   // records, then throws HaltRequested
+    void halt(const QString &text) override;  // records, then throws HaltRequested
     QString saveFileName(const QString &title, const QString &initial, const QString &filter) override;
     QString openFileName(const QString &title, const QString &initial, const QString &filter) override;
     bool choosePrinter(QPrinter &printer) override;

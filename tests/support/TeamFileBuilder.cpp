@@ -145,8 +145,9 @@ QList<int> tableLeafPages(const QString &path)
     sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
     tvm::sqlite::Db db(raw);
     sqlite3_stmt *rawStmt = nullptr;
-    sqlite3_prepare_v2(db.get(), "SELECT pageno FROM dbstat WHERE name = 'ORVANDE' AND pagetype = 'leaf' ORDER BY pageno",
-                       -1, &rawStmt, nullptr);
+    sqlite3_prepare_v2(
+        db.get(), "SELECT pageno FROM dbstat WHERE name = 'ORVANDE' AND pagetype = 'leaf' ORDER BY pageno",
+        -1, &rawStmt, nullptr);
     tvm::sqlite::Stmt s(rawStmt);
     while (s && sqlite3_step(s.get()) == SQLITE_ROW)
         pages.append(sqlite3_column_int(s.get(), 0));

@@ -21,16 +21,16 @@ namespace tvm_test {
 // zero) in the record.
 struct RosterContents
 {
-    QString name{};  // GLF:COURSE
-    QString opponent{};  // GLF:CUST1
-    QString date{};  // GLF:DATE: a day number's digits (storedDate()), empty for none
-    QString score{};  // GLF:SCORE, the match score
-    QString winLoss{};  // GLF:TEES
+    QString name{};            // GLF:COURSE
+    QString opponent{};        // GLF:CUST1
+    QString date{};            // GLF:DATE: a day number's digits (storedDate()), empty for none
+    QString score{};           // GLF:SCORE, the match score
+    QString winLoss{};         // GLF:TEES
     std::uint8_t deleted = 0;  // GLF:DELETED
     // The player grid game by game: game 1's rows 1..15, then game 2's, and so on. A shorter
     // list leaves the rest of the grid blank; an empty text leaves its cell blank.
     QStringList players{};
-    QStringList gameScores{};  // the scores of games 1..5
+    QStringList gameScores{};      // the scores of games 1..5
     std::int32_t createdDate = 0;  // the stamps of the CREATED and CHANGED groups
     std::int32_t createdTime = 0;
     std::int32_t changedDate = 0;

@@ -46,7 +46,8 @@ int main(int argc, char **argv)
     if (verb == "reader") {
         sqlite3 *db = nullptr;
         if (sqlite3_open_v2(argv[2], &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
-            || sqlite3_exec(db, "BEGIN; SELECT count(*) FROM ORVANDE;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            || sqlite3_exec(db, "BEGIN; SELECT count(*) FROM ORVANDE;", nullptr, nullptr, nullptr)
+                   != SQLITE_OK) {
             std::printf("error %s\n", sqlite3_errmsg(db));
             sqlite3_close(db);
             return 1;

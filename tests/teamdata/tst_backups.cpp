@@ -39,9 +39,9 @@ QByteArray query(const QString &path, const char *sql)
 QByteArray rows(const QString &path)
 {
     return query(path,
-        "SELECT group_concat(r, '|') FROM (SELECT POSITION || ':' || hex(RECORD) || ':' || DELETED "
-        "|| ':' || CREATEDDATE || ':' || COURSE || ':' || DATE || ':' || COURSEKEY AS r "
-        "FROM ORVANDE ORDER BY POSITION)");
+                 "SELECT group_concat(r, '|') FROM (SELECT POSITION || ':' || hex(RECORD) || ':' || DELETED "
+                 "|| ':' || CREATEDDATE || ':' || COURSE || ':' || DATE || ':' || COURSEKEY AS r "
+                 "FROM ORVANDE ORDER BY POSITION)");
 }
 
 QByteArray contents(const QString &path)
@@ -72,16 +72,16 @@ struct Fixture
 {
     QTemporaryDir dir;
     ErrorState error;
-    TeamRecord GLF {};
-    TeamFile file { error, GLF };
-    Backups backups { dir.filePath(QStringLiteral("backups")) };
+    TeamRecord GLF{};
+    TeamFile file{error, GLF};
+    Backups backups{dir.filePath(QStringLiteral("backups"))};
 
     Fixture() { file.setName(teamPath()); }
     QString teamPath() const { return dir.filePath(QStringLiteral("team1.tvm")); }
     QString copyFor(int year, int month, int day) const
     {
         return backups.folder()
-            + QStringLiteral("/team1-%1.tvm").arg(QDate(year, month, day).toString(Qt::ISODate));
+               + QStringLiteral("/team1-%1.tvm").arg(QDate(year, month, day).toString(Qt::ISODate));
     }
 
     // Roster i of a name, with a full grid so that the rosters span pages.
@@ -114,7 +114,7 @@ struct Fixture
     }
 };
 
-} // namespace
+}  // namespace
 
 class TestBackups : public QObject
 {
@@ -158,13 +158,13 @@ void TestBackups::firstWriteOfDayCopiesCommittedRecords()
     QCOMPARE(query(r.path, "PRAGMA page_size"), QByteArray("8192"));
     // The program itself takes the copy for a team file, keys and all.
     ErrorState error;
-    TeamRecord buffer {};
+    TeamRecord buffer{};
     TeamFile copy(error, buffer);
     copy.setName(r.path);
     QVERIFY(copy.open(OpenMode::ReadOnly | OpenMode::DenyNone));
     copy.close();
     // Nothing beside it: no temporary file, no journal.
-    QCOMPARE(filesUnder(f.backups.folder()), QStringList { QStringLiteral("team1-2024-03-05.tvm") });
+    QCOMPARE(filesUnder(f.backups.folder()), QStringList{QStringLiteral("team1-2024-03-05.tvm")});
 }
 
 // Later writes of the same day leave the morning's copy alone; the next day gets its own.
@@ -187,8 +187,7 @@ void TestBackups::oneCopyPerDay()
     const Backups::Result next = f.backups.beforeWrite(f.teamPath(), QDate(2024, 3, 6));
     QVERIFY(next.made);
     QCOMPARE(rows(next.path), rows(f.teamPath()));
-    QCOMPARE(
-        f.backups.copiesOf(f.teamPath()), (QStringList { f.copyFor(2024, 3, 6), f.copyFor(2024, 3, 5) }));
+    QCOMPARE(f.backups.copiesOf(f.teamPath()), (QStringList{f.copyFor(2024, 3, 6), f.copyFor(2024, 3, 5)}));
 }
 
 // Twelve days of writes keep days 3 to 12; files of other team files whose names start
@@ -198,9 +197,9 @@ void TestBackups::keepsTheNewestTen()
     Fixture f;
     f.make(1);
     QVERIFY(QDir().mkpath(f.backups.folder()));
-    const QStringList bystanders { QStringLiteral("team10-2024-01-01.tvm"),
-        QStringLiteral("team1-a-2024-01-01.tvm"), QStringLiteral("team1-2024-01-01-101500-replaced.tvm"),
-        QStringLiteral("Team1-2024-01-01.tvm") };
+    const QStringList bystanders{
+        QStringLiteral("team10-2024-01-01.tvm"), QStringLiteral("team1-a-2024-01-01.tvm"),
+        QStringLiteral("team1-2024-01-01-101500-replaced.tvm"), QStringLiteral("Team1-2024-01-01.tvm")};
     for (const QString &name : bystanders)
         write(f.backups.folder() + QLatin1Char('/') + name, name.toUtf8());
 
@@ -218,9 +217,9 @@ void TestBackups::keepsTheNewestTen()
 
 void TestBackups::failureLeavesNoFile_data()
 {
-    QTest::addColumn<QString>("folder"); // relative to the temporary folder
-    QTest::addColumn<QByteArray>("teamFile"); // empty: a real team file
-    QTest::addColumn<bool>("writerHoldsLock"); // another program is committing the whole time
+    QTest::addColumn<QString>("folder");        // relative to the temporary folder
+    QTest::addColumn<QByteArray>("teamFile");   // empty: a real team file
+    QTest::addColumn<bool>("writerHoldsLock");  // another program is committing the whole time
     QTest::addColumn<QString>("errorPart");
 
     QTest::newRow("folder is a file")
@@ -250,9 +249,9 @@ void TestBackups::failureLeavesNoFile()
     sqlite3 *writer = nullptr;
     if (writerHoldsLock) {
         // An exclusive lock held on, as a writer in the middle of its commit holds it.
-        QCOMPARE(sqlite3_open_v2(
-                     QFile::encodeName(f.teamPath()).constData(), &writer, SQLITE_OPEN_READWRITE, nullptr),
-            SQLITE_OK);
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(f.teamPath()).constData(), &writer, SQLITE_OPEN_READWRITE,
+                                 nullptr),
+                 SQLITE_OK);
         QCOMPARE(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     }
     const QStringList before = filesUnder(f.dir.path());
@@ -273,7 +272,7 @@ void TestBackups::failureLeavesNoFile()
 
 void TestBackups::moveAside_data()
 {
-    QTest::addColumn<QStringList>("taken"); // names already in the backup folder
+    QTest::addColumn<QStringList>("taken");  // names already in the backup folder
     QTest::addColumn<bool>("withJournal");
     QTest::addColumn<bool>("acrossFileSystems");
     QTest::addColumn<QString>("expected");
@@ -283,12 +282,12 @@ void TestBackups::moveAside_data()
     const QString second = stem + QStringLiteral("-2-replaced.tvm");
     QTest::newRow("free") << QStringList() << false << false << first;
     QTest::newRow("with journal") << QStringList() << true << false << first;
-    QTest::newRow("taken") << QStringList { first } << false << false << second;
-    QTest::newRow("taken twice") << QStringList { first, second } << true << false
+    QTest::newRow("taken") << QStringList{first} << false << false << second;
+    QTest::newRow("taken twice") << QStringList{first, second} << true << false
                                  << stem + QStringLiteral("-3-replaced.tvm");
     // A stray journal would be rolled into a file moved in under its name.
     QTest::newRow("journal without file")
-        << QStringList { first + QStringLiteral("-journal") } << false << false << second;
+        << QStringList{first + QStringLiteral("-journal")} << false << false << second;
     QTest::newRow("across file systems") << QStringList() << true << true << first;
 }
 

@@ -14,9 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <functional>
@@ -43,7 +43,8 @@ public:
     bool hasIndex(const char *name)
     {
         sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(m_db, "SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = ?1", -1, &s, nullptr);
+        sqlite3_prepare_v2(m_db, "SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = ?1", -1, &s,
+                           nullptr);
         sqlite3_bind_text(s, 1, name, -1, SQLITE_TRANSIENT);
         const bool found = sqlite3_step(s) == SQLITE_ROW;
         sqlite3_finalize(s);
@@ -85,7 +86,8 @@ public:
     ScriptedSystemUi scripted;
     std::function<void(const QString &caption)> onMessage;
 
-    int message(const QString &text, const QString &caption, Icon icon, int buttons, int defaultButton) override
+    int message(const QString &text, const QString &caption, Icon icon, int buttons,
+                int defaultButton) override
     {
         if (onMessage)
             onMessage(caption);
@@ -115,14 +117,14 @@ QStringList captions(const ScriptedSystemUi &ui)
 }
 
 enum class Setup {
-    Missing,           // no file under the name
-    InMissingFolder,   // the name's folder does not exist, so nothing can be created
-    JournalInTheWay,   // a folder where the new file's journal goes: creating works, opening not
-    TextFile,          // not a database
-    ForeignDatabase,   // an SQLite database of some other program
-    KeyMissing,        // a team file with one key dropped
-    HeldElsewhere,     // another opener holds the file
-    StillLocked,       // another connection keeps the database locked past every wait
+    Missing,          // no file under the name
+    InMissingFolder,  // the name's folder does not exist, so nothing can be created
+    JournalInTheWay,  // a folder where the new file's journal goes: creating works, opening not
+    TextFile,         // not a database
+    ForeignDatabase,  // an SQLite database of some other program
+    KeyMissing,       // a team file with one key dropped
+    HeldElsewhere,    // another opener holds the file
+    StillLocked,      // another connection keeps the database locked past every wait
 };
 
 }  // namespace
@@ -194,39 +196,46 @@ void TestCheckOpen::failures_data()
 
     QTest::newRow("missing, create refused with 0")
         << Setup::Missing << Create(0) << -1 << creationError
-        << QStringLiteral("Error: (File Not Found (2)) creating %1") + endApp << QStringLiteral("File Creation Error!");
+        << QStringLiteral("Error: (File Not Found (2)) creating %1") + endApp
+        << QStringLiteral("File Creation Error!");
     QTest::newRow("missing, create refused with 7")
         << Setup::Missing << Create(7) << -1 << creationError
-        << QStringLiteral("Error: (File Not Found (2)) creating %1") + endApp << QStringLiteral("File Creation Error!");
+        << QStringLiteral("Error: (File Not Found (2)) creating %1") + endApp
+        << QStringLiteral("File Creation Error!");
     QTest::newRow("missing, create not stated")
         << Setup::Missing << Create() << -1 << accessError
-        << QStringLiteral("File (%1) could not be opened.  Error: File Not Found (2).") << QStringLiteral("Disk Error");
-    QTest::newRow("creating fails")
-        << Setup::InMissingFolder << Create(1) << -1 << creationError
-        << QStringLiteral("Error: (Path Not Found (3)) creating %1") + endApp << QStringLiteral("File Creation Error!");
+        << QStringLiteral("File (%1) could not be opened.  Error: File Not Found (2).")
+        << QStringLiteral("Disk Error");
+    QTest::newRow("creating fails") << Setup::InMissingFolder << Create(1) << -1 << creationError
+                                    << QStringLiteral("Error: (Path Not Found (3)) creating %1") + endApp
+                                    << QStringLiteral("File Creation Error!");
     QTest::newRow("opening the new file fails")
         << Setup::JournalInTheWay << Create(1) << -1 << creationError
         << QStringLiteral("Error: (disk I/O error (266)) opening created file:%1") + endApp
         << QStringLiteral("File Creation Error!");
-    QTest::newRow("text file")
-        << Setup::TextFile << Create(1) << -1 << QStringList{QStringLiteral("Invalid File")}
-        << QStringLiteral("Error: (Invalid Record Declaration (47)) accessing %1") + endApp
-        << QStringLiteral("Invalid File!");
+    QTest::newRow("text file") << Setup::TextFile << Create(1) << -1
+                               << QStringList{QStringLiteral("Invalid File")}
+                               << QStringLiteral("Error: (Invalid Record Declaration (47)) accessing %1")
+                                      + endApp
+                               << QStringLiteral("Invalid File!");
     QTest::newRow("another program's database")
         << Setup::ForeignDatabase << Create(1) << -1 << QStringList{QStringLiteral("Invalid File")}
         << QStringLiteral("Error: (Invalid Record Declaration (47)) accessing %1") + endApp
         << QStringLiteral("Invalid File!");
     QTest::newRow("damaged key, rebuild declined")
         << Setup::KeyMissing << Create(1) << int(SystemUi::No) << QStringList{QStringLiteral("Invalid Key")}
-        << QStringLiteral("%1 key file is invalid.  Do you want to rebuild the key?") << QStringLiteral("Invalid Key!");
-    QTest::newRow("rebuild fails")
-        << Setup::KeyMissing << Create(1) << int(SystemUi::Yes)
-        << QStringList{QStringLiteral("Invalid Key"), QStringLiteral("Key Rebuild Error")}
-        << QStringLiteral("Error: (Access Denied (5)) repairing key for %1") + endApp
-        << QStringLiteral("Error Rebuilding Key!");
+        << QStringLiteral("%1 key file is invalid.  Do you want to rebuild the key?")
+        << QStringLiteral("Invalid Key!");
+    QTest::newRow("rebuild fails") << Setup::KeyMissing << Create(1) << int(SystemUi::Yes)
+                                   << QStringList{QStringLiteral("Invalid Key"),
+                                                  QStringLiteral("Key Rebuild Error")}
+                                   << QStringLiteral("Error: (Access Denied (5)) repairing key for %1")
+                                          + endApp
+                                   << QStringLiteral("Error Rebuilding Key!");
     QTest::newRow("held by another opener")
         << Setup::HeldElsewhere << Create(1) << -1 << accessError
-        << QStringLiteral("File (%1) could not be opened.  Error: Access Denied (5).") << QStringLiteral("Disk Error");
+        << QStringLiteral("File (%1) could not be opened.  Error: Access Denied (5).")
+        << QStringLiteral("Disk Error");
     QTest::newRow("still locked after the recover command")
         << Setup::StillLocked << Create(1) << -1 << accessError
         << QStringLiteral("File (%1) could not be opened.  Error: File Is Already Locked (32).")
@@ -478,8 +487,8 @@ void TestCheckOpen::checkErrorReportsFailure_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("access denied") << 5 << QStringLiteral("Access Denied") << QString() << QString()
                                    << QStringLiteral("          Access Denied");
-    QTest::newRow("driver error") << 90 << QStringLiteral("File System Error") << QStringLiteral("disk I/O error")
-                                  << QStringLiteral("10")
+    QTest::newRow("driver error") << 90 << QStringLiteral("File System Error")
+                                  << QStringLiteral("disk I/O error") << QStringLiteral("10")
                                   << QStringLiteral("          File System Error: disk I/O error (10)");
 }
 

@@ -24,16 +24,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("a");
         QTest::addColumn<QByteArray>("b");
-        QTest::addColumn<int>("expected");   // sign of a against b
+        QTest::addColumn<int>("expected");  // sign of a against b
         QTest::newRow("equal") << QByteArray("Varsity") << QByteArray("Varsity") << 0;
         QTest::newRow("first byte") << QByteArray("Bears") << QByteArray("Eagles") << -1;
         QTest::newRow("prefix sorts first") << QByteArray("JV") << QByteArray("JV A") << -1;
-        QTest::newRow("past the first eight bytes") << QByteArray("abcdefghiZ") << QByteArray("abcdefghiA") << 1;
+        QTest::newRow("past the first eight bytes")
+            << QByteArray("abcdefghiZ") << QByteArray("abcdefghiA") << 1;
         QTest::newRow("high bytes are unsigned") << QByteArray("\xE9") << QByteArray("z") << 1;
         // A control character sorts after the end of a text, though it is below the pad blank.
         QTest::newRow("control against pad") << QByteArray("ab\x01") << QByteArray("ab") << 1;
-        QTest::newRow("pad against control") << QByteArray("ab") << QByteArray("ab\x1F" "c") << -1;
-        QTest::newRow("control in the second word") << QByteArray("abcdefgh\x02") << QByteArray("abcdefgh") << 1;
+        QTest::newRow("pad against control") << QByteArray("ab")
+                                             << QByteArray("ab\x1F"
+                                                           "c")
+                                             << -1;
+        QTest::newRow("control in the second word")
+            << QByteArray("abcdefgh\x02") << QByteArray("abcdefgh") << 1;
         QTest::newRow("blank then text") << QByteArray("a b") << QByteArray("a") << 1;
         QTest::newRow("empty") << QByteArray() << QByteArray("a") << -1;
     }
@@ -47,7 +52,8 @@ private Q_SLOTS:
         QCOMPARE(sign(compareTrimmed(fa.constData(), 20, fb.constData(), 20)), expected);
         QCOMPARE(sign(compareField<20>(fa.constData(), fb.constData())), expected);
         QCOMPARE(sign(compareField<20>(fb.constData(), fa.constData())), -expected);
-        QCOMPARE(sign(compareRaw(a.constData(), std::size_t(a.size()), b.constData(), std::size_t(b.size()))), expected);
+        QCOMPARE(sign(compareRaw(a.constData(), std::size_t(a.size()), b.constData(), std::size_t(b.size()))),
+                 expected);
         // Fields of two widths compare by their trimmed texts too.
         Text<20> t20;
         Text<30> t30;

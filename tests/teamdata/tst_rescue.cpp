@@ -85,7 +85,7 @@ struct Fixture
     QTemporaryDir dir;
     ErrorState error;
     TeamRecord GLF{};
-    std::vector<std::int64_t> positions;   // of the rosters, header left out
+    std::vector<std::int64_t> positions;  // of the rosters, header left out
 
     QString source() const { return dir.filePath(QStringLiteral("team1.tvm")); }
     QString target() const { return dir.filePath(QStringLiteral("rescued.tvm")); }
@@ -134,8 +134,8 @@ struct Fixture
         FileResult step;
         while ((step = file.next()).ok())
             out.append(bytesOf(GLF));
-        QTest::qVerify(step.endOfFile(), "scan to the end", qPrintable(QString::number(step.code())), __FILE__,
-                       __LINE__);
+        QTest::qVerify(step.endOfFile(), "scan to the end", qPrintable(QString::number(step.code())),
+                       __FILE__, __LINE__);
         file.close();
         if (!out.isEmpty())
             out.removeFirst();
@@ -194,7 +194,8 @@ void TestRescue::zeroedPageCostsOnlyItsRecords()
         Sql sql(f.source());
         for (const QByteArray &name : sql.column("SELECT name FROM sqlite_schema WHERE type = 'index'"))
             QCOMPARE(sql.exec(QByteArray("DROP INDEX " + name).constData()), SQLITE_OK);
-        QCOMPARE(sql.value("SELECT CAST(count(*) AS TEXT) FROM sqlite_schema WHERE type = 'index'"), QByteArray("0"));
+        QCOMPARE(sql.value("SELECT CAST(count(*) AS TEXT) FROM sqlite_schema WHERE type = 'index'"),
+                 QByteArray("0"));
     }
 
     // A leaf page of the table in the middle of it, zeroed: its records are lost to SQLite.
@@ -252,7 +253,8 @@ void TestRescue::hotJournalIsLeftAsItIs()
     const QString crashed = f.dir.filePath(QStringLiteral("crashed.tvm"));
     {
         Sql writer(f.source());
-        QCOMPARE(writer.exec("PRAGMA cache_size = 1; BEGIN; UPDATE ORVANDE SET RECORD = zeroblob(3923), MONEY = 0"),
+        QCOMPARE(writer.exec(
+                     "PRAGMA cache_size = 1; BEGIN; UPDATE ORVANDE SET RECORD = zeroblob(3923), MONEY = 0"),
                  SQLITE_OK);
         QVERIFY(QFile::copy(f.source(), crashed));
         QVERIFY(QFile::copy(f.source() + QStringLiteral("-journal"), crashed + QStringLiteral("-journal")));
@@ -277,14 +279,17 @@ void TestRescue::hotJournalIsLeftAsItIs()
 void TestRescue::foreignLayoutGivesEveryRoster_data()
 {
     QTest::addColumn<QByteArray>("change");
-    QTest::addColumn<int>("refusal");   // what the program's own open says of the changed file
-    QTest::newRow("application id") << QByteArray("PRAGMA application_id = 42") << int(Error::BadRecordDeclaration);
-    QTest::newRow("user version") << QByteArray("PRAGMA user_version = 7") << int(Error::BadRecordDeclaration);
+    QTest::addColumn<int>("refusal");  // what the program's own open says of the changed file
+    QTest::newRow("application id") << QByteArray("PRAGMA application_id = 42")
+                                    << int(Error::BadRecordDeclaration);
+    QTest::newRow("user version") << QByteArray("PRAGMA user_version = 7")
+                                  << int(Error::BadRecordDeclaration);
     QTest::newRow("index dropped") << QByteArray("DROP INDEX CREATEDKEY") << int(Error::BadKey);
     // Without the column the file layer has nowhere to keep MONEY; the rescued file gets it
     // again from the record.
-    QTest::newRow("key column dropped") << QByteArray("DROP INDEX MONEYKEY; ALTER TABLE ORVANDE DROP COLUMN MONEY")
-                                        << int(Error::BadRecordDeclaration);
+    QTest::newRow("key column dropped")
+        << QByteArray("DROP INDEX MONEYKEY; ALTER TABLE ORVANDE DROP COLUMN MONEY")
+        << int(Error::BadRecordDeclaration);
 }
 
 void TestRescue::foreignLayoutGivesEveryRoster()
@@ -315,7 +320,7 @@ void TestRescue::foreignLayoutGivesEveryRoster()
 
 void TestRescue::wrongLengthIsUnreadable_data()
 {
-    QTest::addColumn<QByteArray>("record");   // SQL for the new RECORD of the fifth roster
+    QTest::addColumn<QByteArray>("record");  // SQL for the new RECORD of the fifth roster
     QTest::newRow("short") << QByteArray("substr(RECORD, 1, 3922)");
     QTest::newRow("long") << QByteArray("RECORD || x'00'");
     QTest::newRow("empty") << QByteArray("x''");
@@ -342,11 +347,12 @@ void TestRescue::wrongLengthIsUnreadable()
 
 void TestRescue::nothingToRescue_data()
 {
-    QTest::addColumn<QByteArray>("content");   // "<sql>...": an SQLite file built with that SQL
+    QTest::addColumn<QByteArray>("content");  // "<sql>...": an SQLite file built with that SQL
     QTest::newRow("missing") << QByteArray("<missing>");
     QTest::newRow("text file") << QByteArray("Roster,Date\nVarsity,1/1/00\n");
     QTest::newRow("database without the table") << QByteArray("<sql>CREATE TABLE PLAYERS(x)");
-    QTest::newRow("table without RECORD") << QByteArray("<sql>CREATE TABLE ORVANDE(POSITION INTEGER PRIMARY KEY, x)");
+    QTest::newRow("table without RECORD")
+        << QByteArray("<sql>CREATE TABLE ORVANDE(POSITION INTEGER PRIMARY KEY, x)");
 }
 
 void TestRescue::nothingToRescue()
@@ -373,19 +379,24 @@ void TestRescue::rescueName_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QStringList>("taken");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("free") << QStringLiteral("team1.tvm") << QStringList() << QStringLiteral("team1-rescued.tvm");
-    QTest::newRow("first taken") << QStringLiteral("team1.tvm") << QStringList{QStringLiteral("team1-rescued.tvm")}
+    QTest::newRow("free") << QStringLiteral("team1.tvm") << QStringList()
+                          << QStringLiteral("team1-rescued.tvm");
+    QTest::newRow("first taken") << QStringLiteral("team1.tvm")
+                                 << QStringList{QStringLiteral("team1-rescued.tvm")}
                                  << QStringLiteral("team1-rescued2.tvm");
-    QTest::newRow("two taken") << QStringLiteral("team1.tvm")
-                               << QStringList{QStringLiteral("team1-rescued.tvm"), QStringLiteral("team1-rescued2.tvm")}
+    QTest::newRow("two taken") << QStringLiteral(
+        "team1.tvm") << QStringList{QStringLiteral("team1-rescued.tvm"), QStringLiteral("team1-rescued2.tvm")}
                                << QStringLiteral("team1-rescued3.tvm");
-    QTest::newRow("gap before") << QStringLiteral("team1.tvm") << QStringList{QStringLiteral("team1-rescued2.tvm")}
+    QTest::newRow("gap before") << QStringLiteral("team1.tvm")
+                                << QStringList{QStringLiteral("team1-rescued2.tvm")}
                                 << QStringLiteral("team1-rescued.tvm");
-    QTest::newRow("taken by a folder") << QStringLiteral("team1.tvm") << QStringList{QStringLiteral("team1-rescued.tvm/")}
-                                       << QStringLiteral("team1-rescued2.tvm");
-    QTest::newRow("dots in the name") << QStringLiteral("club.2024.tvm") << QStringList()
-                                      << QStringLiteral("club.2024-rescued.tvm");
-    QTest::newRow("another suffix") << QStringLiteral("team1.bak") << QStringList{QStringLiteral("team1-rescued.tvm")}
+    QTest::newRow("taken by a folder")
+        << QStringLiteral("team1.tvm") << QStringList{QStringLiteral("team1-rescued.tvm/")}
+        << QStringLiteral("team1-rescued2.tvm");
+    QTest::newRow("dots in the name")
+        << QStringLiteral("club.2024.tvm") << QStringList() << QStringLiteral("club.2024-rescued.tvm");
+    QTest::newRow("another suffix") << QStringLiteral("team1.bak")
+                                    << QStringList{QStringLiteral("team1-rescued.tvm")}
                                     << QStringLiteral("team1-rescued2.tvm");
 }
 

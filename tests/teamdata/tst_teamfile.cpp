@@ -63,7 +63,8 @@ struct Sql
             sqlite3_bind_int64(s, 1, arg);
         QByteArray v;
         if (sqlite3_step(s) == SQLITE_ROW)
-            v = QByteArray(reinterpret_cast<const char *>(sqlite3_column_blob(s, 0)), sqlite3_column_bytes(s, 0));
+            v = QByteArray(reinterpret_cast<const char *>(sqlite3_column_blob(s, 0)),
+                           sqlite3_column_bytes(s, 0));
         sqlite3_finalize(s);
         return v;
     }
@@ -71,18 +72,20 @@ struct Sql
     int insert(qint64 position, const TeamRecord &r)
     {
         sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO ORVANDE (POSITION, RECORD, DELETED, CREATEDDATE, CREATEDTIME, COURSEKEY, "
-                           "SCOREKEY, DATE, SLOPE, COURSE, SCORE, COURSERATING, PUTTS, MONEY) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                           -1, &s, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "INSERT INTO ORVANDE (POSITION, RECORD, DELETED, CREATEDDATE, CREATEDTIME, COURSEKEY, "
+            "SCOREKEY, DATE, SLOPE, COURSE, SCORE, COURSERATING, PUTTS, MONEY) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            -1, &s, nullptr);
         int i = 1;
         sqlite3_bind_int64(s, i++, position);
         sqlite3_bind_blob(s, i++, r.bytes(), 3923, SQLITE_STATIC);
         sqlite3_bind_int(s, i++, r.DELETED);
         sqlite3_bind_int(s, i++, r.CREATEDDATE.get());
         sqlite3_bind_int(s, i++, r.CREATEDTIME.get());
-        const QByteArray texts[] = {r.COURSEKEY.get().toUtf8(), r.SCOREKEY.get().toUtf8(), r.DATE.get().toUtf8()};
+        const QByteArray texts[] = {r.COURSEKEY.get().toUtf8(), r.SCOREKEY.get().toUtf8(),
+                                    r.DATE.get().toUtf8()};
         for (const auto &t : texts)
             sqlite3_bind_text(s, i++, t.constData(), int(t.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int(s, i++, r.SLOPE);
@@ -238,14 +241,17 @@ void TestTeamFile::sqlBuiltFileReadsInPhysicalAndKeyOrder()
     // roster), and keeps equal dates in position order.
     QCOMPARE(f.positionsOf([&] { return f.file.setKey("DATEKEYKEY"); }), (std::vector<qint64>{12, 2, 7, 9}));
     // The report's view: the date key filtered on one date.
-    QCOMPARE(f.positionsOf([&] { return f.file.setKeyFilter("DATEKEYKEY", "DATE", QStringLiteral("72687")); }),
-             (std::vector<qint64>{2, 7, 9}));
+    QCOMPARE(
+        f.positionsOf([&] { return f.file.setKeyFilter("DATEKEYKEY", "DATE", QStringLiteral("72687")); }),
+        (std::vector<qint64>{2, 7, 9}));
     // Roster names: case ignored, duplicates by position.
-    QCOMPARE(f.positionsOf([&] { return f.file.setKey("COURSESHORTKEY"); }), (std::vector<qint64>{4, 9, 2, 7, 12}));
+    QCOMPARE(f.positionsOf([&] { return f.file.setKey("COURSESHORTKEY"); }),
+             (std::vector<qint64>{4, 9, 2, 7, 12}));
     // Only records with the flag set are in the deleted key.
     QCOMPARE(f.positionsOf([&] { return f.file.setKey("DELETEKEY"); }), (std::vector<qint64>{9}));
     // "score - name": the blank score of the JV roster puts it first.
-    QCOMPARE(f.positionsOf([&] { return f.file.setKey("SCOREKEYKEY"); }), (std::vector<qint64>{9, 2, 4, 7, 12}));
+    QCOMPARE(f.positionsOf([&] { return f.file.setKey("SCOREKEYKEY"); }),
+             (std::vector<qint64>{9, 2, 4, 7, 12}));
 }
 
 void TestTeamFile::recordKeepsEveryByte()
@@ -327,32 +333,40 @@ void TestTeamFile::createdFileHasTheDocumentedSchema()
     f.file.close();
 
     Sql sql(f.path(), SQLITE_OPEN_READONLY);
-    QCOMPARE(sql.text("SELECT CAST(application_id AS TEXT) FROM pragma_application_id"), QByteArray("1414942001"));
+    QCOMPARE(sql.text("SELECT CAST(application_id AS TEXT) FROM pragma_application_id"),
+             QByteArray("1414942001"));
     QCOMPARE(sql.text("SELECT CAST(user_version AS TEXT) FROM pragma_user_version"), QByteArray("1"));
-    QCOMPARE(sql.text("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_schema WHERE type = 'index' "
-                      "AND tbl_name = 'ORVANDE' ORDER BY name)"),
-             QByteArray("COARSERATINGKEY,COURSEKEYKEY,COURSESHORTKEY,CREATEDKEY,DATEKEYKEY,DELETEKEY,MONEYKEY,"
-                        "PUTTSKEY,SCOREKEYKEY,SCORESHORTKEY,SLOPEKEY"));
-    QCOMPARE(sql.text("SELECT group_concat(name || ':' || type, ',') FROM pragma_table_info('ORVANDE')"),
-             QByteArray("POSITION:INTEGER,RECORD:BLOB,DELETED:INTEGER,CREATEDDATE:INTEGER,CREATEDTIME:INTEGER,"
-                        "COURSEKEY:TEXT,SCOREKEY:TEXT,DATE:TEXT,SLOPE:INTEGER,COURSE:TEXT,SCORE:TEXT,"
-                        "COURSERATING:REAL,PUTTS:INTEGER,MONEY:INTEGER"));
+    QCOMPARE(
+        sql.text("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_schema WHERE type = 'index' "
+                 "AND tbl_name = 'ORVANDE' ORDER BY name)"),
+        QByteArray("COARSERATINGKEY,COURSEKEYKEY,COURSESHORTKEY,CREATEDKEY,DATEKEYKEY,DELETEKEY,MONEYKEY,"
+                   "PUTTSKEY,SCOREKEYKEY,SCORESHORTKEY,SLOPEKEY"));
+    QCOMPARE(
+        sql.text("SELECT group_concat(name || ':' || type, ',') FROM pragma_table_info('ORVANDE')"),
+        QByteArray("POSITION:INTEGER,RECORD:BLOB,DELETED:INTEGER,CREATEDDATE:INTEGER,CREATEDTIME:INTEGER,"
+                   "COURSEKEY:TEXT,SCOREKEY:TEXT,DATE:TEXT,SLOPE:INTEGER,COURSE:TEXT,SCORE:TEXT,"
+                   "COURSERATING:REAL,PUTTS:INTEGER,MONEY:INTEGER"));
     // The date key is partial and case-folding; the creation key covers every record.
     const QByteArray dateKey = sql.text("SELECT sql FROM sqlite_schema WHERE name = 'DATEKEYKEY'");
-    QVERIFY2(dateKey.contains("\"DATE\" COLLATE NOCASE") && dateKey.contains("WHERE (\"DATE\" <> '')"), dateKey);
-    QCOMPARE(sql.text("SELECT sql FROM sqlite_schema WHERE name = 'CREATEDKEY'"),
-             QByteArray("CREATE INDEX \"CREATEDKEY\" ON \"ORVANDE\" (\"CREATEDDATE\", \"CREATEDTIME\", \"DELETED\")"));
-    QVERIFY(sql.text("SELECT sql FROM sqlite_schema WHERE name = 'MONEYKEY'").contains("WHERE (\"MONEY\" <> 0)"));
+    QVERIFY2(dateKey.contains("\"DATE\" COLLATE NOCASE") && dateKey.contains("WHERE (\"DATE\" <> '')"),
+             dateKey);
+    QCOMPARE(
+        sql.text("SELECT sql FROM sqlite_schema WHERE name = 'CREATEDKEY'"),
+        QByteArray(
+            "CREATE INDEX \"CREATEDKEY\" ON \"ORVANDE\" (\"CREATEDDATE\", \"CREATEDTIME\", \"DELETED\")"));
+    QVERIFY(
+        sql.text("SELECT sql FROM sqlite_schema WHERE name = 'MONEYKEY'").contains("WHERE (\"MONEY\" <> 0)"));
 }
 
 void TestTeamFile::openErrors_data()
 {
-    QTest::addColumn<QByteArray>("content");   // "<sql>...": an SQLite file built with that SQL
+    QTest::addColumn<QByteArray>("content");  // "<sql>...": an SQLite file built with that SQL
     QTest::addColumn<int>("expected");
     QTest::newRow("missing") << QByteArray("<missing>") << int(Error::FileNotFound);
-    QTest::newRow("text file") << QByteArray("Roster,Date\nVarsity,1/1/00\n") << int(Error::BadRecordDeclaration);
-    QTest::newRow("foreign database") << QByteArray("<sql>CREATE TABLE ORVANDE(x)")
-                                      << int(Error::BadRecordDeclaration);
+    QTest::newRow("text file") << QByteArray("Roster,Date\nVarsity,1/1/00\n")
+                               << int(Error::BadRecordDeclaration);
+    QTest::newRow("foreign database")
+        << QByteArray("<sql>CREATE TABLE ORVANDE(x)") << int(Error::BadRecordDeclaration);
     QTest::newRow("another program's file with the table")
         << QByteArray(QByteArray("<sql>") + schemaSql + "PRAGMA application_id = 42;")
         << int(Error::BadRecordDeclaration);
@@ -417,7 +431,7 @@ void TestTeamFile::otherProcessRefusedWhileWeHoldIt()
     Fixture f;
     f.buildWithSql({{2, roster("a", "5")}, {3, roster("b", "6")}});
     QVERIFY(f.file.open());
-    QVERIFY(f.file.logout());   // even in the middle of a transaction, readers read the last commit
+    QVERIFY(f.file.logout());  // even in the middle of a transaction, readers read the last commit
     QVERIFY(f.file.get(2));
     QVERIFY(f.file.remove());
     Helper second;

@@ -26,10 +26,7 @@ QByteArray bytesAt(const TeamRecord &r, qsizetype offset, qsizetype n)
     return QByteArray(reinterpret_cast<const char *>(r.bytes()) + offset, n);
 }
 
-QByteArray padded(const QByteArray &s, qsizetype width)
-{
-    return s + QByteArray(width - s.size(), ' ');
-}
+QByteArray padded(const QByteArray &s, qsizetype width) { return s + QByteArray(width - s.size(), ' '); }
 
 }  // namespace
 
@@ -139,8 +136,8 @@ void TestTeamRecord::numbersAreLittleEndianAndPacked()
     r.NUMBER.set(0x01020304);
     r.MONEY.set(-2);
     r.CREATEDTIME.set(-1);
-    r.COURSERATING.setScaled(725);     // 72.5
-    r.HANDICAP.setScaled(-123);        // -12.3
+    r.COURSERATING.setScaled(725);  // 72.5
+    r.HANDICAP.setScaled(-123);     // -12.3
     QCOMPARE(bytesAt(r, 1, 4), QByteArray("\x04\x03\x02\x01", 4));
     QCOMPARE(bytesAt(r, 3755, 2), QByteArray("\xFE\xFF", 2));
     QCOMPARE(bytesAt(r, 3761, 4), QByteArray("\xFF\xFF\xFF\xFF", 4));
@@ -158,8 +155,8 @@ void TestTeamRecord::clearBlanksTextAndZeroesNumbers()
     r.clear();
     // Expected image: zero everywhere, blanks over every text, packed zeros with their sign.
     QByteArray expected(3923, '\0');
-    const std::pair<int, int> texts[] = {{8, 30}, {44, 2700}, {2958, 720}, {3678, 30}, {3708, 20},
-                                         {3730, 20}, {3773, 150}};
+    const std::pair<int, int> texts[] = {{8, 30},    {44, 2700}, {2958, 720}, {3678, 30},
+                                         {3708, 20}, {3730, 20}, {3773, 150}};
     for (const auto &[at, n] : texts)
         expected.replace(at, n, QByteArray(n, ' '));
     expected[3729] = '\x0C';
@@ -182,7 +179,7 @@ void TestTeamRecord::changeRecordCopiesEveryByte()
     c.copyFrom(r);
     const auto *cb = reinterpret_cast<const std::uint8_t *>(&c);
     QCOMPARE(cb[0], r.bytes()[0]);
-    QCOMPARE(std::memcmp(cb + 1, r.bytes() + 5, 3918), 0);   // everything after NUMBER
+    QCOMPARE(std::memcmp(cb + 1, r.bytes() + 5, 3918), 0);  // everything after NUMBER
     QCOMPARE(c.COURSE.raw(), r.COURSE.raw());
     QCOMPARE(c.CREATEDDATE.get(), r.CREATEDDATE.get());
 
@@ -190,7 +187,7 @@ void TestTeamRecord::changeRecordCopiesEveryByte()
     std::memset(&back, 0, sizeof back);
     back.NUMBER.set(4711);
     c.copyTo(back);
-    QCOMPARE(back.NUMBER.get(), 4711);   // NUMBER is not in the change record
+    QCOMPARE(back.NUMBER.get(), 4711);  // NUMBER is not in the change record
     QCOMPARE(back.DELETED, r.DELETED);
     QCOMPARE(std::memcmp(back.bytes() + 5, r.bytes() + 5, 3918), 0);
 }
@@ -205,7 +202,7 @@ void TestTeamRecord::codePageRoundTrip()
         const bool undefined = b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
         QCOMPARE(codepage::canEncode(s.at(0)), !undefined);
         if (undefined) {
-            QCOMPARE(s.at(0).unicode(), char16_t(b));   // read as the control of that value
+            QCOMPARE(s.at(0).unicode(), char16_t(b));  // read as the control of that value
             continue;
         }
         ++encodable;
@@ -223,7 +220,7 @@ void TestTeamRecord::codePageRefuses()
                                QStringLiteral("\u0080"), QStringLiteral("\u0100"), QStringLiteral("\u20AD")};
     for (const QString &s : refused) {
         QVERIFY2(!codepage::canEncode(s), qPrintable(s));
-        QCOMPARE(codepage::encode(s), QByteArray("?"));   // an emoji is one '?', not two
+        QCOMPARE(codepage::encode(s), QByteArray("?"));  // an emoji is one '?', not two
     }
     QVERIFY(codepage::canEncode(QStringLiteral("Jos\u00E9 \u20AC 5")));
     QVERIFY(!codepage::canEncode(QStringLiteral("ok\u4E2D")));
@@ -283,9 +280,9 @@ void TestTeamRecord::buildKeys()
 void TestTeamRecord::handicap_data()
 {
     QTest::addColumn<QByteArray>("score");
-    QTest::addColumn<int>("rating");   // tenths
+    QTest::addColumn<int>("rating");  // tenths
     QTest::addColumn<int>("slope");
-    QTest::addColumn<qint64>("expected");   // tenths
+    QTest::addColumn<qint64>("expected");  // tenths
     QTest::newRow("(90 - 72.5) x 113 / 113") << QByteArray("90") << 725 << 113 << qint64(175);
     QTest::newRow("15 x 113 / 130 = 13.04") << QByteArray("85") << 700 << 130 << qint64(130);
     QTest::newRow("10.25 half up") << QByteArray("10.25") << 0 << 113 << qint64(103);
@@ -326,7 +323,7 @@ void TestTeamRecord::handicap()
     QFETCH(qint64, expected);
     TeamRecord r{};
     r.clear();
-    r.HANDICAP.setScaled(999);   // stale value to be replaced
+    r.HANDICAP.setScaled(999);  // stale value to be replaced
     r.SCORE.setRaw(score);
     r.COURSERATING.setScaled(rating);
     r.SLOPE = static_cast<std::uint8_t>(slope);
@@ -354,10 +351,14 @@ void TestTeamRecord::dateFormats_data()
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QString>("d1");
     QTest::addColumn<QString>("d01");
-    QTest::newRow("2000-01-01") << QDate(2000, 1, 1) << QStringLiteral("1/1/00") << QStringLiteral("01/01/00");
-    QTest::newRow("2026-12-05") << QDate(2026, 12, 5) << QStringLiteral("12/5/26") << QStringLiteral("12/05/26");
-    QTest::newRow("1999-10-31") << QDate(1999, 10, 31) << QStringLiteral("10/31/99") << QStringLiteral("10/31/99");
-    QTest::newRow("1801-01-01") << QDate(1801, 1, 1) << QStringLiteral("1/1/01") << QStringLiteral("01/01/01");
+    QTest::newRow("2000-01-01") << QDate(2000, 1, 1) << QStringLiteral("1/1/00")
+                                << QStringLiteral("01/01/00");
+    QTest::newRow("2026-12-05") << QDate(2026, 12, 5) << QStringLiteral("12/5/26")
+                                << QStringLiteral("12/05/26");
+    QTest::newRow("1999-10-31") << QDate(1999, 10, 31) << QStringLiteral("10/31/99")
+                                << QStringLiteral("10/31/99");
+    QTest::newRow("1801-01-01") << QDate(1801, 1, 1) << QStringLiteral("1/1/01")
+                                << QStringLiteral("01/01/01");
 }
 
 void TestTeamRecord::dateFormats()
@@ -380,14 +381,15 @@ void TestTeamRecord::parseDates_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDate>("today");
-    QTest::addColumn<QDate>("expected");   // null: refused
+    QTest::addColumn<QDate>("expected");  // null: refused
     const QDate t(2026, 3, 1);
     QTest::newRow("m/d/yy") << QStringLiteral("1/1/00") << t << QDate(2000, 1, 1);
     QTest::newRow("mm/dd/yy") << QStringLiteral("07/04/26") << t << QDate(2026, 7, 4);
     QTest::newRow("window top 46") << QStringLiteral("12/31/46") << t << QDate(2046, 12, 31);
     QTest::newRow("window bottom 47") << QStringLiteral("1/1/47") << t << QDate(1947, 1, 1);
     QTest::newRow("99") << QStringLiteral("10/31/99") << t << QDate(1999, 10, 31);
-    QTest::newRow("window moves with today") << QStringLiteral("1/1/15") << QDate(1990, 6, 1) << QDate(1915, 1, 1);
+    QTest::newRow("window moves with today")
+        << QStringLiteral("1/1/15") << QDate(1990, 6, 1) << QDate(1915, 1, 1);
     QTest::newRow("four-digit year") << QStringLiteral("2/29/2024") << t << QDate(2024, 2, 29);
     QTest::newRow("blanks around") << QStringLiteral(" 3/4/05 ") << t << QDate(2005, 3, 4);
     QTest::newRow("no 29 Feb") << QStringLiteral("2/29/2023") << t << QDate();
@@ -427,12 +429,16 @@ void TestTeamRecord::playerQueueOrder()
 {
     ErrorState error;
     PlayerQueue q(error);
-    const struct { const char *raw; bool added; } offers[] = {
-        {"bob", true}, {"Alice", true}, {"alice", true}, {"Bob   ", true}, {"bob  ", false},
-        {"", false},   {"        ", false}, {"Josz", true}, {"Jos\xE9", true}, {"Alice", false},
+    const struct
+    {
+        const char *raw;
+        bool added;
+    } offers[] = {
+        {"bob", true}, {"Alice", true},     {"alice", true}, {"Bob   ", true},  {"bob  ", false},
+        {"", false},   {"        ", false}, {"Josz", true},  {"Jos\xE9", true}, {"Alice", false},
     };
     for (const auto &o : offers) {
-        error.set(Error::NoRecord);   // a stale error that each insert clears
+        error.set(Error::NoRecord);  // a stale error that each insert clears
         q.PLAYER.setRaw(QByteArray(o.raw));
         QCOMPARE(q.insertBuffer(), o.added);
         QCOMPARE(error.code, 0);
@@ -441,9 +447,10 @@ void TestTeamRecord::playerQueueOrder()
     QStringList names;
     for (qsizetype i = 0; i < q.size(); ++i)
         names << q.name(i);
-    QCOMPARE(names, QStringList({QStringLiteral("Alice"), QStringLiteral("Bob"), QStringLiteral("Josz"),
-                                 QStringLiteral("Jos\u00E9"), QStringLiteral("alice"), QStringLiteral("bob")}));
-    QCOMPARE(q.at(1), QByteArray("Bob"));   // stored without the trailing blanks
+    QCOMPARE(names,
+             QStringList({QStringLiteral("Alice"), QStringLiteral("Bob"), QStringLiteral("Josz"),
+                          QStringLiteral("Jos\u00E9"), QStringLiteral("alice"), QStringLiteral("bob")}));
+    QCOMPARE(q.at(1), QByteArray("Bob"));  // stored without the trailing blanks
     QCOMPARE(q.find("bob"), 5);
     QCOMPARE(q.find("Jos\xE9"), 3);
     QCOMPARE(q.find("carl"), -1);
@@ -470,10 +477,10 @@ void TestTeamRecord::playerQueueObserver()
         q.insertBuffer();
     }
     q.clear();
-    QCOMPARE(log.events, QStringList({QStringLiteral("insert 0"), QStringLiteral("inserted"),
-                                      QStringLiteral("insert 0"), QStringLiteral("inserted"),
-                                      QStringLiteral("insert 2"), QStringLiteral("inserted"),
-                                      QStringLiteral("reset?"), QStringLiteral("reset")}));
+    QCOMPARE(log.events,
+             QStringList({QStringLiteral("insert 0"), QStringLiteral("inserted"), QStringLiteral("insert 0"),
+                          QStringLiteral("inserted"), QStringLiteral("insert 2"), QStringLiteral("inserted"),
+                          QStringLiteral("reset?"), QStringLiteral("reset")}));
 }
 
 QTEST_GUILESS_MAIN(TestTeamRecord)

@@ -46,7 +46,8 @@ QList<QPair<QString, QString>> headingsInSource(int level)
 
 QWidget *helpWindowOf(QWidget *owner)
 {
-    const auto windows = owner->findChildren<QWidget *>(QStringLiteral("HelpWindow"), Qt::FindDirectChildrenOnly);
+    const auto windows = owner->findChildren<QWidget *>(QStringLiteral("HelpWindow"),
+                                                        Qt::FindDirectChildrenOnly);
     return windows.size() == 1 ? windows.first() : nullptr;
 }
 
@@ -127,7 +128,8 @@ void TestHelpViewer::contentsListHeadings()
     QCOMPARE(topLine(browser), QStringLiteral("Tavimar Help"));
 
     // choosing an entry shows its topic
-    QTreeWidgetItem *printing = tree->findItems(QStringLiteral("Printing a roster sheet"), Qt::MatchExactly).value(0);
+    QTreeWidgetItem *printing =
+        tree->findItems(QStringLiteral("Printing a roster sheet"), Qt::MatchExactly).value(0);
     QVERIFY(printing);
     tree->setCurrentItem(printing);
     QTRY_COMPARE(topLine(browser), QStringLiteral("Printing a roster sheet"));

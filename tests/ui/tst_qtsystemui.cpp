@@ -1,5 +1,5 @@
-#include "ui/QtSystemUi.h"
 #include "support/ScriptedSystemUi.h"
+#include "ui/QtSystemUi.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,7 +64,8 @@ Seen look(QMessageBox *box)
     s.text = box->text();
     s.icon = box->icon();
     s.buttons = box->standardButtons();
-    s.defaultButton = box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
+    s.defaultButton = box->defaultButton() ? box->standardButton(box->defaultButton())
+                                           : QMessageBox::NoButton;
     s.format = box->textFormat();
     s.parent = box->parentWidget();
     return s;
@@ -117,23 +118,26 @@ void TestQtSystemUi::messageBox_data()
     QTest::addColumn<int>("result");
 
     using B = QMessageBox;
-    QTest::newRow("warning, OK, Enter") << Icon::Exclamation << Ok << Ok << QStringLiteral("Enter") << B::Warning
-                                        << B::StandardButtons(B::Ok) << B::Ok << Ok;
+    QTest::newRow("warning, OK, Enter") << Icon::Exclamation << Ok << Ok << QStringLiteral("Enter")
+                                        << B::Warning << B::StandardButtons(B::Ok) << B::Ok << Ok;
     QTest::newRow("question, Enter takes the default No")
         << Icon::Question << (Yes | No) << No << QStringLiteral("Enter") << B::Question
         << B::StandardButtons(B::Yes | B::No) << B::No << No;
-    QTest::newRow("question, Yes clicked") << Icon::Question << (Yes | No) << No << QStringLiteral("2") << B::Question
-                                           << B::StandardButtons(B::Yes | B::No) << B::No << Yes;
+    QTest::newRow("question, Yes clicked")
+        << Icon::Question << (Yes | No) << No << QStringLiteral("2") << B::Question
+        << B::StandardButtons(B::Yes | B::No) << B::No << Yes;
     QTest::newRow("three buttons, Escape is Cancel")
         << Icon::Exclamation << (Yes | No | Cancel) << Cancel << QStringLiteral("Escape") << B::Warning
         << B::StandardButtons(B::Yes | B::No | B::Cancel) << B::Cancel << Cancel;
     QTest::newRow("Retry clicked") << Icon::Exclamation << (Retry | Cancel) << Cancel << QStringLiteral("16")
-                                   << B::Warning << B::StandardButtons(B::Retry | B::Cancel) << B::Cancel << Retry;
+                                   << B::Warning << B::StandardButtons(B::Retry | B::Cancel) << B::Cancel
+                                   << Retry;
     QTest::newRow("stop, OK and Cancel, OK clicked")
         << Icon::Stop << (Ok | Cancel) << Cancel << QStringLiteral("1") << B::Critical
         << B::StandardButtons(B::Ok | B::Cancel) << B::Cancel << Ok;
-    QTest::newRow("information, Escape on OK alone") << Icon::Information << Ok << Ok << QStringLiteral("Escape")
-                                                     << B::Information << B::StandardButtons(B::Ok) << B::Ok << Ok;
+    QTest::newRow("information, Escape on OK alone")
+        << Icon::Information << Ok << Ok << QStringLiteral("Escape") << B::Information
+        << B::StandardButtons(B::Ok) << B::Ok << Ok;
 }
 
 void TestQtSystemUi::messageBox()
@@ -162,11 +166,11 @@ void TestQtSystemUi::messageBox()
             QTest::keyClick(box, Qt::Key_Escape);
         else {
             const int code = press.toInt();
-            const QMessageBox::StandardButton qt = code == Ok ? QMessageBox::Ok
-                                                 : code == Yes ? QMessageBox::Yes
-                                                 : code == No ? QMessageBox::No
-                                                 : code == Retry ? QMessageBox::Retry
-                                                               : QMessageBox::Cancel;
+            const QMessageBox::StandardButton qt = code == Ok      ? QMessageBox::Ok
+                                                   : code == Yes   ? QMessageBox::Yes
+                                                   : code == No    ? QMessageBox::No
+                                                   : code == Retry ? QMessageBox::Retry
+                                                                   : QMessageBox::Cancel;
             box->button(qt)->click();
         }
     });
@@ -194,21 +198,23 @@ void TestQtSystemUi::haltShowsNoticeAndFails()
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 1);
     const QString shown = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
-    QCOMPARE(shown, QStringLiteral("Halt|%1|%2|Disk Error").arg(int(QMessageBox::Critical)).arg(int(QMessageBox::Ok)));
+    QCOMPARE(
+        shown,
+        QStringLiteral("Halt|%1|%2|Disk Error").arg(int(QMessageBox::Critical)).arg(int(QMessageBox::Ok)));
 }
 
 void TestQtSystemUi::nameFilter_data()
 {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("qt");
-    QTest::newRow("program's filter") << QStringLiteral("Tavimar|*.tvm|ALL|*.*")
-                                      << QStringLiteral("Tavimar (*.tvm);;ALL (*)");
-    QTest::newRow("several patterns") << QStringLiteral("Team files|*.tvm;*.bak")
-                                      << QStringLiteral("Team files (*.tvm *.bak)");
-    QTest::newRow("every file among others") << QStringLiteral("Backups|*.bak;*.*;*.x.*")
-                                             << QStringLiteral("Backups (*.bak * *.x.*)");
-    QTest::newRow("description without pattern") << QStringLiteral("Tavimar|*.tvm|Other")
-                                                  << QStringLiteral("Tavimar (*.tvm);;Other (*)");
+    QTest::newRow("program's filter")
+        << QStringLiteral("Tavimar|*.tvm|ALL|*.*") << QStringLiteral("Tavimar (*.tvm);;ALL (*)");
+    QTest::newRow("several patterns")
+        << QStringLiteral("Team files|*.tvm;*.bak") << QStringLiteral("Team files (*.tvm *.bak)");
+    QTest::newRow("every file among others")
+        << QStringLiteral("Backups|*.bak;*.*;*.x.*") << QStringLiteral("Backups (*.bak * *.x.*)");
+    QTest::newRow("description without pattern")
+        << QStringLiteral("Tavimar|*.tvm|Other") << QStringLiteral("Tavimar (*.tvm);;Other (*)");
     QTest::newRow("empty") << QString() << QString();
 }
 
@@ -259,7 +265,7 @@ void TestQtSystemUi::saveLeavesReplacingToTheProgram()
     const QString now = QDir::currentPath();
     QDir::setCurrent(before);
 
-    QTest::qWait(400);   // the watch for a question runs out
+    QTest::qWait(400);  // the watch for a question runs out
     QCOMPARE(filters, (QStringList{QStringLiteral("Tavimar (*.tvm)"), QStringLiteral("ALL (*)")}));
     QVERIFY(!asked);
     QCOMPARE(QFileInfo(chosen).canonicalFilePath(), QFileInfo(target).canonicalFilePath());
@@ -329,7 +335,8 @@ void TestQtSystemUi::scriptedFileDialogsAndPrinter()
     QCOMPARE(ui.saveFileName(QStringLiteral("Save"), QString(), QString()), QString());
     QCOMPARE(ui.saveFileName(QStringLiteral("Save"), QString(), QString()), QString());  // queue used up
     QDir::setCurrent(before);
-    QCOMPARE(QFileInfo(now).canonicalFilePath(), QFileInfo(dir.filePath(QStringLiteral("teams"))).canonicalFilePath());
+    QCOMPARE(QFileInfo(now).canonicalFilePath(),
+             QFileInfo(dir.filePath(QStringLiteral("teams"))).canonicalFilePath());
     QCOMPARE(ui.fileDialogs.size(), size_t(3));
     QVERIFY(!ui.fileDialogs[0].save);
     QVERIFY(ui.fileDialogs[1].save);

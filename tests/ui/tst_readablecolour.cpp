@@ -96,8 +96,11 @@ void TestReadableColour::darkBackgroundGetsTheLeastReadableColour_data()
     const std::pair<const char *, QColor> colours[] = {
         {"navy", navy}, {"green", green}, {"dark red", darkRed}, {"red", red}};
     const std::pair<const char *, QColor> backgrounds[] = {
-        {"dark window", darkWindow}, {"dark base", darkBase}, {"fusion dark", fusionDarkWindow},
-        {"black", QColor(Qt::black)}, {"grey just under the middle", QColor(0x75, 0x75, 0x75)}};
+        {"dark window", darkWindow},
+        {"dark base", darkBase},
+        {"fusion dark", fusionDarkWindow},
+        {"black", QColor(Qt::black)},
+        {"grey just under the middle", QColor(0x75, 0x75, 0x75)}};
     for (const auto &[colourName, colour] : colours)
         for (const auto &[backgroundName, background] : backgrounds)
             QTest::addRow("%s on %s", colourName, backgroundName) << colour << background;
@@ -112,8 +115,9 @@ void TestReadableColour::darkBackgroundGetsTheLeastReadableColour()
         QCOMPARE(chosen, wanted);  // red on black: readable as it is
         return;
     }
-    QVERIFY2(contrastRatio(chosen, background) >= minimumTextContrast,
-             qPrintable(chosen.name() + QStringLiteral(" ") + QString::number(contrastRatio(chosen, background))));
+    QVERIFY2(
+        contrastRatio(chosen, background) >= minimumTextContrast,
+        qPrintable(chosen.name() + QStringLiteral(" ") + QString::number(contrastRatio(chosen, background))));
     // The same hue and saturation, lighter.
     const QColor w = wanted.toHsl();
     const QColor c = chosen.toHsl();
@@ -129,8 +133,8 @@ void TestReadableColour::darkBackgroundGetsTheLeastReadableColour()
 // their window changes to dark and back.
 void TestReadableColour::widgetFollowsTheScheme()
 {
-    const QPalette light(Qt::black, lightWindow, Qt::white, Qt::gray, Qt::gray, Qt::black, Qt::white, Qt::white,
-                         lightWindow);
+    const QPalette light(Qt::black, lightWindow, Qt::white, Qt::gray, Qt::gray, Qt::black, Qt::white,
+                         Qt::white, lightWindow);
     QWidget window;
     window.setPalette(light);
     auto *label = new QLabel(QStringLiteral("Match Listing"), &window);
