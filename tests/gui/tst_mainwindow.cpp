@@ -68,6 +68,7 @@ void TestMainWindow::menuItems_data()
     row("COPY", "Copy Match Roster\tCtrl C", "Ctrl+C");
     row("ROUNDDELETE", "&Delete Match Roster\tCtrl D", "Ctrl+D");
     row("FIVEINNINGREPORT", "Print Match Roster", "");
+    row("PLAYINGTIME", "&Playing Time...", "");
     row("HELPABOUT", "&About Tavimar...", "");
 }
 
@@ -98,6 +99,7 @@ void TestMainWindow::menuOrder()
                         QStringLiteral("&Match"), QStringLiteral("&New Match Roster"), QStringLiteral("Edit Match Roster"),
                         QStringLiteral("Copy Match Roster"), QStringLiteral("&Delete Match Roster"),
                         QStringLiteral("&Reports"), QStringLiteral("Print Match Roster"),
+                        QStringLiteral("&Playing Time..."),
                         QStringLiteral("&Help"), QStringLiteral("&How to Use Tavimar..."),
                         QStringLiteral("&Search Tavimar Help..."), QStringLiteral("-"),
                         QStringLiteral("&About Tavimar..."), QStringLiteral("-"),
