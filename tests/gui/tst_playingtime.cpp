@@ -139,6 +139,22 @@ void TestPlayingTimeWindow::countsSortingAndRange()
         auto *roster = w->findChild<QComboBox *>(QStringLiteral("ROSTERNAME"));
         QVERIFY(table && roster);
         QCOMPARE(roster->currentText(), QStringLiteral("ALL"));
+        // The keyboard: Tab from the roster name through the dates and the table to the
+        // buttons, and the labels' mnemonics.
+        QApplication::setActiveWindow(w);
+        QTRY_COMPARE(QApplication::focusWidget(), roster);
+        QStringList order;
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(order, (QStringList{QStringLiteral("FROMDATE"), QStringLiteral("TODATE"),
+                                     QStringLiteral("PLAYERTABLE"), QStringLiteral("RENAMEPLAYER"),
+                                     QStringLiteral("CLOSEBUTTON")}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("TODATE"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), roster);
         QCOMPARE(roster->count(), 3);  // ALL and the two names
         // Most games first, ties by name; the bench-only player last.
         QCOMPARE(rows(table), (QStringList{QStringLiteral("Abe 3/2"), QStringLiteral("Zed 3/2"),
