@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "core/SystemUi.h"
 #include "forms/Dialogs.h"
+#include "forms/PlayingTimeWindow.h"
 #include "forms/RenamePlayer.h"
 #include "forms/RosterForm.h"
 #include "forms/SplashAbout.h"
@@ -72,6 +73,7 @@ void DisplayOrvande::wire()
     on(&MainWindow::copyRosterRequested, [this] { copyRoster(); });
     on(&MainWindow::deleteRosterRequested, [this] { deleteRoster(); });
     on(&MainWindow::printRequested, [this] { printRoster(); });
+    on(&MainWindow::playingTimeRequested, [this] { playingTime(); });
     on(&MainWindow::helpContentsRequested, [this] { g.ui.showHelp(QString()); });
     on(&MainWindow::helpSearchRequested, [this] { g.ui.showHelp(QStringLiteral("?")); });
     on(&MainWindow::aboutRequested, [this] { ABOUTORVANDE(g); });
@@ -319,6 +321,15 @@ void DisplayOrvande::printRoster()
     // The report has closed the team file; the load takes it up again from "ALL".
     g.ORVANDE.close();
     m_list->OPENORVANDE();
+}
+
+void DisplayOrvande::playingTime()
+{
+    if (!g.ORVANDE.isOpen()) {
+        NOROUNDS(g);
+        return;
+    }
+    showPlayingTime(g, *m_list);
 }
 
 void DisplayOrvande::exportRosters()

@@ -80,6 +80,7 @@ Q_SIGNALS:
     void copyRosterRequested();
     void deleteRosterRequested();
     void printRequested();
+    void playingTimeRequested();
     void helpContentsRequested();
     void helpSearchRequested();
     void aboutRequested();

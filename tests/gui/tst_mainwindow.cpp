@@ -73,6 +73,7 @@ void TestMainWindow::menuItems_data()
     row("COPY", "Copy Match Roster\tCtrl C", "Ctrl+C");
     row("ROUNDDELETE", "&Delete Match Roster\tCtrl D", "Ctrl+D");
     row("FIVEINNINGREPORT", "Print Match Roster", "");
+    row("PLAYINGTIME", "&Playing Time...", "");
     row("HELPABOUT", "&About Tavimar...", "");
 }
 
@@ -98,26 +99,16 @@ void TestMainWindow::menuOrder()
                                           : item->text().section(QLatin1Char('\t'), 0, 0));
     }
     QCOMPARE(shown, (QStringList{
-                        QStringLiteral("&File"),
-                        QStringLiteral("&New Team File..."),
-                        QStringLiteral("&Open Existing Team File ..."),
-                        QStringLiteral("&Save Team File As ..."),
-                        QStringLiteral("&Export Rosters..."),
-                        QStringLiteral("-"),
-                        QStringLiteral("E&xit"),
-                        QStringLiteral("&Match"),
-                        QStringLiteral("&New Match Roster"),
-                        QStringLiteral("Edit Match Roster"),
-                        QStringLiteral("Copy Match Roster"),
-                        QStringLiteral("&Delete Match Roster"),
-                        QStringLiteral("&Reports"),
-                        QStringLiteral("Print Match Roster"),
-                        QStringLiteral("&Help"),
-                        QStringLiteral("&How to Use Tavimar..."),
-                        QStringLiteral("&Search Tavimar Help..."),
-                        QStringLiteral("-"),
-                        QStringLiteral("&About Tavimar..."),
-                        QStringLiteral("-"),
+                        QStringLiteral("&File"), QStringLiteral("&New Team File..."),
+                        QStringLiteral("&Open Existing Team File ..."), QStringLiteral("&Save Team File As ..."),
+                        QStringLiteral("&Export Rosters..."), QStringLiteral("-"), QStringLiteral("E&xit"),
+                        QStringLiteral("&Match"), QStringLiteral("&New Match Roster"), QStringLiteral("Edit Match Roster"),
+                        QStringLiteral("Copy Match Roster"), QStringLiteral("&Delete Match Roster"),
+                        QStringLiteral("&Reports"), QStringLiteral("Print Match Roster"),
+                        QStringLiteral("&Playing Time..."),
+                        QStringLiteral("&Help"), QStringLiteral("&How to Use Tavimar..."),
+                        QStringLiteral("&Search Tavimar Help..."), QStringLiteral("-"),
+                        QStringLiteral("&About Tavimar..."), QStringLiteral("-"),
                         m_session->action("WEBSITE")->text(),
                     }));
 }
