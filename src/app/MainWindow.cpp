@@ -153,10 +153,11 @@ void MainWindow::buildMenus()
         });
 
     QMenu *reports = menuBar()->addMenu(QStringLiteral("&Reports"));
-    addItems(reports, {
-        {"FIVEINNINGREPORT", QStringLiteral("Print Match Roster"), "", &MainWindow::printRequested},
-        {"PLAYINGTIME", QStringLiteral("&Playing Time..."), "", &MainWindow::playingTimeRequested},
-    });
+    addItems(reports,
+             {
+                 {"FIVEINNINGREPORT", QStringLiteral("Print Match Roster"), "", &MainWindow::printRequested},
+                 {"PLAYINGTIME", QStringLiteral("&Playing Time..."), "", &MainWindow::playingTimeRequested},
+             });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("HELP"));
