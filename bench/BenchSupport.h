@@ -4,7 +4,13 @@
 // of one measured pass each with the median, min and max of every counter, and a reporter
 // that keeps those statistics for the "name value unit" lines the benchmarks print.
 
+#include "support/GeneratedRosters.h"
+
 #include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +21,27 @@
 #include <vector>
 
 namespace tvm_bench {
+
+// The generated team file of count rosters in dir, made when missing (under a temporary name,
+// renamed into place once whole); an empty name when it cannot be made. The browser's and the
+// export's benchmarks read the same files; the report's has every roster on one date.
+inline QString dataFile(const QString &dir, int count, bool oneDate = false)
+{
+    QString path = dir
+                   + (oneDate ? QStringLiteral("/rosters_v1_%1_one_date.tvm")
+                              : QStringLiteral("/rosters_v1_%1.tvm"))
+                         .arg(count);
+    if (QFileInfo::exists(path))
+        return path;
+    std::fprintf(stderr, "generating %d rosters ...\n", count);
+    const QString part = path + QStringLiteral(".part");
+    const std::uint32_t seed = oneDate ? 20240916u : 20240915u + static_cast<std::uint32_t>(count);
+    if (!tvm_test::writeGeneratedTeamFile(part, count, seed, oneDate) || !QFile::rename(part, path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return {};
+    }
+    return path;
+}
 
 inline double millisecondsOf(const std::function<void()> &run)
 {

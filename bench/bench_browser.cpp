@@ -42,6 +42,7 @@
 #include <vector>
 
 using namespace tvm;
+using tvm_bench::dataFile;
 using namespace tvm_bench;
 
 namespace {
@@ -88,21 +89,6 @@ std::int64_t bareRead(const QString &path)
     }
     sqlite3_close(db);
     return rows;
-}
-
-QString dataFile(const QString &dir, int count)
-{
-    const QString path = dir + QStringLiteral("/rosters_v1_%1.tvm").arg(count);
-    if (!QFileInfo::exists(path)) {
-        std::fprintf(stderr, "generating %d rosters ...\n", count);
-        if (!tvm_test::writeGeneratedTeamFile(path + QStringLiteral(".part"), count,
-                                              20240915u + static_cast<std::uint32_t>(count))
-            || !QFile::rename(path + QStringLiteral(".part"), path)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-            return {};
-        }
-    }
-    return path;
 }
 
 // --- The files and the lists the benchmarks share ----------------------------------------

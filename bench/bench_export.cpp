@@ -28,6 +28,7 @@
 #include <vector>
 
 using namespace tvm;
+using tvm_bench::dataFile;
 using tvm_bench::median;
 using tvm_bench::millisecondsOf;
 
@@ -55,22 +56,6 @@ std::int64_t bareRead(const QString &path)
     }
     sqlite3_close(db);
     return rows;
-}
-
-// The generated file the browser's benchmark uses too, made when missing.
-QString dataFile(const QString &dir, int count)
-{
-    const QString path = dir + QStringLiteral("/rosters_v1_%1.tvm").arg(count);
-    if (QFileInfo::exists(path))
-        return path;
-    std::fprintf(stderr, "generating %d rosters ...\n", count);
-    const QString part = path + QStringLiteral(".export-part");
-    if (!tvm_test::writeGeneratedTeamFile(part, count, 20240915u + static_cast<std::uint32_t>(count))
-        || !QFile::rename(part, path)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return {};
-    }
-    return path;
 }
 
 bool playingTime(const QString &path, int count, int repeats)

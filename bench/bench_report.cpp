@@ -124,19 +124,6 @@ bool barePass(TeamFileFixture &f, const RosterPage &rosterPage, const ReportEngi
     return painter.end() && n == rosterCount;
 }
 
-QString dataFile(const QString &dir)
-{
-    const QString path = dir + QStringLiteral("/rosters_v1_%1_one_date.tvm").arg(rosterCount);
-    if (!QFileInfo::exists(path)) {
-        if (!tvm_test::writeGeneratedTeamFile(path + QStringLiteral(".part"), rosterCount, 20240916u, true)
-            || !QFile::rename(path + QStringLiteral(".part"), path)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-            return {};
-        }
-    }
-    return path;
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -150,7 +137,7 @@ int main(int argc, char **argv)
     if (dir.isEmpty())
         dir = app.applicationDirPath() + QStringLiteral("/bench-data");
     QDir().mkpath(dir);
-    const QString path = dataFile(dir);
+    const QString path = tvm_bench::dataFile(dir, rosterCount, true);
     if (path.isEmpty())
         return 1;
 
