@@ -60,6 +60,22 @@ QWidget *ownerWindow(const SystemUi &ui)
     return ui.parentWindow();
 }
 
+void runOkBox(QDialog &box, LayoutTable &layout, const QString &caption, const QString &name, QRectF okAt,
+              QSizeF size)
+{
+    auto *ok = new QPushButton(caption, &box);
+    ok->setObjectName(name);
+    layout.add(ok, okAt.x(), okAt.y(), okAt.width(), okAt.height());
+    layout.place();
+    box.setFixedSize(layout.size(size.width(), size.height()));
+    centreOverParent(box);
+
+    QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+    ok->setDefault(true);
+    ok->setFocus(Qt::OtherFocusReason);
+    box.exec();
+}
+
 void centreOverParent(QWidget &window)
 {
     QWidget *parent = window.parentWidget() ? window.parentWidget()->window() : nullptr;

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPointF>
+#include <QRectF>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -50,6 +51,12 @@ QLabel *textControl(QWidget *parent, const QString &text, const QFont &font, con
 // (x, y) each, w × h: OK accepts the box, Cancel rejects it. Returns OK.
 QPushButton *okCancelButtons(QDialog &box, LayoutTable &layout, QPointF okAt, QPointF cancelAt, QSizeF okSize,
                              QSizeF cancelSize);
+
+// A box with one OK button: places the button (its caption, object name, rectangle in dialog
+// units), places the layout, fixes the box at size (dialog units), centres it over its parent
+// and runs it with OK as the default button and the focus on it; OK ends it.
+void runOkBox(QDialog &box, LayoutTable &layout, const QString &caption, const QString &name, QRectF okAt,
+              QSizeF size);
 
 // Places a window that is about to be shown centred over its parent window. Qt's own
 // placement guesses the frame from other windows and, beside a maximised main window, falls

@@ -53,17 +53,8 @@ void NEWFILEOPENED(Globals &g)
     for (const Line &line : kLines)
         layout.add(textControl(&dialog, QString::fromLatin1(line.text), dialog.font()), 12, line.y);
 
-    auto *ok = new QPushButton(QObject::tr("&OK"), &dialog);
-    ok->setObjectName(QStringLiteral("OK"));
-    layout.add(ok, 80, 157, 40, 14);
-    layout.place();
-    dialog.setFixedSize(layout.size(202, 180));
-    centreOverParent(dialog);
-
-    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    ok->setDefault(true);
-    ok->setFocus(Qt::OtherFocusReason);
-    dialog.exec();
+    runOkBox(dialog, layout, QObject::tr("&OK"), QStringLiteral("OK"), QRectF(80, 157, 40, 14),
+             QSizeF(202, 180));
 }
 
 }  // namespace tvm

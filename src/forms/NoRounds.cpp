@@ -25,17 +25,8 @@ void NOROUNDS(Globals &g)
     layout.add(textControl(&dialog, QObject::tr("There are no Rosters to Edit or Delete."),
                            layoutFont(Face::Window, 11, true)),
                10, 9);
-    auto *ok = new QPushButton(QObject::tr("OK"), &dialog);
-    ok->setObjectName(QStringLiteral("OKBUTTON"));
-    layout.add(ok, 78, 32, 35, 14);
-    layout.place();
-    dialog.setFixedSize(layout.size(198, 56));
-    centreOverParent(dialog);
-
-    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    ok->setDefault(true);
-    ok->setFocus(Qt::OtherFocusReason);
-    dialog.exec();
+    runOkBox(dialog, layout, QObject::tr("OK"), QStringLiteral("OKBUTTON"), QRectF(78, 32, 35, 14),
+             QSizeF(198, 56));
 }
 
 }  // namespace tvm
