@@ -47,6 +47,12 @@ std::vector<RosterContents> twoRosters()
     };
 }
 
+// A roster of only a name, an opponent and a date (typed as the form takes it).
+RosterContents rosterOn(const QString &name, const QString &opponent, const QString &date)
+{
+    return {name, opponent, storedDate(date), QString(), QString(), 0, {}};
+}
+
 // Another connection to a team file, as another program would hold it; lock() takes the
 // file's write lock until unlock() or the end of the object, so the program's writes fail.
 class OtherWriter
@@ -953,13 +959,8 @@ void TestRosterFlows::ampersandInARosterName()
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
     std::vector<RosterContents> rosters = twoRosters();
-    rosters.push_back({QStringLiteral("Boys & Girls"),
-                       QStringLiteral("Elks"),
-                       storedDate(QStringLiteral("5/1/24")),
-                       QString(),
-                       QString(),
-                       0,
-                       {}});
+    rosters.push_back(
+        rosterOn(QStringLiteral("Boys & Girls"), QStringLiteral("Elks"), QStringLiteral("5/1/24")));
     QVERIFY(writeStampedTeamFile(file, rosters));
     s.start();
 
@@ -1151,13 +1152,7 @@ void TestRosterFlows::selectionTabsAndOrder()
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
     std::vector<RosterContents> rosters = twoRosters();
-    rosters.push_back({QStringLiteral("Bravo"),
-                       QStringLiteral("Ants"),
-                       storedDate(QStringLiteral("1/2/24")),
-                       QString(),
-                       QString(),
-                       0,
-                       {}});
+    rosters.push_back(rosterOn(QStringLiteral("Bravo"), QStringLiteral("Ants"), QStringLiteral("1/2/24")));
     QVERIFY(writeStampedTeamFile(file, rosters));
     s.start();
 
