@@ -32,6 +32,18 @@ QStringList scores(const std::vector<ListEntry> &table)
     return out;
 }
 
+// Two rosters, "Varsity" against the Eagles and "JV" against the Bears, on consecutive days.
+std::vector<RosterContents> varsityAndJv()
+{
+    return {
+        {QStringLiteral("Varsity"),
+         QStringLiteral("Eagles"),
+         QStringLiteral("80000"),
+         QStringLiteral("3-1"),
+         {}},
+        {QStringLiteral("JV"), QStringLiteral("Bears"), QStringLiteral("80001"), QStringLiteral("0-3"), {}}};
+}
+
 std::vector<std::int64_t> pointers(const std::vector<ListEntry> &table)
 {
     std::vector<std::int64_t> out;
@@ -438,16 +450,7 @@ private Q_SLOTS:
     void twoSavesLeaveTwoSupersededVersions()
     {
         const QString file = path(QStringLiteral("edit.tvm"));
-        QVERIFY(writeTeamFile(file, {{QStringLiteral("Varsity"),
-                                      QStringLiteral("Eagles"),
-                                      QStringLiteral("80000"),
-                                      QStringLiteral("3-1"),
-                                      {}},
-                                     {QStringLiteral("JV"),
-                                      QStringLiteral("Bears"),
-                                      QStringLiteral("80001"),
-                                      QStringLiteral("0-3"),
-                                      {}}}));
+        QVERIFY(writeTeamFile(file, varsityAndJv()));
         Fixture f;
         f.load(file);
         f.view.row = 2;  // Varsity
@@ -488,16 +491,7 @@ private Q_SLOTS:
     void saveFailureLeavesEverythingAsItWas()
     {
         const QString file = path(QStringLiteral("fault.tvm"));
-        QVERIFY(writeTeamFile(file, {{QStringLiteral("Varsity"),
-                                      QStringLiteral("Eagles"),
-                                      QStringLiteral("80000"),
-                                      QStringLiteral("3-1"),
-                                      {}},
-                                     {QStringLiteral("JV"),
-                                      QStringLiteral("Bears"),
-                                      QStringLiteral("80001"),
-                                      QStringLiteral("0-3"),
-                                      {}}}));
+        QVERIFY(writeTeamFile(file, varsityAndJv()));
         Fixture f;
         f.load(file);
         f.view.row = 1;  // JV

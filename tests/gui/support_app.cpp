@@ -46,6 +46,39 @@ bool writeStampedTeamFile(const QString &path, const std::vector<RosterContents>
     return tvm_test::TeamFileBuilder(path).stampInOrder(70000, 100).add(rosters).write();
 }
 
+std::vector<RosterContents> twoRosters()
+{
+    return {
+        {QStringLiteral("Delta"),
+         QStringLiteral("Owls"),
+         storedDate(QStringLiteral("3/5/24")),
+         QStringLiteral("3-1"),
+         QStringLiteral("Win"),
+         0,
+         {QStringLiteral("Ann")}},
+        {QStringLiteral("Bravo"),
+         QStringLiteral("Hawks"),
+         storedDate(QStringLiteral("4/9/24")),
+         QStringLiteral("1-3"),
+         QStringLiteral("Loss"),
+         0,
+         {QStringLiteral("Bea")}},
+    };
+}
+
+std::vector<RosterContents> threeRosters()
+{
+    std::vector<RosterContents> rosters = twoRosters();
+    rosters.push_back({QStringLiteral("Bravo"),
+                       QStringLiteral("Eagles"),
+                       storedDate(QStringLiteral("5/1/24")),
+                       QStringLiteral("3-0"),
+                       QStringLiteral("Win"),
+                       0,
+                       {QStringLiteral("Ann")}});
+    return rosters;
+}
+
 std::vector<Stored> readTeamFile(const QString &path)
 {
     std::vector<Stored> out;

@@ -47,6 +47,11 @@ struct Stored
 // in the past (day 70000 on, one day and one tick a roster) so that anything the program
 // stamps differs from them.
 [[nodiscard]] bool writeStampedTeamFile(const QString &path, const std::vector<RosterContents> &rosters);
+
+// The flows' rosters: "Delta" against the Owls on 3/5/24 (Ann) and "Bravo" against the Hawks on
+// 4/9/24 (Bea); the three add a second "Bravo" against the Eagles on 5/1/24 (Ann).
+std::vector<RosterContents> twoRosters();
+std::vector<RosterContents> threeRosters();
 // Every record of the file in physical order; the first is the header.
 std::vector<Stored> readTeamFile(const QString &path);
 // The live (not deleted) rosters, header left out.

@@ -27,26 +27,6 @@ using namespace tvm::test;
 
 namespace {
 
-std::vector<RosterContents> twoRosters()
-{
-    return {
-        {QStringLiteral("Delta"),
-         QStringLiteral("Owls"),
-         storedDate(QStringLiteral("3/5/24")),
-         QStringLiteral("3-1"),
-         QStringLiteral("Win"),
-         0,
-         {QStringLiteral("Ann")}},
-        {QStringLiteral("Bravo"),
-         QStringLiteral("Hawks"),
-         storedDate(QStringLiteral("4/9/24")),
-         QStringLiteral("1-3"),
-         QStringLiteral("Loss"),
-         0,
-         {QStringLiteral("Bea")}},
-    };
-}
-
 // A roster of only a name, an opponent and a date (typed as the form takes it).
 RosterContents rosterOn(const QString &name, const QString &opponent, const QString &date)
 {

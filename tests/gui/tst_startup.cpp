@@ -30,33 +30,6 @@ QString titleFor(const QString &file)
 
 const QString kFilter = QStringLiteral("Tavimar|*.tvm|ALL|*.*");
 
-std::vector<RosterContents> threeRosters()
-{
-    return {
-        {QStringLiteral("Delta"),
-         QStringLiteral("Owls"),
-         storedDate(QStringLiteral("3/5/24")),
-         QStringLiteral("3-1"),
-         QStringLiteral("Win"),
-         0,
-         {QStringLiteral("Ann")}},
-        {QStringLiteral("Bravo"),
-         QStringLiteral("Hawks"),
-         storedDate(QStringLiteral("4/9/24")),
-         QStringLiteral("1-3"),
-         QStringLiteral("Loss"),
-         0,
-         {QStringLiteral("Bea")}},
-        {QStringLiteral("Bravo"),
-         QStringLiteral("Eagles"),
-         storedDate(QStringLiteral("5/1/24")),
-         QStringLiteral("3-0"),
-         QStringLiteral("Win"),
-         0,
-         {QStringLiteral("Ann")}},
-    };
-}
-
 }  // namespace
 
 class TestStartup final : public QObject
