@@ -6,6 +6,8 @@
 
 #include "browser/MatchList.h"
 #include "core/SystemUi.h"
+#include "printing/PlayingTimeReport.h"
+#include "report/PageCanvas.h"
 #include "season/PlayingTime.h"
 #include "season/SeasonRosters.h"
 #include "teamdata/DayNumber.h"
@@ -34,51 +36,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numeric>
 
 namespace tvm {
 
 namespace {
 
-// A player's stacks in the chart's order: the court rows, then the bench.
-std::array<int, kChartPositions> stacks(const PlayerTime &p)
-{
-    std::array<int, kChartPositions> s{};
-    std::copy(p.court.begin(), p.court.end(), s.begin());
-    s[kCourtRows] = p.bench;
-    return s;
-}
-
-QString positionLabel(int position)
-{
-    return position < kCourtRows
-               ? QString::fromLatin1(kPositionRows[static_cast<std::size_t>(position)].label)
-               : QStringLiteral("Bench");
-}
-
-// The table's columns: the name, then playingTimeCounts()'s fourteen counts.
-constexpr int kColumns = 15;
 constexpr int kGamesColumn = 2;
-
-QString columnTitle(int column)
-{
-    switch (column) {
-    case 0:
-        return QObject::tr("Player");
-    case 1:
-        return QObject::tr("Matches");
-    case 2:
-        return QObject::tr("Games");
-    case 3:
-        return QObject::tr("Bench Games");
-    case 13:
-        return QObject::tr("Bench");
-    case 14:
-        return QObject::tr("Captain");
-    default:
-        return positionLabel(column - 4);
-    }
-}
 
 class PlayingTimeModel final : public QAbstractTableModel
 {
@@ -100,7 +63,10 @@ public:
     {
         return parent.isValid() ? 0 : static_cast<int>(m_players.size());
     }
-    int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : kColumns; }
+    int columnCount(const QModelIndex &parent) const override
+    {
+        return parent.isValid() ? 0 : kPlayingTimeColumns;
+    }
 
     QVariant data(const QModelIndex &index, int role) const override
     {
@@ -118,7 +84,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-            return columnTitle(section);
+            return playingTimeColumnTitle(section);
         return QAbstractTableModel::headerData(section, orientation, role);
     }
 
@@ -173,8 +139,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setFont(font());
-        paintPlayingTimeChart(painter, QRectF(rect()), m_players);
+        PainterCanvas canvas(painter);
+        paintPlayingTimeChart(canvas, font(), QRectF(rect()), m_players);
     }
 
 private:
@@ -189,97 +155,6 @@ QLabel *labelFor(QWidget *parent, const QString &text, QWidget *buddy)
 }
 
 }  // namespace
-
-QColor playingTimeColour(int position)
-{
-    // A hue for each position, lighter for its /B row; the bench grey.
-    static const std::array<QColor, kChartPositions> colours{{
-        {214, 170, 0},    // Libero
-        {31, 88, 180},    // Setter
-        {125, 170, 235},  // Setter/B
-        {34, 139, 34},    // Outside
-        {140, 210, 120},  // Outside/B
-        {220, 100, 20},   // Weakside
-        {245, 175, 110},  // Weakside/B
-        {128, 50, 160},   // Middle
-        {200, 150, 225},  // Middle/B
-        {160, 160, 160},  // Bench
-    }};
-    return colours[static_cast<std::size_t>(std::clamp(position, 0, kChartPositions - 1))];
-}
-
-void paintPlayingTimeChart(QPainter &painter, const QRectF &area, const std::vector<PlayerTime> &players)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillRect(area, Qt::white);
-    const QColor ink = readableColour(Qt::black, Qt::white);
-    painter.setPen(ink);
-    const QFontMetricsF fm(painter.font());
-    const double line = fm.height();
-    const double pad = std::max(2.0, line / 3);
-    const QRectF inner = area.adjusted(pad, pad, -pad, -pad);
-
-    // The legend, wrapped onto as many lines as the width takes.
-    double x = inner.left();
-    double y = inner.top();
-    for (int pos = 0; pos < kChartPositions; ++pos) {
-        const QString text = positionLabel(pos);
-        const double w = line + pad + fm.horizontalAdvance(text) + 2 * pad;
-        if (x > inner.left() && x + w > inner.right()) {
-            x = inner.left();
-            y += line + pad;
-        }
-        painter.fillRect(QRectF(x, y + line / 6, line * 2 / 3, line * 2 / 3), playingTimeColour(pos));
-        painter.drawText(QRectF(x + line, y, w, line), Qt::AlignLeft | Qt::AlignVCenter, text);
-        x += w;
-    }
-    const double barsTop = y + line + 2 * pad;
-
-    if (players.empty()) {
-        painter.drawText(QRectF(inner.left(), barsTop, inner.width(), inner.bottom() - barsTop),
-                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                         QObject::tr("No roster of this choice names a player."));
-        painter.restore();
-        return;
-    }
-
-    int most = 1;
-    double nameWidth = 0;
-    for (const PlayerTime &p : players) {
-        const auto s = stacks(p);
-        most = std::max(most, std::accumulate(s.begin(), s.end(), 0));
-        nameWidth = std::max(nameWidth, fm.horizontalAdvance(p.name));
-    }
-    nameWidth = std::min(nameWidth + pad, inner.width() / 3);
-    const int left = static_cast<int>(std::lround(inner.left() + nameWidth + pad));
-    const double scale = std::max(0.0, inner.right() - left) / most;
-    const double rowHeight = std::min(line * 1.5,
-                                      (inner.bottom() - barsTop) / static_cast<double>(players.size()));
-    const double barHeight = std::max(1.0, rowHeight * 0.75);
-
-    for (std::size_t i = 0; i < players.size(); ++i) {
-        const PlayerTime &p = players[i];
-        const double top = barsTop + static_cast<double>(i) * rowHeight;
-        painter.drawText(QRectF(inner.left(), top, nameWidth, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         fm.elidedText(p.name, Qt::ElideRight, nameWidth));
-        // Each stack runs between whole pixels counted from the bar's start, so a stack's
-        // width is its games times the scale, without gaps or overlaps between stacks.
-        const auto s = stacks(p);
-        const int barTop = static_cast<int>(std::lround(top + (rowHeight - barHeight) / 2));
-        const int barHigh = std::max(1, static_cast<int>(std::lround(barHeight)));
-        int games = 0;
-        int from = left;
-        for (int pos = 0; pos < kChartPositions; ++pos) {
-            games += s[static_cast<std::size_t>(pos)];
-            const int to = left + static_cast<int>(std::lround(games * scale));
-            if (to > from)
-                painter.fillRect(QRect(from, barTop, to - from, barHigh), playingTimeColour(pos));
-            from = to;
-        }
-    }
-    painter.restore();
-}
 
 void showPlayingTime(Globals &g, MatchList &list)
 {
@@ -342,9 +217,11 @@ void showPlayingTime(Globals &g, MatchList &list)
 
     auto *rename = new QPushButton(QObject::tr("&Rename or Merge Player\u2026"), &dialog);
     rename->setObjectName(QStringLiteral("RENAMEPLAYER"));
+    auto *print = new QPushButton(QObject::tr("&Print\u2026"), &dialog);
+    print->setObjectName(QStringLiteral("PRINTBUTTON"));
     auto *close = new QPushButton(QObject::tr("&Close"), &dialog);
     close->setObjectName(QStringLiteral("CLOSEBUTTON"));
-    for (QPushButton *button : {rename, close})
+    for (QPushButton *button : {rename, print, close})
         button->setAutoDefault(false);
 
     auto *choice = new QHBoxLayout;
@@ -368,6 +245,7 @@ void showPlayingTime(Globals &g, MatchList &list)
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(rename);
     buttons->addStretch(1);
+    buttons->addWidget(print);
     buttons->addWidget(close);
     auto *layout = new QVBoxLayout(&dialog);
     layout->addLayout(choice);
@@ -377,7 +255,8 @@ void showPlayingTime(Globals &g, MatchList &list)
     QWidget::setTabOrder(from, to);
     QWidget::setTabOrder(to, table);
     QWidget::setTabOrder(table, rename);
-    QWidget::setTabOrder(rename, close);
+    QWidget::setTabOrder(rename, print);
+    QWidget::setTabOrder(print, close);
 
     const auto say = [&](const QString &text, bool refusal) {
         message->setText(text);
@@ -395,13 +274,17 @@ void showPlayingTime(Globals &g, MatchList &list)
             }
         }
     };
-    // The chart shows the players in the table's order.
-    const auto drawChart = [&] {
+    // The chart and the printed pages show the players in the table's order.
+    const auto shownPlayers = [&] {
         std::vector<PlayerTime> shown;
         for (int row = 0; row < proxy->rowCount(); ++row)
             shown.push_back(model->player(proxy->mapToSource(proxy->index(row, 0)).row()));
-        chart->setPlayers(std::move(shown));
+        return shown;
+    };
+    const auto drawChart = [&] {
+        chart->setPlayers(shownPlayers());
         rename->setEnabled(!selectedName().isEmpty());
+        print->setEnabled(proxy->rowCount() > 0);
     };
     QObject::connect(proxy, &QAbstractItemModel::layoutChanged, chart, drawChart);
     QObject::connect(proxy, &QAbstractItemModel::modelReset, chart, drawChart);
@@ -422,6 +305,8 @@ void showPlayingTime(Globals &g, MatchList &list)
         day = *parsed;
         return true;
     };
+    // What the counts cover, as the printed pages name it: the choice the counts were made of.
+    QString counted;
     const auto recount = [&] {
         const QString keep = selectedName();
         RosterSelection selection{rosters->currentIndex() <= 0 ? QString() : rosters->currentText(), 0, 0};
@@ -438,11 +323,18 @@ void showPlayingTime(Globals &g, MatchList &list)
             say(QObject::tr("The team file could not be read: %1").arg(why), true);
             return;
         }
+        const auto dateText = [](QLineEdit *edit) {
+            const QString text = edit->text().trimmed();
+            return text.isEmpty() ? QObject::tr("open") : text;
+        };
+        const QString howMany = counter.rosters() == 1
+                                    ? QObject::tr("1 roster counted")
+                                    : QObject::tr("%1 rosters counted").arg(counter.rosters());
+        counted = QObject::tr("Rosters: %1    From: %2    To: %3    %4")
+                      .arg(rosters->currentText(), dateText(from), dateText(to), howMany);
         model->setPlayers(counter.result());
         table->resizeColumnsToContents();
-        say(counter.rosters() == 1 ? QObject::tr("1 roster counted")
-                                   : QObject::tr("%1 rosters counted").arg(counter.rosters()),
-            false);
+        say(howMany, false);
         select(keep);
     };
     QObject::connect(rosters, &QComboBox::currentIndexChanged, &dialog, recount);
@@ -462,6 +354,10 @@ void showPlayingTime(Globals &g, MatchList &list)
         recount();
         select(now);
         table->setFocus(Qt::OtherFocusReason);
+    });
+    QObject::connect(print, &QPushButton::clicked, &dialog, [&] {
+        printPlayingTime(g, counted, shownPlayers());
+        print->setFocus(Qt::OtherFocusReason);
     });
     QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
 

@@ -103,18 +103,8 @@ void FiveInningReport::run()
     if (LOCALRESPONSE == 1) {
         if (!m_report.endPage())
             renderFailed();
-        else if (!PRINTPREVIEWQUEUE.isEmpty()) {
-            if (m_g.reportPreview)
-                m_g.reportPreview(m_g, PRINTPREVIEWQUEUE);
-            else
-                REPORTPREVIEW(m_g, PRINTPREVIEWQUEUE);
-            if (m_g.GLOBALRESPONSE == 1 && !m_report.flush(m_g.ui) && !m_report.lastError().isEmpty()) {
-                m_g.ui.message(QStringLiteral("The report could not be printed: ") + m_report.lastError()
-                                   + QLatin1Char('.'),
-                               QStringLiteral("Print Error"), SystemUi::Icon::Exclamation, SystemUi::Ok,
-                               SystemUi::Ok);
-            }
-        }
+        else if (!PRINTPREVIEWQUEUE.isEmpty())
+            previewAndPrint(m_g, m_report, PRINTPREVIEWQUEUE, rostersPdfName(m_g.GLF.DATE.get()));
     }
     m_report.close();
     PRINTPREVIEWQUEUE.clear();

@@ -3,6 +3,7 @@
 #include "ReportPreviewWindow.h"
 
 #include "core/SystemUi.h"
+#include "report/ReportEngine.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
 
@@ -12,9 +13,20 @@ namespace tvm {
 
 namespace {
 
-// "Rosters 2024-10-05.pdf" for the rosters of 5 October 2024: the name a saved sheet is
-// proposed under, from the date the report printed.
-QString pdfName(const QString &storedDate)
+void showPreview(Globals &g, const QStringList &pages, const QString &pdfName)
+{
+    g.GLOBALRESPONSE = 2;
+    if (pages.isEmpty())
+        return;  // nothing to show, so nothing to print
+    ReportPreviewWindow window(pages, g.ui.parentWindow());
+    window.allowSavingPdf(g.ui, pdfName);
+    window.exec();
+    g.GLOBALRESPONSE = window.printChosen() ? 1 : 2;
+}
+
+}  // namespace
+
+QString rostersPdfName(const QString &storedDate)
 {
     bool number = false;
     const int day = storedDate.trimmed().toInt(&number);
@@ -24,17 +36,22 @@ QString pdfName(const QString &storedDate)
     return QStringLiteral("Rosters ") + date.toString(Qt::ISODate) + QStringLiteral(".pdf");
 }
 
-}  // namespace
-
 void REPORTPREVIEW(Globals &g, const QStringList &PRINTPREVIEWQUEUE)
 {
-    g.GLOBALRESPONSE = 2;
-    if (PRINTPREVIEWQUEUE.isEmpty())
-        return;  // nothing to show, so nothing to print
-    ReportPreviewWindow window(PRINTPREVIEWQUEUE, g.ui.parentWindow());
-    window.allowSavingPdf(g.ui, pdfName(g.GLF.DATE.get()));
-    window.exec();
-    g.GLOBALRESPONSE = window.printChosen() ? 1 : 2;
+    showPreview(g, PRINTPREVIEWQUEUE, rostersPdfName(g.GLF.DATE.get()));
+}
+
+void previewAndPrint(Globals &g, ReportEngine &report, const QStringList &pages, const QString &pdfName)
+{
+    if (g.reportPreview)
+        g.reportPreview(g, pages);
+    else
+        showPreview(g, pages, pdfName);
+    if (g.GLOBALRESPONSE == 1 && !report.flush(g.ui) && !report.lastError().isEmpty()) {
+        g.ui.message(QStringLiteral("The report could not be printed: ") + report.lastError()
+                         + QLatin1Char('.'),
+                     QStringLiteral("Print Error"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+    }
 }
 
 }  // namespace tvm

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 namespace tvm {
 
 struct Globals;
+class ReportEngine;
 
 // REPORTPREVIEW: shows the rendered pages (PRINTPREVIEWQUEUE: page-image file names in page
 // order, at least one) and sets g.GLOBALRESPONSE to 1 when the user chose Print, else 2.
@@ -12,5 +14,15 @@ struct Globals;
 // in thousandths of an inch, its pageRect() the whole page; its natural size on screen is
 // that size at the screen's logical resolution.
 void REPORTPREVIEW(Globals &g, const QStringList &PRINTPREVIEWQUEUE);
+
+// "Rosters 2024-10-05.pdf" for a stored date of 5 October 2024, "Rosters.pdf" without one:
+// the name the preview proposes for the roster sheets saved as a PDF.
+QString rostersPdfName(const QString &storedDate);
+
+// Shows report's finished pages (their image files, in order) in the preview, which proposes
+// pdfName when the coach saves them as a PDF, or hands them to g.reportPreview when that is
+// set; when Print was chosen (g.GLOBALRESPONSE 1), prints them on the printer the coach
+// chooses and reports a failure in a box.
+void previewAndPrint(Globals &g, ReportEngine &report, const QStringList &pages, const QString &pdfName);
 
 }  // namespace tvm

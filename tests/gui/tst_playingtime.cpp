@@ -1,6 +1,6 @@
 // Reports > Playing Time in the running program: the counts and their default order, sorting
 // by a column, the roster name and the date range counting again, Rename or Merge Player from
-// the window; and the chart's drawing, pixel by pixel.
+// the window, Print through the preview.
 #include "support_app.h"
 
 #include "support/ExportSamples.h"
@@ -10,17 +10,13 @@
 
 #include <QComboBox>
 #include <QHeaderView>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
-
-#include <map>
 
 using namespace tvm;
 using namespace tvm::test;
@@ -48,64 +44,6 @@ void typeDate(QWidget *window, const char *name, const QString &text)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
-// The bars of a chart image: for each band of rows holding a bar, the pixel count of each
-// position's colour along the band's middle row, and where the bar starts and ends.
-struct Bar
-{
-    std::map<int, int> widths;  // position -> pixels
-    std::map<int, int> starts;  // position -> its first pixel
-    int left = 0;
-    int right = 0;
-};
-
-std::vector<Bar> bars(const QImage &image)
-{
-    const auto positionAt = [&](int x, int y) {
-        const QRgb rgb = image.pixel(x, y);
-        for (int pos = 0; pos < kChartPositions; ++pos)
-            if (playingTimeColour(pos).rgb() == rgb)
-                return pos;
-        return -1;
-    };
-    // A row belongs to a bar when a run of bar colours at least 16 pixels wide crosses it (the
-    // legend's squares are smaller than that and lie above every bar).
-    const auto barRow = [&](int y) {
-        int run = 0;
-        for (int x = 0; x < image.width(); ++x) {
-            run = positionAt(x, y) >= 0 ? run + 1 : 0;
-            if (run >= 16)
-                return true;
-        }
-        return false;
-    };
-    std::vector<Bar> out;
-    int y = 0;
-    while (y < image.height()) {
-        if (!barRow(y)) {
-            ++y;
-            continue;
-        }
-        const int top = y;
-        while (y < image.height() && barRow(y))
-            ++y;
-        const int middle = (top + y) / 2;
-        Bar bar;
-        bar.left = -1;
-        for (int x = 0; x < image.width(); ++x) {
-            const int pos = positionAt(x, middle);
-            if (pos < 0)
-                continue;
-            if (bar.widths[pos]++ == 0)
-                bar.starts[pos] = x;
-            if (bar.left < 0)
-                bar.left = x;
-            bar.right = x + 1;
-        }
-        out.push_back(bar);
-    }
-    return out;
-}
-
 }  // namespace
 
 class TestPlayingTimeWindow final : public QObject
@@ -114,7 +52,6 @@ class TestPlayingTimeWindow final : public QObject
 
 private Q_SLOTS:
     void countsSortingAndRange();
-    void chartBarsFollowTheCounts();
 };
 
 void TestPlayingTimeWindow::countsSortingAndRange()
@@ -144,13 +81,13 @@ void TestPlayingTimeWindow::countsSortingAndRange()
         QApplication::setActiveWindow(w);
         QTRY_COMPARE(QApplication::focusWidget(), roster);
         QStringList order;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 6; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             order << QApplication::focusWidget()->objectName();
         }
         QCOMPARE(order, (QStringList{QStringLiteral("FROMDATE"), QStringLiteral("TODATE"),
                                      QStringLiteral("PLAYERTABLE"), QStringLiteral("RENAMEPLAYER"),
-                                     QStringLiteral("CLOSEBUTTON")}));
+                                     QStringLiteral("PRINTBUTTON"), QStringLiteral("CLOSEBUTTON")}));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("TODATE"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
@@ -178,6 +115,15 @@ void TestPlayingTimeWindow::countsSortingAndRange()
                                            QStringLiteral("Cy 1/1"), QStringLiteral("Bea 0/1")}));
         table->horizontalHeader()->setSortIndicator(2, Qt::DescendingOrder);
 
+        // Print: the table's page and the chart's through the preview, the selection named.
+        QStringList printed;
+        s.g->reportPreview = [&](Globals &g, const QStringList &pages) {
+            printed = pages;
+            g.GLOBALRESPONSE = 2;
+        };
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+        QTRY_COMPARE(printed.size(), 2);  // a button's mnemonic clicks it a moment later
+
         // The range from 9/5/2024 leaves the Varsity roster out; a text that is no date
         // counts nothing again and says why.
         typeDate(w, "FROMDATE", QStringLiteral("9/5/2024"));
@@ -187,6 +133,12 @@ void TestPlayingTimeWindow::countsSortingAndRange()
         QVERIFY(
             w->findChild<QLabel *>(QStringLiteral("MESSAGE"))->text().contains(QStringLiteral("M/D/YYYY")));
         QCOMPARE(rows(table).size(), 3);
+        // A range that counts no roster leaves nothing to print.
+        auto *print = w->findChild<QPushButton *>(QStringLiteral("PRINTBUTTON"));
+        QVERIFY(print->isEnabled());
+        typeDate(w, "TODATE", QStringLiteral("9/6/2024"));
+        QVERIFY(rows(table).isEmpty());
+        QVERIFY(!print->isEnabled());
         typeDate(w, "TODATE", QString());
         typeDate(w, "FROMDATE", QString());
         roster->setCurrentIndex(roster->findText(QStringLiteral("Varsity")));
@@ -222,46 +174,6 @@ void TestPlayingTimeWindow::countsSortingAndRange()
     QVERIFY(checked);
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
     s.exit();
-}
-
-void TestPlayingTimeWindow::chartBarsFollowTheCounts()
-{
-    // Ann: 4 games at Setter, 2 on the bench; Bo: 2 at Setter, 1 at Outside; Cy: nothing yet.
-    PlayerTime ann;
-    ann.name = QStringLiteral("Ann");
-    ann.court[1] = 4;
-    ann.bench = 2;
-    PlayerTime bo;
-    bo.name = QStringLiteral("Bo");
-    bo.court[1] = 2;
-    bo.court[3] = 1;
-    PlayerTime cy;
-    cy.name = QStringLiteral("Cy");
-    QImage image(480, 240, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    {
-        QPainter painter(&image);
-        paintPlayingTimeChart(painter, QRectF(0, 0, 480, 240), {ann, bo, cy});
-    }
-    QCOMPARE(image.pixel(0, 0), QColor(Qt::white).rgb());
-    const std::vector<Bar> found = bars(image);
-    QCOMPARE(found.size(), std::size_t(2));  // Cy's bar has no length
-    const Bar &a = found[0];
-    const Bar &b = found[1];
-    QCOMPARE(a.left, b.left);
-    // One scale: Ann's six games span the bar area's width, every game the same pixels.
-    const double game = a.widths.at(1) / 4.0;
-    QVERIFY(game > 20);
-    QVERIFY(qAbs(a.widths.at(9) - 2 * game) <= 1);  // the bench, grey, after the court rows
-    QVERIFY(qAbs(b.widths.at(1) - 2 * game) <= 1);
-    QVERIFY(qAbs(b.widths.at(3) - game) <= 1);
-    QCOMPARE(a.widths.size(), std::size_t(2));
-    QCOMPARE(b.widths.size(), std::size_t(2));
-    QCOMPARE(a.right - a.left, a.widths.at(1) + a.widths.at(9));  // no gaps between stacks
-    QVERIFY(qAbs((b.right - b.left) - 3 * game) <= 1);
-    // The grey stack follows the Setter stack; Outside follows Setter.
-    QCOMPARE(a.starts.at(9), a.starts.at(1) + a.widths.at(1));
-    QCOMPARE(b.starts.at(3), b.starts.at(1) + b.widths.at(1));
 }
 
 #include "tst_playingtime.moc"

@@ -1,0 +1,407 @@
+#include "PlayingTimeReport.h"
+
+#include "ReportPreview.h"
+#include "RosterPage.h"
+
+#include "core/SystemUi.h"
+#include "report/ReportEngine.h"
+#include "season/PlayingTime.h"
+#include "teamdata/Globals.h"
+#include "ui/ReadableColour.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QObject>
+#include <QPen>
+#include <QRectF>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <numeric>
+#include <utility>
+
+namespace tvm {
+
+namespace {
+
+// A player's stacks in the chart's order: the court rows, then the bench.
+std::array<int, kChartPositions> stacks(const PlayerTime &p)
+{
+    std::array<int, kChartPositions> s{};
+    std::copy(p.court.begin(), p.court.end(), s.begin());
+    s[kCourtRows] = p.bench;
+    return s;
+}
+
+int gamesShown(const PlayerTime &p)
+{
+    const auto s = stacks(p);
+    return std::accumulate(s.begin(), s.end(), 0);
+}
+
+QString positionLabel(int position)
+{
+    return position < kCourtRows
+               ? QString::fromLatin1(kPositionRows[static_cast<std::size_t>(position)].label)
+               : QStringLiteral("Bench");
+}
+
+// The baseline that centres a line of fm's font between top and top + height.
+double centredBaseline(const QFontMetricsF &fm, double top, double height)
+{
+    return top + (height - fm.ascent() - fm.descent()) / 2 + fm.ascent();
+}
+
+void fillBox(PageCanvas &canvas, const QRectF &box, const QColor &colour)
+{
+    canvas.setPen(QPen(Qt::NoPen));
+    canvas.setBrush(colour);
+    canvas.drawRect(box);
+}
+
+// Where the chart's parts go in an area: the legend's swatches, and the band below it that
+// the bars share.
+struct ChartGeometry
+{
+    double line = 0;  // the font's line height
+    double pad = 0;
+    QRectF inner;
+    std::array<QPointF, kChartPositions> legend{};  // each swatch's top-left corner
+    double barsTop = 0;
+
+    ChartGeometry(const QFontMetricsF &fm, const QRectF &area)
+        : line(fm.height())
+        , pad(std::max(2.0, line / 3))
+        , inner(area.adjusted(pad, pad, -pad, -pad))
+    {
+        // The legend, wrapped onto as many lines as the width takes.
+        double x = inner.left();
+        double y = inner.top();
+        for (int pos = 0; pos < kChartPositions; ++pos) {
+            const double w = legendWidth(fm, pos);
+            if (x > inner.left() && x + w > inner.right()) {
+                x = inner.left();
+                y += line + pad;
+            }
+            legend[static_cast<std::size_t>(pos)] = QPointF(x, y);
+            x += w;
+        }
+        barsTop = y + line + 2 * pad;
+    }
+
+    double legendWidth(const QFontMetricsF &fm, int pos) const
+    {
+        return line + pad + fm.horizontalAdvance(positionLabel(pos)) + 2 * pad;
+    }
+    // The tallest a bar's row gets: a readable line and a half.
+    double fullRowHeight() const { return line * 1.5; }
+    // How many bars fit below the legend at their full height (at least one).
+    int barsFitting() const
+    {
+        return std::max(1, static_cast<int>(std::floor((inner.bottom() - barsTop) / fullRowHeight())));
+    }
+};
+
+// The page of the printed report, in thousandths of an inch.
+constexpr int kMargin = 500;
+constexpr int kHeaderHeight = 800;
+constexpr int kFooterHeight = 250;
+constexpr QSize kPage(8500, 11000);
+constexpr int kBodyTop = kMargin + kHeaderHeight + 100;
+constexpr int kBodyWidth = kPage.width() - 2 * kMargin;
+constexpr int kBodyHeight = kPage.height() - kMargin - kFooterHeight - 100 - kBodyTop;
+constexpr int kRowHeight = 175;
+constexpr int kCellPad = 40;
+
+ReportLayout playingTimeLayout()
+{
+    ReportLayout layout;
+    layout.page = kPage;
+    layout.header = QRect(kMargin, kMargin, kBodyWidth, kHeaderHeight);
+    layout.body = QRect(kMargin, kBodyTop, kBodyWidth, kBodyHeight);
+    layout.detail = QRect(0, 0, kBodyWidth, kBodyHeight);  // one page's table or chart
+    layout.footer = QRect(kMargin, kPage.height() - kMargin - kFooterHeight, kBodyWidth, kFooterHeight);
+    return layout;
+}
+
+// A column title on two lines where it is two words or a row and its backup, so that the
+// counts' columns stay narrow: "Bench" / "Games", "Setter" / "/B".
+std::pair<QString, QString> titleLines(const QString &title)
+{
+    const qsizetype space = title.indexOf(QLatin1Char(' '));
+    if (space > 0)
+        return {title.left(space), title.mid(space + 1)};
+    const qsizetype slash = title.indexOf(QLatin1Char('/'));
+    if (slash > 0)
+        return {title.left(slash), title.mid(slash)};
+    return {QString(), title};
+}
+
+// The fonts and painters of one printed report.
+class PlayingTimePages
+{
+public:
+    PlayingTimePages(QString selection, std::vector<PlayerTime> players)
+        : m_selection(std::move(selection))
+        , m_players(std::move(players))
+    {
+        for (const PlayerTime &p : m_players)
+            m_scale = std::max(m_scale, gamesShown(p));
+        // Each count's column as wide as its title's longer line or four digits; the name
+        // takes the rest.
+        const QFontMetricsF bold(m_bold);
+        const double digits = QFontMetricsF(m_text).horizontalAdvance(QStringLiteral("0000"));
+        double left = kBodyWidth;
+        for (int column = kPlayingTimeColumns - 1; column >= 0; --column) {
+            const auto [upper, lower] = titleLines(playingTimeColumnTitle(column));
+            const double title = std::max(bold.horizontalAdvance(upper), bold.horizontalAdvance(lower));
+            left -= column == 0 ? left : std::ceil(std::max(title, digits)) + 2 * kCellPad;
+            m_columnLeft[static_cast<std::size_t>(column)] = left;
+        }
+    }
+
+    PageBandPainter header() const
+    {
+        return [this](PageCanvas &canvas, int) {
+            const QFontMetricsF title(m_title);
+            const QFontMetricsF text(m_text);
+            canvas.setPen(readableColour(Qt::black, Qt::white));
+            canvas.setFont(m_title);
+            canvas.drawText(QPointF(0, title.ascent()), QObject::tr("Playing Time"));
+            canvas.setFont(m_text);
+            canvas.drawText(QPointF(0, title.height() + 60 + text.ascent()), m_selection);
+            canvas.drawLine(0, kHeaderHeight - 20, kBodyWidth, kHeaderHeight - 20);
+        };
+    }
+
+    PageBandPainter footer() const
+    {
+        return [this](PageCanvas &canvas, int pageNumber) {
+            const QFontMetricsF text(m_text);
+            const double baseline = centredBaseline(text, 0, kFooterHeight);
+            const QString page = RosterPage::pageNumberText(pageNumber);
+            canvas.setPen(readableColour(Qt::black, Qt::white));
+            canvas.setFont(m_text);
+            canvas.drawText(QPointF(0, baseline), QStringLiteral("Tavimar"));
+            canvas.drawText(QPointF(kBodyWidth - text.horizontalAdvance(page), baseline), page);
+        };
+    }
+
+    // The table's pages, then the chart's, each a detail band filling the body.
+    std::vector<DetailPainter> details() const
+    {
+        std::vector<DetailPainter> pages;
+        const int rowsPerPage = (kBodyHeight - 2 * kRowHeight - 60) / kRowHeight;
+        for (std::size_t first = 0; first < m_players.size(); first += static_cast<std::size_t>(rowsPerPage)) {
+            const std::size_t last = std::min(m_players.size(), first + static_cast<std::size_t>(rowsPerPage));
+            pages.push_back([this, first, last](PageCanvas &canvas) { paintTable(canvas, first, last); });
+        }
+        const QRectF area(0, 0, kBodyWidth, kBodyHeight);
+        const int barsPerPage = ChartGeometry(QFontMetricsF(m_text), area).barsFitting();
+        for (std::size_t first = 0; first == 0 || first < m_players.size();
+             first += static_cast<std::size_t>(barsPerPage)) {
+            const std::size_t last = std::min(m_players.size(), first + static_cast<std::size_t>(barsPerPage));
+            pages.push_back([this, first, last, area](PageCanvas &canvas) {
+                const std::vector<PlayerTime> shown(m_players.begin() + static_cast<std::ptrdiff_t>(first),
+                                                    m_players.begin() + static_cast<std::ptrdiff_t>(last));
+                paintPlayingTimeChart(canvas, m_text, area, shown, m_scale);
+            });
+        }
+        return pages;
+    }
+
+private:
+    void paintTable(PageCanvas &canvas, std::size_t first, std::size_t last) const
+    {
+        const QColor ink = readableColour(Qt::black, Qt::white);
+        const QFontMetricsF bold(m_bold);
+        const QFontMetricsF text(m_text);
+        const auto columnLeft = [this](int column) { return m_columnLeft[static_cast<std::size_t>(column)]; };
+        const auto columnRight = [this](int column) {
+            return column + 1 < kPlayingTimeColumns ? m_columnLeft[static_cast<std::size_t>(column) + 1]
+                                                    : double(kBodyWidth);
+        };
+
+        canvas.setPen(ink);
+        canvas.setFont(m_bold);
+        for (int column = 0; column < kPlayingTimeColumns; ++column) {
+            const auto [upper, lower] = titleLines(playingTimeColumnTitle(column));
+            const double left = columnLeft(column) + kCellPad;
+            const double right = columnRight(column) - kCellPad;
+            const auto place = [&](const QString &t) {
+                return column == 0 ? left : right - bold.horizontalAdvance(t);
+            };
+            if (!upper.isEmpty())
+                canvas.drawText(QPointF(place(upper), centredBaseline(bold, 0, kRowHeight)), upper);
+            canvas.drawText(QPointF(place(lower), centredBaseline(bold, kRowHeight, kRowHeight)), lower);
+        }
+        const double tableTop = 2 * kRowHeight + 30;
+        canvas.drawLine(0, tableTop - 15, kBodyWidth, tableTop - 15);
+
+        canvas.setFont(m_text);
+        for (std::size_t i = first; i < last; ++i) {
+            const PlayerTime &p = m_players[i];
+            const double top = tableTop + static_cast<double>(i - first) * kRowHeight;
+            if ((i - first) % 2 == 1)
+                fillBox(canvas, QRectF(0, top, kBodyWidth, kRowHeight), QColor(238, 238, 238));
+            canvas.setPen(ink);
+            const double baseline = centredBaseline(text, top, kRowHeight);
+            canvas.drawText(QPointF(kCellPad, baseline),
+                            text.elidedText(p.name, Qt::ElideRight, columnRight(0) - 2 * kCellPad));
+            const auto counts = playingTimeCounts(p);
+            for (int column = 1; column < kPlayingTimeColumns; ++column) {
+                const QString value = QString::number(counts[static_cast<std::size_t>(column - 1)]);
+                const double right = columnRight(column) - kCellPad;
+                canvas.drawText(QPointF(right - text.horizontalAdvance(value), baseline), value);
+            }
+        }
+    }
+
+    QString m_selection;
+    std::vector<PlayerTime> m_players;
+    int m_scale = 1;
+    QFont m_title = RosterPage::reportFont(Face::Heading, 16, true);
+    QFont m_text = RosterPage::reportFont(Face::Window, 8);
+    QFont m_bold = RosterPage::reportFont(Face::Window, 7, true);
+    std::array<double, kPlayingTimeColumns> m_columnLeft{};
+};
+
+}  // namespace
+
+QString playingTimeColumnTitle(int column)
+{
+    switch (column) {
+    case 0:
+        return QObject::tr("Player");
+    case 1:
+        return QObject::tr("Matches");
+    case 2:
+        return QObject::tr("Games");
+    case 3:
+        return QObject::tr("Bench Games");
+    case 13:
+        return QObject::tr("Bench");
+    case 14:
+        return QObject::tr("Captain");
+    default:
+        return positionLabel(column - 4);
+    }
+}
+
+QColor playingTimeColour(int position)
+{
+    // A hue for each position, lighter for its /B row; the bench grey.
+    static const std::array<QColor, kChartPositions> colours{{
+        {214, 170, 0},    // Libero
+        {31, 88, 180},    // Setter
+        {125, 170, 235},  // Setter/B
+        {34, 139, 34},    // Outside
+        {140, 210, 120},  // Outside/B
+        {220, 100, 20},   // Weakside
+        {245, 175, 110},  // Weakside/B
+        {128, 50, 160},   // Middle
+        {200, 150, 225},  // Middle/B
+        {160, 160, 160},  // Bench
+    }};
+    return colours[static_cast<std::size_t>(std::clamp(position, 0, kChartPositions - 1))];
+}
+
+void paintPlayingTimeChart(PageCanvas &canvas, const QFont &font, const QRectF &area,
+                           const std::vector<PlayerTime> &players, int scaleGames)
+{
+    canvas.save();
+    canvas.setFont(font);
+    fillBox(canvas, area, Qt::white);
+    const QColor ink = readableColour(Qt::black, Qt::white);
+    const QFontMetricsF fm(font);
+    const ChartGeometry at(fm, area);
+    const double line = at.line;
+    const double pad = at.pad;
+    const QRectF &inner = at.inner;
+
+    for (int pos = 0; pos < kChartPositions; ++pos) {
+        const QPointF corner = at.legend[static_cast<std::size_t>(pos)];
+        fillBox(canvas, QRectF(corner.x(), corner.y() + line / 6, line * 2 / 3, line * 2 / 3),
+                playingTimeColour(pos));
+        canvas.setPen(ink);
+        canvas.drawText(QPointF(corner.x() + line, centredBaseline(fm, corner.y(), line)), positionLabel(pos));
+    }
+
+    canvas.setPen(ink);
+    if (players.empty()) {
+        const QString text = fm.elidedText(QObject::tr("No roster of this choice names a player."),
+                                           Qt::ElideRight, inner.width());
+        canvas.drawText(QPointF(inner.center().x() - fm.horizontalAdvance(text) / 2, at.barsTop + fm.ascent()),
+                        text);
+        canvas.restore();
+        return;
+    }
+
+    int most = std::max(1, scaleGames);
+    double nameWidth = 0;
+    for (const PlayerTime &p : players) {
+        if (scaleGames <= 0)
+            most = std::max(most, gamesShown(p));
+        nameWidth = std::max(nameWidth, fm.horizontalAdvance(p.name));
+    }
+    nameWidth = std::min(nameWidth + pad, inner.width() / 3);
+    const auto left = static_cast<int>(std::lround(inner.left() + nameWidth + pad));
+    const double scale = std::max(0.0, inner.right() - left) / most;
+    const double rowHeight = std::min(at.fullRowHeight(),
+                                      (inner.bottom() - at.barsTop) / static_cast<double>(players.size()));
+    const double barHeight = std::max(1.0, rowHeight * 0.75);
+
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        const PlayerTime &p = players[i];
+        const double top = at.barsTop + static_cast<double>(i) * rowHeight;
+        canvas.setPen(ink);
+        canvas.drawText(QPointF(inner.left(), centredBaseline(fm, top, rowHeight)),
+                        fm.elidedText(p.name, Qt::ElideRight, nameWidth));
+        // Each stack runs between whole units counted from the bar's start, so a stack's
+        // width is its games times the scale, without gaps or overlaps between stacks.
+        const auto s = stacks(p);
+        const auto barTop = static_cast<int>(std::lround(top + (rowHeight - barHeight) / 2));
+        const int barHigh = std::max(1, static_cast<int>(std::lround(barHeight)));
+        int games = 0;
+        int from = left;
+        for (int pos = 0; pos < kChartPositions; ++pos) {
+            games += s[static_cast<std::size_t>(pos)];
+            const int to = left + static_cast<int>(std::lround(games * scale));
+            if (to > from)
+                fillBox(canvas, QRectF(from, barTop, to - from, barHigh), playingTimeColour(pos));
+            from = to;
+        }
+    }
+    canvas.restore();
+}
+
+void printPlayingTime(Globals &g, const QString &selection, const std::vector<PlayerTime> &players)
+{
+    const PlayingTimePages pages(selection, players);
+    ReportEngine report(playingTimeLayout(), pages.header(), pages.footer());
+    report.setDocumentName(QStringLiteral("Tavimar Playing Time"));
+    QStringList queue;
+    bool rendered = report.open();
+    if (rendered) {
+        report.setPreview(&queue);
+        for (DetailPainter &page : pages.details()) {
+            if (!report.printDetail(std::move(page))) {
+                rendered = false;
+                break;
+            }
+        }
+        rendered = rendered && report.endPage();
+    }
+    if (!rendered) {
+        g.ui.message(QStringLiteral("The report could not be rendered: ") + report.lastError()
+                         + QLatin1Char('.'),
+                     QStringLiteral("Report Error"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+    } else {
+        previewAndPrint(g, report, queue, QStringLiteral("Playing Time.pdf"));
+    }
+    report.close();
+}
+
+}  // namespace tvm
