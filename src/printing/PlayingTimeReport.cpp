@@ -147,12 +147,15 @@ public:
         : m_selection(std::move(selection))
         , m_players(std::move(players))
     {
-        for (const PlayerTime &p : m_players)
-            m_scale = std::max(m_scale, gamesShown(p));
+        const QFontMetricsF text(m_text);
+        for (const PlayerTime &p : m_players) {
+            m_scale.games = std::max(m_scale.games, gamesShown(p));
+            m_scale.nameWidth = std::max(m_scale.nameWidth, text.horizontalAdvance(p.name));
+        }
         // Each count's column as wide as its title's longer line or four digits; the name
         // takes the rest.
         const QFontMetricsF bold(m_bold);
-        const double digits = QFontMetricsF(m_text).horizontalAdvance(QStringLiteral("0000"));
+        const double digits = text.horizontalAdvance(QStringLiteral("0000"));
         double left = kBodyWidth;
         for (int column = kPlayingTimeColumns - 1; column >= 0; --column) {
             const auto [upper, lower] = titleLines(playingTimeColumnTitle(column));
@@ -194,15 +197,18 @@ public:
     {
         std::vector<DetailPainter> pages;
         const int rowsPerPage = (kBodyHeight - 2 * kRowHeight - 60) / kRowHeight;
-        for (std::size_t first = 0; first < m_players.size(); first += static_cast<std::size_t>(rowsPerPage)) {
-            const std::size_t last = std::min(m_players.size(), first + static_cast<std::size_t>(rowsPerPage));
+        for (std::size_t first = 0; first < m_players.size();
+             first += static_cast<std::size_t>(rowsPerPage)) {
+            const std::size_t last = std::min(m_players.size(),
+                                              first + static_cast<std::size_t>(rowsPerPage));
             pages.push_back([this, first, last](PageCanvas &canvas) { paintTable(canvas, first, last); });
         }
         const QRectF area(0, 0, kBodyWidth, kBodyHeight);
         const int barsPerPage = ChartGeometry(QFontMetricsF(m_text), area).barsFitting();
         for (std::size_t first = 0; first == 0 || first < m_players.size();
              first += static_cast<std::size_t>(barsPerPage)) {
-            const std::size_t last = std::min(m_players.size(), first + static_cast<std::size_t>(barsPerPage));
+            const std::size_t last = std::min(m_players.size(),
+                                              first + static_cast<std::size_t>(barsPerPage));
             pages.push_back([this, first, last, area](PageCanvas &canvas) {
                 const std::vector<PlayerTime> shown(m_players.begin() + static_cast<std::ptrdiff_t>(first),
                                                     m_players.begin() + static_cast<std::ptrdiff_t>(last));
@@ -261,7 +267,7 @@ private:
 
     QString m_selection;
     std::vector<PlayerTime> m_players;
-    int m_scale = 1;
+    ChartScale m_scale;
     QFont m_title = RosterPage::reportFont(Face::Heading, 16, true);
     QFont m_text = RosterPage::reportFont(Face::Window, 8);
     QFont m_bold = RosterPage::reportFont(Face::Window, 7, true);
@@ -309,7 +315,7 @@ QColor playingTimeColour(int position)
 }
 
 void paintPlayingTimeChart(PageCanvas &canvas, const QFont &font, const QRectF &area,
-                           const std::vector<PlayerTime> &players, int scaleGames)
+                           const std::vector<PlayerTime> &players, ChartScale scale)
 {
     canvas.save();
     canvas.setFont(font);
@@ -326,29 +332,31 @@ void paintPlayingTimeChart(PageCanvas &canvas, const QFont &font, const QRectF &
         fillBox(canvas, QRectF(corner.x(), corner.y() + line / 6, line * 2 / 3, line * 2 / 3),
                 playingTimeColour(pos));
         canvas.setPen(ink);
-        canvas.drawText(QPointF(corner.x() + line, centredBaseline(fm, corner.y(), line)), positionLabel(pos));
+        canvas.drawText(QPointF(corner.x() + line, centredBaseline(fm, corner.y(), line)),
+                        positionLabel(pos));
     }
 
     canvas.setPen(ink);
     if (players.empty()) {
         const QString text = fm.elidedText(QObject::tr("No roster of this choice names a player."),
                                            Qt::ElideRight, inner.width());
-        canvas.drawText(QPointF(inner.center().x() - fm.horizontalAdvance(text) / 2, at.barsTop + fm.ascent()),
-                        text);
+        canvas.drawText(
+            QPointF(inner.center().x() - fm.horizontalAdvance(text) / 2, at.barsTop + fm.ascent()), text);
         canvas.restore();
         return;
     }
 
-    int most = std::max(1, scaleGames);
-    double nameWidth = 0;
+    int most = std::max(1, scale.games);
+    double nameWidth = scale.nameWidth;
     for (const PlayerTime &p : players) {
-        if (scaleGames <= 0)
+        if (scale.games <= 0)
             most = std::max(most, gamesShown(p));
-        nameWidth = std::max(nameWidth, fm.horizontalAdvance(p.name));
+        if (scale.nameWidth <= 0)
+            nameWidth = std::max(nameWidth, fm.horizontalAdvance(p.name));
     }
     nameWidth = std::min(nameWidth + pad, inner.width() / 3);
     const auto left = static_cast<int>(std::lround(inner.left() + nameWidth + pad));
-    const double scale = std::max(0.0, inner.right() - left) / most;
+    const double perGame = std::max(0.0, inner.right() - left) / most;
     const double rowHeight = std::min(at.fullRowHeight(),
                                       (inner.bottom() - at.barsTop) / static_cast<double>(players.size()));
     const double barHeight = std::max(1.0, rowHeight * 0.75);
@@ -368,7 +376,7 @@ void paintPlayingTimeChart(PageCanvas &canvas, const QFont &font, const QRectF &
         int from = left;
         for (int pos = 0; pos < kChartPositions; ++pos) {
             games += s[static_cast<std::size_t>(pos)];
-            const int to = left + static_cast<int>(std::lround(games * scale));
+            const int to = left + static_cast<int>(std::lround(games * perGame));
             if (to > from)
                 fillBox(canvas, QRectF(from, barTop, to - from, barHigh), playingTimeColour(pos));
             from = to;

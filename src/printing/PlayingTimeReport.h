@@ -24,14 +24,21 @@ QString playingTimeColumnTitle(int column);
 inline constexpr int kChartPositions = 10;
 QColor playingTimeColour(int position);
 
+// What the bars of a chart are measured against. Zero for either: taken from the players drawn.
+struct ChartScale
+{
+    int games = 0;         // the games that fill the bars' width
+    double nameWidth = 0;  // the widest name, in the font's units
+};
+
 // Draws the chart of players into area in font: a legend of the positions along the top,
 // then one horizontal bar per player in the order given, its name on the left, stacked by
 // position (the games counted in each court row, then the bench games). Every bar is drawn
-// to one scale, on which scaleGames games fill the width (0: the most games of any player
-// given), so that the pages of a long chart share it. The area is filled white first and
-// the canvas's state is restored, so the same drawing serves the window and a printed page.
+// to one scale, so the pages of a long chart can share it. The area is filled white first
+// and the canvas's state is restored, so the same drawing serves the window and a printed
+// page.
 void paintPlayingTimeChart(PageCanvas &canvas, const QFont &font, const QRectF &area,
-                           const std::vector<PlayerTime> &players, int scaleGames = 0);
+                           const std::vector<PlayerTime> &players, ChartScale scale = {});
 
 // Prints the playing time of players (in the order given) through the report engine and the
 // preview: a title and the selection (e.g. "Rosters: ALL   From: 9/1/2024   To: open") on every

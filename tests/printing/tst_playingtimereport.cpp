@@ -67,16 +67,16 @@ void PlayingTimeReportTest::chartBarsFollowTheCounts()
     const PlayerTime ann = player(QStringLiteral("Ann"), 4, 0, 2);
     const PlayerTime bo = player(QStringLiteral("Bo"), 2, 1);
     const PlayerTime cy = player(QStringLiteral("Cy"), 0);
-    const auto draw = [&](int scaleGames) {
+    const auto draw = [&](ChartScale scale) {
         QImage image(480, 240, QImage::Format_RGB32);
         image.fill(Qt::black);
         QPainter painter(&image);
         PainterCanvas canvas(painter);
         paintPlayingTimeChart(canvas, layoutFont(Face::Window, 8), QRectF(0, 0, 480, 240), {ann, bo, cy},
-                              scaleGames);
+                              scale);
         return image;
     };
-    const QImage image = draw(0);
+    const QImage image = draw({});
     QCOMPARE(image.pixel(0, 0), QColor(Qt::white).rgb());
     const std::vector<Bar> found = chartBars(image);
     QCOMPARE(found.size(), std::size_t(2));  // Cy's bar has no length
@@ -97,10 +97,12 @@ void PlayingTimeReportTest::chartBarsFollowTheCounts()
     QCOMPARE(a.starts.at(9), a.starts.at(1) + a.widths.at(1));
     QCOMPARE(b.starts.at(3), b.starts.at(1) + b.widths.at(1));
 
-    // A scale given for twelve games: Ann's six fill half the width they filled on their own.
-    const std::vector<Bar> halved = chartBars(draw(12));
+    // A scale given for twelve games: Ann's six fill half the width they filled on their own;
+    // a wider name given moves every bar's start to the right.
+    const std::vector<Bar> halved = chartBars(draw({12, 0}));
     QCOMPARE(halved.size(), std::size_t(2));
     QCOMPARE(halved[0].left, a.left);
+    QVERIFY(chartBars(draw({12, 100}))[0].left > a.left + 50);
     QVERIFY(qAbs((halved[0].right - halved[0].left) * 2 - (a.right - a.left)) <= 2);
 }
 
@@ -111,11 +113,13 @@ void PlayingTimeReportTest::pagesHoldTheTableThenTheChart()
     ScriptedSystemUi ui;
     Globals g(ui);
     // 120 players, the first with 120 games, each next one with a game less: more than a page
-    // of table rows and more than a page of bars.
     std::vector<PlayerTime> players;
     players.reserve(120);
-    for (int i = 0; i < 120; ++i)
-        players.push_back(player(QStringLiteral("Player %1").arg(i + 1, 3, 10, QLatin1Char('0')), 120 - i));
+    // of table rows and more than a page of bars; the names on the last page are the longest.
+    for (int i = 0; i < 120; ++i) {
+        const QString name = QStringLiteral("Player %1").arg(i + 1, 3, 10, QLatin1Char('0'));
+        players.push_back(player(i < 95 ? name : name + QStringLiteral(" Fitzgerald-Smith"), 120 - i));
+    }
 
     QStringList pages;
     std::vector<QImage> images;
@@ -127,7 +131,8 @@ void PlayingTimeReportTest::pagesHoldTheTableThenTheChart()
     };
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     ui.printToPdf = pdf;
-    printPlayingTime(g, QStringLiteral("Rosters: ALL    From: open    To: open    9 rosters counted"), players);
+    printPlayingTime(g, QStringLiteral("Rosters: ALL    From: open    To: open    9 rosters counted"),
+                     players);
     QVERIFY(ui.messages.empty());
 
     // The table's pages hold no bar; the chart's pages hold every player's bar, on one scale:
@@ -135,6 +140,7 @@ void PlayingTimeReportTest::pagesHoldTheTableThenTheChart()
     QVERIFY(pages.size() >= 4);
     int tablePages = 0;
     std::vector<int> lengths;
+    std::vector<int> starts;
     for (const QImage &image : images) {
         QVERIFY(!image.isNull());
         const std::vector<Bar> found = chartBars(image);
@@ -146,10 +152,14 @@ void PlayingTimeReportTest::pagesHoldTheTableThenTheChart()
         for (const Bar &bar : found) {
             QCOMPARE(bar.widths.size(), std::size_t(1));  // Setter only
             lengths.push_back(bar.right - bar.left);
+            if (!starts.empty())
+                QCOMPARE(bar.left, starts.front());
+            starts.push_back(bar.left);
         }
     }
     QVERIFY(tablePages >= 2);
-    // The last bars are too short to find; the ones found shrink steadily from page to page.
+    // The last bars are too short to find; the ones found shrink steadily from page to page,
+    // every one starting where the first does.
     QVERIFY(lengths.size() > 100);
     const double perGame = lengths.front() / 120.0;
     for (std::size_t i = 0; i < lengths.size(); ++i)
