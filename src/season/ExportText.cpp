@@ -5,25 +5,35 @@
 #include "teamdata/DayNumber.h"
 #include "teamdata/TeamRecord.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tvm {
 
 namespace {
 
+// Each stored byte's UTF-8, as the code page decodes it (ASCII stands for itself), and
+// whether a field holding it must be quoted.
 struct Utf8Table
 {
     std::array<std::array<char, 4>, 256> bytes{};
     std::array<unsigned char, 256> length{};
+    std::array<bool, 256> quoted{};
 
     Utf8Table()
     {
         for (int b = 0; b < 256; ++b) {
+            const auto at = static_cast<std::size_t>(b);
             const char c = static_cast<char>(b);
-            const QByteArray u = codepage::decode(&c, 1).toUtf8();
-            length[static_cast<std::size_t>(b)] = static_cast<unsigned char>(u.size());
-            for (qsizetype i = 0; i < u.size() && i < 4; ++i)
-                bytes[static_cast<std::size_t>(b)][static_cast<std::size_t>(i)] = u.at(i);
+            const QByteArray u = b < 0x80 ? QByteArray(1, c) : codepage::decode(&c, 1).toUtf8();
+            length[at] = static_cast<unsigned char>(std::min<qsizetype>(u.size(), 4));
+            for (qsizetype i = 0; i < length[at]; ++i) {
+                bytes[at][static_cast<std::size_t>(i)] = u.at(i);
+                quoted[at] = quoted[at] || needsQuotes(u.at(i));
+            }
         }
     }
+    static bool needsQuotes(char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; }
 };
 
 const Utf8Table &utf8Table()
@@ -39,10 +49,7 @@ void appendUtf8(std::string &out, const char *bytes, std::size_t n)
     const Utf8Table &t = utf8Table();
     for (std::size_t i = 0; i < n; ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x80)
-            out.push_back(static_cast<char>(b));
-        else
-            out.append(t.bytes[b].data(), t.length[b]);
+        out.append(t.bytes[b].data(), t.length[b]);
     }
 }
 
@@ -66,6 +73,43 @@ void appendCsvField(std::string &out, const std::string &utf8)
         out.push_back(c);
     }
     out.push_back('"');
+}
+
+char *writeCsvField(char *out, const char *bytes, std::size_t n)
+{
+    const Utf8Table &t = utf8Table();
+    bool ascii = true;
+    bool quoted = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        ascii = ascii && b < 0x80;
+        quoted = quoted || t.quoted[b];
+    }
+    if (ascii && !quoted) {
+        std::memcpy(out, bytes, n);
+        return out + n;
+    }
+    if (quoted)
+        *out++ = '"';
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        for (std::size_t k = 0; k < t.length[b]; ++k) {
+            const char c = t.bytes[b][k];
+            if (quoted && c == '"')
+                *out++ = '"';
+            *out++ = c;
+        }
+    }
+    if (quoted)
+        *out++ = '"';
+    return out;
+}
+
+void appendCsvField(std::string &out, const char *bytes, std::size_t n)
+{
+    const std::size_t at = out.size();
+    out.resize(at + csvFieldBound(n));
+    out.resize(static_cast<std::size_t>(writeCsvField(out.data() + at, bytes, n) - out.data()));
 }
 
 RosterTexts RosterTexts::of(const TeamRecord &record)

@@ -22,6 +22,19 @@ std::string utf8Of(const char *bytes, std::size_t n);
 
 // One CSV field, quoted as RFC 4180 asks when it holds a comma, a quote or a line break.
 void appendCsvField(std::string &out, const std::string &utf8);
+// The same field of stored Windows-1252 bytes, written in UTF-8 straight from them: what
+// appendCsvField(out, utf8Of(bytes, n)) writes, without the string in between.
+void appendCsvField(std::string &out, const char *bytes, std::size_t n);
+// The most bytes such a field of n stored bytes can take: each byte four of UTF-8, doubled
+// inside the quotes.
+constexpr std::size_t csvFieldBound(std::size_t n) { return 8 * n + 2; }
+// Writes that field at out, where csvFieldBound(n) bytes are free; returns the end of it.
+char *writeCsvField(char *out, const char *bytes, std::size_t n);
+template <std::size_t N>
+void appendCsvField(std::string &out, const Text<N> &text)
+{
+    appendCsvField(out, text.c, trimmedLength(text.c, N));
+}
 
 // The texts of a roster that its rows repeat, in UTF-8.
 struct RosterTexts

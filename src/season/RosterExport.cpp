@@ -14,56 +14,111 @@
 
 #include <xlsxwriter.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 namespace tvm {
 
 namespace {
 
-// Writes a new file through QSaveFile in large pieces: the target is replaced only by
-// commit(), so a failure on the way leaves the old file (or none) in place.
+// A piece of the output as it is made: one block of memory, written through a pointer.
+class Piece
+{
+public:
+    std::size_t size() const { return m_size; }
+    const char *data() const { return m_data.get(); }
+    void clear() { m_size = 0; }
+    // A place with room for n more bytes; written() takes the end of what went there.
+    char *room(std::size_t n)
+    {
+        if (m_size + n > m_capacity) {
+            const std::size_t capacity = std::max(m_size + n, 2 * m_capacity);
+            auto data = std::make_unique_for_overwrite<char[]>(capacity);
+            if (m_size > 0)
+                std::memcpy(data.get(), m_data.get(), m_size);
+            m_data = std::move(data);
+            m_capacity = capacity;
+        }
+        return m_data.get() + m_size;
+    }
+    void written(const char *end) { m_size = static_cast<std::size_t>(end - m_data.get()); }
+    void append(std::string_view text)
+    {
+        char *at = room(text.size());
+        std::memcpy(at, text.data(), text.size());
+        written(at + text.size());
+    }
+
+private:
+    std::unique_ptr<char[]> m_data;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
+
+// Writes a new file through QSaveFile: the target is replaced only by commit(), so a failure
+// on the way leaves the old file (or none) in place. The text is made in pieces of about a
+// megabyte; a thread of its own writes each piece while the next one is made, and has the
+// system start putting it on disk at once, so that the flush to disk the commit waits for
+// finds little left to do.
 class CsvOutput
 {
 public:
     explicit CsvOutput(const QString &path) : m_file(path) {}
+    ~CsvOutput() { finishWriting(); }  // an uncommitted save file is discarded with m_file
+    CsvOutput(const CsvOutput &) = delete;
+    CsvOutput &operator=(const CsvOutput &) = delete;
 
     bool open(QString &why)
     {
-        if (m_file.open(QIODevice::WriteOnly))
-            return true;
-        why = m_file.fileName() + QStringLiteral(": ") + m_file.errorString();
-        return false;
-    }
-    std::string &buffer() { return m_buffer; }
-    // Hands the buffer on once it is large; false when the file refused it.
-    bool spill(QString &why, bool always = false)
-    {
-        if (m_failed)
-            return false;
-        if (!always && m_buffer.size() < (1u << 20))
-            return true;
-        if (m_file.write(m_buffer.data(), static_cast<qint64>(m_buffer.size()))
-            != static_cast<qint64>(m_buffer.size())) {
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             why = m_file.fileName() + QStringLiteral(": ") + m_file.errorString();
-            m_failed = true;
-            m_file.cancelWriting();
             return false;
         }
+        (void)m_buffer.room(kPiece
+                            + kPiece / 8);  // NOLINT(bugprone-unused-return-value): made ready, not written
+        m_writer = std::thread([this] { writePieces(); });
+        return true;
+    }
+    Piece &buffer() { return m_buffer; }
+    // Hands the buffer to the writer once it is large (always: whatever it holds); false when
+    // the file refused a piece.
+    bool spill(QString &why, bool always = false)
+    {
+        if (!always && m_buffer.size() < kPiece)
+            return true;
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_queued || m_failed; });
+        if (m_failed) {
+            why = m_why;
+            return false;
+        }
+        m_queued = true;
+        std::swap(m_buffer, m_next);  // the writer's last piece comes back empty for the next one
         m_buffer.clear();
+        m_changed.notify_all();
         return true;
     }
     bool commit(QString &why)
     {
         if (!spill(why, true))
             return false;
+        finishWriting();
+        if (m_failed) {
+            why = m_why;
+            return false;
+        }
         if (!m_file.commit()) {
             why = m_file.fileName() + QStringLiteral(": ") + m_file.errorString();
             return false;
@@ -72,19 +127,87 @@ public:
     }
 
 private:
+    static constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+    // The writer's loop: each queued piece in turn, until finishWriting() or a failure.
+    void writePieces()
+    {
+        Piece piece;
+        for (;;) {
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_queued || m_finished; });
+                if (!m_queued)
+                    return;
+                std::swap(piece, m_next);
+                m_queued = false;
+                m_changed.notify_all();
+            }
+            if (!writePiece(piece)) {
+                const std::lock_guard lock(m_mutex);
+                m_failed = true;
+                m_why = m_file.fileName() + QStringLiteral(": ") + m_file.errorString();
+                m_changed.notify_all();
+                return;
+            }
+            piece.clear();
+        }
+    }
+    bool writePiece(const Piece &piece)
+    {
+        const auto n = static_cast<qint64>(piece.size());
+        if (n == 0)
+            return true;
+        if (m_file.write(piece.data(), n) != n)
+            return false;
+#ifdef __linux__
+        // Only a head start for the disk: should the system refuse it, the commit's flush
+        // still puts everything there, so the refusal just ends the asking.
+        if (m_startWriteback && ::sync_file_range(m_file.handle(), m_written, n, SYNC_FILE_RANGE_WRITE) != 0)
+            m_startWriteback = false;
+#endif
+        m_written += n;
+        return true;
+    }
+    // Lets the writer write what is queued and waits for it to end.
+    void finishWriting()
+    {
+        if (!m_writer.joinable())
+            return;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_finished = true;
+            m_changed.notify_all();
+        }
+        m_writer.join();
+    }
+
     QSaveFile m_file;
-    std::string m_buffer;
+    Piece m_buffer;  // the piece being made
+    // Shared with the writer, under m_mutex.
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    Piece m_next;  // the piece handed on
+    bool m_queued = false;
+    bool m_finished = false;
     bool m_failed = false;
+    QString m_why;
+    // The writer's own.
+    qint64 m_written = 0;
+    bool m_startWriteback = true;
+    std::thread m_writer;
 };
 
-void appendHeader(std::string &out, const char *const *columns, std::size_t n)
+void appendHeader(Piece &out, const char *const *columns, std::size_t n)
 {
+    std::string header;
     for (std::size_t i = 0; i < n; ++i) {
         if (i > 0)
-            out.push_back(',');
-        out += columns[i];
+            header.push_back(',');
+        header += columns[i];
     }
-    out += "\r\n";
+    header += "\r\n";
+    out.append(header);
 }
 
 // The five roster columns of a lineup row, each followed by its comma.
@@ -116,18 +239,18 @@ bool exportLineupsCsv(const QString &teamFile, const RosterSelection &selection,
     CsvOutput csv(targetOf(out));
     if (!csv.open(why))
         return false;
-    std::string &buf = csv.buffer();
+    Piece &buf = csv.buffer();
     appendHeader(buf, kLineupColumns.data(), kLineupColumns.size());
     bool writing = true;
     std::array<std::string, kSeasonGames> gamePrefix;
     // "Libero,1," and the like, in the order of kPositionRows.
     std::array<std::string, kPositionRows.size()> positionFields;
-    for (std::size_t i = 0; i < kPositionRows.size(); ++i)
+    std::size_t longestPosition = 0;
+    for (std::size_t i = 0; i < kPositionRows.size(); ++i) {
         positionFields[i] = std::string(kPositionRows[i].label) + ',' + char('0' + kPositionRows[i].slot)
                             + ',';
-    std::unordered_map<std::string, std::string> players;  // stored bytes -> CSV field and line end
-    std::string key;
-    std::string player;
+        longestPosition = std::max(longestPosition, positionFields[i].size());
+    }
     const bool read = readSelectedRosters(
         teamFile, selection,
         [&](const TeamRecord &record) {
@@ -136,6 +259,7 @@ bool exportLineupsCsv(const QString &teamFile, const RosterSelection &selection,
             ++counts.rosters;
             const RosterTexts t = RosterTexts::of(record);
             const std::string prefix = rosterPrefix(t);
+            std::size_t longestGame = 0;
             for (int game = 1; game <= kSeasonGames; ++game) {
                 std::string &g = gamePrefix[static_cast<std::size_t>(game - 1)];
                 g = prefix;
@@ -143,22 +267,23 @@ bool exportLineupsCsv(const QString &teamFile, const RosterSelection &selection,
                 g.push_back(',');
                 appendCsvField(g, t.gameScore[static_cast<std::size_t>(game - 1)]);
                 g.push_back(',');
+                longestGame = std::max(longestGame, g.size());
             }
+            // Every row of the roster at once, straight into the piece: room for the longest
+            // row each named cell could make.
+            constexpr std::size_t cells = kSeasonGames * kPositionRows.size();
+            char *at = buf.room(cells * (longestGame + longestPosition + csvFieldBound(Text<20>::width) + 2));
             forEachNamedCell(record, [&](int game, const PositionRow &pos, const char *bytes, std::size_t n) {
-                buf += gamePrefix[static_cast<std::size_t>(game - 1)];
-                buf += positionFields[static_cast<std::size_t>(&pos - kPositionRows.data())];
-                // A season names a few hundred players thousands of times: each is converted once.
-                key.assign(bytes, n);
-                auto [it, added] = players.try_emplace(key);
-                if (added) {
-                    player.clear();
-                    appendUtf8(player, bytes, n);
-                    appendCsvField(it->second, player);
-                    it->second += "\r\n";
-                }
-                buf += it->second;
+                const std::string &g = gamePrefix[static_cast<std::size_t>(game - 1)];
+                at = std::copy(g.begin(), g.end(), at);
+                const std::string &f = positionFields[static_cast<std::size_t>(&pos - kPositionRows.data())];
+                at = std::copy(f.begin(), f.end(), at);
+                at = writeCsvField(at, bytes, n);
+                *at++ = '\r';
+                *at++ = '\n';
                 ++counts.rows;
             });
+            buf.written(at);
             writing = csv.spill(why);
         },
         why);
@@ -178,7 +303,7 @@ bool exportPlayingTimeCsv(const QString &teamFile, const RosterSelection &select
     CsvOutput csv(targetOf(out));
     if (!csv.open(why))
         return false;
-    std::string &buf = csv.buffer();
+    std::string buf;
     for (const QString &column : playingTimeColumns()) {
         if (!buf.empty())
             buf.push_back(',');
@@ -186,7 +311,7 @@ bool exportPlayingTimeCsv(const QString &teamFile, const RosterSelection &select
     }
     buf += "\r\n";
     for (const PlayerTime &p : counter.result()) {
-        appendCsvField(buf, utf8Of(p.raw.constData(), static_cast<std::size_t>(p.raw.size())));
+        appendCsvField(buf, p.raw.constData(), static_cast<std::size_t>(p.raw.size()));
         for (const int n : playingTimeCounts(p)) {
             buf.push_back(',');
             buf += std::to_string(n);
@@ -195,6 +320,7 @@ bool exportPlayingTimeCsv(const QString &teamFile, const RosterSelection &select
         ++counts.rows;
     }
     counts.rosters = counter.rosters();
+    csv.buffer().append(buf);
     return csv.commit(why);
 }
 

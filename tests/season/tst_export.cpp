@@ -1,14 +1,21 @@
 // The exports read back: the lineup CSV by an RFC 4180 parser, the workbook's three sheets,
 // the playing-time CSV; and what a failure leaves behind.
+#include "season/ExportText.h"
 #include "season/RosterExport.h"
 
 #include "support/ExportSamples.h"
+#include "support/GeneratedRosters.h"
 #include "support/TeamFileBuilder.h"
+#include "teamdata/DayNumber.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 using namespace tvm;
 using namespace tvm_test;
@@ -82,6 +89,11 @@ private Q_SLOTS:
     void workbook();
     void failuresLeaveTheOldFile_data();
     void failuresLeaveTheOldFile();
+    void fieldsFromStoredBytes_data();
+    void fieldsFromStoredBytes();
+    void everyByteOfAStoredName();
+    void largeExportInOrder();
+    void writeFailureLeavesTheOldFile();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -220,6 +232,136 @@ void TestExport::failuresLeaveTheOldFile()
         QVERIFY2(why.contains(QStringLiteral("/gone/")), qPrintable(why));
         QVERIFY(!QFileInfo::exists(folder));
     }
+}
+
+void TestExport::fieldsFromStoredBytes_data()
+{
+    QTest::addColumn<QByteArray>("stored");  // Windows-1252
+    QTest::addColumn<QByteArray>("field");   // the CSV field, UTF-8
+    QTest::addRow("plain") << QByteArray("Ann Lee") << QByteArray("Ann Lee");
+    QTest::addRow("empty") << QByteArray() << QByteArray();
+    QTest::addRow("comma") << QByteArray("Lee, Ann") << QByteArray("\"Lee, Ann\"");
+    QTest::addRow("quotes doubled") << QByteArray("\"A\"") << QByteArray("\"\"\"A\"\"\"");
+    QTest::addRow("line breaks") << QByteArray("a\rb\nc") << QByteArray("\"a\rb\nc\"");
+    QTest::addRow("accents") << QByteArray("Jos\xe9 \xd8") << QByteArray("Jos\xc3\xa9 \xc3\x98");
+    QTest::addRow("euro and curly quotes, not quoted")
+        << QByteArray("\x80\x93x\x94") << QByteArray("\xe2\x82\xac\xe2\x80\x9cx\xe2\x80\x9d");
+    QTest::addRow("accent in a quoted field") << QByteArray("\xe9,\"") << QByteArray("\"\xc3\xa9,\"\"\"");
+    QTest::addRow("inner blanks and a NUL kept") << QByteArray(" a \0b", 6) << QByteArray(" a \0b", 6);
+}
+
+void TestExport::fieldsFromStoredBytes()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QByteArray, field);
+    std::string out = "x,";
+    appendCsvField(out, stored.constData(), static_cast<std::size_t>(stored.size()));
+    QCOMPARE(QByteArray::fromStdString(out), "x," + field);
+}
+
+// A roster whose cells hold every byte a record can store, one to 255: each exported name is
+// the stored name decoded by the code page, quoted where it needs to be.
+void TestExport::everyByteOfAStoredName()
+{
+    TeamRecord r = rosterRecord(RosterContents{QStringLiteral("Bytes, all"), QStringLiteral("x")});
+    QList<QStringList> expected = expectedLineups().mid(0, 1);
+    int b = 1;
+    for (int game = 1; game <= kSeasonGames; ++game)
+        for (const PositionRow &pos : kPositionRows) {
+            Text<20> &cell = r.cell(pos.row, game);
+            for (std::size_t i = 0; i + 1 < Text<20>::width && b < 256; ++i)
+                cell.c[i] = static_cast<char>(b++);
+            if (!cell.isBlank())
+                expected << QStringList{QStringLiteral("Bytes, all"),
+                                        QStringLiteral("x"),
+                                        {},
+                                        {},
+                                        {},
+                                        QString::number(game),
+                                        {},
+                                        QString::fromLatin1(pos.label),
+                                        QString::number(pos.slot),
+                                        cell.get()};
+        }
+    QCOMPARE(b, 256);
+    const QString team = m_dir->filePath(QStringLiteral("bytes.tvm"));
+    TeamFileBuilder builder(team);
+    QVERIFY2(builder.addRecord(r).write(), qPrintable(builder.error()));
+    const QString out = m_dir->filePath(QStringLiteral("bytes.csv"));
+    ExportCounts counts;
+    QString why;
+    QVERIFY2(exportLineupsCsv(team, {}, out, counts, why), qPrintable(why));
+    const auto rows = parseCsv(contents(out));
+    QVERIFY(rows);
+    QCOMPARE(*rows, expected);
+}
+
+// Many megabytes of rows, made and written piece by piece: every row there once, in order, as
+// the records' texts decode.
+void TestExport::largeExportInOrder()
+{
+    const QString team = m_dir->filePath(QStringLiteral("large.tvm"));
+    QVERIFY(writeGeneratedTeamFile(team, 600, 7));
+    QList<QStringList> expected = expectedLineups().mid(0, 1);
+    QString why;
+    QVERIFY2(readLiveRosters(
+                 team,
+                 [&](const TeamRecord &r) {
+                     const std::int32_t day = storedDay(r);
+                     const QString date = day > 0 ? dateFromDayNumber(day).toString(Qt::ISODate) : QString();
+                     forEachNamedCell(r, [&](int game, const PositionRow &pos, const char *, std::size_t) {
+                         expected << QStringList{r.COURSE.get(),
+                                                 r.CUST1.get(),
+                                                 date,
+                                                 r.SCORE.get(),
+                                                 r.TEES.get(),
+                                                 QString::number(game),
+                                                 r.gameScore(game).get(),
+                                                 QString::fromLatin1(pos.label),
+                                                 QString::number(pos.slot),
+                                                 r.cell(pos.row, game).get()};
+                     });
+                 },
+                 why),
+             qPrintable(why));
+    const QString out = m_dir->filePath(QStringLiteral("large.csv"));
+    ExportCounts counts;
+    QVERIFY2(exportLineupsCsv(team, {}, out, counts, why), qPrintable(why));
+    const QByteArray bytes = contents(out);
+    QVERIFY2(bytes.size() > qsizetype{2} * 1024 * 1024, "more than a piece");
+    const auto rows = parseCsv(bytes);
+    QVERIFY(rows);
+    QCOMPARE(rows->size(), expected.size());
+    QCOMPARE(*rows, expected);
+    QCOMPARE(counts.rows, expected.size() - 1);
+}
+
+// The file system refuses a piece halfway through (here: the process may write no file
+// longer than 256 KiB): the export says why and the old file stays as it was.
+void TestExport::writeFailureLeavesTheOldFile()
+{
+    const QString team = m_dir->filePath(QStringLiteral("large.tvm"));
+    QVERIFY(writeGeneratedTeamFile(team, 300, 7));
+    const QString out = m_dir->filePath(QStringLiteral("out.csv"));
+    QVERIFY(writeText(out, "the old file\n"));
+    const QStringList before = QDir(m_dir->path()).entryList(QDir::Files);
+
+    rlimit saved{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    rlimit small = saved;
+    small.rlim_cur = rlim_t{256} * 1024;
+    auto *oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // a refused write, not the end of the process
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    ExportCounts counts;
+    QString why;
+    const bool ok = exportLineupsCsv(team, {}, out, counts, why);
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &saved) == 0);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!ok);
+    QVERIFY2(why.startsWith(QFileInfo(out).absoluteFilePath() + QStringLiteral(": ")), qPrintable(why));
+    QCOMPARE(contents(out), QByteArray("the old file\n"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), before);
 }
 
 QTEST_GUILESS_MAIN(TestExport)
