@@ -25,6 +25,10 @@ namespace {
 // Page-image names travel through a table of 80-character entries.
 constexpr int maxPageNameLength = 80;
 
+// The finished pages of a report that stay in memory beside their image files, so that
+// printing them does not read every file back; pages past these are read from their files.
+constexpr std::size_t kPagesInMemory = 200;
+
 QString pageFileName(const QString &folder, int pageNumber)
 {
     return folder + QStringLiteral("/page") + QStringLiteral("%1").arg(pageNumber, 4, 10, QLatin1Char('0'))
@@ -43,7 +47,8 @@ struct ReportEngine::Impl
     std::unique_ptr<PageFolder> folder;
     QStringList *preview = nullptr;
     QStringList pages;
-    std::vector<DetailPainter> pending;  // details of the page in progress
+    std::vector<std::shared_ptr<const PageImage>> kept;  // by page; null past kPagesInMemory
+    std::vector<DetailPainter> pending;                  // details of the page in progress
     QString error;
     std::unique_ptr<PrintJobWatch> jobWatch = std::make_unique<PrintServerWatch>();
 };
@@ -118,6 +123,8 @@ bool ReportEngine::endPage()
         return false;
     }
     d->pages.append(file);
+    d->kept.push_back(d->kept.size() < kPagesInMemory ? std::make_shared<const PageImage>(std::move(image))
+                                                      : nullptr);
     if (d->preview)
         d->preview->append(file);
     return true;
@@ -218,26 +225,78 @@ QRectF ReportEngine::sheetPlacement(const ReportLayout &layout, const QSizeF &pa
 
 namespace {
 
-// Replays page-image files onto a painter that is open on device, one sheet each, every
-// page filling target(page). False, with error set, at the first page that fails.
+// Replays the pages of a report (their image files; kept, where not null, holds pages still in
+// memory by index) onto a painter that is open on device, one sheet each, every page filling
+// target(page). False, with error set, at the first page that fails.
 template <typename Target>
 bool replayPages(QPainter &painter, QPagedPaintDevice &device, const QStringList &files,
-                 const std::vector<int> &order, Target target, QString &error)
+                 const std::vector<std::shared_ptr<const PageImage>> *kept, const std::vector<int> &order,
+                 Target target, QString &error)
 {
+    PageImage read;
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (i > 0 && !device.newPage()) {
             error = QStringLiteral("The printer refused a new page");
             return false;
         }
-        const QString &file = files.at(order[i]);
-        PageImage page;
-        if (!ReportEngine::loadPage(file, page)) {
-            error = QStringLiteral("A page image could not be read: ") + file;
-            return false;
+        const auto index = static_cast<std::size_t>(order[i]);
+        const PageImage *page = kept != nullptr && index < kept->size() ? (*kept)[index].get() : nullptr;
+        if (page == nullptr) {
+            const QString &file = files.at(order[i]);
+            if (!ReportEngine::loadPage(file, read)) {
+                error = QStringLiteral("A page image could not be read: ") + file;
+                return false;
+            }
+            page = &read;
         }
-        ReportEngine::drawPage(painter, page, target(page));
+        ReportEngine::drawPage(painter, *page, target(*page));
     }
     return true;
+}
+
+// Writes the pages as a PDF document, one sheet of the first page's size each.
+bool writePdfPages(const QStringList &pageFiles, const std::vector<std::shared_ptr<const PageImage>> *kept,
+                   QIODevice &device, const QString &title, QString *error)
+{
+    QString failure;
+    PageImage read;
+    const PageImage *first = kept != nullptr && !kept->empty() ? kept->front().get() : nullptr;
+    if (first == nullptr && !pageFiles.isEmpty() && ReportEngine::loadPage(pageFiles.constFirst(), read))
+        first = &read;
+    if (first == nullptr) {
+        failure = pageFiles.isEmpty()
+                      ? QStringLiteral("The report has no pages")
+                      : QStringLiteral("A page image could not be read: ") + pageFiles.constFirst();
+    } else {
+        const QRect sheet = first->pageRect();
+        QPdfWriter writer(&device);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Tavimar"));
+        writer.setResolution(1200);
+        writer.setPageSize(QPageSize(QSizeF(sheet.width() / 1000.0, sheet.height() / 1000.0), QPageSize::Inch,
+                                     QString(), QPageSize::FuzzyMatch));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            failure = QStringLiteral("The PDF document could not be started");
+        } else {
+            std::vector<int> order(static_cast<std::size_t>(pageFiles.size()));
+            for (std::size_t i = 0; i < order.size(); ++i)
+                order[i] = static_cast<int>(i);
+            const double k = writer.resolution() / 1000.0;
+            const bool ok = replayPages(
+                painter, writer, pageFiles, kept, order,
+                [k](const PageImage &page) {
+                    return QRectF(QPointF(0, 0), QSizeF(page.pageRect().size()) * k);
+                },
+                failure);
+            if (!painter.end() && ok)
+                failure = QStringLiteral("The PDF document could not be finished");
+        }
+    }
+    if (error)
+        *error = failure;
+    return failure.isEmpty();
 }
 
 }  // namespace
@@ -271,7 +330,7 @@ bool ReportEngine::print(QPrinter &printer)
     const double ky = printer.logicalDpiY() / 1000.0;
     const QRectF target(place.x() * kx, place.y() * ky, place.width() * kx, place.height() * ky);
     bool ok = replayPages(
-        painter, printer, d->pages, order, [&](const PageImage &) { return target; }, d->error);
+        painter, printer, d->pages, &d->kept, order, [&](const PageImage &) { return target; }, d->error);
     if (!painter.end() && ok) {
         d->error = QStringLiteral("The printer could not finish the document");
         ok = false;
@@ -293,48 +352,13 @@ bool ReportEngine::print(QPrinter &printer)
 bool ReportEngine::writePdf(QIODevice &device)
 {
     d->error.clear();
-    return writePdf(d->pages, device, d->documentName, &d->error);
+    return writePdfPages(d->pages, &d->kept, device, d->documentName, &d->error);
 }
 
 bool ReportEngine::writePdf(const QStringList &pageFiles, QIODevice &device, const QString &title,
                             QString *error)
 {
-    QString failure;
-    PageImage first;
-    if (pageFiles.isEmpty() || !loadPage(pageFiles.constFirst(), first)) {
-        failure = pageFiles.isEmpty()
-                      ? QStringLiteral("The report has no pages")
-                      : QStringLiteral("A page image could not be read: ") + pageFiles.constFirst();
-    } else {
-        const QRect sheet = first.pageRect();
-        QPdfWriter writer(&device);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("Tavimar"));
-        writer.setResolution(1200);
-        writer.setPageSize(QPageSize(QSizeF(sheet.width() / 1000.0, sheet.height() / 1000.0), QPageSize::Inch,
-                                     QString(), QPageSize::FuzzyMatch));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            failure = QStringLiteral("The PDF document could not be started");
-        } else {
-            std::vector<int> order(static_cast<std::size_t>(pageFiles.size()));
-            for (std::size_t i = 0; i < order.size(); ++i)
-                order[i] = static_cast<int>(i);
-            const double k = writer.resolution() / 1000.0;
-            const bool ok = replayPages(
-                painter, writer, pageFiles, order,
-                [k](const PageImage &page) {
-                    return QRectF(QPointF(0, 0), QSizeF(page.pageRect().size()) * k);
-                },
-                failure);
-            if (!painter.end() && ok)
-                failure = QStringLiteral("The PDF document could not be finished");
-        }
-    }
-    if (error)
-        *error = failure;
-    return failure.isEmpty();
+    return writePdfPages(pageFiles, nullptr, device, title, error);
 }
 
 void ReportEngine::setJobWatch(std::unique_ptr<PrintJobWatch> watch) { d->jobWatch = std::move(watch); }
@@ -343,6 +367,7 @@ void ReportEngine::close()
 {
     d->pending.clear();
     d->pages.clear();
+    d->kept.clear();
     d->preview = nullptr;
     d->folder.reset();  // removes the folder and the page images in it
 }

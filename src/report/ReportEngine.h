@@ -42,7 +42,8 @@ using PageBandPainter = std::function<void(PageCanvas &, int pageNumber)>;
 
 // The report engine: places detail bands on pages with automatic page breaks, records each
 // finished page as a page image (a PageImage file in a private temporary folder, its page
-// rect the whole page) and prints those images afterwards.
+// rect the whole page) and prints those images afterwards. The first pages stay in memory
+// as well, so that printing them needs no second read of their files.
 class ReportEngine
 {
 public:

@@ -163,6 +163,39 @@ private Q_SLOTS:
         QVERIFY(!five.report.lastError().isEmpty());
     }
 
+    // A long report keeps its first pages in memory and reads the others back from their
+    // files: a range across that edge prints the right pages in order, and the whole report
+    // saves as a PDF of every page.
+    void aLongReportPrintsFromMemoryAndFiles()
+    {
+        FivePages many(205);
+        QCOMPARE(many.report.pageCount(), 205);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("long.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        pdfPrinter(printer, file);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setPageRanges(QPageRanges::fromString(QStringLiteral("198-205")));
+        QVERIFY2(many.report.print(printer), qPrintable(many.report.lastError()));
+        QCOMPARE(pdfPageCount(readAll(file)), 8);
+        QBuffer saved;
+        QVERIFY(saved.open(QIODevice::WriteOnly));
+        QVERIFY2(many.report.writePdf(saved), qPrintable(many.report.lastError()));
+        QCOMPARE(pdfPageCount(saved.data()), 205);
+
+        const QString text = tvm_test::popplerTool(QStringLiteral("pdftotext"),
+                                                   {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        if (text.isNull())
+            QSKIP("pdftotext (poppler-utils) is not installed: the pages' contents are not read back");
+        qsizetype at = -1;
+        for (int team = 198; team <= 205; ++team) {
+            const qsizetype next = text.indexOf(QStringLiteral("Team %1").arg(team));
+            QVERIFY2(next > at, qPrintable(QString::number(team)));
+            at = next;
+        }
+        QVERIFY(!text.contains(QStringLiteral("Team 197")));
+    }
+
     // Printed and saved PDF files hold text and lines: no transparency (no soft mask, no
     // constant alpha below 1) that would make a print server rasterise the page, no image,
     // and every font embedded.
