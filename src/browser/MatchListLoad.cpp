@@ -80,14 +80,21 @@ void MatchList::OPENORVANDE()
         if (records > 0)
             ALLQUEUE.reserve(static_cast<std::size_t>(records));
 
-        PlayerNameCache players;  // PLAYERQUEUE was emptied above
+        // The names already listed, answered without a search: COURSEQUEUE, PLAYERQUEUE
+        // and the opponents were emptied above.
+        RosterNameCache rosterNames(RosterNameCache::Blank::Listed);
+        PlayerNameCache players;
+        OpponentCache opponents;
         scan = scanTeamFile([&](std::int64_t position) {
             if (g.GLF.DELETED != 0)
                 return false;
-            if (!g.GLF.DATE.isBlank() && insertCourseName(g.GLF.COURSE))
-                CHECKERROR(g, QStringLiteral("Can't Add Match"));
+            if (!g.GLF.DATE.isBlank() && !rosterNames.contains(g.GLF.COURSE.c)) {
+                if (insertCourseName(g.GLF.COURSE))
+                    CHECKERROR(g, QStringLiteral("Can't Add Match"));
+                rosterNames.insert(g.GLF.COURSE.c);  // listed now, new or not
+            }
             mergePlayerNames(g, g.GLF, players);  // BUILDPLAYERQUEUE
-            mergeOpponent(g, g.GLF);
+            mergeOpponent(g, g.GLF, opponents);
             ALLQUEUE.emplace_back().fill(g.GLF, position);
             return true;
         });

@@ -5,8 +5,6 @@
 #include "teamdata/CheckError.h"
 #include "teamdata/Globals.h"
 
-#include <cstring>
-
 namespace tvm {
 
 namespace {
@@ -32,70 +30,139 @@ bool blank20(const char *p)
     return load64(p) == kBlanks && load64(p + 8) == kBlanks && load32(p + 16) == 0x20202020u;
 }
 
+// The grid: the games a roster's names are looked up in, and its later columns, where only
+// blanks are expected (a name there takes the slow way).
+constexpr int kGames = 5;
+constexpr int kRows = 15;
+constexpr int kColumns = 9;
+constexpr std::size_t kField = 20;
+
+// At most one name in four buckets; and past one in sixteen a name that cannot be placed is
+// left out rather than the table doubled once more.
+constexpr std::size_t kMaxFill = 4;
+constexpr std::size_t kMaxSparseness = 16;
+
 }  // namespace
 
-PlayerNameCache::PlayerNameCache() : m_slots(4096) {}
-
-std::size_t PlayerNameCache::probe(std::uint64_t a, std::uint64_t b, std::uint32_t c) const
+// The blank field, where it is known from the start; placed first, into an empty table, so it
+// always fits.
+template <std::size_t N>
+void NameCache<N>::placeBlank()
 {
-    const std::size_t mask = m_slots.size() - 1;
-    const std::uint64_t h = (a ^ (b * 0xC2B2AE3D27D4EB4Full) ^ c) * 0x9E3779B97F4A7C15ull;
-    std::size_t i = static_cast<std::size_t>(h >> m_shift);
-    for (;;) {
-        const Slot &s = m_slots[i];
-        if (!s.used || (s.a == a && s.b == b && s.c == c))
-            return i;
-        i = (i + 1) & mask;
-    }
-}
-
-bool PlayerNameCache::contains(const char *field20) const
-{
-    return m_slots[probe(load64(field20), load64(field20 + 8), load32(field20 + 16))].used != 0;
-}
-
-void PlayerNameCache::insert(const char *field20)
-{
-    insert(load64(field20), load64(field20 + 8), load32(field20 + 16));
-}
-
-void PlayerNameCache::insert(std::uint64_t a, std::uint64_t b, std::uint32_t c)
-{
-    if ((m_count + 1) * 2 > m_slots.size())
-        grow();
-    Slot &s = m_slots[probe(a, b, c)];
-    if (s.used)
+    m_count = 0;
+    if (!m_blankKnown)
         return;
-    s = Slot{a, b, c, 1};
+    char blank[N];
+    std::memset(blank, ' ', sizeof blank);
+    (void)place(keyOf(blank));
+    m_count = 1;
+}
+
+template <std::size_t N>
+bool NameCache<N>::place(const Key &k)
+{
+    for (Key &s : m_buckets[home(k)].slot) {
+        if (s[kWords - 1] == 0) {
+            s = k;
+            return true;
+        }
+        if (s == k)
+            return true;
+    }
+    return false;
+}
+
+template <std::size_t N>
+void NameCache<N>::insert(const char *field)
+{
+    const Key k = keyOf(field);
+    if (found(k))
+        return;
+    if ((m_count + 1) * kMaxFill > buckets())
+        grow();
+    // A name that still finds its bucket full once the table is sparse is left out.
+    while (!place(k)) {
+        if (buckets() >= kMaxSparseness * (m_count + 1))
+            return;
+        grow();
+    }
     ++m_count;
 }
 
-void PlayerNameCache::grow()
+// Twice the buckets, as often as it takes for every name to fit, until the table is sparse:
+// a name that then finds its bucket full is left out, as insert() leaves out a name it cannot
+// place.
+template <std::size_t N>
+void NameCache<N>::grow()
 {
-    std::vector<Slot> old(m_slots.size() * 2);
-    old.swap(m_slots);
-    --m_shift;
-    m_count = 0;
-    for (const Slot &s : old)
-        if (s.used)
-            insert(s.a, s.b, s.c);
+    std::vector<Bucket> old;
+    old.swap(m_buckets);
+    for (bool whole = false; !whole;) {
+        --m_shift;
+        m_buckets.assign(buckets(), Bucket{});
+        placeBlank();
+        whole = true;
+        for (const Bucket &b : old)
+            for (const Key &k : b.slot) {
+                if (k[kWords - 1] == 0 || found(k))
+                    continue;
+                if (place(k))
+                    ++m_count;
+                else
+                    whole = false;
+            }
+        whole = whole || buckets() >= kMaxSparseness * m_count;
+    }
 }
+
+template <std::size_t N>
+bool NameCache<N>::knowsGrid(const TeamRecord &record) const requires(N == 20)
+{
+    // Gathered with & rather than &&: one answer for the whole grid, and no branch to guess
+    // wrong on each field.
+    bool known = true;
+    std::uint64_t unused = 0;  // any bit that is not a blank in the columns after the games
+    for (int row = 1; row <= kRows; ++row) {
+        for (int game = 1; game <= kGames; ++game)
+            known &= found(keyOf(record.cell(row, game).c));
+        for (int column = kGames + 1; column <= kColumns; ++column) {
+            const char *p = record.cell(row, column).c;
+            unused |= (load64(p) ^ kBlanks) | (load64(p + 8) ^ kBlanks) | (load32(p + 16) ^ 0x20202020u);
+        }
+    }
+    return known & (unused == 0);
+}
+
+template class NameCache<20>;
+template class NameCache<40>;
+template class NameCache<30>;
 
 void mergePlayerNames(Globals &g, const TeamRecord &record, PlayerNameCache &seen)
 {
     PlayerQueue &q = g.PLAYERQUEUE;
-    for (int column = 1; column <= 9; ++column) {
-        for (int row = 1; row <= 15; ++row) {
-            const char *cell = record.cell(row, column).c;
-            if (blank20(cell) || seen.contains(cell))
-                continue;
-            std::memcpy(q.PLAYER.c, cell, 20);
-            INSERTPLAYERQUEUEPROC(g);
-            if (!g.error.failed())
-                seen.insert(cell);
+    if (!seen.knowsGrid(record)) {
+        for (int column = 1; column <= kColumns; ++column) {
+            for (int row = 1; row <= kRows; ++row) {
+                const char *cell = record.cell(row, column).c;
+                if (blank20(cell) || seen.contains(cell))
+                    continue;
+                std::memcpy(q.PLAYER.c, cell, kField);
+                INSERTPLAYERQUEUEPROC(g);
+                if (!g.error.failed())
+                    seen.insert(cell);
+            }
         }
     }
     q.PLAYER = record.cell(15, 9);
+}
+
+void mergeOpponent(Globals &g, const TeamRecord &record, OpponentCache &seen)
+{
+    if (seen.contains(record.CUST1.c))
+        return;  // blank, or listed already
+    mergeOpponent(g, record);
+    if (!g.error.failed())
+        seen.insert(record.CUST1.c);
 }
 
 }  // namespace tvm

@@ -208,6 +208,27 @@ private Q_SLOTS:
         }
     }
 
+    // One tab per distinct name of a dated roster, the blank name too; a name met first on an
+    // undated roster still gets its tab from a dated one later.
+    void loadTabsEachDatedRosterName()
+    {
+        const QString file = path(QStringLiteral("tabnames.tvm"));
+        const QString day = QStringLiteral("80000");
+        std::vector<RosterContents> rosters{
+            {QStringLiteral("B"), {}, day},       {QStringLiteral("A"), {}, day},
+            {QStringLiteral("A   "), {}, day},    {QString(), {}, day},
+            {QStringLiteral("C"), {}, QString()}, {QString(), {}, day},
+            {QStringLiteral("C"), {}, day},       {QStringLiteral("b"), {}, day},
+        };
+        QVERIFY(writeTeamFile(file, rosters));
+        Fixture f;
+        f.load(file);
+        QVERIFY(f.ui.messages.empty());
+        QCOMPARE(f.view.tabs, (strs({"ALL", "", "A", "B", "C", "b"})));
+        QCOMPARE(f.list.courses().size(), std::size_t(5));
+        QCOMPARE(f.list.allEntries().size(), rosters.size());
+    }
+
     void loadReadsLiveRostersAndPurges()
     {
         const QString file = path(QStringLiteral("load.tvm"));

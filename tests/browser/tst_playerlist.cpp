@@ -4,6 +4,7 @@
 #include "support_browser.h"
 
 #include "browser/PlayerList.h"
+#include "browser/PlayerNameCache.h"
 #include "support/ScriptedSystemUi.h"
 #include "teamdata/Globals.h"
 
@@ -11,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstring>
 
 using namespace tvm;
 using tvm_test::listed;
@@ -81,6 +84,106 @@ private Q_SLOTS:
 
         g.PLAYERQUEUE.clear();
         QCOMPARE(model.rowCount(), 0);
+    }
+
+    // The load's merge, which answers known names from its cache and checks a whole grid at
+    // once, gives what the plain merge gives: the same table, the same insertions in the same
+    // order, the same buffer, roster after roster. The rosters repeat names, so most of them
+    // take the quick path; the fields are the ones a cache keyed on raw bytes could get wrong.
+    void loadMergeMatchesThePlainMerge()
+    {
+        const auto field = [](const QByteArray &bytes) {
+            Text<20> t;
+            t.clear();
+            std::memcpy(t.c, bytes.constData(),
+                        std::min<std::size_t>(20, static_cast<std::size_t>(bytes.size())));
+            return t;
+        };
+        struct Cell
+        {
+            int row, column;
+            QByteArray bytes;
+        };
+        const std::vector<std::vector<Cell>> rosters = {
+            {{1, 1, "Mia"}, {2, 1, "Ann"}, {3, 5, "Zoe"}},
+            {{1, 1, "Mia"}, {2, 1, "Ann"}, {3, 5, "Zoe"}},                 // all known: nothing to do
+            {{1, 1, "Mia"}, {2, 2, "Ann"}, {14, 5, "Bea"}},                // one new among known ones
+            {{4, 6, "Col6"}},                                              // past the five games
+            {{15, 9, "Corner"}, {1, 1, "Mia"}},                            // the buffer's own field
+            {{1, 1, "Mia"}, {2, 1, "Mia  "}, {3, 1, "Mia\t"}},             // padding, a control
+            {{1, 1, QByteArray(20, '\0')}, {2, 1, QByteArray(20, '\0')}},  // the empty slot's bytes
+            {{1, 1, QByteArray(19, 'x') + '\x80'}, {2, 1, QByteArray(19, 'x') + 'y'}},
+            {{1, 1, QByteArray(19, 'x') + '\x80'}, {1, 2, "  Lead"}},
+            {{4, 6, "Col6"}, {1, 1, "Ann"}},  // known, yet past the games
+        };
+        ScriptedSystemUi ui;
+        Globals cached(ui);
+        Globals plain(ui);
+        PlayerListModel cachedModel(cached.PLAYERQUEUE);
+        PlayerListModel plainModel(plain.PLAYERQUEUE);
+        QSignalSpy cachedInserts(&cachedModel, &QAbstractItemModel::rowsInserted);
+        QSignalSpy plainInserts(&plainModel, &QAbstractItemModel::rowsInserted);
+        PlayerNameCache seen;
+        for (std::size_t i = 0; i < rosters.size(); ++i) {
+            TeamRecord r;
+            r.clear();
+            for (const Cell &c : rosters[i])
+                r.cell(c.row, c.column) = field(c.bytes);
+            mergePlayerNames(cached, r, seen);
+            mergePlayerNames(plain, r);
+            QVERIFY2(listed(cached.PLAYERQUEUE) == listed(plain.PLAYERQUEUE), qPrintable(QString::number(i)));
+            QCOMPARE(cachedInserts.count(), plainInserts.count());
+            for (qsizetype k = 0; k < plainInserts.count(); ++k)
+                QCOMPARE(cachedInserts.at(k).at(1), plainInserts.at(k).at(1));
+            QCOMPARE(cached.PLAYERQUEUE.PLAYER.raw(), plain.PLAYERQUEUE.PLAYER.raw());
+        }
+        QCOMPARE(plain.PLAYERQUEUE.size(), 11);
+        QVERIFY(ui.messages.empty());
+    }
+
+    // The cache doubles as names come and keeps the names it took, bar the odd one whose
+    // bucket is full once the table is sparse; it never claims a name it was not given. Names
+    // made to share one hash fill their bucket, the rest are left out rather than the table
+    // doubled without end, and the merge still lists them.
+    void cacheKeepsItsNamesAsItGrows()
+    {
+        PlayerNameCache seen;
+        const auto name = [](int i) {
+            return QByteArray("Player " + QByteArray::number(i).rightJustified(12, '0'))
+                .leftJustified(20, ' ');
+        };
+        for (int i = 0; i < 3000; ++i)
+            seen.insert(name(i).constData());
+        int kept = 0;
+        for (int i = 0; i < 3000; ++i)
+            kept += seen.contains(name(i).constData()) ? 1 : 0;
+        QVERIFY2(kept >= 2970, qPrintable(QString::number(kept)));
+        for (int i = 3000; i < 4000; ++i)
+            QVERIFY(!seen.contains(name(i).constData()));
+
+        // Bytes 0-7 chosen so that the hash's first term cancels the second: one hash for all.
+        ScriptedSystemUi ui;
+        Globals g(ui);
+        PlayerNameCache same;
+        TeamRecord r;
+        r.clear();
+        for (int i = 1; i <= 6; ++i) {
+            char cell[20];
+            std::memset(cell, 'q', sizeof cell);
+            std::uint64_t b = 0x4242424242424200ull + static_cast<std::uint64_t>(i);
+            std::uint64_t a = 0x5151515151515151ull ^ (b * 0xC2B2AE3D27D4EB51ull);
+            std::memcpy(cell, &a, 8);
+            std::memcpy(cell + 8, &b, 8);
+            std::memcpy(r.cell(i, 1).c, cell, 20);
+        }
+        mergePlayerNames(g, r, same);
+        QCOMPARE(g.PLAYERQUEUE.size(), 6);
+        int sharing = 0;
+        for (int i = 1; i <= 6; ++i)
+            sharing += same.contains(r.cell(i, 1).c) ? 1 : 0;
+        QVERIFY(sharing >= 2);
+        mergePlayerNames(g, r, same);  // the ones left out go the slow way, to the same list
+        QCOMPARE(g.PLAYERQUEUE.size(), 6);
     }
 
     // The past opponents are the live rosters' opponents, kept by the rules of the player
