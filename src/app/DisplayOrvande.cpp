@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "core/SystemUi.h"
 #include "forms/Dialogs.h"
+#include "forms/LoadProgress.h"
 #include "forms/PlayingTimeWindow.h"
 #include "forms/RenamePlayer.h"
 #include "forms/RosterForm.h"
@@ -39,6 +40,10 @@ DisplayOrvande::DisplayOrvande(Globals &globals, Options options)
     m_matches = std::make_unique<MatchTableModel>(*m_list);
     m_players = std::make_unique<PlayerListModel>(g.PLAYERQUEUE);
     m_window->setModels(m_matches.get(), m_players.get());
+    m_loadProgress = std::make_unique<LoadProgress>(g.ui, m_options.progressAfterMs);
+    m_list->setLoadProgress([progress = m_loadProgress.get()](std::int64_t done, std::int64_t total) {
+        progress->report(done, total);
+    });
     g.ui.setParentWindow(m_window.get());
     wire();
 }

@@ -16,6 +16,7 @@ class MainWindow;
 class MatchList;
 class MatchTableModel;
 class PlayerListModel;
+class LoadProgress;
 
 // DISPLAYORVANDE, the main procedure: the start-up sequence, the main window's event loop
 // and the command flows its events lead to, and the close at the end. The window shows;
@@ -29,6 +30,7 @@ public:
     {
         int splashTimeoutMs = 12000;  // the splash window's timer
         QString teamFile;             // from the command line: opened in place of the remembered one
+        int progressAfterMs = 500;    // a pass over the team file this long shows its progress
     };
 
     explicit DisplayOrvande(Globals &g);
@@ -47,6 +49,7 @@ public:
     MainWindow &window() { return *m_window; }
     MatchList &list() { return *m_list; }
     PlayerListModel &players() { return *m_players; }
+    const LoadProgress &loadProgress() const { return *m_loadProgress; }
 
 private:
     void wire();
@@ -83,6 +86,7 @@ private:
     std::unique_ptr<MatchList> m_list;
     std::unique_ptr<MatchTableModel> m_matches;
     std::unique_ptr<PlayerListModel> m_players;
+    std::unique_ptr<LoadProgress> m_loadProgress;
     QEventLoop *m_loop = nullptr;
     std::deque<std::function<void()>> m_deferred;
     bool m_busy = false;
