@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QScreen>
 
+#include <cstdio>
 #include <utility>
 
 namespace tvm {
@@ -148,6 +149,14 @@ void DisplayOrvande::start()
     if (!m_options.teamFile.isEmpty())
         m_list->files().startWith(m_options.teamFile);
     m_list->startUp();
+    // The loaded list goes on the screen now, before the splash window is made.
+    m_window->repaint();
+    if (m_options.quitWhenListed) {
+        // Whoever times the start-up reads this line the moment the list is on the screen.
+        std::fputs("listed\n", stdout);
+        std::fflush(stdout);
+        exitLoop();
+    }
     m_window->setListOrder(m_list->order());
     // 8. The splash window; 9. the first-time notice when the default file is new.
     GOLFSPLASH(g, m_options.splashTimeoutMs);
@@ -394,6 +403,10 @@ int DISPLAYORVANDE(Globals &g, const QString &teamFile)
 {
     DisplayOrvande::Options options;
     options.teamFile = teamFile;
+    if (qEnvironmentVariableIsSet("TVM_QUIT_WHEN_LISTED")) {
+        options.splashTimeoutMs = 0;
+        options.quitWhenListed = true;
+    }
     DisplayOrvande program(g, options);
     program.start();
     return program.exec();

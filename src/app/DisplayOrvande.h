@@ -31,6 +31,9 @@ public:
         int splashTimeoutMs = 12000;  // the splash window's timer
         QString teamFile;             // from the command line: opened in place of the remembered one
         int progressAfterMs = 500;    // a pass over the team file this long shows its progress
+        // For timing the start-up: the run ends once the loaded list has been painted, and
+        // "listed" is written to standard output then.
+        bool quitWhenListed = false;
     };
 
     explicit DisplayOrvande(Globals &g);
@@ -95,7 +98,9 @@ private:
 };
 
 // The program's main procedure with the real timings: start-up, event loop, close. A
-// teamFile given opens in place of the remembered one.
+// teamFile given opens in place of the remembered one. With TVM_QUIT_WHEN_LISTED set in the
+// environment (a diagnostic for timing the start-up) the splash window does not wait and the
+// run ends once the loaded list has first been painted.
 int DISPLAYORVANDE(Globals &g, const QString &teamFile = QString());
 
 }  // namespace tvm
