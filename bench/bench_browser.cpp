@@ -2,14 +2,15 @@
 // list, no window) compared with a bare SQLite read of every record in physical order, on
 // the same file in the same run; a roster saved and one deleted, each compared with a bare
 // SQLite transaction of the same writes under the same sync settings; a tab change and an
-// order change; peak memory.
+// order change; peak memory; the program's start-up to the list shown, against the load of
+// the same file; the load of a million rosters.
 //
 // Timing: Google Benchmark's repetitions, one measured pass each, and its statistics: the
 // median is the figure and the spread (min to max) goes to stderr. Where two things are
 // compared they alternate within each repetition, after a warm-up of each, so both see
 // the same state of the OS file cache; the ratio of their medians is what counts, not
 // either absolute time. The peak memory is measured in a child process that only loads
-// the file.
+// the file; the start-up is the program itself, started as a child process.
 
 #include "BenchSupport.h"
 #include "browser/BrowserView.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -93,9 +95,12 @@ std::int64_t bareRead(const QString &path)
 
 // --- The files and the lists the benchmarks share ----------------------------------------
 
+constexpr std::size_t kLargeCount = 1000000;
+
 struct Setup
 {
     QString files[3];                 // 1,000, 10,000 and 100,000 rosters
+    QString large;                    // kLargeCount rosters
     QTemporaryDir scratch;            // the copy the writes go to
     std::unique_ptr<Browser> shown;   // 10,000 rosters listed, for the tab and order changes
     std::unique_ptr<Browser> edited;  // a copy of them, for the saves and deletes
@@ -130,6 +135,65 @@ void loadAgainstBareRead(benchmark::State &state, int which, int count)
         state.SetIterationTime(load / 1000.0);
         state.counters["load_ms"] = load;
         state.counters["bare_ms"] = bare;
+    }
+}
+
+// --- Start-up against the load ---------------------------------------------------------
+
+// The program started on the file, offscreen, until it says the loaded list is painted (the
+// splash window does not wait); -1 when it does not get there.
+double startUpMs(const QString &path)
+{
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TVM_QUIT_WHEN_LISTED"), QStringLiteral("1"));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const auto t0 = std::chrono::steady_clock::now();
+    program.start(QStringLiteral(TVM_PROGRAM), {path});
+    bool listed = false;
+    while (!listed && program.waitForReadyRead(60000))
+        listed = program.readAll().contains("listed");
+    const auto t1 = std::chrono::steady_clock::now();
+    if (!program.waitForFinished(60000) || program.exitCode() != 0 || !listed)
+        return -1;
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+void startUpAgainstLoad(benchmark::State &state)
+{
+    const QString &path = setup->files[2];
+    for (auto _ : state) {
+        const double startUp = startUpMs(path);
+        bool ok = false;
+        double load = 0;
+        {
+            Browser browser;
+            load = millisecondsOf([&] { ok = browser.load(path); });
+        }
+        if (startUp < 0 || !ok) {
+            fail(state, "start-up on " + path.toStdString() + " failed");
+            break;
+        }
+        state.SetIterationTime(startUp / 1000.0);
+        state.counters["startup_ms"] = startUp;
+        state.counters["load_ms"] = load;
+    }
+}
+
+void largeLoad(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Browser browser;
+        bool ok = false;
+        const double load = millisecondsOf([&] { ok = browser.load(setup->large); });
+        if (!ok || browser.list.allEntries().size() != kLargeCount) {
+            fail(state, "load of " + setup->large.toStdString() + " failed");
+            break;
+        }
+        state.SetIterationTime(load / 1000.0);
+        state.counters["load_ms"] = load;
     }
 }
 
@@ -361,6 +425,9 @@ int main(int argc, char **argv)
         if (s.files[i].isEmpty())
             return 1;
     }
+    s.large = dataFile(dir, static_cast<int>(kLargeCount));
+    if (s.large.isEmpty())
+        return 1;
     // The lists the changes run on, and a copy of the file for the writes, shown on a name
     // tab (its table is rebuilt by every save and delete).
     // (A file is held by one list at a time: each list has a copy of its own.)
@@ -391,6 +458,17 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    if (startUpMs(s.files[2]) < 0) {
+        std::fprintf(stderr, "the program did not start on %s\n", qPrintable(s.files[2]));
+        return 1;
+    }
+    {
+        Browser b;
+        if (!b.load(s.large)) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(s.large));
+            return 1;
+        }
+    }
     s.edited->view.row = 1;
     s.edited->list.selectionChanged();
     if (!s.edited->list.SAVERECORD()) {
@@ -403,6 +481,8 @@ int main(int argc, char **argv)
         const std::string name = "load/" + std::to_string(counts[i]);
         measured(benchmark::RegisterBenchmark(name.c_str(), loadAgainstBareRead, i, counts[i]), repeats[i]);
     }
+    measured(benchmark::RegisterBenchmark("startup/100000", startUpAgainstLoad), 9);
+    measured(benchmark::RegisterBenchmark("load/1000000", largeLoad), 3);
     measured(benchmark::RegisterBenchmark("tab_change/10000", tabChange), 40);
     measured(benchmark::RegisterBenchmark("order_change/10000", orderChange), 12);
     // Each write waits for the disk, whose sync times vary widely here: more repetitions.
@@ -431,6 +511,17 @@ int main(int argc, char **argv)
         collected.spread(name.c_str(), name, "bare_ms");
         std::printf("load_ratio_%d %.2f x\n", count,
                     collected.get(name, "median", "load_ms") / collected.get(name, "median", "bare_ms"));
+    }
+    if (collected.ran("startup/100000")) {
+        collected.spread("start-up", "startup/100000", "startup_ms");
+        collected.spread("start-up", "startup/100000", "load_ms");
+        std::printf("startup_ratio_100000 %.2f x\n",
+                    collected.get("startup/100000", "median", "startup_ms")
+                        / collected.get("startup/100000", "median", "load_ms"));
+    }
+    if (collected.ran("load/1000000")) {
+        collected.spread("load/1000000", "load/1000000", "load_ms");
+        std::printf("load_s_1000000 %.2f s\n", collected.get("load/1000000", "median", "load_ms") / 1000.0);
     }
     if (collected.ran("tab_change/10000")) {
         collected.spread("tab change", "tab_change/10000", "tab_ms");

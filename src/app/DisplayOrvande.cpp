@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "core/SystemUi.h"
 #include "forms/Dialogs.h"
+#include "forms/LoadProgress.h"
 #include "forms/PlayingTimeWindow.h"
 #include "forms/RenamePlayer.h"
 #include "forms/RosterForm.h"
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 #include <QScreen>
 
+#include <cstdio>
 #include <utility>
 
 namespace tvm {
@@ -39,6 +41,10 @@ DisplayOrvande::DisplayOrvande(Globals &globals, Options options)
     m_matches = std::make_unique<MatchTableModel>(*m_list);
     m_players = std::make_unique<PlayerListModel>(g.PLAYERQUEUE);
     m_window->setModels(m_matches.get(), m_players.get());
+    m_loadProgress = std::make_unique<LoadProgress>(g.ui, m_options.progressAfterMs);
+    m_list->setLoadProgress([progress = m_loadProgress.get()](std::int64_t done, std::int64_t total) {
+        progress->report(done, total);
+    });
     g.ui.setParentWindow(m_window.get());
     wire();
 }
@@ -143,6 +149,14 @@ void DisplayOrvande::start()
     if (!m_options.teamFile.isEmpty())
         m_list->files().startWith(m_options.teamFile);
     m_list->startUp();
+    // The loaded list goes on the screen now, before the splash window is made.
+    m_window->repaint();
+    if (m_options.quitWhenListed) {
+        // Whoever times the start-up reads this line the moment the list is on the screen.
+        std::fputs("listed\n", stdout);
+        std::fflush(stdout);
+        exitLoop();
+    }
     m_window->setListOrder(m_list->order());
     // 8. The splash window; 9. the first-time notice when the default file is new.
     GOLFSPLASH(g, m_options.splashTimeoutMs);
@@ -389,6 +403,10 @@ int DISPLAYORVANDE(Globals &g, const QString &teamFile)
 {
     DisplayOrvande::Options options;
     options.teamFile = teamFile;
+    if (qEnvironmentVariableIsSet("TVM_QUIT_WHEN_LISTED")) {
+        options.splashTimeoutMs = 0;
+        options.quitWhenListed = true;
+    }
     DisplayOrvande program(g, options);
     program.start();
     return program.exec();

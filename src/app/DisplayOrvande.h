@@ -16,6 +16,7 @@ class MainWindow;
 class MatchList;
 class MatchTableModel;
 class PlayerListModel;
+class LoadProgress;
 
 // DISPLAYORVANDE, the main procedure: the start-up sequence, the main window's event loop
 // and the command flows its events lead to, and the close at the end. The window shows;
@@ -29,6 +30,10 @@ public:
     {
         int splashTimeoutMs = 12000;  // the splash window's timer
         QString teamFile;             // from the command line: opened in place of the remembered one
+        int progressAfterMs = 500;    // a pass over the team file this long shows its progress
+        // For timing the start-up: the run ends once the loaded list has been painted, and
+        // "listed" is written to standard output then.
+        bool quitWhenListed = false;
     };
 
     explicit DisplayOrvande(Globals &g);
@@ -47,6 +52,7 @@ public:
     MainWindow &window() { return *m_window; }
     MatchList &list() { return *m_list; }
     PlayerListModel &players() { return *m_players; }
+    const LoadProgress &loadProgress() const { return *m_loadProgress; }
 
 private:
     void wire();
@@ -83,6 +89,7 @@ private:
     std::unique_ptr<MatchList> m_list;
     std::unique_ptr<MatchTableModel> m_matches;
     std::unique_ptr<PlayerListModel> m_players;
+    std::unique_ptr<LoadProgress> m_loadProgress;
     QEventLoop *m_loop = nullptr;
     std::deque<std::function<void()>> m_deferred;
     bool m_busy = false;
@@ -91,7 +98,9 @@ private:
 };
 
 // The program's main procedure with the real timings: start-up, event loop, close. A
-// teamFile given opens in place of the remembered one.
+// teamFile given opens in place of the remembered one. With TVM_QUIT_WHEN_LISTED set in the
+// environment (a diagnostic for timing the start-up) the splash window does not wait and the
+// run ends once the loaded list has first been painted.
 int DISPLAYORVANDE(Globals &g, const QString &teamFile = QString());
 
 }  // namespace tvm

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace tvm {
@@ -67,6 +68,12 @@ public:
     static QString TITLESTRING();  // "'Tavimar'" blank-padded to 40
 
     void setObserver(MatchListObserver *observer) { m_observer = observer; }
+    // Told how far a pass over the team file (a load, an order change, a rename) has come:
+    // done rosters read of total, with 0 at the start, then every kProgressStep rosters, and
+    // done == total once the pass ends (read whole or not). Empty: nothing is told.
+    using LoadProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+    static constexpr std::int64_t kProgressStep = 4096;
+    void setLoadProgress(LoadProgress progress) { m_progress = std::move(progress); }
     // The order the next load sorts in, before the first one (orderChange() changes it later).
     void setOrder(ListOrder order) { LISTBYSCORE = order; }
 
@@ -204,6 +211,7 @@ private:
     BrowserView &m_view;
     TeamFileCommands m_files;
     MatchListObserver *m_observer = nullptr;
+    LoadProgress m_progress;
 
     std::vector<ListEntry> ALLQUEUE;
     std::vector<ListEntry> TABQUEUE;

@@ -10,6 +10,8 @@
 #include "teamdata/Rescue.h"
 #include "teamdata/TeamFile.h"
 
+#include <algorithm>
+
 // The start-up and the load of the team file into the lists, the report of a file that
 // does not open or cannot be read whole, and the purge of the records a pass marks.
 
@@ -197,6 +199,8 @@ MatchList::ScanResult MatchList::scanTeamFile(const std::function<bool(std::int6
         out.complete = false;
         out.stop = g.error;
     };
+    // The rosters the file holds (the header left out), counted only when someone is told.
+    const std::int64_t total = m_progress ? std::max<std::int64_t>(g.ORVANDE.records() - 1, 0) : 0;
     if (!g.ORVANDE.set()) {
         stop();
         return out;
@@ -207,10 +211,15 @@ MatchList::ScanResult MatchList::scanTeamFile(const std::function<bool(std::int6
         stop();
         return out;
     }
+    std::int64_t read = 0;
+    if (m_progress)
+        m_progress(0, total);
     while (!r.endOfFile()) {
         r = g.ORVANDE.next();
         if (r.endOfFile())
             break;
+        if (++read % kProgressStep == 0 && m_progress)
+            m_progress(std::min(read, total), total);
         if (r.damagedRecord()) {
             ++out.damaged;  // left in the file exactly as it is
             continue;
@@ -223,6 +232,8 @@ MatchList::ScanResult MatchList::scanTeamFile(const std::function<bool(std::int6
         if (!keep(position))
             out.purge.push_back(position);
     }
+    if (m_progress)
+        m_progress(total, total);
     return out;
 }
 

@@ -3,6 +3,8 @@
 
 #include "support_browser.h"
 
+#include "support/GeneratedRosters.h"
+
 #include "browser/MatchTableModel.h"
 #include "core/Settings.h"
 #include "teamdata/DayNumber.h"
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <tuple>
+#include <utility>
 
 using namespace tvm;
 using namespace tvm_test;
@@ -797,6 +800,27 @@ private Q_SLOTS:
         QCOMPARE(model.data(model.index(0, 0), Qt::DisplayRole).toString(),
                  formatStoredDateD01(QStringLiteral("100000")));
         QCOMPARE(f.view.row, 1);
+    }
+
+    // The load tells its hook how far it has come: 0 first, then every step, rising, to the
+    // number of rosters the file holds once the pass is over.
+    void loadReportsItsProgress()
+    {
+        const QString file = path(QStringLiteral("progress.tvm"));
+        const int rosters = 2 * static_cast<int>(MatchList::kProgressStep) + 100;
+        QVERIFY(writeGeneratedTeamFile(file, rosters, 7u));
+        Fixture f;
+        std::vector<std::pair<std::int64_t, std::int64_t>> told;
+        f.list.setLoadProgress(
+            [&told](std::int64_t done, std::int64_t total) { told.emplace_back(done, total); });
+        f.load(file);
+        QVERIFY(f.ui.messages.empty());
+        const std::vector<std::pair<std::int64_t, std::int64_t>> expected{
+            {0, rosters},
+            {MatchList::kProgressStep, rosters},
+            {2 * MatchList::kProgressStep, rosters},
+            {rosters, rosters}};
+        QCOMPARE(told, expected);
     }
 };
 

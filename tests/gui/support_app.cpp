@@ -277,6 +277,7 @@ void Session::start(const QString &teamFile)
     DisplayOrvande::Options options;
     options.splashTimeoutMs = 150;
     options.teamFile = teamFile;
+    options.progressAfterMs = progressAfterMs;
     app = std::make_unique<DisplayOrvande>(*g, options);
     app->start();
 }

@@ -119,6 +119,7 @@ public:
     // Exit through the menu, as the user would end the run.
     void exit();
 
+    int progressAfterMs = 500;  // the start-up's: a load this long shows its progress
     ScriptedSystemUi ui;
     std::unique_ptr<Globals> g;
     ModalScript modals;

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,11 +38,13 @@ private Q_SLOTS:
     void exports();
     void exportFailures_data();
     void exportFailures();
+    void timedStartUpEndsOnceListed();
 };
 
 namespace {
 
-// The program run without a display in folder, its output and exit code.
+// The program run without a display in folder (unless extra sets a platform), its output and
+// exit code.
 struct Run
 {
     int exitCode = -1;
@@ -49,7 +52,7 @@ struct Run
     QString err;
 };
 
-Run runProgram(const QStringList &arguments, const QString &folder)
+Run runProgram(const QStringList &arguments, const QString &folder, const QProcessEnvironment &extra = {})
 {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -58,6 +61,7 @@ Run runProgram(const QStringList &arguments, const QString &folder)
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/config"));
     env.insert(QStringLiteral("HOME"), folder);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
+    env.insert(extra);
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(folder);
     program.start(QStringLiteral(TVM_PROGRAM), arguments);
@@ -410,6 +414,21 @@ void TestCommandLine::exportFailures()
     filesAfter.removeAll(QStringLiteral("config"));
     QCOMPARE(filesAfter, filesBefore);
     QCOMPARE(contents(team), before);
+}
+
+// The start-up timing diagnostic: the window opens on the file, the splash does not wait,
+// and the run ends as soon as the list is painted.
+void TestCommandLine::timedStartUpEndsOnceListed()
+{
+    QTemporaryDir dir;
+    const QString team = dir.filePath(QStringLiteral("season.tvm"));
+    QVERIFY(tvm_test::writeTeamFile(team, tvm_test::sampleSeason()));
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    extra.insert(QStringLiteral("TVM_QUIT_WHEN_LISTED"), QStringLiteral("1"));
+    const Run run = runProgram({team}, dir.path(), extra);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.out, QStringLiteral("listed\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "browser/MatchList.h"
+#include "forms/LoadProgress.h"
 
 #include <QApplication>
 #include <QFile>
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void rememberedBareName();
     void fileOnTheCommandLine();
     void loadPurgesDeletedRecords();
+    void onlyALongLoadShowsItsProgress();
     void newTeamFile();
     void newTeamFileCancelled();
     void openExistingTeamFile();
@@ -225,6 +227,25 @@ void TestStartup::loadPurgesDeletedRecords()
     const QAbstractItemModel *players =
         s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"))->model();
     QCOMPARE(players->rowCount(), 2);
+}
+
+void TestStartup::onlyALongLoadShowsItsProgress()
+{
+    for (const int showAfterMs : {500, 0}) {
+        Session s;
+        s.progressAfterMs = showAfterMs;
+        QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), twoRosters()));
+        s.start();
+        QCOMPARE(s.app->loadProgress().windowsShown(), showAfterMs == 0 ? 1 : 0);
+        // The window is gone with the load, and the list is there.
+        QCOMPARE(s.app->loadProgress().window(), nullptr);
+        QCOMPARE(s.list()->model()->rowCount(), 2);
+        // The progress window, modal, comes and goes before the splash window.
+        QStringList modals{QStringLiteral("GOLFSPLASH")};
+        if (showAfterMs == 0)
+            modals.prepend(QStringLiteral("Opening Team File"));
+        QCOMPARE(s.modals.seen, modals);
+    }
 }
 
 void TestStartup::newTeamFile()
