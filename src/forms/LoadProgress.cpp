@@ -68,8 +68,8 @@ void LoadProgress::show()
     window->setWindowModality(Qt::ApplicationModal);
     window->setFont(layoutFont(Face::Window, 8));
     LayoutTable layout(window->font());
-    layout.add(textControl(window.get(), QStringLiteral("Reading the rosters..."), window->font()), 15, 4, 111,
-               10);
+    layout.add(textControl(window.get(), QStringLiteral("Reading the rosters..."), window->font()), 15, 4,
+               111, 10);
     m_bar = new QProgressBar(window.get());
     m_bar->setObjectName(QStringLiteral("LOADPROGRESS_BAR"));
     m_bar->setRange(0, 1000);

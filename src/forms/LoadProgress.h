@@ -27,7 +27,7 @@ public:
     // done rosters of total: 0 starts a pass, done == total ends it.
     void report(std::int64_t done, std::int64_t total);
 
-    QDialog *window() const { return m_window.get(); }  // the window while it is up
+    QDialog *window() const { return m_window.get(); }   // the window while it is up
     int windowsShown() const { return m_windowsShown; }  // since construction
 
     static constexpr int kRepaintMs = 50;
