@@ -211,6 +211,7 @@ MatchList::ScanResult MatchList::scanTeamFile(const std::function<bool(std::int6
         stop();
         return out;
     }
+    g.ORVANDE.setStreaming(true);
     std::int64_t read = 0;
     if (m_progress)
         m_progress(0, total);
@@ -234,6 +235,7 @@ MatchList::ScanResult MatchList::scanTeamFile(const std::function<bool(std::int6
     }
     if (m_progress)
         m_progress(total, total);
+    g.ORVANDE.setStreaming(false);
     return out;
 }
 

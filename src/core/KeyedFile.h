@@ -110,6 +110,10 @@ public:
     FileResult buildKeys();                    // recreate missing keys and REINDEX (file closed or open)
     QString send(const QString &command);  // "Recover=N", "QUICKSCAN=on|off"; others: error 80; the reply,
                                            // which callers may ignore
+    // A pass that reads every record once, in order, needs no page cache beyond the pages it
+    // is on: from setStreaming(true) to setStreaming(false) the file keeps a small one, so a
+    // pass over a large file does not fill memory with pages it will not read again.
+    void setStreaming(bool on);
 
     // Sequential reading. set() starts at the first record in physical order;
     // setKey() at the beginning of a key (blank values left out, duplicates in position

@@ -220,6 +220,18 @@ void KeyedFile::close()
 
 bool KeyedFile::isOpen() const { return static_cast<bool>(d->db); }
 
+void KeyedFile::setStreaming(bool on)
+{
+    // Only a hint to the page cache: a refusal changes nothing the caller could tell, so it
+    // leaves the error state alone.
+    if (d->db) {
+        const char *size = on             ? "PRAGMA cache_size = -64"
+                           : d->quickScan ? "PRAGMA cache_size = -32768"
+                                          : "PRAGMA cache_size = -2000";
+        (void)sqlite3_exec(d->db.get(), size, nullptr, nullptr, nullptr);
+    }
+}
+
 QString KeyedFile::send(const QString &command)
 {
     const QString c = command.trimmed();
