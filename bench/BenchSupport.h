@@ -1,12 +1,15 @@
 #pragma once
 
-// What the benchmarks share: a pass timed on a steady clock, Google Benchmark's repetitions
+// What the benchmarks share: the generated team files, the bare read the load and the export
+// are measured against, a pass timed on a steady clock, Google Benchmark's repetitions
 // of one measured pass each with the median, min and max of every counter, and a reporter
 // that keeps those statistics for the "name value unit" lines the benchmarks print.
 
 #include "support/GeneratedRosters.h"
+#include "teamdata/TeamRecord.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +17,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -41,6 +46,34 @@ inline QString dataFile(const QString &dir, int count, bool oneDate = false)
         return {};
     }
     return path;
+}
+
+// The yardstick of the load and export figures: every record of the team file at path in
+// physical order, each copied out as a program would use it. Returns the rows read.
+inline std::int64_t bareRead(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    std::int64_t rows = 0;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr)
+        == SQLITE_OK) {
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT POSITION, RECORD FROM ORVANDE ORDER BY POSITION", -1, &s, nullptr)
+            == SQLITE_OK) {
+            std::uint8_t buffer[sizeof(tvm::TeamRecord)];
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                const int n = sqlite3_column_bytes(s, 1);
+                std::memcpy(buffer, sqlite3_column_blob(s, 1),
+                            std::min<std::size_t>(sizeof buffer, static_cast<std::size_t>(n)));
+                std::int64_t position = sqlite3_column_int64(s, 0);
+                benchmark::DoNotOptimize(buffer);
+                benchmark::DoNotOptimize(position);
+                ++rows;
+            }
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return rows;
 }
 
 inline double millisecondsOf(const std::function<void()> &run)

@@ -66,33 +66,6 @@ struct Browser
     }
 };
 
-// Every record in physical order, each copied out as a program would use it.
-std::int64_t bareRead(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    std::int64_t rows = 0;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr)
-        == SQLITE_OK) {
-        sqlite3_stmt *s = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT POSITION, RECORD FROM ORVANDE ORDER BY POSITION", -1, &s, nullptr)
-            == SQLITE_OK) {
-            std::uint8_t buffer[sizeof(TeamRecord)];
-            while (sqlite3_step(s) == SQLITE_ROW) {
-                const int n = sqlite3_column_bytes(s, 1);
-                std::memcpy(buffer, sqlite3_column_blob(s, 1),
-                            std::min<std::size_t>(sizeof buffer, static_cast<std::size_t>(n)));
-                std::int64_t position = sqlite3_column_int64(s, 0);
-                benchmark::DoNotOptimize(buffer);
-                benchmark::DoNotOptimize(position);
-                ++rows;
-            }
-        }
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(db);
-    return rows;
-}
-
 // --- The files and the lists the benchmarks share ----------------------------------------
 
 constexpr std::size_t kLargeCount = 1000000;

@@ -28,35 +28,12 @@
 #include <vector>
 
 using namespace tvm;
+using tvm_bench::bareRead;
 using tvm_bench::dataFile;
 using tvm_bench::median;
 using tvm_bench::millisecondsOf;
 
 namespace {
-
-// Every record in physical order, each copied out as a program would use it.
-std::int64_t bareRead(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    std::int64_t rows = 0;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr)
-        == SQLITE_OK) {
-        sqlite3_stmt *s = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT RECORD FROM ORVANDE ORDER BY POSITION", -1, &s, nullptr)
-            == SQLITE_OK) {
-            std::uint8_t buffer[sizeof(TeamRecord)];
-            while (sqlite3_step(s) == SQLITE_ROW) {
-                const auto n = static_cast<std::size_t>(sqlite3_column_bytes(s, 0));
-                std::memcpy(buffer, sqlite3_column_blob(s, 0), std::min(sizeof buffer, n));
-                benchmark::DoNotOptimize(buffer);
-                ++rows;
-            }
-        }
-        sqlite3_finalize(s);
-    }
-    sqlite3_close(db);
-    return rows;
-}
 
 bool playingTime(const QString &path, int count, int repeats)
 {
