@@ -33,7 +33,8 @@ struct KeyedFile::Impl
     sqlite::Stmt insertStmt, updateStmt, deleteStmt, getStmt, countStmt;
     bool readOnly = false;
     int nextOpenWaitMs = kLockWaitMs;
-    bool quickScan = false;
+    bool quickScan = false;  // QUICKSCAN=on: a large page cache
+    bool streaming = false;  // setStreaming(true): a small one
     std::int64_t current = 0;
     std::vector<QVariant> values;
 
@@ -66,6 +67,10 @@ struct KeyedFile::Impl
     void fail(int rc, sqlite3 *on);  // an SQLite result as the layer's error code
     void fail(sqlite3 *on) { fail(sqlite3_extended_errcode(on), on); }
     bool exec(sqlite3 *on, const char *sql);
+    // Gives the open connection the page cache its use asks for (streaming, then quickScan,
+    // else SQLite's default). Only a hint: a refusal changes nothing a caller could tell, so it
+    // leaves the error state alone.
+    void applyCacheSize();
     sqlite::Stmt prepare(sqlite3 *on, const QByteArray &sql);
     bool stepRow(sqlite3 *on, sqlite3_stmt *s);  // false, with the error set, unless a row came
     bool requireOpen();

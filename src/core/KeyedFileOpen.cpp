@@ -205,8 +205,8 @@ FileResult KeyedFile::open(int mode)
         d->closeConnection();
         return d->result();
     }
-    if (d->quickScan)
-        d->exec(d->db.get(), "PRAGMA cache_size = -32768");
+    if (d->quickScan || d->streaming)
+        d->applyCacheSize();
     d->current = 0;
     d->error.clear();
     return d->result();
@@ -220,16 +220,20 @@ void KeyedFile::close()
 
 bool KeyedFile::isOpen() const { return static_cast<bool>(d->db); }
 
+void KeyedFile::Impl::applyCacheSize()
+{
+    if (!db)
+        return;
+    const char *size = streaming   ? "PRAGMA cache_size = -64"
+                       : quickScan ? "PRAGMA cache_size = -32768"
+                                   : "PRAGMA cache_size = -2000";
+    (void)sqlite3_exec(db.get(), size, nullptr, nullptr, nullptr);
+}
+
 void KeyedFile::setStreaming(bool on)
 {
-    // Only a hint to the page cache: a refusal changes nothing the caller could tell, so it
-    // leaves the error state alone.
-    if (d->db) {
-        const char *size = on             ? "PRAGMA cache_size = -64"
-                           : d->quickScan ? "PRAGMA cache_size = -32768"
-                                          : "PRAGMA cache_size = -2000";
-        (void)sqlite3_exec(d->db.get(), size, nullptr, nullptr, nullptr);
-    }
+    d->streaming = on;
+    d->applyCacheSize();
 }
 
 QString KeyedFile::send(const QString &command)
@@ -251,8 +255,7 @@ QString KeyedFile::send(const QString &command)
         const bool off = arg.compare(QLatin1String("off"), Qt::CaseInsensitive) == 0;
         if (on || off) {
             d->quickScan = on;
-            if (d->db)
-                d->exec(d->db.get(), on ? "PRAGMA cache_size = -32768" : "PRAGMA cache_size = -2000");
+            d->applyCacheSize();
             d->error.clear();
             return on ? QStringLiteral("on") : QStringLiteral("off");
         }
