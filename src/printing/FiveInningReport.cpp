@@ -160,9 +160,7 @@ void FiveInningReport::cancelPressed()
 // cancelled, after telling the user why.
 void FiveInningReport::renderFailed()
 {
-    m_g.ui.message(QStringLiteral("The report could not be rendered: ") + m_report.lastError()
-                       + QLatin1Char('.'),
-                   QStringLiteral("Report Error"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+    reportRenderFailure(m_g.ui, m_report);
     LOCALRESPONSE = 2;
     if (m_window)
         m_window->closeWindow();

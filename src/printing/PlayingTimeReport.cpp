@@ -3,7 +3,6 @@
 #include "ReportPreview.h"
 #include "RosterPage.h"
 
-#include "core/SystemUi.h"
 #include "report/ReportEngine.h"
 #include "season/PlayingTime.h"
 #include "teamdata/Globals.h"
@@ -402,13 +401,10 @@ void printPlayingTime(Globals &g, const QString &selection, const std::vector<Pl
         }
         rendered = rendered && report.endPage();
     }
-    if (!rendered) {
-        g.ui.message(QStringLiteral("The report could not be rendered: ") + report.lastError()
-                         + QLatin1Char('.'),
-                     QStringLiteral("Report Error"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
-    } else {
+    if (rendered)
         previewAndPrint(g, report, queue, QStringLiteral("Playing Time.pdf"));
-    }
+    else
+        reportRenderFailure(g.ui, report);
     report.close();
 }
 

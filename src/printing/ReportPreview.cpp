@@ -54,4 +54,10 @@ void previewAndPrint(Globals &g, ReportEngine &report, const QStringList &pages,
     }
 }
 
+void reportRenderFailure(SystemUi &ui, const ReportEngine &report)
+{
+    ui.message(QStringLiteral("The report could not be rendered: ") + report.lastError() + QLatin1Char('.'),
+               QStringLiteral("Report Error"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+}
+
 }  // namespace tvm

@@ -7,6 +7,7 @@ namespace tvm {
 
 struct Globals;
 class ReportEngine;
+class SystemUi;
 
 // REPORTPREVIEW: shows the rendered pages (PRINTPREVIEWQUEUE: page-image file names in page
 // order, at least one) and sets g.GLOBALRESPONSE to 1 when the user chose Print, else 2.
@@ -24,5 +25,8 @@ QString rostersPdfName(const QString &storedDate);
 // set; when Print was chosen (g.GLOBALRESPONSE 1), prints them on the printer the coach
 // chooses and reports a failure in a box.
 void previewAndPrint(Globals &g, ReportEngine &report, const QStringList &pages, const QString &pdfName);
+
+// Tells the coach, in a box, that report's pages could not be rendered, and why.
+void reportRenderFailure(SystemUi &ui, const ReportEngine &report);
 
 }  // namespace tvm
