@@ -33,6 +33,13 @@ int pdfPageCount(const QByteArray &pdf)
     return int(QString::fromLatin1(pdf).count(page));
 }
 
+// The text of a PDF file laid out as on its pages; a null string when pdftotext is missing.
+QString pdfText(const QString &file)
+{
+    return tvm_test::popplerTool(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-layout"), file, QStringLiteral("-")});
+}
+
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
@@ -148,8 +155,7 @@ private Q_SLOTS:
         QVERIFY2(five.report.print(printer), qPrintable(five.report.lastError()));
         QCOMPARE(pdfPageCount(readAll(file)), 2);
 
-        const QString text = tvm_test::popplerTool(QStringLiteral("pdftotext"),
-                                                   {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        const QString text = pdfText(file);
         if (text.isNull())
             QSKIP("pdftotext (poppler-utils) is not installed: the pages' contents are not read back");
         QVERIFY(text.contains(QStringLiteral("Team 2")) && text.contains(QStringLiteral("Team 3")));
@@ -183,8 +189,7 @@ private Q_SLOTS:
         QVERIFY2(many.report.writePdf(saved), qPrintable(many.report.lastError()));
         QCOMPARE(pdfPageCount(saved.data()), 205);
 
-        const QString text = tvm_test::popplerTool(QStringLiteral("pdftotext"),
-                                                   {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        const QString text = pdfText(file);
         if (text.isNull())
             QSKIP("pdftotext (poppler-utils) is not installed: the pages' contents are not read back");
         qsizetype at = -1;
@@ -297,8 +302,7 @@ private Q_SLOTS:
         printer.setPageSize(QPageSize(QPageSize::Letter));
         printer.setPageOrientation(QPageLayout::Landscape);
         QVERIFY2(one.report.print(printer), qPrintable(one.report.lastError()));
-        const QString text = tvm_test::popplerTool(QStringLiteral("pdftotext"),
-                                                   {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        const QString text = pdfText(file);
         if (text.isNull())
             QSKIP("pdftotext (poppler-utils) is not installed");
         static const QRegularExpression pageNumber(QStringLiteral("Page\\s+1\\b"));
