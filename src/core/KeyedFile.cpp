@@ -279,8 +279,6 @@ FileResult KeyedFile::get(std::int64_t position)
 {
     if (!d->requireOpen())
         return d->result();
-    if (d->mapped)
-        d->suspendScan();  // only the scan's own steps read through the mapping
     switch (const int rc = d->readOne(position)) {
     case SQLITE_ROW:
         d->current = position;
@@ -362,8 +360,6 @@ std::int64_t KeyedFile::records() const
 {
     if (!d->requireOpen())
         return -1;
-    if (d->mapped)
-        d->suspendScan();
     sqlite3_stmt *s = d->countStmt.get();
     std::int64_t n = -1;
     if (d->stepRow(d->db.get(), s)) {

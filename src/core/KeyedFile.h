@@ -112,10 +112,7 @@ public:
                                            // which callers may ignore
     // A pass that reads every record once, in order, needs no page cache beyond the pages it
     // is on: from setStreaming(true) to setStreaming(false) the file keeps a small one, so a
-    // pass over a large file does not fill memory with pages it will not read again. A pass
-    // in physical order also reads through a memory mapping of the file meanwhile, until it
-    // does anything but next(); a page the mapping cannot give is read again the ordinary way,
-    // so its failure is reported as any read error is.
+    // pass over a large file does not fill memory with pages it will not read again.
     void setStreaming(bool on);
 
     // Sequential reading. set() starts at the first record in physical order;

@@ -6,10 +6,7 @@
 // KeyedFilePosix.cpp what goes past SQLite to the file system, KeyedFileSql.cpp the SQL text.
 
 #include "KeyedFile.h"
-#include "KeyedFilePosix.h"
 #include "SqliteHandles.h"
-
-#include <memory>
 
 #include <sys/stat.h>
 
@@ -38,11 +35,6 @@ struct KeyedFile::Impl
     int nextOpenWaitMs = kLockWaitMs;
     bool quickScan = false;  // QUICKSCAN=on: a large page cache
     bool streaming = false;  // setStreaming(true): a small one
-    // A streaming pass in physical order reads through a memory mapping of the file, under a
-    // guard, until the pass does anything but step on (see mapForScan()).
-    std::unique_ptr<MappedReadGuard> mapGuard;
-    unsigned faultsAtMap = 0;
-    bool mapped = false;
     std::int64_t current = 0;
     std::vector<QVariant> values;
 
@@ -79,9 +71,6 @@ struct KeyedFile::Impl
     // else SQLite's default). Only a hint: a refusal changes nothing a caller could tell, so it
     // leaves the error state alone.
     void applyCacheSize();
-    void mapForScan();
-    bool lostMappedPage();
-    void dropMapping();
     sqlite::Stmt prepare(sqlite3 *on, const QByteArray &sql);
     bool stepRow(sqlite3 *on, sqlite3_stmt *s);  // false, with the error set, unless a row came
     bool requireOpen();

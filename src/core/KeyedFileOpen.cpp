@@ -165,9 +165,7 @@ void KeyedFile::Impl::closeConnection()
     deleteStmt.reset();
     getStmt.reset();
     countStmt.reset();
-    db.reset();  // unmaps the file
-    mapped = false;
-    mapGuard.reset();
+    db.reset();
     lockFd.reset();  // only after the connection
     current = 0;
     readOnly = false;
@@ -232,71 +230,10 @@ void KeyedFile::Impl::applyCacheSize()
     (void)sqlite3_exec(db.get(), size, nullptr, nullptr, nullptr);
 }
 
-// The pages of a pass in physical order come straight from the system's file cache through a
-// mapping, instead of each being copied into SQLite's page cache first. The mapping lasts while
-// the pass only steps on: anything else drops it first (dropMapping()), so only the scan's own
-// steps read through it, and lostMappedPage() checks each of them.
-void KeyedFile::Impl::mapForScan()
-{
-    if (mapped || !db || !scanColumns.empty()
-        || (scanState != ScanState::Fresh && scanState != ScanState::OnRow))
-        return;
-    auto guard = std::make_unique<MappedReadGuard>();
-    if (!guard->held())
-        return;
-    faultsAtMap = MappedReadGuard::faults();
-    // As much as SQLite maps by default at most; beyond that it reads as before.
-    if (sqlite3_exec(db.get(), "PRAGMA mmap_size = 2147418112", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return;
-    mapGuard = std::move(guard);
-    mapped = true;
-}
-
-// The mapping given back, once no statement stands on a page of it (callers reset the scan's
-// statement first). While SQLite still holds one, it keeps the mapping, and the guard stays.
-void KeyedFile::Impl::dropMapping()
-{
-    if (!mapped)
-        return;
-    if (db) {
-        (void)sqlite3_exec(db.get(), "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
-        sqlite3_int64 limit = -1;  // asks, changes nothing
-        if (sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_MMAP_SIZE, &limit) == SQLITE_OK && limit > 0)
-            return;
-    }
-    mapped = false;
-    mapGuard.reset();
-}
-
-// After a step of the mapped scan: whether a page of the mapping failed meanwhile. Then what
-// the step gave is dropped with the mapping, and the scan stands where it stood before the
-// step, to take it again by ordinary reads; or, where the mapping could not be dropped, the
-// scan ends (Ended) with a read error.
-bool KeyedFile::Impl::lostMappedPage()
-{
-    if (!mapped || MappedReadGuard::faults() == faultsAtMap)
-        return false;
-    sqlite3_reset(scanActive);
-    if (scanState != ScanState::Fresh)
-        scanState = ScanState::Suspended;
-    dropMapping();
-    if (mapped) {
-        // SQLite kept the mapping, and with it the page of zeros: nothing more is read.
-        fail(SQLITE_IOERR_READ, nullptr);
-        scanState = ScanState::Ended;
-        lastTuple.clear();
-    }
-    return true;
-}
-
 void KeyedFile::setStreaming(bool on)
 {
     d->streaming = on;
     d->applyCacheSize();
-    if (on)
-        d->mapForScan();
-    else
-        d->suspendScan();  // and with it the mapping
 }
 
 QString KeyedFile::send(const QString &command)

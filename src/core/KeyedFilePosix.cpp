@@ -6,15 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <atomic>
 #include <cerrno>
-#include <csignal>
-#include <cstdint>
 #include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace tvm {
@@ -41,62 +37,7 @@ void syncFolderOf(const QString &path)
         ::fsync(folder.get());
 }
 
-// The mapped-read guard's state, which its signal handler reads.
-std::atomic<unsigned> g_mappedFaults{0};
-int g_guards = 0;
-std::size_t g_pageSize = 0;  // a power of two
-struct sigaction g_previousBusAction = {};
-
-void onBusError(int signalNumber, siginfo_t *info, void *)
-{
-    const bool pageMissing = info && (info->si_code == BUS_ADRERR || info->si_code == BUS_OBJERR);
-    if (pageMissing && g_guards > 0) {
-        char *at = static_cast<char *>(info->si_addr);
-        char *page = at - (reinterpret_cast<std::uintptr_t>(at) & (g_pageSize - 1));
-        if (::mmap(page, g_pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0)
-            != MAP_FAILED) {
-            g_mappedFaults.fetch_add(1, std::memory_order_relaxed);
-            return;  // the read is taken again, and finds zeros
-        }
-    }
-    // Not a page the guard can stand in for: as if it had never been there. A fault is raised
-    // again by the access it comes from; a signal sent by someone is sent on.
-    ::sigaction(signalNumber, &g_previousBusAction, nullptr);
-    if (!info || info->si_code <= 0)
-        ::raise(signalNumber);
-}
-
 }  // namespace
-
-MappedReadGuard::MappedReadGuard()
-{
-    if (g_guards > 0) {
-        ++g_guards;
-        m_held = true;
-        return;
-    }
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (pageSize <= 0)
-        return;
-    g_pageSize = static_cast<std::size_t>(pageSize);
-    struct sigaction action = {};
-    action.sa_sigaction = onBusError;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    if (::sigaction(SIGBUS, &action, &g_previousBusAction) != 0)
-        return;
-    g_guards = 1;
-    m_held = true;
-}
-
-MappedReadGuard::~MappedReadGuard()
-{
-    if (!m_held || --g_guards > 0)
-        return;
-    ::sigaction(SIGBUS, &g_previousBusAction, nullptr);
-}
-
-unsigned MappedReadGuard::faults() { return g_mappedFaults.load(std::memory_order_relaxed); }
 
 std::string pathBytes(const QString &path) { return QFile::encodeName(path).toStdString(); }
 

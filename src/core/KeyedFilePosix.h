@@ -38,26 +38,4 @@ bool sameFile(const QString &a, const QString &b);
 // fsync of the file under path: 0 when done, else errno.
 int syncFile(const QString &path);
 
-// Where a read() of the team file would return an error (the file cut short by another
-// program, a read error of the disk), a read through a memory mapping of it raises SIGBUS.
-// While a guard is held, such a fault in this process is turned into a page of zeros and
-// counted instead, so the pass reading through the mapping can see that the count moved,
-// drop what it read and read it again without the mapping, meeting the failure the ordinary
-// way. A fault while no guard is held goes to whatever handled SIGBUS before. Guards are
-// taken and given back on the main thread only.
-class MappedReadGuard
-{
-public:
-    MappedReadGuard();
-    ~MappedReadGuard();
-    MappedReadGuard(const MappedReadGuard &) = delete;
-    MappedReadGuard &operator=(const MappedReadGuard &) = delete;
-
-    bool held() const { return m_held; }
-    static unsigned faults();  // pages turned into zeros so far
-
-private:
-    bool m_held = false;
-};
-
 }  // namespace tvm

@@ -30,7 +30,6 @@ void KeyedFile::Impl::endScan()
     lastTuple.clear();
     scanColumns.clear();
     scanState = ScanState::None;
-    dropMapping();
 }
 
 // The key components of the record the scan stands on, kept past the statement's reset.
@@ -64,7 +63,6 @@ void KeyedFile::Impl::suspendScan()
     } else if (scanState == ScanState::Fresh && scanActive) {
         sqlite3_reset(scanActive);
     }
-    dropMapping();
 }
 
 FileResult KeyedFile::Impl::startKeyScan(const QByteArray &keyName, const QByteArray &filterColumn,
@@ -246,29 +244,17 @@ FileResult KeyedFile::Impl::nextRecord()
             const std::int64_t position = sqlite3_column_int64(scanActive, 0);
             const int n = sqlite3_column_bytes(scanActive, 1);
             const void *blob = sqlite3_column_blob(scanActive, 1);
-            if (n == layout.recordSize && blob)
-                std::memcpy(buffer, blob, static_cast<std::size_t>(n));
-            if (lostMappedPage()) {
-                if (scanState == ScanState::Ended)
-                    return result();
-                continue;
-            }
             if (n != layout.recordSize || !blob)
                 return damagedHere(position);
+            std::memcpy(buffer, blob, static_cast<std::size_t>(n));
             passed(position);
             current = position;
             scanState = ScanState::OnRow;
             error.clear();
             return result();
         }
-        if (lostMappedPage()) {
-            if (scanState == ScanState::Ended)
-                return result();
-            continue;
-        }
         const int ext = sqlite3_extended_errcode(db.get());
         sqlite3_reset(scanActive);
-        dropMapping();  // what follows reads other pages, by other statements
         if (rc == SQLITE_DONE) {
             if (reconcileOrEnd())
                 continue;

@@ -1,7 +1,6 @@
 // The keyed-file layer over SQLite, with a small layout of its own: a 32-byte record of a
 // flag, a name, a date text and a number.
 #include "core/KeyedFile.h"
-#include "core/KeyedFilePosix.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -175,7 +174,6 @@ private Q_SLOTS:
     void missingKeyThenBuildKeys();
     void damagedIndexIsKeyError();
     void corruptionIsRoutedAround();
-    void streamingPassMeetsACutFileAsReadsDo();
     void transactions();
     void transactionGuard();
     void transactionLockTimeout();
@@ -585,73 +583,6 @@ void TestKeyedFile::corruptionIsRoutedAround()
     // The next successful operation clears the last step's outcome.
     f.file->close();
     QCOMPARE(f.error.code, 0);
-}
-
-// A streaming pass reads through a mapping of the file, where a page cut off the file raises
-// SIGBUS instead of failing a read. The pass must take the fault as a read error: the records
-// before it as ordinary reads give them, then the error, and nothing made up from the page of
-// zeros that stood in for the missing one. (Reads that find the file cut go on with the records
-// still in it; the mapped pass, reading again in a new transaction, finds the file shorter than
-// it says and stops there.)
-void TestKeyedFile::streamingPassMeetsACutFileAsReadsDo()
-{
-    QList<QByteArray> names;
-    for (int i = 0; i < 4000; ++i)
-        names << QByteArray::number(i);
-    Fixture made;
-    made.make(names);
-    made.file->close();
-
-    struct Pass
-    {
-        QStringList read;  // names, in the order read
-        int end = Error::None;
-        QString why;
-        unsigned faults = 0;
-    };
-    auto pass = [&](bool streaming) {
-        Pass out;
-        QTemporaryDir dir;
-        const QString copy = dir.filePath(QStringLiteral("cut.db"));
-        ErrorState error;
-        std::array<std::uint8_t, recordSize> buf{};
-        KeyedFile file(testLayout(), error, buf.data());
-        file.setName(copy);
-        if (!QFile::copy(made.path(), copy) || !file.open() || !file.set())
-            return out;
-        const unsigned before = MappedReadGuard::faults();
-        FileResult r = file.next();
-        if (streaming)
-            file.setStreaming(true);
-        for (int i = 0; i < 10000 && r; ++i) {
-            out.read << trimmedText(buf.data(), nameAt, nameWidth);
-            if (i == 1000) {
-                // Another program cuts the file to a third while the pass is in it.
-                QFile cut(copy);
-                if (!cut.resize(cut.size() / 3))
-                    return out;
-            }
-            r = file.next();
-        }
-        out.end = r.code();
-        out.why = error.driverCode;
-        if (streaming)
-            file.setStreaming(false);
-        out.faults = MappedReadGuard::faults() - before;
-        return out;
-    };
-    const Pass mapped = pass(true);
-    const Pass read = pass(false);
-    QCOMPARE(read.faults, 0u);
-    QVERIFY(mapped.faults > 0);
-    QVERIFY(read.read.size() > 1000);
-    QCOMPARE(read.end, int(Error::FileSystem));
-    QCOMPARE(mapped.end, int(Error::FileSystem));
-    QCOMPARE(mapped.why, QString::number(SQLITE_CORRUPT));
-    QVERIFY(mapped.read.size() >= 1001);
-    QCOMPARE(mapped.read, read.read.mid(0, mapped.read.size()));
-    for (int i = 0; i <= 1000; ++i)
-        QCOMPARE(mapped.read[i], QString::number(i));
 }
 
 void TestKeyedFile::transactions()

@@ -5,15 +5,10 @@
 #include <QFileInfo>
 #include <QtGlobal>
 
-#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <memory>
-#include <utility>
 #include <vector>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 // Why a restored power cut is the real one for a rollback-journal team file: SQLite writes
 // the old pages to the journal and syncs it before it writes one page of the database, syncs
@@ -195,25 +190,17 @@ struct FaultVfs::Hooks
         return real(f)->pMethods->xShmUnmap(real(f), deleteFlag);
     }
 
-    // A page read through a mapping is a read too. Where it is to fail, it fails as a mapped
-    // read does: the page handed out has nothing behind it, and touching it raises SIGBUS.
     static int fetch(sqlite3_file *f, sqlite3_int64 offset, int amount, void **out)
     {
         if (deadFile(f)) {
             *out = nullptr;
             return SQLITE_IOERR;
         }
-        if (file(f)->vfs->gate(Call::Read, file(f)->path) != SQLITE_OK) {
-            *out = file(f)->vfs->unbackedPages(amount);
-            return *out ? SQLITE_OK : SQLITE_IOERR;
-        }
         return real(f)->pMethods->xFetch(real(f), offset, amount, out);
     }
 
     static int unfetch(sqlite3_file *f, sqlite3_int64 offset, void *p)
     {
-        if (p && file(f)->vfs->isUnbacked(p))
-            return SQLITE_OK;
         return real(f)->pMethods->xUnfetch(real(f), offset, p);
     }
 
@@ -413,33 +400,6 @@ FaultVfs::~FaultVfs()
         qFatal("FaultVfs destroyed with %d file(s) still open through it", m_openFiles);
     sqlite3_vfs_unregister(&m_vfs);
     sqlite3_vfs_register(m_base, 1);
-    for (const auto &[at, size] : m_unbacked)
-        ::munmap(at, size);
-}
-
-// Pages of an empty file mapped as if it held them: every access raises SIGBUS, as a mapped
-// read of a page the disk cannot give does. Kept until the VFS goes, as SQLite may still
-// hold them.
-void *FaultVfs::unbackedPages(int amount)
-{
-    const int fd = ::memfd_create("unbacked", MFD_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    const std::size_t size = static_cast<std::size_t>(std::max(amount, 1));
-    void *at = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-    ::close(fd);
-    if (at == MAP_FAILED)
-        return nullptr;
-    m_unbacked.emplace_back(at, size);
-    return at;
-}
-
-bool FaultVfs::isUnbacked(const void *p) const
-{
-    return std::any_of(m_unbacked.begin(), m_unbacked.end(), [p](const auto &region) {
-        const char *at = static_cast<const char *>(region.first);
-        return p >= at && p < at + region.second;
-    });
 }
 
 void FaultVfs::watch(const QString &folder)

@@ -8,14 +8,11 @@
 #include <array>
 #include <map>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace tvm_test {
 
 // A test-only SQLite VFS over the default one: counts the disk calls on a team file's folder,
-// fails a chosen one, plays a reader that blocks commits, and simulates a power cut. A page
-// fetched through a memory mapping counts as a read; a failing one raises SIGBUS when touched.
+// fails a chosen one, plays a reader that blocks commits, and simulates a power cut.
 class FaultVfs
 {
 public:
@@ -84,8 +81,6 @@ private:
     bool watches(const std::string *path) const;
     int gate(Call kind, const std::string *path);
     static int faultCode(Call kind, Fault fault);
-    void *unbackedPages(int amount);
-    bool isUnbacked(const void *p) const;
 
     sqlite3_vfs m_vfs{};
     sqlite3_vfs *m_base = nullptr;
@@ -108,7 +103,6 @@ private:
     int m_openFiles = 0;
     std::map<std::string, int> m_openPaths;
     std::map<std::string, Image> m_images;
-    std::vector<std::pair<void *, std::size_t>> m_unbacked;  // from unbackedPages()
 };
 
 }  // namespace tvm_test
