@@ -73,14 +73,19 @@ void MatchList::OPENORVANDE()
     }
     m_files.rememberCurrentFile();
 
-    ScanResult scan;
     {
+        // The list stands empty, and whole, while the file is read: a long load repaints the
+        // windows under its progress window. The memory of the list before goes first.
         Change change(*this, true);
-        ALLQUEUE.clear();
+        std::vector<ListEntry>().swap(ALLQUEUE);
         TABQUEUE.clear();
+    }
+    ScanResult scan;
+    std::vector<ListEntry> loaded;
+    {
         const std::int64_t records = g.ORVANDE.records();
         if (records > 0)
-            ALLQUEUE.reserve(static_cast<std::size_t>(records));
+            loaded.reserve(static_cast<std::size_t>(records));
 
         // The names already listed, answered without a search: COURSEQUEUE, PLAYERQUEUE
         // and the opponents were emptied above.
@@ -97,11 +102,15 @@ void MatchList::OPENORVANDE()
             }
             mergePlayerNames(g, g.GLF, players);  // BUILDPLAYERQUEUE
             mergeOpponent(g, g.GLF, opponents);
-            ALLQUEUE.emplace_back().fill(g.GLF, position);
+            loaded.emplace_back().fill(g.GLF, position);
             return true;
         });
         // Appended in physical order; a stable sort gives what sorted inserts would.
-        sortEntries(ALLQUEUE, LISTBYSCORE);
+        sortEntries(loaded, LISTBYSCORE);
+    }
+    {
+        Change change(*this, true);
+        ALLQUEUE = std::move(loaded);
     }
     // A failure to purge is not reported: the records stay flagged for the next purge.
     purge(scan);

@@ -803,16 +803,31 @@ private Q_SLOTS:
     }
 
     // The load tells its hook how far it has come: 0 first, then every step, rising, to the
-    // number of rosters the file holds once the pass is over.
+    // number of rosters the file holds once the pass is over. Meanwhile (the hook repaints the
+    // windows) the list is empty and whole: the file before is gone from it, and its model is
+    // not in the middle of a reset. The rosters come in once read and sorted.
     void loadReportsItsProgress()
     {
+        const QString before = path(QStringLiteral("before.tvm"));
+        QVERIFY(writeGeneratedTeamFile(before, 30, 3u));
         const QString file = path(QStringLiteral("progress.tvm"));
         const int rosters = 2 * static_cast<int>(MatchList::kProgressStep) + 100;
         QVERIFY(writeGeneratedTeamFile(file, rosters, 7u));
         Fixture f;
+        MatchTableModel model(f.list);
+        bool inReset = false;
+        connect(&model, &QAbstractItemModel::modelAboutToBeReset, this, [&inReset] { inReset = true; });
+        connect(&model, &QAbstractItemModel::modelReset, this, [&inReset] { inReset = false; });
+        f.load(before);
+        QCOMPARE(model.rowCount(), 30);
         std::vector<std::pair<std::int64_t, std::int64_t>> told;
-        f.list.setLoadProgress(
-            [&told](std::int64_t done, std::int64_t total) { told.emplace_back(done, total); });
+        int rowsWhileReading = -1;
+        bool resetWhileReading = false;
+        f.list.setLoadProgress([&](std::int64_t done, std::int64_t total) {
+            told.emplace_back(done, total);
+            rowsWhileReading = std::max(rowsWhileReading, model.rowCount());
+            resetWhileReading = resetWhileReading || inReset;
+        });
         f.load(file);
         QVERIFY(f.ui.messages.empty());
         const std::vector<std::pair<std::int64_t, std::int64_t>> expected{
@@ -821,6 +836,10 @@ private Q_SLOTS:
             {2 * MatchList::kProgressStep, rosters},
             {rosters, rosters}};
         QCOMPARE(told, expected);
+        QCOMPARE(rowsWhileReading, 0);
+        QVERIFY(!resetWhileReading);
+        QVERIFY(!inReset);
+        QCOMPARE(model.rowCount(), rosters);
     }
 };
 
