@@ -63,11 +63,13 @@ private:
         k[kWords - 1] = tail | kUsed;
         return k;
     }
+    // The words added, each turned by its own amount, then one multiplication spreads them
+    // into the top bits.
     std::size_t home(const Key &k) const
     {
         std::uint64_t h = k[0];
         for (std::size_t i = 1; i < kWords; ++i)
-            h ^= k[i] * (0xC2B2AE3D27D4EB4Full + 2 * i);
+            h += (k[i] << (7 * i)) | (k[i] >> (64 - 7 * i));
         return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ull) >> m_shift);
     }
     // Both slots compared whole, without a branch between them.

@@ -161,7 +161,7 @@ private Q_SLOTS:
         for (int i = 3000; i < 4000; ++i)
             QVERIFY(!seen.contains(name(i).constData()));
 
-        // Bytes 0-7 chosen so that the hash's first term cancels the second: one hash for all.
+        // Bytes 0-7 chosen so that the hash's first term makes up for the second: one hash for all.
         ScriptedSystemUi ui;
         Globals g(ui);
         PlayerNameCache same;
@@ -171,7 +171,7 @@ private Q_SLOTS:
             char cell[20];
             std::memset(cell, 'q', sizeof cell);
             std::uint64_t b = 0x4242424242424200ull + static_cast<std::uint64_t>(i);
-            std::uint64_t a = 0x5151515151515151ull ^ (b * 0xC2B2AE3D27D4EB51ull);
+            std::uint64_t a = 0x5151515151515151ull - ((b << 7) | (b >> 57));
             std::memcpy(cell, &a, 8);
             std::memcpy(cell + 8, &b, 8);
             std::memcpy(r.cell(i, 1).c, cell, 20);
@@ -181,7 +181,7 @@ private Q_SLOTS:
         int sharing = 0;
         for (int i = 1; i <= 6; ++i)
             sharing += same.contains(r.cell(i, 1).c) ? 1 : 0;
-        QVERIFY(sharing >= 2);
+        QCOMPARE(sharing, 2);          // the two slots of the one bucket
         mergePlayerNames(g, r, same);  // the ones left out go the slow way, to the same list
         QCOMPARE(g.PLAYERQUEUE.size(), 6);
     }
