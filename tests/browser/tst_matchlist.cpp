@@ -35,18 +35,6 @@ QStringList scores(const std::vector<ListEntry> &table)
     return out;
 }
 
-// Two rosters, "Varsity" against the Eagles and "JV" against the Bears, on consecutive days.
-std::vector<RosterContents> varsityAndJv()
-{
-    return {
-        {QStringLiteral("Varsity"),
-         QStringLiteral("Eagles"),
-         QStringLiteral("80000"),
-         QStringLiteral("3-1"),
-         {}},
-        {QStringLiteral("JV"), QStringLiteral("Bears"), QStringLiteral("80001"), QStringLiteral("0-3"), {}}};
-}
-
 std::vector<std::int64_t> pointers(const std::vector<ListEntry> &table)
 {
     std::vector<std::int64_t> out;

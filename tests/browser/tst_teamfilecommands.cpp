@@ -19,17 +19,6 @@ using namespace tvm_test;
 
 namespace {
 
-std::vector<RosterContents> twoRosters()
-{
-    return {
-        {QStringLiteral("Varsity"),
-         QStringLiteral("Eagles"),
-         QStringLiteral("80000"),
-         QStringLiteral("3-1"),
-         {}},
-        {QStringLiteral("JV"), QStringLiteral("Bears"), QStringLiteral("80001"), QStringLiteral("0-3"), {}}};
-}
-
 QString titleFor(const QString &name)
 {
     return MatchList::TITLESTRING() + QStringLiteral(" (") + name + QStringLiteral(")");
@@ -76,7 +65,7 @@ private Q_SLOTS:
 
     void firstStartLoadsExistingDefaultFile()
     {
-        QVERIFY(writeTeamFile(path(QStringLiteral("team1.tvm")), twoRosters()));
+        QVERIFY(writeTeamFile(path(QStringLiteral("team1.tvm")), varsityAndJv()));
         Fixture f;
         f.list.startUp();
         QCOMPARE(f.g.NEWFILE, std::uint8_t(0));
@@ -122,7 +111,7 @@ private Q_SLOTS:
     {
         // A folder where the settings file should be: the name cannot be remembered.
         QVERIFY(QDir().mkpath(settings::iniPath()));
-        QVERIFY(writeTeamFile(path(QStringLiteral("team1.tvm")), twoRosters()));
+        QVERIFY(writeTeamFile(path(QStringLiteral("team1.tvm")), varsityAndJv()));
         Fixture f;
         f.list.startUp();
         QVERIFY(QDir().rmdir(settings::iniPath()));
@@ -137,7 +126,7 @@ private Q_SLOTS:
 
     void newTeamFile()
     {
-        QVERIFY(writeTeamFile(path(QStringLiteral("team1.tvm")), twoRosters()));
+        QVERIFY(writeTeamFile(path(QStringLiteral("team1.tvm")), varsityAndJv()));
         Fixture f;
         f.list.startUp();
         QCOMPARE(f.view.tabs.size(), 3);
@@ -168,7 +157,7 @@ private Q_SLOTS:
 
     void openExistingTeamFile()
     {
-        QVERIFY(writeTeamFile(path(QStringLiteral("team1.tvm")), twoRosters()));
+        QVERIFY(writeTeamFile(path(QStringLiteral("team1.tvm")), varsityAndJv()));
         const QString other = path(QStringLiteral("other.tvm"));
         QVERIFY(writeTeamFile(other, {{QStringLiteral("Club"),
                                        QStringLiteral("Owls"),
@@ -203,7 +192,7 @@ private Q_SLOTS:
     // and the copy must still come from the file that was loaded.
     void saveAsCopiesTheLoadedFile()
     {
-        QVERIFY(writeTeamFile(path(QStringLiteral("team1.tvm")), twoRosters()));
+        QVERIFY(writeTeamFile(path(QStringLiteral("team1.tvm")), varsityAndJv()));
         QTemporaryDir elsewhere;
         const QString copy = elsewhere.filePath(QStringLiteral("copy.tvm"));
         Fixture f;
@@ -239,7 +228,7 @@ private Q_SLOTS:
     void saveAsOntoTheOpenFileIsRefused()
     {
         const QString file = path(QStringLiteral("team1.tvm"));
-        QVERIFY(writeTeamFile(file, twoRosters()));
+        QVERIFY(writeTeamFile(file, varsityAndJv()));
         Fixture f;
         f.list.startUp();
         f.ui.fileAnswers.push_back(file);
@@ -258,7 +247,7 @@ private Q_SLOTS:
     void saveAsOverExistingFiles()
     {
         const QString file = path(QStringLiteral("team1.tvm"));
-        QVERIFY(writeTeamFile(file, twoRosters()));
+        QVERIFY(writeTeamFile(file, varsityAndJv()));
         const QString old = path(QStringLiteral("old.tvm"));
         QVERIFY(writeTeamFile(old, {{QStringLiteral("Old"),
                                      QStringLiteral("x"),
@@ -298,7 +287,7 @@ private Q_SLOTS:
     void saveAsCopyFailureKeepsTheFile()
     {
         const QString file = path(QStringLiteral("team1.tvm"));
-        QVERIFY(writeTeamFile(file, twoRosters()));
+        QVERIFY(writeTeamFile(file, varsityAndJv()));
         Fixture f;
         f.list.startUp();
         // The target is a folder, so the copy fails; the dialog has moved the current

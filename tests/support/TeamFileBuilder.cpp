@@ -47,6 +47,17 @@ QStringList strs(std::initializer_list<const char *> texts)
     return out;
 }
 
+std::vector<RosterContents> varsityAndJv()
+{
+    return {
+        {QStringLiteral("Varsity"),
+         QStringLiteral("Eagles"),
+         QStringLiteral("80000"),
+         QStringLiteral("3-1"),
+         {}},
+        {QStringLiteral("JV"), QStringLiteral("Bears"), QStringLiteral("80001"), QStringLiteral("0-3"), {}}};
+}
+
 TeamFileBuilder::TeamFileBuilder(QString path) : m_path(std::move(path)) {}
 
 TeamFileBuilder &TeamFileBuilder::withoutHeader()

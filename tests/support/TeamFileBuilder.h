@@ -54,6 +54,9 @@ QString storedDate(const QString &typed);
 // A list of texts from plain literals.
 QStringList strs(std::initializer_list<const char *> texts);
 
+// Two rosters, "Varsity" against the Eagles and "JV" against the Bears, on consecutive days.
+std::vector<RosterContents> varsityAndJv();
+
 // A team file on disk. The records are added in the order given, all of them in one
 // transaction, after the header record (unless withoutHeader()); write() creates the file
 // anew and leaves it closed.
