@@ -193,6 +193,7 @@ private:
         bool complete = true;             // false: a read error ended the pass early
         ErrorState stop;                  // the error that ended it
     };
+    void emptyList();  // ALLQUEUE and TABQUEUE, in a reset of their own
     // Reads every record after the header into GLF and hands its position to keep(), which
     // lists it (true) or marks it for the purge (false). Damaged records are counted, not kept.
     ScanResult scanTeamFile(const std::function<bool(std::int64_t)> &keep);

@@ -56,11 +56,7 @@ void MatchList::OPENORVANDE()
     if (!opened) {
         // Nothing of another file stays on show, and the coach hears why before any dialog.
         m_listedWhole = false;
-        {
-            Change change(*this, true);
-            ALLQUEUE.clear();
-            TABQUEUE.clear();
-        }
+        emptyList();
         m_view.selectRow(0);
         m_view.listReset();
         g.GLF.clear();
@@ -73,13 +69,9 @@ void MatchList::OPENORVANDE()
     }
     m_files.rememberCurrentFile();
 
-    {
-        // The list stands empty, and whole, while the file is read: a long load repaints the
-        // windows under its progress window. The memory of the list before goes first.
-        Change change(*this, true);
-        std::vector<ListEntry>().swap(ALLQUEUE);
-        TABQUEUE.clear();
-    }
+    // The list stands empty, and whole, while the file is read: a long load repaints the
+    // windows under its progress window.
+    emptyList();
     ScanResult scan;
     std::vector<ListEntry> loaded;
     {
@@ -199,6 +191,13 @@ bool MatchList::reportOpenFailure(const ErrorState &why)
     g.RSKFILE = rescued.target;
     OPENORVANDE();
     return true;
+}
+
+void MatchList::emptyList()
+{
+    Change change(*this, true);
+    std::vector<ListEntry>().swap(ALLQUEUE);  // its memory too, before another file's list is read
+    TABQUEUE.clear();
 }
 
 MatchList::ScanResult MatchList::scanTeamFile(const std::function<bool(std::int64_t)> &keep)
