@@ -17,8 +17,7 @@
 #include "browser/MatchList.h"
 
 #include "support/GeneratedRosters.h"
-#include "support/HeadlessView.h"
-#include "support/ScriptedSystemUi.h"
+#include "support/ListFixture.h"
 #include "teamdata/Globals.h"
 #include "teamdata/TeamFile.h"
 
@@ -50,21 +49,14 @@ using namespace tvm_bench;
 namespace {
 
 // The program's state for one load: globals, the view and the list model.
-struct Browser
-{
-    ScriptedSystemUi ui;
-    Globals g{ui};
-    tvm_test::HeadlessView view;
-    MatchList list{g, view};
+using Browser = tvm_test::Fixture;
 
-    bool load(const QString &path)
-    {
-        g.ORVANDE.close();
-        g.RSKFILE = path;
-        list.OPENORVANDE();
-        return g.ORVANDE.isOpen() && ui.messages.empty();
-    }
-};
+// Loads path into b: true when the file opened and nothing was reported.
+bool loadClean(Browser &b, const QString &path)
+{
+    b.load(path);
+    return b.loadedCleanly();
+}
 
 // --- The files and the lists the benchmarks share ----------------------------------------
 
@@ -99,7 +91,7 @@ void loadAgainstBareRead(benchmark::State &state, int which, int count)
         const double bare = millisecondsOf([&] { rows = bareRead(path); });
         Browser browser;
         bool ok = false;
-        const double load = millisecondsOf([&] { ok = browser.load(path); });
+        const double load = millisecondsOf([&] { ok = loadClean(browser, path); });
         if (!ok || browser.list.allEntries().size() != static_cast<std::size_t>(count)
             || rows != static_cast<std::int64_t>(count) + 1) {
             fail(state, "load of " + path.toStdString() + " failed");
@@ -143,7 +135,7 @@ void startUpAgainstLoad(benchmark::State &state)
         double load = 0;
         {
             Browser browser;
-            load = millisecondsOf([&] { ok = browser.load(path); });
+            load = millisecondsOf([&] { ok = loadClean(browser, path); });
         }
         if (startUp < 0 || !ok) {
             fail(state, "start-up on " + path.toStdString() + " failed");
@@ -160,7 +152,7 @@ void largeLoad(benchmark::State &state)
     for (auto _ : state) {
         Browser browser;
         bool ok = false;
-        const double load = millisecondsOf([&] { ok = browser.load(setup->large); });
+        const double load = millisecondsOf([&] { ok = loadClean(browser, setup->large); });
         if (!ok || browser.list.allEntries().size() != kLargeCount) {
             fail(state, "load of " + setup->large.toStdString() + " failed");
             break;
@@ -357,7 +349,7 @@ void writeAgainstBare(benchmark::State &state, bool save)
 int peakRssChild(const QString &path)
 {
     Browser browser;
-    if (!browser.load(path))
+    if (!loadClean(browser, path))
         return 1;
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
@@ -409,8 +401,8 @@ int main(int argc, char **argv)
     const QString copy = s.scratch.filePath(QStringLiteral("edited.tvm"));
     s.edited = std::make_unique<Browser>();
     s.edited->g.backups = Backups(s.scratch.filePath(QStringLiteral("backups")));
-    if (!QFile::copy(s.files[1], shown) || !s.shown->load(shown) || s.shown->view.tabs.size() < 3
-        || !QFile::copy(s.files[1], copy) || !s.edited->load(copy)) {
+    if (!QFile::copy(s.files[1], shown) || !loadClean(*s.shown, shown) || s.shown->view.tabs.size() < 3
+        || !QFile::copy(s.files[1], copy) || !loadClean(*s.edited, copy)) {
         std::fprintf(stderr, "cannot load %s\n", qPrintable(s.files[1]));
         return 1;
     }
@@ -426,7 +418,7 @@ int main(int argc, char **argv)
     // Warm-up, untimed: each file read both ways once, today's backup copy made.
     for (const QString &f : s.files) {
         Browser b;
-        if (bareRead(f) <= 0 || !b.load(f)) {
+        if (bareRead(f) <= 0 || !loadClean(b, f)) {
             std::fprintf(stderr, "cannot read %s\n", qPrintable(f));
             return 1;
         }
@@ -437,7 +429,7 @@ int main(int argc, char **argv)
     }
     {
         Browser b;
-        if (!b.load(s.large)) {
+        if (!loadClean(b, s.large)) {
             std::fprintf(stderr, "cannot read %s\n", qPrintable(s.large));
             return 1;
         }

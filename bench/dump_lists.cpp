@@ -9,8 +9,7 @@
 
 #include "browser/MatchList.h"
 #include "support/GeneratedRosters.h"
-#include "support/HeadlessView.h"
-#include "support/ScriptedSystemUi.h"
+#include "support/ListFixture.h"
 #include "teamdata/Globals.h"
 
 #include <QCoreApplication>
@@ -24,13 +23,7 @@ using namespace tvm;
 
 namespace {
 
-struct Browser
-{
-    ScriptedSystemUi ui;
-    Globals g{ui};
-    tvm_test::HeadlessView view;
-    MatchList list{g, view};
-};
+using Browser = tvm_test::Fixture;
 
 bool showRows = false;
 
@@ -107,8 +100,7 @@ int dump(const QString &original)
         return 1;
     Browser b;
     b.g.backups = Backups(dir.filePath(QStringLiteral("backups")));
-    b.g.RSKFILE = file;
-    b.list.OPENORVANDE();
+    b.load(file);
     state("load", b);
     everyTab(b, "load");
     for (int order : {2, 3, 1}) {

@@ -54,28 +54,6 @@ QStringList opponents(const std::vector<tvm::ListEntry> &table)
     return out;
 }
 
-void Fixture::load(const QString &path)
-{
-    g.ORVANDE.close();
-    g.RSKFILE = path;
-    list.OPENORVANDE();
-}
-
-void Fixture::deliverTabChange()
-{
-    QVERIFY(view.postedTabChanges > 0);
-    --view.postedTabChanges;
-    list.tabChange();
-}
-
-QStringList Fixture::captions() const
-{
-    QStringList out;
-    for (const auto &m : ui.messages)
-        out.append(m.caption);
-    return out;
-}
-
 QStringList listed(const tvm::NameTable &table)
 {
     QStringList out;

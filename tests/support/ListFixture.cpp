@@ -1,0 +1,29 @@
+#include "support/ListFixture.h"
+
+#include <QtTest>
+
+namespace tvm_test {
+
+void Fixture::load(const QString &path)
+{
+    g.ORVANDE.close();
+    g.RSKFILE = path;
+    list.OPENORVANDE();
+}
+
+void Fixture::deliverTabChange()
+{
+    QVERIFY(view.postedTabChanges > 0);
+    --view.postedTabChanges;
+    list.tabChange();
+}
+
+QStringList Fixture::captions() const
+{
+    QStringList out;
+    for (const auto &m : ui.messages)
+        out.append(m.caption);
+    return out;
+}
+
+}  // namespace tvm_test

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "browser/MatchList.h"
+#include "support/HeadlessView.h"
+#include "support/ScriptedSystemUi.h"
+#include "teamdata/Globals.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tvm_test {
+
+// The match list without a window: scripted UI, globals, a headless view and the list model.
+struct Fixture
+{
+    tvm::ScriptedSystemUi ui;
+    tvm::Globals g{ui};
+    HeadlessView view;
+    tvm::MatchList list{g, view};
+
+    // Loads path as the current team file.
+    void load(const QString &path);
+    // Whether the last load opened the file and reported nothing.
+    bool loadedCleanly() const { return g.ORVANDE.isOpen() && ui.messages.empty(); }
+    // Delivers one posted tab change, as the event loop would.
+    void deliverTabChange();
+    QStringList captions() const;
+};
+
+}  // namespace tvm_test
