@@ -5,6 +5,7 @@
 #include "KeyedFileImpl.h"
 #include "KeyedFilePosix.h"
 #include "KeyedFileSql.h"
+#include "SqliteDefense.h"
 
 #include <cerrno>
 
@@ -56,6 +57,10 @@ bool KeyedFile::Impl::buildNewFile(const QString &temp, bool withFirstRecord)
             error.set(Error::AccessDenied);
         else
             fail(rc, conn.get());
+    }
+    if (int inert = SQLITE_OK; ok && !sqlite::makeInert(conn.get(), &inert)) {
+        fail(inert, conn.get());
+        ok = false;
     }
     ok = ok && exec(conn.get(), sql::newFilePragmas(layout).constData()) && exec(conn.get(), "BEGIN");
     if (ok) {

@@ -4,6 +4,7 @@
 #include "KeyedFileImpl.h"
 #include "KeyedFilePosix.h"
 #include "KeyedFileSql.h"
+#include "SqliteDefense.h"
 
 #include <algorithm>
 
@@ -45,6 +46,11 @@ Db KeyedFile::Impl::connect(const QString &path, bool wantReadOnly, int waitMs, 
         return Db();
     }
     sqlite3_extended_result_codes(conn.get(), 1);
+    // Before the first statement: nothing the file's schema holds may run.
+    if (int inert = SQLITE_OK; !sqlite::makeInert(conn.get(), &inert)) {
+        fail(inert, conn.get());
+        return Db();
+    }
     sqlite3_busy_timeout(conn.get(), waitMs);
     if (!validate(conn.get(), validateKeys))
         return Db();

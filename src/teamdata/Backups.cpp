@@ -1,6 +1,7 @@
 #include "Backups.h"
 
 #include "core/KeyedFile.h"
+#include "core/SqliteDefense.h"
 #include "core/SqliteHandles.h"
 
 #include <QDir>
@@ -78,12 +79,20 @@ bool copyDatabase(const QString &from, const QString &to, QString &why)
             why = QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
             return false;
         }
+        if (!sqlite::makeInert(source.get(), &rc)) {
+            why = QString::fromUtf8(sqlite3_errstr(rc));
+            return false;
+        }
         sqlite3_busy_timeout(source.get(), kLockWaitMs);
         raw = nullptr;
         rc = sqlite3_open_v2(encoded(temp->fileName()).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
         sqlite::Db target(raw);
         if (rc != SQLITE_OK) {
             why = QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+            return false;
+        }
+        if (!sqlite::makeInert(target.get(), &rc)) {
+            why = QString::fromUtf8(sqlite3_errstr(rc));
             return false;
         }
         sqlite3_busy_timeout(target.get(), kLockWaitMs);

@@ -5,6 +5,7 @@
 #include "TeamRecord.h"
 
 #include "core/ErrorState.h"
+#include "core/SqliteDefense.h"
 #include "core/SqliteHandles.h"
 
 #include <QDir>
@@ -62,6 +63,10 @@ Db openSource(const QString &source, QString &reason)
         return Db();
     }
     sqlite3_extended_result_codes(db.get(), 1);
+    if (int inert = SQLITE_OK; !sqlite::makeInert(db.get(), &inert)) {
+        reason = sqliteReason(db.get(), inert);
+        return Db();
+    }
     // A name in double quotes that names nothing would otherwise be read as a string, and a
     // table without RECORD would give the word "RECORD" for every record.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
