@@ -50,13 +50,13 @@ private:
     bool m_dropping = false;  // the entry is taking a drop
 };
 
-// The most characters an entry for a text field of the record may hold: the field's width, as
-// every character the entries take is one byte of the code page. A longer entry would show
-// text the field cannot keep.
+// The most characters an entry for a text field of the record may hold: the box's own length,
+// but never more than the field's width (every character the entries take is one byte of the
+// code page). A longer entry would show text the field cannot keep.
 template <std::size_t N>
-constexpr int entryLength(const Text<N> & /*field*/)
+constexpr int entryLength(const Text<N> & /*field*/, int boxLength = static_cast<int>(N))
 {
-    return static_cast<int>(N);
+    return boxLength < static_cast<int>(N) ? boxLength : static_cast<int>(N);
 }
 
 }  // namespace tvm

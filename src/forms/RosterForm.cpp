@@ -154,19 +154,19 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
         layout.add(control, x, y, w, 9);
     };
     promptAt(tr("Roster Name:"), 5, 10);
-    entryAt(entry("GLF_COURSE", g.GLF.COURSE, navyEntry, true), 60, 10, 100);
+    entryAt(entry("GLF_COURSE", g.GLF.COURSE, 37, navyEntry, true), 60, 10, 100);
     promptAt(tr("Opponent:"), 5, 25);
-    QLineEdit *opponent = entry("GLF_CUST1", g.GLF.CUST1, navyEntry, true);
+    QLineEdit *opponent = entry("GLF_CUST1", g.GLF.CUST1, 37, navyEntry, true);
     opponent->setCompleter(completer(&m_opponents, opponent));
     entryAt(opponent, 60, 25, 100);
     promptAt(tr("Date:"), 187, 10);
-    m_date = entry("GLF_DATE", g.GLF.DATE, font(), false, Kind::Date);
+    m_date = entry("GLF_DATE", g.GLF.DATE, kLongestDate, font(), false, Kind::Date);
     m_date->setToolTip(EntryValidator::dateHint());
     entryAt(m_date, 229, 10, 50);
     promptAt(tr("Score:"), 187, 25);
-    entryAt(entry("GLF_SCORE", g.GLF.SCORE, font(), false), 229, 25, 50);
+    entryAt(entry("GLF_SCORE", g.GLF.SCORE, 20, font(), false), 229, 25, 50);
     promptAt(tr("Win/Loss:"), 187, 40);
-    entryAt(entry("GLF_TEES", g.GLF.TEES, navyEntry, true), 229, 40, 50);
+    entryAt(entry("GLF_TEES", g.GLF.TEES, 20, navyEntry, true), 229, 40, 50);
 
     // The hint goes under the control it is about when there is one to show; it is drawn
     // over whatever lies below that control and lets clicks pass through to it.
@@ -230,7 +230,7 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
     layout.add(scoreLabel, kLabelX, kScoreY, layout.units().unitsX(scoreLabel->sizeHint().width()) + 1, 9);
     for (int game = 1; game <= kGames; ++game) {
         const QByteArray name = "GLF_CUST" + QByteArray::number(game + 1);
-        tabOrder.push_back(entry(name.constData(), g.GLF.gameScore(game), font(), false, Kind::Score));
+        tabOrder.push_back(entry(name.constData(), g.GLF.gameScore(game), 20, font(), false, Kind::Score));
         tabOrder.back()->setAccessibleName(placeName(tr("Score"), game));
         layout.add(tabOrder.back(), kGameX[game - 1], kScoreY, 71, 9);
     }
@@ -275,14 +275,15 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
 RosterForm::~RosterForm() { disconnect(m_focusWatch); }
 
 template <std::size_t N>
-QLineEdit *RosterForm::entry(const char *name, Text<N> &field, const QFont &font, bool navy, Kind kind)
+QLineEdit *RosterForm::entry(const char *name, Text<N> &field, int boxLength, const QFont &font, bool navy,
+                             Kind kind)
 {
     auto *edit = new QLineEdit(this);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setFont(font);
     // A text entry holds what its field can keep, no more, so what the coach sees is what is
     // stored. The date entry holds a date as typed, which its field keeps as a day number.
-    edit->setMaxLength(kind == Kind::Date ? kLongestDate : entryLength(field));
+    edit->setMaxLength(kind == Kind::Date ? boxLength : entryLength(field, boxLength));
     if (navy)
         setFixedTextColour(edit, navyColour, Ground::Base);
 

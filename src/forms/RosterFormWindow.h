@@ -57,7 +57,8 @@ private:
     };
 
     template <std::size_t N>
-    QLineEdit *entry(const char *name, Text<N> &field, const QFont &font, bool navy, Kind kind = Kind::Text);
+    QLineEdit *entry(const char *name, Text<N> &field, int boxLength, const QFont &font, bool navy,
+                     Kind kind = Kind::Text);
     QComboBox *cell(int row, int game, PlayerListModel &players);
     QCompleter *completer(QAbstractItemModel *names, QWidget *owner);
     QToolButton *button(const char *name, const QString &caption, const QString &tip, const QString &icon);

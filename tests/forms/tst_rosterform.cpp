@@ -384,21 +384,24 @@ void TestRosterForm::opponentCompletesFromPastOpponents()
 void TestRosterForm::entryWidths_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("width");  // the field's bytes in the record
+    QTest::addColumn<int>("width");  // the box's own length, never past the field's bytes
 
     const auto row = [](const char *what, const QString &name, std::size_t width) {
         QTest::addRow("%s, %d", what, int(width)) << name << int(width);
     };
+    // The roster name's box is longer (37) than its field: the field's width wins. The other
+    // boxes are as long as the form has always made them, shorter than their fields.
     row("roster name", QStringLiteral("GLF_COURSE"), sizeof(TeamRecord::COURSE));
-    row("opponent", QStringLiteral("GLF_CUST1"), sizeof(TeamRecord::CUST1));
+    static_assert(sizeof(TeamRecord::COURSE) < 37);
+    row("opponent", QStringLiteral("GLF_CUST1"), std::min<std::size_t>(37, sizeof(TeamRecord::CUST1)));
     row("match score", QStringLiteral("GLF_SCORE"), sizeof(TeamRecord::SCORE));
-    row("win/loss", QStringLiteral("GLF_TEES"), sizeof(TeamRecord::TEES));
+    row("win/loss", QStringLiteral("GLF_TEES"), std::min<std::size_t>(20, sizeof(TeamRecord::TEES)));
     const std::size_t gameScores[] = {sizeof(TeamRecord::CUST2), sizeof(TeamRecord::CUST3),
                                       sizeof(TeamRecord::CUST4), sizeof(TeamRecord::CUST5),
                                       sizeof(TeamRecord::CUST6)};
     for (int game = 1; game <= 5; ++game)
         row(qPrintable(QStringLiteral("score of game %1").arg(game)),
-            QStringLiteral("GLF_CUST%1").arg(game + 1), gameScores[game - 1]);
+            QStringLiteral("GLF_CUST%1").arg(game + 1), std::min<std::size_t>(20, gameScores[game - 1]));
     // Every cell of the grid, the captain's row among them.
     for (const int r : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14})
         for (int game = 1; game <= 5; ++game)
@@ -469,11 +472,11 @@ void TestRosterForm::pasteLongerThanItsBoxIsCutWithTheHint_data()
         << QStringLiteral("ab\u2603") + letters(34) << QStringLiteral("Fall")
         << QStringLiteral("The character \u201c\u2603\u201d cannot be stored in a team file");
     QTest::newRow("opponent, 45 pasted")
-        << QStringLiteral("GLF_CUST1") << QString() << QStringLiteral("paste") << letters(45) << letters(40)
-        << QStringLiteral("Pasted text was cut to 40 characters");
+        << QStringLiteral("GLF_CUST1") << QString() << QStringLiteral("paste") << letters(45) << letters(37)
+        << QStringLiteral("Pasted text was cut to 37 characters");
     QTest::newRow("win/loss, 35 pasted")
-        << QStringLiteral("GLF_TEES") << QString() << QStringLiteral("menu") << letters(35) << letters(30)
-        << QStringLiteral("Pasted text was cut to 30 characters");
+        << QStringLiteral("GLF_TEES") << QString() << QStringLiteral("menu") << letters(35) << letters(20)
+        << QStringLiteral("Pasted text was cut to 20 characters");
     QTest::newRow("date, 12 pasted") << QStringLiteral("GLF_DATE") << QString() << QStringLiteral("paste")
                                      << QStringLiteral("03/07/202512") << QStringLiteral("03/07/2025")
                                      << QStringLiteral("Pasted text was cut to 10 characters");
@@ -487,8 +490,8 @@ void TestRosterForm::pasteLongerThanItsBoxIsCutWithTheHint_data()
         << QStringLiteral("GLF_P11") << QString() << QStringLiteral("drop") << letters(25) << letters(20)
         << QStringLiteral("Dropped text was cut to 20 characters");
     QTest::newRow("game score, 45 pasted")
-        << QStringLiteral("GLF_CUST3") << QString() << QStringLiteral("paste") << letters(45) << letters(40)
-        << QStringLiteral("Pasted text was cut to 40 characters");
+        << QStringLiteral("GLF_CUST3") << QString() << QStringLiteral("paste") << letters(45) << letters(20)
+        << QStringLiteral("Pasted text was cut to 20 characters");
 }
 
 void TestRosterForm::pasteLongerThanItsBoxIsCutWithTheHint()
