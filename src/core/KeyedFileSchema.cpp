@@ -100,8 +100,9 @@ std::vector<Token> tokens(const QByteArray &sql)
             out.push_back({Token::Kind::Word, asciiUpper(sql.mid(from, i - from))});
         } else if (isDigit(c) || (c == '.' && i + 1 < n && isDigit(sql[i + 1]))) {
             const qsizetype from = i;
-            while (i < n && (inWord(sql[i]) || sql[i] == '.'
-                             || ((sql[i] == '+' || sql[i] == '-') && (sql[i - 1] == 'e' || sql[i - 1] == 'E'))))
+            while (i < n
+                   && (inWord(sql[i]) || sql[i] == '.'
+                       || ((sql[i] == '+' || sql[i] == '-') && (sql[i - 1] == 'e' || sql[i - 1] == 'E'))))
                 ++i;
             out.push_back({Token::Kind::Number, sql.mid(from, i - from)});
         } else {
@@ -120,7 +121,10 @@ std::vector<Token> tokens(const QByteArray &sql)
     return out;
 }
 
-bool isSymbol(const Token &t, const char *symbol) { return t.kind == Token::Kind::Symbol && t.text == symbol; }
+bool isSymbol(const Token &t, const char *symbol)
+{
+    return t.kind == Token::Kind::Symbol && t.text == symbol;
+}
 
 // WHERE (a <> '') says what WHERE a <> '' says; the program writes the first, the schema in
 // the README the second.

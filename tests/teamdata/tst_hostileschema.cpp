@@ -67,7 +67,8 @@ QByteArray tableSql(const char *name, const char *extra = "")
   DELETED INTEGER NOT NULL, CREATEDDATE INTEGER NOT NULL, CREATEDTIME INTEGER NOT NULL,
   COURSEKEY TEXT NOT NULL, SCOREKEY TEXT NOT NULL, DATE TEXT NOT NULL, SLOPE INTEGER NOT NULL,
   COURSE TEXT NOT NULL, SCORE TEXT NOT NULL, COURSERATING REAL NOT NULL,
-  PUTTS INTEGER NOT NULL, MONEY INTEGER NOT NULL)" + extra + ");\n";
+  PUTTS INTEGER NOT NULL, MONEY INTEGER NOT NULL)"
+           + extra + ");\n";
 }
 
 // The keys as the README documents them: bare names, each condition in parentheses.
@@ -169,29 +170,31 @@ void TestHostileSchema::refused_data()
     QTest::addColumn<QString>("detail");
     const auto foreign = ErrorCause::ForeignObjects;
 
-    QTest::newRow("after insert, wipes the table")
-        << trigger("wipe", "AFTER INSERT", "DELETE FROM ORVANDE") << foreign << QStringLiteral("trigger wipe");
+    QTest::newRow("after insert, wipes the table") << trigger("wipe", "AFTER INSERT", "DELETE FROM ORVANDE")
+                                                   << foreign << QStringLiteral("trigger wipe");
     QTest::newRow("after update, zeroes every record")
         << trigger("zero", "AFTER UPDATE", "UPDATE ORVANDE SET RECORD = zeroblob(3923)") << foreign
         << QStringLiteral("trigger zero");
-    QTest::newRow("after delete, wipes the table")
-        << trigger("wipe", "AFTER DELETE", "DELETE FROM ORVANDE") << foreign << QStringLiteral("trigger wipe");
-    QTest::newRow("recursive")
-        << trigger("chain", "AFTER DELETE", "DELETE FROM ORVANDE WHERE POSITION = old.POSITION + 1") << foreign
-        << QStringLiteral("trigger chain");
+    QTest::newRow("after delete, wipes the table") << trigger("wipe", "AFTER DELETE", "DELETE FROM ORVANDE")
+                                                   << foreign << QStringLiteral("trigger wipe");
+    QTest::newRow("recursive") << trigger("chain", "AFTER DELETE",
+                                          "DELETE FROM ORVANDE WHERE POSITION = old.POSITION + 1")
+                               << foreign << QStringLiteral("trigger chain");
     QTest::newRow("view") << QByteArray("CREATE VIEW rosters AS SELECT COURSE FROM ORVANDE") << foreign
                           << QStringLiteral("view rosters");
     QTest::newRow("fts5 table in place of ORVANDE")
-        << QByteArray("ALTER TABLE ORVANDE RENAME TO OLD; CREATE VIRTUAL TABLE ORVANDE USING fts5(COURSE, RECORD);"
-                      "INSERT INTO ORVANDE (rowid, COURSE, RECORD) SELECT POSITION, COURSE, RECORD FROM OLD;"
-                      "DROP TABLE OLD")
-        << foreign << QStringLiteral(R"(virtual table ORVANDE, table ORVANDE_\w+, table ORVANDE_\w+ and \d more)");
-    QTest::newRow("generated column, table rebuilt")
-        << recast(tableSql("ORVANDE", ", TOTAL INTEGER GENERATED ALWAYS AS (PUTTS + MONEY) STORED") + kTestKeys)
-        << foreign << QStringLiteral("generated column TOTAL");
-    QTest::newRow("generated column, added")
-        << QByteArray("ALTER TABLE ORVANDE ADD COLUMN TOTAL INTEGER GENERATED ALWAYS AS (PUTTS + MONEY) VIRTUAL")
-        << foreign << QStringLiteral("generated column TOTAL");
+        << QByteArray(
+               "ALTER TABLE ORVANDE RENAME TO OLD; CREATE VIRTUAL TABLE ORVANDE USING fts5(COURSE, RECORD);"
+               "INSERT INTO ORVANDE (rowid, COURSE, RECORD) SELECT POSITION, COURSE, RECORD FROM OLD;"
+               "DROP TABLE OLD")
+        << foreign
+        << QStringLiteral(R"(virtual table ORVANDE, table ORVANDE_\w+, table ORVANDE_\w+ and \d more)");
+    QTest::newRow("generated column, table rebuilt") << recast(
+        tableSql("ORVANDE", ", TOTAL INTEGER GENERATED ALWAYS AS (PUTTS + MONEY) STORED") + kTestKeys)
+                                                     << foreign << QStringLiteral("generated column TOTAL");
+    QTest::newRow("generated column, added") << QByteArray(
+        "ALTER TABLE ORVANDE ADD COLUMN TOTAL INTEGER GENERATED ALWAYS AS (PUTTS + MONEY) VIRTUAL")
+                                             << foreign << QStringLiteral("generated column TOTAL");
     QTest::newRow("a key's definition changed")
         << QByteArray("DROP INDEX DATEKEYKEY; CREATE INDEX DATEKEYKEY ON ORVANDE (DATE)") << foreign
         << QStringLiteral("index DATEKEYKEY");
@@ -199,8 +202,8 @@ void TestHostileSchema::refused_data()
         << QByteArray("DROP INDEX DATEKEYKEY; CREATE INDEX DATEKEYKEY ON ORVANDE (DATE COLLATE NOCASE) "
                       "WHERE (DATE <> '' OR 1)")
         << foreign << QStringLiteral("index DATEKEYKEY");
-    QTest::newRow("expression index") << QByteArray("CREATE INDEX BYNAME ON ORVANDE (lower(COURSE))") << foreign
-                                      << QStringLiteral("index BYNAME");
+    QTest::newRow("expression index") << QByteArray("CREATE INDEX BYNAME ON ORVANDE (lower(COURSE))")
+                                      << foreign << QStringLiteral("index BYNAME");
     QTest::newRow("unknown table") << QByteArray("CREATE TABLE notes (x)") << foreign
                                    << QStringLiteral("table notes");
     QTest::newRow("statistics table of another definition")
@@ -215,16 +218,18 @@ void TestHostileSchema::refused_data()
     QTest::newRow("a name with markup, a line break and a direction override")
         << QByteArray("CREATE VIEW \"<b>x</b>\nrun\xE2\x80\xAEnoitca\" AS SELECT 1") << foreign
         << QStringLiteral("view <b>x</b>\uFFFDrun\uFFFDnoitca");
-    QTest::newRow("a long name")
-        << QByteArray("CREATE VIEW " + QByteArray(60, 'v') + " AS SELECT 1") << foreign
-        << QStringLiteral("view ") + QString(40, QLatin1Char('v')) + QStringLiteral("\u2026");
+    QTest::newRow("a long name") << QByteArray("CREATE VIEW " + QByteArray(60, 'v') + " AS SELECT 1")
+                                 << foreign
+                                 << QStringLiteral("view ") + QString(40, QLatin1Char('v'))
+                                        + QStringLiteral("\u2026");
     // Tables under the program's own prefix are a later version's, whatever else they hold.
     QTest::newRow("a later version's table")
         << QByteArray("CREATE TABLE TVM_PLAYERS (NAME TEXT PRIMARY KEY, NUMBER INTEGER);"
                       "CREATE INDEX TVM_PLAYERSBYNUMBER ON TVM_PLAYERS (NUMBER)")
         << ErrorCause::NewerVersion << QString();
     QTest::newRow("a trigger beside a later version's table")
-        << QByteArray("CREATE TABLE TVM_PLAYERS (NAME TEXT);" + trigger("TVM_wipe", "AFTER DELETE", "SELECT 1"))
+        << QByteArray("CREATE TABLE TVM_PLAYERS (NAME TEXT);"
+                      + trigger("TVM_wipe", "AFTER DELETE", "SELECT 1"))
         << foreign << QStringLiteral("trigger TVM_wipe");
 }
 
@@ -272,9 +277,9 @@ void TestHostileSchema::ownFormsOpen_data()
     QTest::newRow("as the program makes it") << QByteArray();
     QTest::newRow("as the README documents it") << recast(tableSql("ORVANDE") + kReadmeKeys);
     QTest::newRow("as the team file tests built it") << recast(tableSql("ORVANDE") + kTestKeys);
-    QTest::newRow("in lower case and every kind of quote")
-        << recast(tableSql("orvande").toLower().replace("position", "[position]").replace("record ", "`record` ")
-                  + QByteArray(kTestKeys).toLower().replace("deleted)", "\"deleted\")"));
+    QTest::newRow("in lower case and every kind of quote") << recast(
+        tableSql("orvande").toLower().replace("position", "[position]").replace("record ", "`record` ")
+        + QByteArray(kTestKeys).toLower().replace("deleted)", "\"deleted\")"));
     // What SQLite makes by itself: statistics from ANALYZE (or another tool's PRAGMA
     // optimize), and the sequences a dropped AUTOINCREMENT table leaves behind.
     QTest::newRow("statistics") << QByteArray("ANALYZE");
@@ -328,12 +333,13 @@ void TestHostileSchema::damagedKeyOpensAndIsRebuilt()
     narrower.replace("(\"DATE\" <> '')", "(\"DATE\" <> '' AND \"DATE\" <> '80003')");
     QVERIFY(narrower != ours);
     auto declare = [&](QByteArray sql) {
-        return exec(m_file, "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = '" + sql.replace('\'', "''")
-                                + "' WHERE name = 'DATEKEYKEY'");
+        return exec(m_file, "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = '"
+                                + sql.replace('\'', "''") + "' WHERE name = 'DATEKEYKEY'");
     };
     // Under the narrower declaration the roster of day 80002 moves to 80003 and loses its
     // entry; then the declaration is the program's again, and the entry is missing from it.
-    const std::int64_t damaged = text(m_file, "SELECT POSITION FROM ORVANDE WHERE DATE = '80002'").toLongLong();
+    const std::int64_t damaged =
+        text(m_file, "SELECT POSITION FROM ORVANDE WHERE DATE = '80002'").toLongLong();
     QVERIFY(declare(narrower));
     QVERIFY(exec(m_file, "UPDATE ORVANDE SET DATE = '80003' WHERE DATE = '80002'"));
     QVERIFY(declare(ours));
@@ -354,29 +360,31 @@ void TestHostileSchema::definitions_data()
     QTest::addColumn<QByteArray>("theirs");
     QTest::addColumn<bool>("same");
     // Ours: CREATE INDEX "K" ON "T" ("A" COLLATE NOCASE) WHERE ("A" <> '')
-    QTest::newRow("ours") << QByteArray(R"(CREATE INDEX "K" ON "T" ("A" COLLATE NOCASE) WHERE ("A" <> ''))") << true;
+    QTest::newRow("ours") << QByteArray(R"(CREATE INDEX "K" ON "T" ("A" COLLATE NOCASE) WHERE ("A" <> ''))")
+                          << true;
     QTest::newRow("spaces, line breaks and comments")
-        << QByteArray("CREATE  INDEX K\n\tON T/* the names */(A COLLATE NOCASE) -- folded\nWHERE (A<>'')") << true;
-    QTest::newRow("keyword and name case") << QByteArray("create index k on t (a collate nocase) where (a <> '')")
-                                           << true;
-    QTest::newRow("brackets and backquotes") << QByteArray("CREATE INDEX [K] ON `T` (A COLLATE NOCASE) WHERE (A <> '')")
-                                             << true;
+        << QByteArray("CREATE  INDEX K\n\tON T/* the names */(A COLLATE NOCASE) -- folded\nWHERE (A<>'')")
+        << true;
+    QTest::newRow("keyword and name case")
+        << QByteArray("create index k on t (a collate nocase) where (a <> '')") << true;
+    QTest::newRow("brackets and backquotes")
+        << QByteArray("CREATE INDEX [K] ON `T` (A COLLATE NOCASE) WHERE (A <> '')") << true;
     QTest::newRow("condition without parentheses")
         << QByteArray("CREATE INDEX K ON T (A COLLATE NOCASE) WHERE A <> ''") << true;
-    QTest::newRow("condition in two pairs") << QByteArray("CREATE INDEX K ON T (A COLLATE NOCASE) WHERE ((A <> ''))")
-                                            << true;
+    QTest::newRow("condition in two pairs")
+        << QByteArray("CREATE INDEX K ON T (A COLLATE NOCASE) WHERE ((A <> ''))") << true;
     QTest::newRow("a quoted keyword is a name")
         << QByteArray(R"(CREATE INDEX K ON T (A "COLLATE" NOCASE) WHERE (A <> ''))") << false;
     QTest::newRow("a double-quoted string is a name")
         << QByteArray(R"(CREATE INDEX K ON T (A COLLATE NOCASE) WHERE (A <> ""))") << false;
-    QTest::newRow("a string differs") << QByteArray("CREATE INDEX K ON T (A COLLATE NOCASE) WHERE (A <> ' ')")
-                                      << false;
+    QTest::newRow("a string differs")
+        << QByteArray("CREATE INDEX K ON T (A COLLATE NOCASE) WHERE (A <> ' ')") << false;
     QTest::newRow("a condition hidden in a comment")
         << QByteArray("CREATE INDEX K ON T (A COLLATE NOCASE) -- WHERE (A <> '')") << false;
     QTest::newRow("something after the condition")
         << QByteArray("CREATE INDEX K ON T (A COLLATE NOCASE) WHERE (A <> '') OR A = 1") << false;
-    QTest::newRow("an unclosed quote") << QByteArray(R"(CREATE INDEX K ON T ("A COLLATE NOCASE) WHERE (A <> ''))")
-                                       << false;
+    QTest::newRow("an unclosed quote")
+        << QByteArray(R"(CREATE INDEX K ON T ("A COLLATE NOCASE) WHERE (A <> ''))") << false;
     QTest::newRow("an expression") << QByteArray("CREATE INDEX K ON T (lower(A)) WHERE (A <> '')") << false;
 }
 
@@ -384,8 +392,9 @@ void TestHostileSchema::definitions()
 {
     QFETCH(QByteArray, theirs);
     QFETCH(bool, same);
-    QCOMPARE(schema::sameDefinition(R"(CREATE INDEX "K" ON "T" ("A" COLLATE NOCASE) WHERE ("A" <> ''))", theirs),
-             same);
+    QCOMPARE(
+        schema::sameDefinition(R"(CREATE INDEX "K" ON "T" ("A" COLLATE NOCASE) WHERE ("A" <> ''))", theirs),
+        same);
 }
 
 QTEST_GUILESS_MAIN(TestHostileSchema)
