@@ -139,6 +139,9 @@ QString MatchList::openFailureReason(const ErrorState &why) const
         return QStringLiteral("it is in use by another copy of Tavimar.");
     case ErrorCause::ReadOnly:
         return QStringLiteral("there is no permission to write to it (it is read-only).");
+    case ErrorCause::ForeignObjects:
+        return QStringLiteral("it holds database objects that Tavimar does not make (") + why.detail
+               + QStringLiteral(").");
     case ErrorCause::None:
         break;
     }
@@ -165,7 +168,7 @@ bool MatchList::reportOpenFailure(const ErrorState &why)
     const QString caption = QStringLiteral("Team File Not Opened");
     // A file that SQLite can still read in part is offered for a rescue into a new file.
     const bool damaged = why.cause == ErrorCause::NotTeamFile || why.cause == ErrorCause::NewerVersion
-                         || why.code == Error::FileSystem;
+                         || why.cause == ErrorCause::ForeignObjects || why.code == Error::FileSystem;
     if (!damaged || !canRescue(file)) {
         g.ui.message(text, caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
         return false;

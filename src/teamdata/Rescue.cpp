@@ -5,6 +5,8 @@
 #include "TeamRecord.h"
 
 #include "core/ErrorState.h"
+#include "core/KeyedFileSchema.h"
+#include "core/KeyedFileSql.h"
 #include "core/SqliteDefense.h"
 #include "core/SqliteHandles.h"
 
@@ -80,13 +82,6 @@ Stmt prepare(sqlite3 *db, const QByteArray &sql)
     return Stmt(raw);
 }
 
-QByteArray quoted(const QByteArray &name)
-{
-    QByteArray q = name;
-    q.replace('"', "\"\"");
-    return '"' + q + '"';
-}
-
 // The statement that fetches one record by position; null when the file has no ORVANDE
 // table with those columns (reason says why). Naming the table reads the schema, so a file
 // whose schema pages are gone ends here.
@@ -120,8 +115,8 @@ void collect(sqlite3 *db, const QByteArray &sql, std::vector<std::int64_t> &out)
         out.push_back(sqlite3_column_int64(s.get(), 0));
 }
 
-// The condition of a partial index ("DATE" <> '') from its CREATE INDEX text, empty when it
-// has none. INDEXED BY a partial index needs a WHERE that implies the index's own.
+// The condition of a partial index ("DATE" <> '') from the program's own CREATE INDEX text,
+// empty when it has none. INDEXED BY a partial index needs a WHERE that implies the index's own.
 QByteArray partialCondition(const QByteArray &createSql)
 {
     // The column list is the first parenthesis; names in it may be quoted with any of SQLite's
@@ -154,29 +149,37 @@ QByteArray partialCondition(const QByteArray &createSql)
 
 // Every position some part of the file can still name, sorted, each once: the table scanned
 // from its start and from its end (each as far as it goes, so one bad page in the middle costs
-// only what lies on it), and the POSITION of every index of ORVANDE. An index scan selecting
-// only POSITION reads the index's own pages, so it names records whose table pages are gone.
+// only what lies on it), and the POSITION of every key the file holds as the program makes it.
+// An index scan selecting only POSITION reads the index's own pages, so it names records whose
+// table pages are gone. A file refused for objects of its own comes here too: an index of
+// another definition is left alone, and a key is read through the program's own statement,
+// never through text taken from the file.
 std::vector<std::int64_t> knownPositions(sqlite3 *db)
 {
     std::vector<std::int64_t> positions;
     collect(db, "SELECT \"POSITION\" FROM \"ORVANDE\" NOT INDEXED", positions);
     collect(db, "SELECT \"POSITION\" FROM \"ORVANDE\" NOT INDEXED ORDER BY \"POSITION\" DESC", positions);
 
-    Stmt indexes = prepare(db, "SELECT name, sql FROM sqlite_schema WHERE type = 'index' "
-                               "AND tbl_name = 'ORVANDE' COLLATE NOCASE");
-    std::vector<std::pair<QByteArray, QByteArray>> found;
+    const FileLayout layout = teamFileLayout();
+    std::vector<const FileLayout::Key *> keys;
+    Stmt indexes = prepare(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema WHERE type = 'index'");
     while (indexes && sqlite3_step(indexes.get()) == SQLITE_ROW) {
         const auto text = [&](int col) {
             return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(indexes.get(), col)));
         };
-        found.emplace_back(text(0), text(1));
+        const schema::Object index{text(0), text(1), text(2), text(3),
+                                   sqlite3_column_type(indexes.get(), 3) != SQLITE_NULL};
+        if (schema::classify(layout, index) != schema::Verdict::Key)
+            continue;
+        for (const auto &key : layout.keys) {
+            if (key.name.compare(index.name, Qt::CaseInsensitive) == 0)
+                keys.push_back(&key);
+        }
     }
-    // The condition comes from the file's own schema, which SQLite has already parsed as this
-    // index's condition; it is not the coach's input.
-    for (const auto &[name, createSql] : found) {
-        const QByteArray condition = partialCondition(createSql);
+    for (const FileLayout::Key *key : keys) {
+        const QByteArray condition = partialCondition(sql::createIndex(layout, *key));
         collect(db,
-                "SELECT \"POSITION\" FROM \"ORVANDE\" INDEXED BY " + quoted(name)
+                "SELECT \"POSITION\"" + sql::fromKey(layout, *key)
                     + (condition.isEmpty() ? QByteArray() : " WHERE " + condition),
                 positions);
     }
