@@ -232,7 +232,8 @@ private:
     int m_savedRow = 0;
     int m_damagedAtLoad = 0;     // damaged records the last load told of
     bool m_listedWhole = false;  // the last pass over the file read every record
-    QDate m_backupWarnedOn;      // the day a failed backup was told of
+    QDate m_backupWarnedOn;      // the day a failed backup was told of ...
+    QString m_backupWarnedFile;  // ... and the team file it was for
 };
 
 }  // namespace tvm

@@ -16,10 +16,12 @@ void MatchList::backupBeforeWrite()
     if (!g.ORVANDE.isOpen())
         return;
     const Backups::Result copy = g.backups.beforeWrite(g.ORVANDE.name());
-    if (copy.ok || m_backupWarnedOn == QDate::currentDate())
+    if (copy.ok || (m_backupWarnedOn == QDate::currentDate() && m_backupWarnedFile == g.ORVANDE.name()))
         return;
-    // Told once a day; the change itself goes ahead, a missing copy must not stop it.
+    // Told once a day for each team file; the change itself goes ahead, a missing copy must
+    // not stop it.
     m_backupWarnedOn = QDate::currentDate();
+    m_backupWarnedFile = g.ORVANDE.name();
     g.ui.message(QStringLiteral("Today's backup copy of ") + g.ORVANDE.name()
                      + QStringLiteral(" could not be made: ") + copy.error
                      + QStringLiteral(". Your changes are saved in the team file all the same."),
