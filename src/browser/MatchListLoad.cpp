@@ -140,6 +140,7 @@ QString MatchList::openFailureReason(const ErrorState &why) const
     case ErrorCause::ReadOnly:
         return QStringLiteral("there is no permission to write to it (it is read-only).");
     case ErrorCause::None:
+    case ErrorCause::MovedWhileOpen:  // a write's cause: an open never gives it
         break;
     }
     switch (why.code) {

@@ -10,6 +10,9 @@ namespace tvm {
 // The description of the last error; a driver error also names SQLite's own message and code.
 QString describeError(const ErrorState &error)
 {
+    // SQLite and the file layer both call this "Access Denied", which tells the coach nothing.
+    if (error.cause == ErrorCause::MovedWhileOpen)
+        return QStringLiteral("File Moved, Renamed or Deleted While Open");
     QString description = error.text.isEmpty() ? ErrorState::standardText(error.code) : error.text;
     if (error.code == Error::FileSystem && !error.driverText.isEmpty()) {
         description += QStringLiteral(": ") + error.driverText;
