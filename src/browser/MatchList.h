@@ -207,6 +207,9 @@ private:
     QString openFailureReason(const ErrorState &why) const;
     bool reportOpenFailure(const ErrorState &why);  // true when a rescued file was loaded instead
     void backupBeforeWrite();                       // today's copy of the team file, before its first write
+    // A write the file refused, reported under caption: a team file moved, renamed or deleted
+    // while open in words of its own, anything else through CHECKERROR.
+    void reportWriteFailure(const QString &caption);
 
     Globals &g;
     BrowserView &m_view;
@@ -232,7 +235,9 @@ private:
     int m_savedRow = 0;
     int m_damagedAtLoad = 0;     // damaged records the last load told of
     bool m_listedWhole = false;  // the last pass over the file read every record
-    QDate m_backupWarnedOn;      // the day a failed backup was told of
+    QDate m_backupWarnedOn;      // the day a failed backup was told of ...
+    QString m_backupWarnedFile;  // ... and the team file it was for
+    QString m_movedToldFor;      // the team file last told of as moved while open
 };
 
 }  // namespace tvm

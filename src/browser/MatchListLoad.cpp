@@ -143,6 +143,7 @@ QString MatchList::openFailureReason(const ErrorState &why) const
         return QStringLiteral("it holds database objects that Tavimar does not make (") + why.detail
                + QStringLiteral(").");
     case ErrorCause::None:
+    case ErrorCause::MovedWhileOpen:  // a write's cause: an open never gives it
         break;
     }
     switch (why.code) {

@@ -32,6 +32,8 @@ enum class ErrorCause {
     HeldByAnotherCopy,  // 5: another copy of the program has it open for writing
     ReadOnly,           // 5: no permission to write it
     ForeignObjects,     // 47: the schema holds objects the program does not make (detail names them)
+    MovedWhileOpen,     // 5: the file under the open file's name is another or none (moved, renamed,
+                        // deleted or replaced while open), so a write would go where nobody finds it
 };
 
 // The last operation's outcome, shared by the file layer and the in-memory tables

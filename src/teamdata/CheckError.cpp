@@ -11,6 +11,9 @@ namespace tvm {
 // a file refused for objects of its own names them.
 QString describeError(const ErrorState &error)
 {
+    // SQLite and the file layer both call this "Access Denied", which tells the coach nothing.
+    if (error.cause == ErrorCause::MovedWhileOpen)
+        return QStringLiteral("File Moved, Renamed or Deleted While Open");
     QString description = error.text.isEmpty() ? ErrorState::standardText(error.code) : error.text;
     if (error.cause == ErrorCause::ForeignObjects && !error.detail.isEmpty())
         description += QStringLiteral(" (database objects that Tavimar does not make: ") + error.detail
