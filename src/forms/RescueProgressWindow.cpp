@@ -26,7 +26,8 @@ class RescueWindow final : public QDialog
     Q_DISABLE_COPY_MOVE(RescueWindow)
 public:
     RescueWindow(QWidget *parent, std::function<void()> onCancel)
-        : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+        : QDialog(parent,
+                  Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
         , m_onCancel(std::move(onCancel))
     {
     }
@@ -104,6 +105,8 @@ void RescueProgressWindow::show()
     centreOverParent(*window);
     m_cancel->setDefault(true);
     window->show();
+    // Escape must reach Cancel at once: the window takes the keyboard from the main window.
+    window->activateWindow();
     m_cancel->setFocus(Qt::OtherFocusReason);
     m_window = std::move(window);
     ++m_windowsShown;
@@ -115,7 +118,7 @@ void RescueProgressWindow::cancel()
         return;
     m_cancelled = true;
     // The rescue stops at its next step and removes what it made; the window goes then.
-    m_text->setText(QStringLiteral("Cancelling: the new team file is removed..."));
+    m_text->setText(QStringLiteral("Cancelling the rescue..."));
     m_cancel->setEnabled(false);
 }
 
