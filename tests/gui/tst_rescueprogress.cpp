@@ -35,7 +35,8 @@ bool writeForeignTeamFile(const QString &path)
         return false;
     sqlite3 *db = nullptr;
     const bool changed = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK
-                         && sqlite3_exec(db, "PRAGMA application_id = 7", nullptr, nullptr, nullptr) == SQLITE_OK;
+                         && sqlite3_exec(db, "PRAGMA application_id = 7", nullptr, nullptr, nullptr)
+                                == SQLITE_OK;
     sqlite3_close(db);
     return changed;
 }
