@@ -5,6 +5,7 @@
 #include "TeamFileCommands.h"
 
 #include "teamdata/FixedText.h"
+#include "teamdata/Rescue.h"
 #include "teamdata/TeamRecord.h"
 
 #include "core/ErrorState.h"
@@ -74,6 +75,9 @@ public:
     using LoadProgress = std::function<void(std::int64_t done, std::int64_t total)>;
     static constexpr std::int64_t kProgressStep = 4096;
     void setLoadProgress(LoadProgress progress) { m_progress = std::move(progress); }
+    // Told how far the rescue of a refused file has come; returning false cancels it (see
+    // tvm::RescueProgress). Empty: nothing is told and the rescue runs to its end.
+    void setRescueProgress(RescueProgress progress) { m_rescueProgress = std::move(progress); }
     // The order the next load sorts in, before the first one (orderChange() changes it later).
     void setOrder(ListOrder order) { LISTBYSCORE = order; }
 
@@ -216,6 +220,7 @@ private:
     TeamFileCommands m_files;
     MatchListObserver *m_observer = nullptr;
     LoadProgress m_progress;
+    RescueProgress m_rescueProgress;
 
     std::vector<ListEntry> ALLQUEUE;
     std::vector<ListEntry> TABQUEUE;

@@ -178,7 +178,14 @@ bool MatchList::reportOpenFailure(const ErrorState &why)
                      SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
         != SystemUi::Yes)
         return false;
-    const RescueResult rescued = rescueRosters(file, rescueName(file));
+    const RescueResult rescued = rescueRosters(file, rescueName(file), m_rescueProgress);
+    if (rescued.cancelled) {
+        g.ui.message(QStringLiteral("The rescue was cancelled: no new team file was made. ") + file
+                         + QStringLiteral(" is left as it was."),
+                     QStringLiteral("Rescue Cancelled"), SystemUi::Icon::Information, SystemUi::Ok,
+                     SystemUi::Ok);
+        return false;
+    }
     if (!rescued.ok) {
         g.ui.message(QStringLiteral("No rosters could be rescued from ") + file + QStringLiteral(": ")
                          + rescued.error,
