@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+
+namespace tvm {
+
+// Where an export's bytes go, named as the coach named it (OUT):
+//   "-"                      standard output, written straight through;
+//   a FIFO or a device that  written straight through: opened for writing, never replaced
+//   reads characters         (a reader of the FIFO gets the bytes, /dev/null takes them);
+//   anything else            a new file beside the file OUT names (through symbolic links:
+//                            beside the file they point to, so a link stays a link), renamed
+//                            over it once whole, so a failure leaves OUT as it was.
+// A folder, a disk device or a socket is refused. Every failure says what failed in the
+// words of the system call's own error ("No space left on device").
+class ExportOutput
+{
+public:
+    enum class Kind { StandardOutput, Stream, File };
+
+    explicit ExportOutput(QString out);
+    ~ExportOutput();  // a new file that was not committed is removed
+    ExportOutput(const ExportOutput &) = delete;
+    ExportOutput &operator=(const ExportOutput &) = delete;
+
+    // Whether out names standard output.
+    static bool isStandardOutput(const QString &out) { return out == QLatin1String("-"); }
+    // OUT as messages name it: "standard output" for "-".
+    static QString shownName(const QString &out);
+
+    bool open(QString &why);
+    bool isOpen() const { return m_fd >= 0; }
+    Kind kind() const { return m_kind; }
+    // The new file being written (Kind::File), for a writer that opens files by name.
+    const QString &newFile() const { return m_temp; }
+    // Writes all n bytes, or says why not. A reader that went away is an error (Broken pipe),
+    // not the end of the program. May be called from a thread of its own, one at a time.
+    bool write(const char *data, std::size_t n, QString &why);
+    // Lets the system begin putting written bytes on the disk (a new file only), so that the
+    // flush of commit() finds little left; nothing is reported.
+    void startWriteback(std::size_t from, std::size_t n);
+    // Flushes and closes; a new file is then renamed over the target.
+    bool commit(QString &why);
+    // Why a call failed with error, in the output's name.
+    QString failure(int error) const;
+
+private:
+    bool openFile(QString &why);
+    bool openStream(const QString &path, QString &why);
+
+    QString m_out;
+    QString m_target;  // Kind::File: the file the new one replaces
+    QString m_temp;    // Kind::File: the new file until it is committed
+    int m_fd = -1;
+    Kind m_kind = Kind::File;
+    bool m_writeback = true;
+};
+
+}  // namespace tvm
