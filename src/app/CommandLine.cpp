@@ -72,8 +72,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
     parser.setApplicationDescription(
         QStringLiteral("Keeps, prints and looks up the match rosters of a volleyball team.\n"
                        "Without TEAMFILE the team file loaded last is opened again.\n"
-                       "An export replaces OUT only once the new file is whole; OUT - is standard output,\n"
-                       "and a FIFO or a character device is written straight through, never replaced.\n"
+                       "An export replaces OUT only once the new file is whole. OUT - is standard output\n"
+                       "(the line saying what was written then goes to standard error); a FIFO or a\n"
+                       "character device is written straight through, never replaced.\n"
                        "A symbolic link as OUT stays a link: the file it points to is replaced."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Print a summary of the command line and exit."));

@@ -2,7 +2,6 @@
 
 #include "CommandLine.h"
 
-#include "core/KeyedFile.h"
 #include "core/Settings.h"
 #include "printing/RosterPage.h"
 #include "report/ReportEngine.h"

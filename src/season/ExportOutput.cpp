@@ -22,6 +22,11 @@ namespace {
 // As many links as the system itself follows in one path.
 constexpr int kMaxLinks = 40;
 
+// Whether the program was started with a standard output, looked at before main() opens
+// anything: where it was closed, the first file opened takes its number, and "-" would
+// write into that.
+const bool kStandardOutputGiven = ::fcntl(STDOUT_FILENO, F_GETFD) != -1;
+
 QByteArray nativeName(const QString &path) { return QFile::encodeName(path); }
 
 // write() that waits out signals; on a pipe or FIFO whose reader is gone it fails with EPIPE
@@ -91,6 +96,10 @@ bool ExportOutput::open(QString &why)
 {
     if (isStandardOutput(m_out)) {
         m_kind = Kind::StandardOutput;
+        if (!kStandardOutputGiven) {
+            why = failure(EBADF);
+            return false;
+        }
         // A copy of its own, so that closing it at the end reports what the last close of a
         // file reports (a network file's late write error), and standard output stays.
         m_fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
@@ -176,8 +185,9 @@ bool ExportOutput::openFile(QString &why)
     {
     };
     if (::stat(nativeName(folder).constData(), &st) != 0) {
-        why = errno == ENOENT ? m_out + QStringLiteral(": the folder ") + folder + QStringLiteral(" does not exist")
-                              : failure(errno);
+        why = errno == ENOENT
+                  ? m_out + QStringLiteral(": the folder ") + folder + QStringLiteral(" does not exist")
+                  : failure(errno);
         return false;
     }
     if (!S_ISDIR(st.st_mode)) {
@@ -191,8 +201,9 @@ bool ExportOutput::openFile(QString &why)
         return false;
     }
     for (int attempt = 0; m_fd < 0; ++attempt) {
-        m_temp = target + QStringLiteral(".%1.new").arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                        QLatin1Char('0'));
+        m_temp = target
+                 + QStringLiteral(".%1.new").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                 QLatin1Char('0'));
         m_fd = ::open(nativeName(m_temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_fd < 0 && (errno != EEXIST || attempt == 100)) {
             why = failure(errno);
@@ -229,7 +240,8 @@ void ExportOutput::startWriteback(std::size_t from, std::size_t n)
     // Only a head start for the disk: should the system refuse it, the commit's flush still
     // puts everything there, so the refusal just ends the asking.
     if (m_kind == Kind::File && m_writeback
-        && ::sync_file_range(m_fd, static_cast<off_t>(from), static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE) != 0)
+        && ::sync_file_range(m_fd, static_cast<off_t>(from), static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE)
+               != 0)
         m_writeback = false;
 #else
     (void)from;

@@ -4,13 +4,10 @@
 #include "ExportText.h"
 #include "PlayingTime.h"
 
-#include "core/KeyedFile.h"
 #include "teamdata/TeamRecord.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -25,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -306,11 +304,12 @@ bool exportPlayingTimeCsv(const QString &teamFile, const RosterSelection &select
 
 namespace {
 
-// libxlsxwriter reports its failures on standard error as well as in its result; the result
-// is told in our words, so its own lines are kept off the terminal around the calls that
-// print: standard error points to /dev/null meanwhile. What another thread prints then is
-// lost too, which is why this is kept to those calls. Should the redirection not be made,
-// the library's lines show and nothing else changes.
+// libxlsxwriter reports its failures on standard error as well as in its result (any call
+// that runs out of memory, the close that cannot write); the result is told in our words, so
+// its own lines are kept off the terminal while a workbook is made: standard error points to
+// /dev/null meanwhile. What another thread prints then is lost too, so the workbook is made
+// with the team file already read. Should the redirection not be made, the library's lines
+// show and nothing else changes.
 class QuietStandardError
 {
 public:
@@ -357,18 +356,14 @@ public:
     explicit Workbook(const QString &out) : m_out(out), m_output(out) {}
     ~Workbook()
     {
-        if (m_book) {
-            const QuietStandardError quiet;
+        if (m_book)
             (void)workbook_close(m_book);  // only after a failure, which was reported
-        }
     }
     Workbook(const Workbook &) = delete;
     Workbook &operator=(const Workbook &) = delete;
 
     bool open(QString &why)
     {
-        if (!m_output.open(why))
-            return false;
         // The temporary folder is "" where TMPDIR names none, and a scratch file must not
         // land in the root folder then.
         const QString temp = QDir::tempPath();
@@ -378,6 +373,8 @@ public:
             return false;
         }
         m_tempFolder = QFile::encodeName(temp);
+        if (!m_output.open(why))
+            return false;
         QString path = m_output.newFile();
         if (m_output.kind() != ExportOutput::Kind::File) {
             m_scratch.setFileTemplate(temp + QStringLiteral("/tavimar-XXXXXX.xlsx"));
@@ -390,10 +387,8 @@ public:
         }
         lxw_workbook_options options{};
         options.tmpdir = m_tempFolder.data();
-        {
-            const QuietStandardError quiet;
-            m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-        }
+        m_quiet.emplace();
+        m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
         if (!m_book) {
             why = ExportOutput::shownName(m_out) + QStringLiteral(": not enough memory for the workbook");
             return false;
@@ -406,11 +401,7 @@ public:
     lxw_worksheet *sheet(const char *name, const std::vector<std::string> &header,
                          const std::vector<double> &widths)
     {
-        lxw_worksheet *s = nullptr;
-        {
-            const QuietStandardError quiet;
-            s = workbook_add_worksheet(m_book, name);
-        }
+        lxw_worksheet *s = workbook_add_worksheet(m_book, name);
         if (!s) {
             m_error = LXW_ERROR_MEMORY_MALLOC_FAILED;
             return nullptr;
@@ -436,15 +427,11 @@ public:
 
     bool close(QString &why)
     {
-        lxw_error closed = LXW_NO_ERROR;
-        int error = 0;
-        {
-            const QuietStandardError quiet;
-            errno = 0;
-            closed = workbook_close(m_book);
-            error = errno;
-        }
+        errno = 0;
+        const lxw_error closed = workbook_close(m_book);
+        int error = errno;
         m_book = nullptr;
+        m_quiet.reset();
         if (m_error == LXW_NO_ERROR) {
             m_error = closed;
         } else {
@@ -490,29 +477,23 @@ private:
     // The whole scratch workbook through to standard output, the FIFO or the device.
     bool copyScratch(QString &why)
     {
-        const int in = ::open(QFile::encodeName(m_scratch.fileName()).constData(), O_RDONLY | O_CLOEXEC);
-        if (in < 0) {
+        const auto unreadable = [&](int error) {
             why = ExportOutput::shownName(m_out) + QStringLiteral(": the workbook made in ")
                   + QFile::decodeName(m_tempFolder) + QStringLiteral(" cannot be read: ")
-                  + qt_error_string(errno);
+                  + qt_error_string(error);
             return false;
-        }
+        };
+        const int in = ::open(QFile::encodeName(m_scratch.fileName()).constData(), O_RDONLY | O_CLOEXEC);
+        if (in < 0)
+            return unreadable(errno);
         std::vector<char> piece(std::size_t{1} << 20);
         bool copied = true;
-        for (;;) {
-            const ssize_t n = ::read(in, piece.data(), piece.size());
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                why = ExportOutput::shownName(m_out) + QStringLiteral(": the workbook made in ")
-                      + QFile::decodeName(m_tempFolder) + QStringLiteral(" cannot be read: ")
-                      + qt_error_string(errno);
-                copied = false;
-            }
-            if (n <= 0 || !m_output.write(piece.data(), static_cast<std::size_t>(n), why)) {
-                copied = copied && n == 0;
-                break;
-            }
+        for (ssize_t n = 1; n != 0 && copied;) {
+            n = ::read(in, piece.data(), piece.size());
+            if (n < 0 && errno != EINTR)
+                copied = unreadable(errno);
+            else if (n > 0)
+                copied = m_output.write(piece.data(), static_cast<std::size_t>(n), why);
         }
         (void)::close(in);  // read only: its close has nothing to report
         return copied;
@@ -520,8 +501,9 @@ private:
 
     QString m_out;
     ExportOutput m_output;
-    QTemporaryFile m_scratch;  // for an output that is not a new file
-    QByteArray m_tempFolder;   // the library's scratch files
+    QTemporaryFile m_scratch;                   // for an output that is not a new file
+    QByteArray m_tempFolder;                    // the library's scratch files
+    std::optional<QuietStandardError> m_quiet;  // from the workbook's start to its close
     lxw_workbook *m_book = nullptr;
     lxw_format *m_bold = nullptr;
     lxw_error m_error = LXW_NO_ERROR;
