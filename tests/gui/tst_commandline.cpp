@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -218,7 +219,7 @@ void TestCommandLine::exportLines_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("kind");     // CommandLine::Export
-    QTest::addColumn<QString>("out");  // relative to the current folder
+    QTest::addColumn<QString>("out");  // relative to the current folder, or "-"
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QString>("roster");  // "-" when not given
     QTest::addColumn<QDate>("from");
@@ -233,6 +234,10 @@ void TestCommandLine::exportLines_data()
     const QString none = QStringLiteral("-");
     row("csv", args({"--export-csv", "out/r.csv"}), E::Csv)
         << QStringLiteral("out/r.csv") << QDate() << none << QDate() << QDate() << QString();
+    row("csv to standard output", args({"--export-csv", "-"}), E::Csv)
+        << QStringLiteral("-") << QDate() << none << QDate() << QDate() << QString();
+    row("a folder's name keeps its slash", args({"--export-csv", "./out//"}), E::Csv)
+        << QStringLiteral("out/") << QDate() << none << QDate() << QDate() << QString();
     row("xlsx with a file", args({"--export-xlsx=r.xlsx", "team.tvm"}), E::Xlsx)
         << QStringLiteral("r.xlsx") << QDate() << none << QDate() << QDate() << QString();
     row("pdf", args({"--export-pdf", "s.pdf", "--date", "9/14/2024"}), E::Pdf)
@@ -297,7 +302,7 @@ void TestCommandLine::exportLines()
     QCOMPARE(int(line.exportKind), kind);
     if (!error.isEmpty())
         return;
-    QCOMPARE(line.exportFile, QDir(here.path()).filePath(out));
+    QCOMPARE(line.exportFile, out == QLatin1String("-") ? out : QDir(here.path()).filePath(out));
     QCOMPARE(line.printDay, dayNumber(date));
     QCOMPARE(line.rosterGiven, roster != QLatin1String("-"));
     QCOMPARE(line.rosterName, line.rosterGiven ? roster : QString());
@@ -460,26 +465,36 @@ QString characterDevice(const QString &folder, const char *system)
 }
 
 // Reads a FIFO to its end on a thread of its own (or, leaving, closes it as soon as it is
-// open); finish() releases a reader whose writer never came.
+// open). finish() releases a reader whose writer never came, through the FIFO itself even
+// when its name no longer leads there.
 class FifoReader
 {
 public:
     FifoReader(const QString &path, bool leaving)
         : m_path(QFile::encodeName(path))
+        , m_node(::open(m_path.constData(), O_PATH | O_CLOEXEC))
         , m_thread([this, leaving] { read(leaving); })
     {
     }
-    ~FifoReader() { finish(); }
+    ~FifoReader()
+    {
+        (void)finish();
+        if (m_node >= 0)
+            ::close(m_node);
+    }
     FifoReader(const FifoReader &) = delete;
     FifoReader &operator=(const FifoReader &) = delete;
     QByteArray finish()
     {
         if (!m_thread.joinable())
             return m_bytes;
-        if (!m_opened) {
-            const int writer = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
+        const QByteArray node = "/proc/self/fd/" + QByteArray::number(m_node);
+        while (m_node >= 0 && !m_opened) {
+            const int writer = ::open(node.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             if (writer >= 0)
                 ::close(writer);
+            else
+                QThread::msleep(10);  // the reader is not waiting yet
         }
         m_thread.join();
         return m_bytes;
@@ -488,7 +503,7 @@ public:
 private:
     void read(bool leaving)
     {
-        const int fd = ::open(m_path.constData(), O_RDONLY);
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
         m_opened = true;
         if (fd < 0)
             return;
@@ -500,6 +515,7 @@ private:
     }
 
     QByteArray m_path;
+    int m_node;
     QByteArray m_bytes;
     std::atomic<bool> m_opened{false};
     std::thread m_thread;

@@ -10,12 +10,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 
 using namespace tvm;
 using namespace tvm_test;
@@ -91,8 +95,10 @@ private Q_SLOTS:
     void failuresLeaveTheOldFile();
     void fieldsFromStoredBytes_data();
     void fieldsFromStoredBytes();
+    void formulasStayText();
     void everyByteOfAStoredName();
     void largeExportInOrder();
+    void writeFailureLeavesTheOldFile_data();
     void writeFailureLeavesTheOldFile();
 
 private:
@@ -248,8 +254,20 @@ void TestExport::fieldsFromStoredBytes_data()
         << QByteArray("\x80\x93x\x94") << QByteArray("\xe2\x82\xac\xe2\x80\x9cx\xe2\x80\x9d");
     QTest::addRow("accent in a quoted field") << QByteArray("\xe9,\"") << QByteArray("\"\xc3\xa9,\"\"\"");
     QTest::addRow("inner blanks and a NUL kept") << QByteArray(" a \0b", 6) << QByteArray(" a \0b", 6);
+    // A field that a spreadsheet would take for a formula shows as text.
+    QTest::addRow("formula") << QByteArray("=HYPERLINK(\"x\")") << QByteArray("\"'=HYPERLINK(\"\"x\"\")\"");
+    QTest::addRow("plus") << QByteArray("+1") << QByteArray("'+1");
+    QTest::addRow("minus") << QByteArray("-2+3") << QByteArray("'-2+3");
+    QTest::addRow("at") << QByteArray("@SUM(A1)") << QByteArray("'@SUM(A1)");
+    QTest::addRow("tab") << QByteArray("\t=1") << QByteArray("'\t=1");
+    QTest::addRow("carriage return") << QByteArray("\r=1") << QByteArray("\"'\r=1\"");
+    QTest::addRow("formula with a comma") << QByteArray("=1,2") << QByteArray("\"'=1,2\"");
+    QTest::addRow("formula with an accent") << QByteArray("=\xe9") << QByteArray("'=\xc3\xa9");
+    QTest::addRow("formula sign inside") << QByteArray("3-1 =") << QByteArray("3-1 =");
+    QTest::addRow("blank before the sign") << QByteArray(" =1") << QByteArray(" =1");
 }
 
+// Both writers of a field, the one from stored bytes and the one from UTF-8, write it alike.
 void TestExport::fieldsFromStoredBytes()
 {
     QFETCH(QByteArray, stored);
@@ -257,6 +275,69 @@ void TestExport::fieldsFromStoredBytes()
     std::string out = "x,";
     appendCsvField(out, stored.constData(), static_cast<std::size_t>(stored.size()));
     QCOMPARE(QByteArray::fromStdString(out), "x," + field);
+    out = "x,";
+    appendCsvField(out, utf8Of(stored.constData(), static_cast<std::size_t>(stored.size())));
+    QCOMPARE(QByteArray::fromStdString(out), "x," + field);
+}
+
+// Texts that begin like formulas in every place a roster's text goes: each CSV gives them an
+// apostrophe, the workbook keeps them as they are in string cells, and no cell is a formula.
+void TestExport::formulasStayText()
+{
+    RosterContents r;
+    r.name = QStringLiteral("=1+1");
+    r.opponent = QStringLiteral("@SUM(A1)");
+    r.score = QStringLiteral("-3");
+    r.winLoss = QStringLiteral("+W");
+    r.date = storedDate(QDate(2024, 9, 14));
+    r.gameScores = QStringList{QStringLiteral("\t25-20")};
+    r.players = grid({{1, 1, "=cmd|' /C calc'!A0"}, {2, 1, "+Ann"}});
+    const QString team = m_dir->filePath(QStringLiteral("formulas.tvm"));
+    QVERIFY(writeTeamFile(team, {r}));
+    ExportCounts counts;
+    QString why;
+
+    const QString lineups = m_dir->filePath(QStringLiteral("lineups.csv"));
+    QVERIFY2(exportLineupsCsv(team, {}, lineups, counts, why), qPrintable(why));
+    const auto rows = parseCsv(contents(lineups));
+    QVERIFY(rows);
+    QCOMPARE(rows->size(), 3);
+    const QString player = QStringLiteral("'=cmd|' /C calc'!A0");
+    QCOMPARE(rows->at(1), (QStringList{QStringLiteral("'=1+1"), QStringLiteral("'@SUM(A1)"),
+                                       QStringLiteral("2024-09-14"), QStringLiteral("'-3"),
+                                       QStringLiteral("'+W"), QStringLiteral("1"), QStringLiteral("'\t25-20"),
+                                       QStringLiteral("Libero"), QStringLiteral("1"), player}));
+    QCOMPARE(rows->at(2).last(), QStringLiteral("'+Ann"));
+
+    const QString time = m_dir->filePath(QStringLiteral("time.csv"));
+    QVERIFY2(exportPlayingTimeCsv(team, {}, time, counts, why), qPrintable(why));
+    const auto times = parseCsv(contents(time));
+    QVERIFY(times);
+    QCOMPARE(times->size(), 3);
+    QCOMPARE(times->at(1).first(), QStringLiteral("'+Ann"));
+    QCOMPARE(times->at(2).first(), player);
+
+    const QString book = m_dir->filePath(QStringLiteral("formulas.xlsx"));
+    QVERIFY2(exportWorkbook(team, {}, book, counts, why), qPrintable(why));
+    if (!haveUnzip())
+        QSKIP("unzip is not installed: the workbook is not read back");
+    const auto sheets = readWorkbook(book, why);
+    QVERIFY2(sheets, qPrintable(why));
+    QCOMPARE(sheets->at(0).rows.at(1).mid(0, 6), split("=1+1|@SUM(A1)|2024-09-14|-3|+W|\t25-20"));
+    QCOMPARE(sheets->at(1).rows.at(1).last(), QStringLiteral("=cmd|' /C calc'!A0"));
+    QCOMPARE(sheets->at(2).rows.at(1).first(), QStringLiteral("+Ann"));
+    for (int sheet = 1; sheet <= 3; ++sheet) {
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"),
+                    {QStringLiteral("-p"), book, QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet)});
+        QVERIFY(unzip.waitForFinished(30000));
+        const QByteArray xml = unzip.readAllStandardOutput();
+        QVERIFY(xml.contains("<sheetData>"));
+        QVERIFY2(!xml.contains("<f>") && !xml.contains("<f "), xml.constData());
+        // Every typed cell is a shared string (the rest are numbers).
+        QVERIFY(xml.count(" t=\"s\"") > 0);
+        QCOMPARE(xml.count(" t=\""), xml.count(" t=\"s\""));
+    }
 }
 
 // A roster whose cells hold every byte a record can store, one to 255: each exported name is
@@ -336,32 +417,55 @@ void TestExport::largeExportInOrder()
     QCOMPARE(counts.rows, expected.size() - 1);
 }
 
-// The file system refuses a piece halfway through (here: the process may write no file
-// longer than 256 KiB): the export says why and the old file stays as it was.
+void TestExport::writeFailureLeavesTheOldFile_data()
+{
+    QTest::addColumn<QString>("kind");  // "csv", "xlsx", "time"
+    for (const char *kind : {"csv", "xlsx", "time"})
+        QTest::addRow("%s", kind) << QString::fromLatin1(kind);
+}
+
+// The file system refuses the file halfway through (here: the process may write no file
+// longer than 4 KiB): the export says why in the system's words, the old file stays as it
+// was, and nothing else reaches standard error (the workbook library prints its own lines).
 void TestExport::writeFailureLeavesTheOldFile()
 {
+    QFETCH(QString, kind);
     const QString team = m_dir->filePath(QStringLiteral("large.tvm"));
     QVERIFY(writeGeneratedTeamFile(team, 300, 7));
-    const QString out = m_dir->filePath(QStringLiteral("out.csv"));
+    const QString out = m_dir->filePath(kind == QLatin1String("xlsx") ? QStringLiteral("out.xlsx")
+                                                                      : QStringLiteral("out.csv"));
     QVERIFY(writeText(out, "the old file\n"));
-    const QStringList before = QDir(m_dir->path()).entryList(QDir::Files);
+    const QStringList before = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
 
+    QTemporaryFile said;
+    QVERIFY(said.open());
     rlimit saved{};
     QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
     rlimit small = saved;
-    small.rlim_cur = rlim_t{256} * 1024;
+    small.rlim_cur = rlim_t{4} * 1024;
     auto *oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // a refused write, not the end of the process
+    std::fflush(stderr);
+    const int standardError = ::dup(STDERR_FILENO);
+    QVERIFY(standardError >= 0 && ::dup2(said.handle(), STDERR_FILENO) == STDERR_FILENO);
     QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
     ExportCounts counts;
     QString why;
-    const bool ok = exportLineupsCsv(team, {}, out, counts, why);
+    bool ok = true;
+    if (kind == QLatin1String("time"))
+        ok = exportPlayingTimeCsv(team, {}, out, counts, why);
+    else
+        ok = exportRosters(exportFormatOf(out), team, {}, out, counts, why);
     QVERIFY(setrlimit(RLIMIT_FSIZE, &saved) == 0);
+    std::fflush(stderr);
+    QVERIFY(::dup2(standardError, STDERR_FILENO) == STDERR_FILENO);
+    ::close(standardError);
     std::signal(SIGXFSZ, oldHandler);
 
     QVERIFY(!ok);
-    QVERIFY2(why.startsWith(QFileInfo(out).absoluteFilePath() + QStringLiteral(": ")), qPrintable(why));
+    QCOMPARE(why, out + QStringLiteral(": File too large"));
+    QCOMPARE(said.readAll(), QByteArray());
     QCOMPARE(contents(out), QByteArray("the old file\n"));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), before);
 }
 
 QTEST_GUILESS_MAIN(TestExport)
