@@ -2,6 +2,7 @@
 
 #include "core/KeyedFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -12,8 +13,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <utility>
+#include <vector>
 
 namespace tvm {
 
@@ -29,18 +32,12 @@ const bool kStandardOutputGiven = ::fcntl(STDOUT_FILENO, F_GETFD) != -1;
 
 QByteArray nativeName(const QString &path) { return QFile::encodeName(path); }
 
-// write() that waits out signals; on a pipe or FIFO whose reader is gone it fails with EPIPE
-// and leaves no SIGPIPE behind, which would end the whole program (the window's too). The
-// signal is thread-directed: blocked here, it stays pending on this thread and is taken.
-ssize_t writeSome(int fd, const char *data, std::size_t n, bool mayBePipe)
+// write() to a pipe, a FIFO or a device, waiting out signals; where the reader is gone it
+// fails with EPIPE and leaves no SIGPIPE behind, which would end the whole program (the
+// window's too). The signal is thread-directed: blocked here, it stays pending on this
+// thread and is taken.
+ssize_t writeSome(int fd, const char *data, std::size_t n)
 {
-    if (!mayBePipe) {
-        ssize_t done = 0;
-        do
-            done = ::write(fd, data, n);
-        while (done < 0 && errno == EINTR);
-        return done;
-    }
     sigset_t pipe;
     sigemptyset(&pipe);
     sigaddset(&pipe, SIGPIPE);
@@ -100,14 +97,7 @@ bool ExportOutput::open(QString &why)
             why = failure(EBADF);
             return false;
         }
-        // A copy of its own, so that closing it at the end reports what the last close of a
-        // file reports (a network file's late write error), and standard output stays.
-        m_fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
-        if (m_fd < 0) {
-            why = failure(errno);
-            return false;
-        }
-        return true;
+        return openSpool(why);
     }
     struct stat st
     {
@@ -129,8 +119,14 @@ bool ExportOutput::open(QString &why)
         }
         return openFile(why);  // a new file, or the file a dangling link names
     }
-    if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))
-        return openStream(m_out, why);
+    if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) {
+        m_kind = Kind::Stream;
+        if (::access(nativeName(m_out).constData(), W_OK) != 0) {  // told before the work, not after
+            why = failure(errno);
+            return false;
+        }
+        return openSpool(why);
+    }
     if (S_ISBLK(st.st_mode)) {
         why = m_out + QStringLiteral(" is a disk device and is not written to");
         return false;
@@ -142,29 +138,91 @@ bool ExportOutput::open(QString &why)
     return openFile(why);
 }
 
-bool ExportOutput::openStream(const QString &path, QString &why)
+bool ExportOutput::openSpool(QString &why)
 {
-    m_kind = Kind::Stream;
-    // A FIFO's open waits here for its reader, as any writer of it does.
-    do
-        m_fd = ::open(nativeName(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    while (m_fd < 0 && errno == EINTR);
+    // The temporary folder is "" where TMPDIR names none, and the spool must not land in the
+    // root folder then.
+    m_spoolFolder = QDir::tempPath();
+    if (m_spoolFolder.isEmpty()) {
+        why = shownName(m_out) + QStringLiteral(": the temporary folder ") + qEnvironmentVariable("TMPDIR")
+              + QStringLiteral(" does not exist");
+        return false;
+    }
+    QByteArray name = QFile::encodeName(m_spoolFolder + QStringLiteral("/tavimar-XXXXXX"));
+    m_fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (m_fd < 0) {
+        why = spoolFailure(errno);
+        return false;
+    }
+    m_temp = QFile::decodeName(name);
+    return true;
+}
+
+QString ExportOutput::spoolFailure(int error) const
+{
+    return shownName(m_out) + QStringLiteral(": the temporary folder ") + m_spoolFolder + QStringLiteral(": ")
+           + (error != 0 ? qt_error_string(error) : QStringLiteral("the system gave no reason"));
+}
+
+// The spool's bytes through to standard output, the FIFO or the device, written straight
+// there: opened for writing (a FIFO's open waits here for its reader, as any writer of it
+// does), never replaced.
+bool ExportOutput::copyThrough(QString &why)
+{
+    int out = -1;
+    if (m_kind == Kind::StandardOutput) {
+        // A copy of its own, so that closing it reports what the last close of a file
+        // reports (a network file's late write error), and standard output stays.
+        out = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    } else {
+        do
+            out = ::open(nativeName(m_out).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        while (out < 0 && errno == EINTR);
+    }
+    if (out < 0) {
         why = failure(errno);
         return false;
     }
     struct stat st
     {
     };
-    if (::fstat(m_fd, &st) != 0) {
+    bool copied = true;
+    if (m_kind == Kind::Stream
+        && (::fstat(out, &st) != 0 || (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode)))) {
+        why = m_out + QStringLiteral(" changed while the export was made");  // replaced meanwhile
+        copied = false;
+    }
+    std::vector<char> piece(std::size_t{1} << 20);
+    for (off_t at = 0; copied;) {
+        const ssize_t n = ::pread(m_fd, piece.data(), piece.size(), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            why = spoolFailure(errno);
+            copied = false;
+        }
+        if (n <= 0)
+            break;
+        for (ssize_t done = 0; copied && done < n;) {
+            const ssize_t wrote = writeSome(out, piece.data() + done, static_cast<std::size_t>(n - done));
+            if (wrote < 0) {
+                why = failure(errno);
+                copied = false;
+                break;
+            }
+            done += wrote;
+        }
+        at += n;
+    }
+    if (copied && ::fsync(out) != 0 && !notApplicable(errno)) {
         why = failure(errno);
-        return false;
+        copied = false;
     }
-    if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode)) {  // replaced between the look and the open
-        why = m_out + QStringLiteral(" changed while it was opened");
-        return false;
+    if (::close(out) != 0 && copied) {
+        why = failure(errno);
+        copied = false;
     }
-    return true;
+    return copied;
 }
 
 bool ExportOutput::openFile(QString &why)
@@ -223,9 +281,12 @@ bool ExportOutput::openFile(QString &why)
 bool ExportOutput::write(const char *data, std::size_t n, QString &why)
 {
     while (n > 0) {
-        const ssize_t done = writeSome(m_fd, data, n, m_kind != Kind::File);
+        ssize_t done = 0;
+        do
+            done = ::write(m_fd, data, n);
+        while (done < 0 && errno == EINTR);
         if (done < 0) {
-            why = failure(errno);
+            why = m_kind == Kind::File ? failure(errno) : spoolFailure(errno);
             return false;
         }
         data += done;
@@ -251,17 +312,19 @@ void ExportOutput::startWriteback(std::size_t from, std::size_t n)
 
 bool ExportOutput::commit(QString &why)
 {
-    if (::fsync(m_fd) != 0 && (m_kind == Kind::File || !notApplicable(errno))) {
+    if (m_kind != Kind::File) {
+        const bool copied = copyThrough(why);
+        (void)::close(std::exchange(m_fd, -1));  // the spool, removed with the object
+        return copied;
+    }
+    if (::fsync(m_fd) != 0) {
         why = failure(errno);
         return false;
     }
-    const int fd = std::exchange(m_fd, -1);
-    if (::close(fd) != 0) {
+    if (::close(std::exchange(m_fd, -1)) != 0) {
         why = failure(errno);
         return false;
     }
-    if (m_kind != Kind::File)
-        return true;
     if (::rename(nativeName(m_temp).constData(), nativeName(m_target).constData()) != 0) {
         why = failure(errno);
         return false;

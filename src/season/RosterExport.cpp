@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
@@ -70,7 +69,7 @@ private:
 // and a thread of its own writes each piece while the next one is made (on a new file, with
 // the system asked to put it on disk at once, so that the flush of the commit finds little
 // left to do). The output is opened only once there is something to write, so that a team
-// file that does not open leaves OUT untouched (a FIFO's reader is not even woken).
+// file that does not open leaves no trace beside OUT.
 class CsvOutput
 {
 public:
@@ -347,9 +346,8 @@ private:
 };
 
 // The workbook is written by libxlsxwriter to a file it opens by name: the export's new file
-// (renamed over OUT once the library has closed it whole), or for standard output, a FIFO or
-// a device a scratch file in the temporary folder, copied through once whole. The library's
-// own scratch files go to the temporary folder as well.
+// (renamed over OUT, or for standard output, a FIFO or a device written through, once the
+// library has closed it whole). The library's own scratch files go to the temporary folder.
 class Workbook
 {
 public:
@@ -375,20 +373,10 @@ public:
         m_tempFolder = QFile::encodeName(temp);
         if (!m_output.open(why))
             return false;
-        QString path = m_output.newFile();
-        if (m_output.kind() != ExportOutput::Kind::File) {
-            m_scratch.setFileTemplate(temp + QStringLiteral("/tavimar-XXXXXX.xlsx"));
-            if (!m_scratch.open()) {
-                why = ExportOutput::shownName(m_out) + QStringLiteral(": the workbook cannot be made in ")
-                      + temp + QStringLiteral(": ") + m_scratch.errorString();
-                return false;
-            }
-            path = m_scratch.fileName();
-        }
         lxw_workbook_options options{};
         options.tmpdir = m_tempFolder.data();
         m_quiet.emplace();
-        m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+        m_book = workbook_new_opt(QFile::encodeName(m_output.newFile()).constData(), &options);
         if (!m_book) {
             why = ExportOutput::shownName(m_out) + QStringLiteral(": not enough memory for the workbook");
             return false;
@@ -441,8 +429,6 @@ public:
             why = failure(m_error, error);
             return false;
         }
-        if (m_output.kind() != ExportOutput::Kind::File && !copyScratch(why))
-            return false;
         return m_output.commit(why);
     }
 
@@ -462,7 +448,12 @@ private:
             return name + QStringLiteral("not enough memory for the workbook");
         case LXW_ERROR_CREATING_XLSX_FILE:
         case LXW_ERROR_ZIP_FILE_OPERATION:
+            // Made in the temporary folder first when OUT is not a file.
             return name
+                   + (m_output.kind() == ExportOutput::Kind::File
+                          ? QString()
+                          : QStringLiteral("the temporary folder ") + QFile::decodeName(m_tempFolder)
+                                + QStringLiteral(": "))
                    + (error != 0 ? qt_error_string(error)
                                  : QStringLiteral("the workbook could not be written"));
         case LXW_ERROR_CREATING_TMPFILE:
@@ -474,34 +465,9 @@ private:
                    + QString::fromUtf8(lxw_strerror(e)) + QLatin1Char(')');
         }
     }
-    // The whole scratch workbook through to standard output, the FIFO or the device.
-    bool copyScratch(QString &why)
-    {
-        const auto unreadable = [&](int error) {
-            why = ExportOutput::shownName(m_out) + QStringLiteral(": the workbook made in ")
-                  + QFile::decodeName(m_tempFolder) + QStringLiteral(" cannot be read: ")
-                  + qt_error_string(error);
-            return false;
-        };
-        const int in = ::open(QFile::encodeName(m_scratch.fileName()).constData(), O_RDONLY | O_CLOEXEC);
-        if (in < 0)
-            return unreadable(errno);
-        std::vector<char> piece(std::size_t{1} << 20);
-        bool copied = true;
-        for (ssize_t n = 1; n != 0 && copied;) {
-            n = ::read(in, piece.data(), piece.size());
-            if (n < 0 && errno != EINTR)
-                copied = unreadable(errno);
-            else if (n > 0)
-                copied = m_output.write(piece.data(), static_cast<std::size_t>(n), why);
-        }
-        (void)::close(in);  // read only: its close has nothing to report
-        return copied;
-    }
 
     QString m_out;
     ExportOutput m_output;
-    QTemporaryFile m_scratch;                   // for an output that is not a new file
     QByteArray m_tempFolder;                    // the library's scratch files
     std::optional<QuietStandardError> m_quiet;  // from the workbook's start to its close
     lxw_workbook *m_book = nullptr;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -420,52 +421,83 @@ void TestExport::largeExportInOrder()
 void TestExport::writeFailureLeavesTheOldFile_data()
 {
     QTest::addColumn<QString>("kind");  // "csv", "xlsx", "time"
-    for (const char *kind : {"csv", "xlsx", "time"})
-        QTest::addRow("%s", kind) << QString::fromLatin1(kind);
+    QTest::addColumn<bool>("toStandardOutput");
+    for (const bool standardOutput : {false, true})
+        for (const char *kind : {"csv", "xlsx", "time"})
+            QTest::addRow("%s%s", kind, standardOutput ? " to standard output" : "")
+                << QString::fromLatin1(kind) << standardOutput;
 }
 
 // The file system refuses the file halfway through (here: the process may write no file
 // longer than 4 KiB): the export says why in the system's words, the old file stays as it
 // was, and nothing else reaches standard error (the workbook library prints its own lines).
+// For standard output it is the file the bytes wait in, in the temporary folder, that is
+// refused: standard output gets nothing, and nothing is left in the folder.
 void TestExport::writeFailureLeavesTheOldFile()
 {
     QFETCH(QString, kind);
+    QFETCH(bool, toStandardOutput);
     const QString team = m_dir->filePath(QStringLiteral("large.tvm"));
     QVERIFY(writeGeneratedTeamFile(team, 300, 7));
-    const QString out = m_dir->filePath(kind == QLatin1String("xlsx") ? QStringLiteral("out.xlsx")
-                                                                      : QStringLiteral("out.csv"));
-    QVERIFY(writeText(out, "the old file\n"));
+    const QString file = m_dir->filePath(kind == QLatin1String("xlsx") ? QStringLiteral("out.xlsx")
+                                                                       : QStringLiteral("out.csv"));
+    const QString out = toStandardOutput ? QStringLiteral("-") : file;
+    QVERIFY(writeText(file, "the old file\n"));
+    const QString temp = m_dir->filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("tmp")));
     const QStringList before = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
 
-    QTemporaryFile said;
-    QVERIFY(said.open());
+    QTemporaryFile saidOut;
+    QTemporaryFile saidError;
+    QVERIFY(saidOut.open() && saidError.open());
     rlimit saved{};
     QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
-    rlimit small = saved;
-    small.rlim_cur = rlim_t{4} * 1024;
-    auto *oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // a refused write, not the end of the process
-    std::fflush(stderr);
+    const QByteArray tmpdirBefore = qgetenv("TMPDIR");
+    const int standardOutput = ::dup(STDOUT_FILENO);
     const int standardError = ::dup(STDERR_FILENO);
-    QVERIFY(standardError >= 0 && ::dup2(said.handle(), STDERR_FILENO) == STDERR_FILENO);
-    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    QVERIFY(standardOutput >= 0 && standardError >= 0);
+    auto *oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // a refused write, not the end of the process
+    std::fflush(stdout);
+    std::fflush(stderr);
+    bool ok = true;
     ExportCounts counts;
     QString why;
-    bool ok = true;
-    if (kind == QLatin1String("time"))
-        ok = exportPlayingTimeCsv(team, {}, out, counts, why);
-    else
-        ok = exportRosters(exportFormatOf(out), team, {}, out, counts, why);
-    QVERIFY(setrlimit(RLIMIT_FSIZE, &saved) == 0);
-    std::fflush(stderr);
-    QVERIFY(::dup2(standardError, STDERR_FILENO) == STDERR_FILENO);
-    ::close(standardError);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        const auto restore = qScopeGuard([&] {
+            (void)setrlimit(RLIMIT_FSIZE, &saved);
+            std::fflush(stdout);
+            std::fflush(stderr);
+            (void)::dup2(standardOutput, STDOUT_FILENO);
+            (void)::dup2(standardError, STDERR_FILENO);
+            ::close(standardOutput);
+            ::close(standardError);
+            std::signal(SIGXFSZ, oldHandler);
+            if (tmpdirBefore.isNull())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", tmpdirBefore);
+        });
+        qputenv("TMPDIR", QFile::encodeName(temp));
+        QVERIFY(::dup2(saidOut.handle(), STDOUT_FILENO) == STDOUT_FILENO);
+        QVERIFY(::dup2(saidError.handle(), STDERR_FILENO) == STDERR_FILENO);
+        rlimit small = saved;
+        small.rlim_cur = rlim_t{4} * 1024;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        if (kind == QLatin1String("time"))
+            ok = exportPlayingTimeCsv(team, {}, out, counts, why);
+        else
+            ok = exportRosters(exportFormatOf(file), team, {}, out, counts, why);
+    }
 
     QVERIFY(!ok);
-    QCOMPARE(why, out + QStringLiteral(": File too large"));
-    QCOMPARE(said.readAll(), QByteArray());
-    QCOMPARE(contents(out), QByteArray("the old file\n"));
+    const QString refused = toStandardOutput ? QStringLiteral("standard output: the temporary folder ") + temp
+                                             : out;
+    QCOMPARE(why, refused + QStringLiteral(": File too large"));
+    QCOMPARE(saidOut.readAll(), QByteArray());
+    QCOMPARE(saidError.readAll(), QByteArray());
+    QCOMPARE(contents(file), QByteArray("the old file\n"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), before);
+    QCOMPARE(QDir(temp).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestExport)
