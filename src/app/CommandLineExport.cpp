@@ -81,7 +81,8 @@ bool hasRosterNamed(const QString &teamFile, const QString &name, QString &why, 
 
 int runCommandLineExport(const CommandLine &line, QString &output, QString &error)
 {
-    const auto fail = [&error](const QString &why) {
+    const auto fail = [&error, &line](const QString &why) {
+        ExportOutput::releaseWaitingReader(line.exportFile);
         error = QStringLiteral("tavimar: ") + why + QLatin1Char('\n');
         return kFailed;
     };

@@ -78,6 +78,19 @@ ExportOutput::~ExportOutput()
         (void)::unlink(nativeName(m_temp).constData());
 }
 
+void ExportOutput::releaseWaitingReader(const QString &out)
+{
+    struct stat st
+    {
+    };
+    if (isStandardOutput(out) || ::stat(nativeName(out).constData(), &st) != 0 || !S_ISFIFO(st.st_mode))
+        return;
+    // Without a reader the open fails, and there is nothing to do.
+    const int release = ::open(nativeName(out).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (release >= 0)
+        (void)::close(release);
+}
+
 QString ExportOutput::shownName(const QString &out)
 {
     return isStandardOutput(out) ? QStringLiteral("standard output") : out;

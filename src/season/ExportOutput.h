@@ -31,6 +31,9 @@ public:
 
     // Whether out names standard output.
     static bool isStandardOutput(const QString &out) { return out == QLatin1String("-"); }
+    // Gives a reader waiting at a FIFO out its end, with nothing read, after an export that
+    // failed before it wrote there: the reader's open would wait for a writer forever.
+    static void releaseWaitingReader(const QString &out);
     // OUT as messages name it: "standard output" for "-".
     static QString shownName(const QString &out);
 

@@ -489,6 +489,7 @@ public:
         if (!m_thread.joinable())
             return m_bytes;
         const QByteArray node = "/proc/self/fd/" + QByteArray::number(m_node);
+        m_waiting = !m_opened;
         while (m_node >= 0 && !m_opened) {
             const int writer = ::open(node.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             if (writer >= 0)
@@ -499,6 +500,8 @@ public:
         m_thread.join();
         return m_bytes;
     }
+    // Whether finish() found the reader still waiting for a writer.
+    bool wasWaiting() const { return m_waiting; }
 
 private:
     void read(bool leaving)
@@ -518,6 +521,7 @@ private:
     int m_node;
     QByteArray m_bytes;
     std::atomic<bool> m_opened{false};
+    bool m_waiting = false;
     std::thread m_thread;
 };
 
@@ -567,6 +571,8 @@ void TestCommandLine::exportTargets_data()
     rows("dangling link", {"csv"}, "");
     rows("write-protected file", {"csv", "xlsx"}, "%2 is write-protected and is not replaced");
     rows("fifo whose reader leaves", {"csv"}, "%2: Broken pipe");
+    // The reader gets its end at once, with nothing read; "TEAMFILE" stands for the reason.
+    rows("fifo and a team file that does not open", {"csv", "xlsx"}, "%1/season.tvm: TEAMFILE");
     // The workbook and its scratch files are made in the temporary folder first.
     rows("standard output without a temporary folder", {"xlsx"},
          "%2: the temporary folder %1/notmp does not exist");
@@ -588,13 +594,18 @@ void TestCommandLine::exportTargets()
     const bool large = target == QLatin1String("fifo whose reader leaves");  // more than the pipe holds
     QVERIFY(large ? tvm_test::writeGeneratedTeamFile(team, 300, 7)
                   : tvm_test::writeTeamFile(team, tvm_test::sampleSeason()));
+    const bool foreign = target.endsWith(QLatin1String("a team file that does not open"));
+    if (foreign) {
+        QFile f(team);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write("not a team file\n") > 0);
+    }
     const QString kind = arguments.first();
     const QString suffix = kind == QLatin1String("--export-xlsx")  ? QStringLiteral(".xlsx")
                            : kind == QLatin1String("--export-pdf") ? QStringLiteral(".pdf")
                                                                    : QStringLiteral(".csv");
     // What a plain file receives, for the texts that come out the same every time.
     QByteArray expected;
-    if (suffix == QLatin1String(".csv")) {
+    if (suffix == QLatin1String(".csv") && !foreign) {
         QTemporaryDir refDir;
         const QString ref = refDir.filePath(QStringLiteral("ref.csv"));
         tvm::ExportCounts counts;
@@ -685,11 +696,17 @@ void TestCommandLine::exportTargets()
 
     const QString shown = given == QLatin1String("-") ? QStringLiteral("standard output") : out;
     if (!error.isEmpty()) {
-        QCOMPARE(
-            run.err,
+        const QString said =
             QStringLiteral("tavimar: ")
-                + QString(error).replace(QStringLiteral("%1"), folder).replace(QStringLiteral("%2"), shown)
-                + QLatin1Char('\n'));
+            + QString(error).replace(QStringLiteral("%1"), folder).replace(QStringLiteral("%2"), shown);
+        if (foreign) {
+            QVERIFY2(run.err.startsWith(said.chopped(int(qstrlen("TEAMFILE")))), qPrintable(run.err));
+            QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+            QVERIFY2(!reader->wasWaiting(), "the reader was left waiting");
+            QCOMPARE(received, QByteArray());
+        } else {
+            QCOMPARE(run.err, said + QLatin1Char('\n'));
+        }
         QCOMPARE(run.out, QString());
         if (target == QLatin1String("write-protected file"))
             QCOMPARE(contents(out), oldBytes);
