@@ -552,11 +552,11 @@ void TestCommandLine::exportTargets_data()
         {"pdf", tvm_test::strs({"--export-pdf", "OUT", "--date", "9/14/2024"})},
         {"playing time", tvm_test::strs({"--playing-time-csv", "OUT"})}};
     const auto rows = [&](const char *target, std::initializer_list<const char *> kinds, const char *error) {
-        for (const auto &[kind, arguments] : exports)
-            if (std::find_if(kinds.begin(), kinds.end(), [&](const char *k) { return qstrcmp(k, kind) == 0; })
-                != kinds.end())
-                QTest::addRow("%s, %s", target, kind)
-                    << QString::fromLatin1(target) << arguments << QString::fromUtf8(error);
+        for (const char *kind : kinds)
+            for (const auto &[name, arguments] : exports)
+                if (qstrcmp(name, kind) == 0)
+                    QTest::addRow("%s, %s", target, kind)
+                        << QString::fromLatin1(target) << arguments << QString::fromUtf8(error);
     };
     const auto all = {"csv", "xlsx", "pdf", "playing time"};
     rows("standard output", all, "");
