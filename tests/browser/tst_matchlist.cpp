@@ -4,6 +4,7 @@
 #include "support_browser.h"
 
 #include "support/GeneratedRosters.h"
+#include "support/PageDamage.h"
 
 #include "browser/MatchTableModel.h"
 #include "core/Settings.h"
@@ -17,8 +18,12 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -80,6 +85,44 @@ const StoredRecord *findRecord(const std::vector<StoredRecord> &records, std::in
             return &r;
     return nullptr;
 }
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Ends the test program when what it guards has not ended in time: the loads of damaged files
+// that never ended would otherwise hang the test, and fill the memory meanwhile.
+class Deadline
+{
+public:
+    explicit Deadline(std::chrono::seconds limit)
+        : m_watch([this, limit] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_ended.wait_for(lock, limit, [this] { return m_done; }))
+                qFatal("not ended within %lld s", static_cast<long long>(limit.count()));
+        })
+    {
+    }
+    ~Deadline()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_ended.notify_one();
+        m_watch.join();
+    }
+    Deadline(const Deadline &) = delete;
+    Deadline &operator=(const Deadline &) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    std::thread m_watch;  // last: it starts once the rest is there
+};
 
 }  // namespace
 
@@ -363,6 +406,84 @@ private Q_SLOTS:
         // The coach is told why, and nothing of the other file stays on show.
         QCOMPARE(f.captions(), strs({"Team File Not Opened"}));
         QVERIFY(f.list.allEntries().empty());
+    }
+
+    // One flipped byte in a cell of the roster table can give it a position at or below one
+    // before it. The load then read the same rosters again and again, its lists growing until
+    // the system ended the program. It ends at once, lists every other roster by its own
+    // position, tells of the damaged one, and writes nothing, not even the purge.
+    void loadOfATableOutOfOrderEnds_data()
+    {
+        QTest::addColumn<std::int64_t>("position");  // what the cell's position becomes; -1: see below
+        QTest::addColumn<bool>("wrongLength");       // its record made one byte long first
+        QTest::newRow("position 0") << std::int64_t{0} << false;
+        QTest::newRow("position 0, record of the wrong length") << std::int64_t{0} << true;
+        QTest::newRow("below the one before, record of the wrong length") << std::int64_t{100} << true;
+        // The high bit of the position's first byte cleared: 151 (0x81 0x17) reads as 1, and
+        // 0x17 is taken for the length of the record's header, which then reads as no record.
+        QTest::newRow("one bit of a two-byte position") << std::int64_t{-1} << false;
+    }
+
+    void loadOfATableOutOfOrderEnds()
+    {
+        QFETCH(std::int64_t, position);
+        QFETCH(bool, wrongLength);
+        const QString file = path(QStringLiteral("order.tvm"));
+        // 160 rosters after the header, so that the last ones' positions take two bytes, and a
+        // deleted one that a load of a sound file would purge.
+        std::vector<RosterContents> rosters;
+        QStringList expected;
+        for (int i = 1; i <= 160; ++i) {
+            const QString name = QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0'));
+            rosters.push_back(
+                {name, QStringLiteral("Owls"), QString::number(80000 + i), QStringLiteral("3-1"), {}});
+            if (i != 150)
+                expected << name;
+        }
+        rosters.push_back({QStringLiteral("Gone"), {}, QStringLiteral("80000"), {}, {}, 1, {}});
+        QVERIFY(writeTeamFile(file, rosters));
+        // Roster 150 is at position 151, the 151st cell of the table.
+        if (wrongLength)
+            QVERIFY(execSql(file, "PRAGMA ignore_check_constraints = 1; "
+                                  "UPDATE ORVANDE SET RECORD = x'00' WHERE POSITION = 151"));
+        const std::vector<TableCell> cells = tableCells(file, "ORVANDE");
+        QCOMPARE(cells.size(), std::size_t{162});
+        const TableCell cell = cells[150];
+        QCOMPARE(cell.rowid, std::int64_t{151});
+        QCOMPARE(cell.rowidWidth, 2);
+        if (position >= 0) {
+            QVERIFY(setCellRowid(file, cell, position));
+        } else {
+            QFile io(file);
+            char first = 0;
+            QVERIFY(io.open(QIODevice::ReadWrite) && io.seek(cell.rowidAt) && io.getChar(&first));
+            QVERIFY(io.seek(cell.rowidAt) && io.putChar(static_cast<char>(first & 0x7F)));
+        }
+        const QByteArray before = contents(file);
+
+        Fixture f;
+        QElapsedTimer took;
+        took.start();
+        {
+            const Deadline deadline(std::chrono::seconds(10));
+            f.load(file);
+        }
+        QVERIFY2(took.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(took.elapsed())));
+
+        QStringList listed = names(f.list.allEntries());
+        listed.sort();
+        QCOMPARE(listed, expected);
+        QSet<std::int64_t> positions;
+        for (const ListEntry &e : f.list.allEntries()) {
+            QVERIFY(e.POINTER > 1);  // never the header's, never 0
+            positions.insert(e.POINTER);
+        }
+        QCOMPARE(positions.size(), expected.size());
+        QCOMPARE(f.captions(), strs({"Damaged Team File"}));
+        QVERIFY2(f.ui.messages.front().text.startsWith(QStringLiteral("1 roster in ") + file
+                                                       + QStringLiteral(" could not be read")),
+                 qPrintable(f.ui.messages.front().text));
+        QVERIFY(contents(file) == before);
     }
 
     // New Match Roster: the placeholder row, then cancelled, then saved under a new name
