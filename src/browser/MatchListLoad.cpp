@@ -67,7 +67,9 @@ void MatchList::OPENORVANDE()
         m_files.offerNewFile();
         return;
     }
-    m_files.rememberCurrentFile();
+    // Remembered for the next start only once its load has ended (below): a load that never
+    // ends would otherwise be started again at every start without a file name.
+    m_files.forgetWhileLoading();
 
     // The list stands empty, and whole, while the file is read: a long load repaints the
     // windows under its progress window.
@@ -124,6 +126,8 @@ void MatchList::OPENORVANDE()
     m_view.selectRow(ALLQUEUE.empty() ? 0 : 1);
     m_view.listReset();
     DISPLAYSELECTION();
+    // The load has ended, on a damaged file too: what could be read is listed.
+    m_files.rememberCurrentFile();
     if (scan.damaged > 0 || !scan.complete)
         reportUnreadable(scan);
 }

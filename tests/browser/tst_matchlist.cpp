@@ -18,12 +18,8 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -91,38 +87,6 @@ QByteArray contents(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// Ends the test program when what it guards has not ended in time: the loads of damaged files
-// that never ended would otherwise hang the test, and fill the memory meanwhile.
-class Deadline
-{
-public:
-    explicit Deadline(std::chrono::seconds limit)
-        : m_watch([this, limit] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            if (!m_ended.wait_for(lock, limit, [this] { return m_done; }))
-                qFatal("not ended within %lld s", static_cast<long long>(limit.count()));
-        })
-    {
-    }
-    ~Deadline()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_done = true;
-        }
-        m_ended.notify_one();
-        m_watch.join();
-    }
-    Deadline(const Deadline &) = delete;
-    Deadline &operator=(const Deadline &) = delete;
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_ended;
-    bool m_done = false;
-    std::thread m_watch;  // last: it starts once the rest is there
-};
 
 }  // namespace
 
@@ -419,8 +383,8 @@ private Q_SLOTS:
         QTest::newRow("position 0") << std::int64_t{0} << false;
         QTest::newRow("position 0, record of the wrong length") << std::int64_t{0} << true;
         QTest::newRow("below the one before, record of the wrong length") << std::int64_t{100} << true;
-        // The high bit of the position's first byte cleared: 151 (0x81 0x17) reads as 1, and
-        // 0x17 is taken for the length of the record's header, which then reads as no record.
+        // The high bit of the position's first byte cleared: 150 (0x81 0x16) reads as 1, and
+        // 0x16 is taken for the length of the record's header, which then reads as no record.
         QTest::newRow("one bit of a two-byte position") << std::int64_t{-1} << false;
     }
 
@@ -437,19 +401,19 @@ private Q_SLOTS:
             const QString name = QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0'));
             rosters.push_back(
                 {name, QStringLiteral("Owls"), QString::number(80000 + i), QStringLiteral("3-1"), {}});
-            if (i != 150)
+            if (i != 149)
                 expected << name;
         }
         rosters.push_back({QStringLiteral("Gone"), {}, QStringLiteral("80000"), {}, {}, 1, {}});
         QVERIFY(writeTeamFile(file, rosters));
-        // Roster 150 is at position 151, the 151st cell of the table.
+        // Roster 149 is at position 150, the 150th cell of the table.
         if (wrongLength)
             QVERIFY(execSql(file, "PRAGMA ignore_check_constraints = 1; "
-                                  "UPDATE ORVANDE SET RECORD = x'00' WHERE POSITION = 151"));
+                                  "UPDATE ORVANDE SET RECORD = x'00' WHERE POSITION = 150"));
         const std::vector<TableCell> cells = tableCells(file, "ORVANDE");
         QCOMPARE(cells.size(), std::size_t{162});
-        const TableCell cell = cells[150];
-        QCOMPARE(cell.rowid, std::int64_t{151});
+        const TableCell cell = cells[149];
+        QCOMPARE(cell.rowid, std::int64_t{150});
         QCOMPARE(cell.rowidWidth, 2);
         if (position >= 0) {
             QVERIFY(setCellRowid(file, cell, position));
@@ -465,7 +429,7 @@ private Q_SLOTS:
         QElapsedTimer took;
         took.start();
         {
-            const Deadline deadline(std::chrono::seconds(10));
+            const Deadline deadline(10);
             f.load(file);
         }
         QVERIFY2(took.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(took.elapsed())));
@@ -484,6 +448,27 @@ private Q_SLOTS:
                                                        + QStringLiteral(" could not be read")),
                  qPrintable(f.ui.messages.front().text));
         QVERIFY(contents(file) == before);
+    }
+
+    // The settings name a file for the next start only once its load has ended: while it is
+    // read they name the file before it, or, where it was the remembered one, none.
+    void fileIsRememberedOnceItsLoadEnds()
+    {
+        const QString first = path(QStringLiteral("first.tvm"));
+        const QString second = path(QStringLiteral("second.tvm"));
+        QVERIFY(writeTeamFile(first, varsityAndJv()));
+        QVERIFY(writeTeamFile(second, varsityAndJv()));
+        Fixture f;
+        QStringList whileLoading;
+        f.list.setLoadProgress([&](std::int64_t done, std::int64_t) {
+            if (done == 0)
+                whileLoading << settings::readCurrentFile();
+        });
+        f.load(first);
+        f.load(second);
+        f.load(second);
+        QCOMPARE(whileLoading, (QStringList{QString(), first, QString()}));
+        QCOMPARE(settings::readCurrentFile(), second);
     }
 
     // New Match Roster: the placeholder row, then cancelled, then saved under a new name

@@ -9,6 +9,7 @@
 
 #include "browser/MatchList.h"
 #include "forms/LoadProgress.h"
+#include "support/PageDamage.h"
 
 #include <QApplication>
 #include <QFile>
@@ -17,6 +18,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
+
+#include <sqlite3.h>
 
 using namespace tvm;
 using namespace tvm::test;
@@ -30,6 +33,21 @@ QString titleFor(const QString &file)
 }
 
 const QString kFilter = QStringLiteral("Tavimar|*.tvm|ALL|*.*");
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool sql(const QString &path, const char *statements)
+{
+    sqlite3 *db = nullptr;
+    const bool ok = sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
+                    && sqlite3_exec(db, statements, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
 
 }  // namespace
 
@@ -51,6 +69,7 @@ private Q_SLOTS:
     void openExistingTeamFile();
     void saveTeamFileAs();
     void exitAndCloseEndTheLoop();
+    void tableOutOfOrderLoadsWithTheDamagedFileBox();
 };
 
 void TestStartup::firstStartCreatesTheDefaultFile()
@@ -425,6 +444,47 @@ void TestStartup::exitAndCloseEndTheLoop()
         QVERIFY(!s.g->ORVANDE.isOpen());
         QVERIFY(!s.window().isVisible());
     }
+}
+
+// A file whose table gives a position lower than one before it (one flipped byte) used to
+// hold the start in a load that never ended, and since the settings already named it, every
+// start after it too. It loads at once with the damaged-file box, and is remembered only now
+// that its load has ended.
+void TestStartup::tableOutOfOrderLoadsWithTheDamagedFileBox()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("season.tvm"));
+    std::vector<RosterContents> rosters;
+    for (int i = 1; i <= 160; ++i)
+        rosters.push_back({QStringLiteral("Roster %1").arg(i),
+                           QStringLiteral("Owls"),
+                           storedDate(QStringLiteral("3/%1/24").arg(i % 28 + 1)),
+                           QStringLiteral("3-1"),
+                           {}});
+    QVERIFY(writeStampedTeamFile(file, rosters));
+    // Roster 150's record of the wrong length, and its position 151 made 100: the scan passed
+    // over the record and went on after position 100, which brought it back to roster 150.
+    QVERIFY(sql(
+        file, "PRAGMA ignore_check_constraints = 1; UPDATE ORVANDE SET RECORD = x'00' WHERE POSITION = 151"));
+    const std::vector<tvm_test::TableCell> cells = tvm_test::tableCells(file, "ORVANDE");
+    QCOMPARE(cells.size(), std::size_t(161));
+    QCOMPARE(cells[150].rowid, std::int64_t(151));
+    QVERIFY(tvm_test::setCellRowid(file, cells[150], 100));
+    const QString before = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeStampedTeamFile(before, twoRosters()));
+    s.remember(before);
+
+    {
+        const tvm_test::Deadline deadline(20);
+        s.start(file);
+    }
+    QCOMPARE(s.list()->model()->rowCount(), 159);
+    QCOMPARE(s.ui.messages.size(), std::size_t(1));
+    QCOMPARE(s.ui.messages[0].caption, QStringLiteral("Damaged Team File"));
+    QVERIFY2(s.ui.messages[0].text.startsWith(QStringLiteral("1 roster in ") + file),
+             qPrintable(s.ui.messages[0].text));
+    QCOMPARE(s.remembered(), file);
+    s.exit();
 }
 
 QTEST_MAIN(TestStartup)

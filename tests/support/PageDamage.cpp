@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <chrono>
+
 // The b-tree layout read here is SQLite's file format: a page of a table is a leaf (type 13;
 // an 8-byte header, then one 2-byte pointer per cell; a cell is the payload size and the rowid
 // as varints, then the payload) or an interior page (type 5; a 12-byte header whose bytes 8-11
@@ -145,6 +147,25 @@ bool setCellRowid(const QString &path, const TableCell &cell, std::int64_t rowid
         bytes[i] = static_cast<char>(0x80 | (v & 0x7F));
     QFile file(path);
     return file.open(QIODevice::ReadWrite) && file.seek(cell.rowidAt) && file.write(bytes) == w;
+}
+
+Deadline::Deadline(int seconds)
+    : m_watch([this, seconds] {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_ended.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; }))
+            qFatal("not ended within %d s", seconds);
+    })
+{
+}
+
+Deadline::~Deadline()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_done = true;
+    }
+    m_ended.notify_one();
+    m_watch.join();
 }
 
 }  // namespace tvm_test

@@ -7,7 +7,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace tvm_test {
@@ -28,5 +31,22 @@ std::vector<TableCell> tableCells(const QString &path, const QByteArray &table);
 // Writes rowid over the cell's rowid in the width its varint has (a value that needs more
 // bytes is refused): the rest of the page, the record included, stays as it was.
 [[nodiscard]] bool setCellRowid(const QString &path, const TableCell &cell, std::int64_t rowid);
+
+// Ends the test program when the scope it guards has not ended in time: a load of a damaged
+// file that never ends would otherwise hang the test, and fill the memory meanwhile.
+class Deadline
+{
+public:
+    explicit Deadline(int seconds);
+    ~Deadline();
+    Deadline(const Deadline &) = delete;
+    Deadline &operator=(const Deadline &) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    std::thread m_watch;  // last: it starts once the rest is there
+};
 
 }  // namespace tvm_test
