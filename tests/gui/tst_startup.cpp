@@ -69,6 +69,7 @@ private Q_SLOTS:
     void openExistingTeamFile();
     void saveTeamFileAs();
     void exitAndCloseEndTheLoop();
+    void keyRebuildRefusedGoesOnToTheCreateDialog();
     void tableOutOfOrderLoadsWithTheDamagedFileBox();
 };
 
@@ -444,6 +445,42 @@ void TestStartup::exitAndCloseEndTheLoop()
         QVERIFY(!s.g->ORVANDE.isOpen());
         QVERIFY(!s.window().isVisible());
     }
+}
+
+// A key missing at the start and No to its rebuild: the file is left as it is and the start
+// goes on as after a file that does not open (the reason, then the Create dialog with a free
+// name), where it used to end the program, only to ask again at the next start.
+void TestStartup::keyRebuildRefusedGoesOnToTheCreateDialog()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeStampedTeamFile(file, twoRosters()));
+    QVERIFY(sql(file, "DROP INDEX DATEKEYKEY"));
+    const QByteArray before = contents(file);
+    s.remember(file);
+    s.ui.answers.push_back(SystemUi::No);
+    s.start();
+    QTRY_COMPARE(s.ui.fileDialogs.size(), std::size_t(1));
+
+    QVERIFY(s.ui.halts.isEmpty());
+    QCOMPARE(s.ui.messages.size(), std::size_t(2));
+    QCOMPARE(s.ui.messages[0].caption, QStringLiteral("Invalid Key"));
+    QCOMPARE(s.ui.messages[0].text,
+             file + QStringLiteral(" key file is invalid.  Do you want to rebuild the key?"));
+    QCOMPARE(s.ui.messages[0].answer, int(SystemUi::No));
+    QCOMPARE(s.ui.messages[1].caption, QStringLiteral("Team File Not Opened"));
+    QVERIFY2(s.ui.messages[1].text.startsWith(file + QStringLiteral(" could not be opened")),
+             qPrintable(s.ui.messages[1].text));
+    const auto &dialog = s.ui.fileDialogs.front();
+    QCOMPARE(dialog.title, QStringLiteral("Create a New Tavimar File"));
+    QCOMPARE(QFileInfo(dialog.initial).absoluteFilePath(), s.path(QStringLiteral("team2.tvm")));
+    // Cancelled: the program runs on with an empty list, the file as it was.
+    QVERIFY(s.window().isVisible());
+    QCOMPARE(s.list()->model()->rowCount(), 0);
+    QCOMPARE(s.remembered(), file);
+    s.exit();
+    QVERIFY(s.app->loopEnded());
+    QVERIFY(contents(file) == before);
 }
 
 // A file whose table gives a position lower than one before it (one flipped byte) used to
