@@ -181,6 +181,7 @@ private Q_SLOTS:
     void corruptionIsRoutedAround();
     void positionOutOfOrderEndsTheTableOrder_data();
     void positionOutOfOrderEndsTheTableOrder();
+    void keyScanOfAnEndlessKeyEnds();
     void transactions();
     void transactionGuard();
     void transactionLockTimeout();
@@ -664,6 +665,43 @@ void TestKeyedFile::positionOutOfOrderEndsTheTableOrder()
     QCOMPARE(QSet<QString>(read.begin(), read.end()).size(), 299);
     QVERIFY(given.front() > 0);
     QVERIFY(std::adjacent_find(given.begin(), given.end(), std::greater_equal<>()) == given.end());
+}
+
+// A key whose root page names itself as its last child: a reader goes down the same pages
+// again and again, and SQLite itself stops only some twenty levels down. A key scan ends once
+// it has given as many records as the file has room for.
+void TestKeyedFile::keyScanOfAnEndlessKeyEnds()
+{
+    Fixture f;
+    QList<QByteArray> names;
+    for (int i = 0; i < 300; ++i)
+        names << "n" + QByteArray::number(1000 + i);
+    f.make(names);
+    f.file->close();
+    qint64 fileBytes = 0;
+    {
+        // Small pages, so that the key has pages below its root.
+        RawDb raw(f.path(), SQLITE_OPEN_READWRITE);
+        QCOMPARE(raw.exec("PRAGMA page_size = 512; VACUUM"), SQLITE_OK);
+        fileBytes = raw.scalar("SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()");
+    }
+    const int root = tvm_test::rootPage(f.path(), "NAMEKEY");
+    QVERIFY(tvm_test::setRightmostChild(f.path(), root, root));
+    QCOMPARE_OUTCOME(f.error, f.file->open(), 0);
+    QVERIFY(f.file->setKey("NAMEKEY"));
+    int records = 0;
+    FileResult step;
+    for (int steps = 0; steps < 100000; ++steps) {
+        step = f.file->next();
+        if (!step)
+            break;
+        ++records;
+    }
+    // It ends as a damaged page ends a scan, within the room of the file.
+    QCOMPARE(step.code(), Error::FileSystem);
+    QCOMPARE(f.error.driverCode, QStringLiteral("11"));
+    QVERIFY2(records <= fileBytes / recordSize, qPrintable(QStringLiteral("%1 records").arg(records)));
+    QCOMPARE_OUTCOME(f.error, f.file->next(), Error::NoRecord);
 }
 
 void TestKeyedFile::transactions()

@@ -90,39 +90,61 @@ struct Reader
     }
 };
 
-unsigned rootPage(const QString &path, const QByteArray &table)
+bool readFile(const QString &path, Reader &r)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    r.data = file.readAll();
+    if (!r.has(0, 100))
+        return false;
+    r.pageSize = static_cast<int>(r.be16(16));
+    if (r.pageSize == 1)
+        r.pageSize = 65536;
+    return true;
+}
+
+}  // namespace
+
+int rootPage(const QString &path, const QByteArray &name)
 {
     sqlite3 *raw = nullptr;
     sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
     tvm::sqlite::Db db(raw);
     sqlite3_stmt *rawStmt = nullptr;
-    sqlite3_prepare_v2(db.get(), "SELECT rootpage FROM sqlite_schema WHERE type = 'table' AND name = ?1", -1,
-                       &rawStmt, nullptr);
+    sqlite3_prepare_v2(db.get(), "SELECT rootpage FROM sqlite_schema WHERE name = ?1", -1, &rawStmt, nullptr);
     tvm::sqlite::Stmt s(rawStmt);
     if (!s)
         return 0;
-    sqlite3_bind_text(s.get(), 1, table.constData(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
-    return sqlite3_step(s.get()) == SQLITE_ROW ? static_cast<unsigned>(sqlite3_column_int(s.get(), 0)) : 0;
+    sqlite3_bind_text(s.get(), 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    return sqlite3_step(s.get()) == SQLITE_ROW ? sqlite3_column_int(s.get(), 0) : 0;
 }
-
-}  // namespace
 
 std::vector<TableCell> tableCells(const QString &path, const QByteArray &table)
 {
-    const unsigned root = rootPage(path, table);
-    QFile file(path);
-    if (root == 0 || !file.open(QIODevice::ReadOnly))
-        return {};
+    const int root = rootPage(path, table);
     Reader r;
-    r.data = file.readAll();
-    if (!r.has(0, 100))
-        return {};
-    r.pageSize = static_cast<int>(r.be16(16));
-    if (r.pageSize == 1)
-        r.pageSize = 65536;
-    if (!r.walk(root, 0))
+    if (root <= 0 || !readFile(path, r) || !r.walk(static_cast<unsigned>(root), 0))
         return {};
     return r.cells;
+}
+
+bool setRightmostChild(const QString &path, int page, int child)
+{
+    // Interior pages of tables (5) and of keys (2) keep the right-most child in bytes 8-11.
+    constexpr unsigned kInteriorKey = 2;
+    Reader r;
+    if (page < 1 || child < 1 || !readFile(path, r))
+        return false;
+    const qint64 header = qint64(page - 1) * r.pageSize + (page == 1 ? 100 : 0);
+    if (!r.has(header, 12) || (r.byte(header) != kInteriorKey && r.byte(header) != kInteriorTable))
+        return false;
+    const auto c = static_cast<std::uint32_t>(child);
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<char>(c >> (24 - 8 * i));
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.seek(header + 8) && file.write(bytes) == 4;
 }
 
 bool setCellRowid(const QString &path, const TableCell &cell, std::int64_t rowid)

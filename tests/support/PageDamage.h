@@ -28,6 +28,12 @@ struct TableCell
 // them; empty when the file or the table cannot be read.
 std::vector<TableCell> tableCells(const QString &path, const QByteArray &table);
 
+// The root page of a table or key, 0 when there is none.
+int rootPage(const QString &path, const QByteArray &name);
+// Points an interior page's right-most child at child. A page named as its own child makes
+// the tree endless to a reader that does not count what it meets.
+[[nodiscard]] bool setRightmostChild(const QString &path, int page, int child);
+
 // Writes rowid over the cell's rowid in the width its varint has (a value that needs more
 // bytes is refused): the rest of the page, the record included, stays as it was.
 [[nodiscard]] bool setCellRowid(const QString &path, const TableCell &cell, std::int64_t rowid);
