@@ -33,7 +33,7 @@ const bool kStandardOutputGiven = ::fcntl(STDOUT_FILENO, F_GETFD) != -1;
 QByteArray nativeName(const QString &path) { return QFile::encodeName(path); }
 
 // write() to a pipe, a FIFO or a device, waiting out signals; where the reader is gone it
-// fails with EPIPE and leaves no SIGPIPE behind, which would end the whole program (the
+// fails with EPIPE (or is cut short) and leaves no SIGPIPE behind, which would end the whole program (the
 // window's too). The signal is thread-directed: blocked here, it stays pending on this
 // thread and is taken.
 ssize_t writeSome(int fd, const char *data, std::size_t n)
@@ -52,7 +52,11 @@ ssize_t writeSome(int fd, const char *data, std::size_t n)
     while (done < 0 && errno == EINTR);
     const int error = errno;
     if (masked) {
-        if (done < 0 && error == EPIPE && !pendingBefore) {
+        // The signal comes with EPIPE, and also with a write cut short when the reader left
+        // midway (the bytes written are returned; the next write gives EPIPE).
+        sigset_t after;
+        sigemptyset(&after);
+        if (!pendingBefore && ::sigpending(&after) == 0 && sigismember(&after, SIGPIPE) == 1) {
             const timespec now{};
             while (::sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {
             }

@@ -695,7 +695,8 @@ void TestCommandLine::exportTargets()
             a = given.isEmpty() ? out : given;
     const Run run = runProgram(arguments << team, folder, extra);
     const QByteArray received = reader ? reader->finish() : QByteArray();
-    QVERIFY2(run.exitCode == (error.isEmpty() ? 0 : 1), qPrintable(run.err));
+    QVERIFY2(run.exitCode == (error.isEmpty() ? 0 : 1),
+             qPrintable(QStringLiteral("exit %1: %2").arg(run.exitCode).arg(run.err)));
 
     // OUT is what it was: a FIFO, the same device, the same link.
     const struct stat after = statOf(out, false);
