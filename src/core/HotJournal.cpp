@@ -231,7 +231,8 @@ bool inspect(const QString &path, Look &out, Step &failedAt, int &why)
         return true;
     unsigned char first = 0;
     bool names = false;
-    if (!readAt(out.journal.get(), &first, 1, 0) || !endsInSuperJournal(out.journal.get(), out.journalBytes, names)) {
+    if (!readAt(out.journal.get(), &first, 1, 0)
+        || !endsInSuperJournal(out.journal.get(), out.journalBytes, names)) {
         failedAt = Step::Journal;
         why = errno;
         return false;
@@ -257,8 +258,8 @@ Copy copyFileAndJournal(const Look &look, const QString &path,
     struct stat js
     {
     };
-    if (::fstat(look.fd.get(), &st) != 0 || ::fstat(look.journal.get(), &js) != 0 || st.st_size != look.fileBytes
-        || js.st_size != look.journalBytes)
+    if (::fstat(look.fd.get(), &st) != 0 || ::fstat(look.journal.get(), &js) != 0
+        || st.st_size != look.fileBytes || js.st_size != look.journalBytes)
         return Copy::Changed;
     return Copy::Done;
 }
