@@ -96,8 +96,9 @@ bool crashMidSave(const QString &path, const QByteArray &statements)
     if (child == 0) {
         sqlite3 *db = nullptr;
         const bool done = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK
-                          && sqlite3_exec(db, QByteArray("PRAGMA cache_size = 1; BEGIN; " + statements).constData(),
-                                          nullptr, nullptr, nullptr)
+                          && sqlite3_exec(
+                                 db, QByteArray("PRAGMA cache_size = 1; BEGIN; " + statements).constData(),
+                                 nullptr, nullptr, nullptr)
                                  == SQLITE_OK;
         ::_exit(done ? 0 : 1);
     }
@@ -293,7 +294,8 @@ void TestHotJournalOpen::refusedFileIsLeftAsItWas_data()
                 << QByteArray(before) << hidden << linked << int(cause);
         }
     };
-    constexpr const char *kTrigger = "CREATE TRIGGER wipe AFTER DELETE ON ORVANDE BEGIN DELETE FROM ORVANDE; END";
+    constexpr const char *kTrigger =
+        "CREATE TRIGGER wipe AFTER DELETE ON ORVANDE BEGIN DELETE FROM ORVANDE; END";
     add("a trigger of its own", kTrigger, false, ErrorCause::ForeignObjects);
     // As it lies the file is the program's: only the journal, played back, brings the trigger.
     add("a trigger the journal brings back", kTrigger, true, ErrorCause::ForeignObjects);
@@ -320,7 +322,8 @@ void TestHotJournalOpen::refusedFileIsLeftAsItWas()
         QVERIFY(QFile::copy(journalOf(team()), journalOf(without)));
         QVERIFY(sql(without, "DROP TRIGGER wipe"));  // played back first, then committed
         QByteArray whole = contentOf(team());
-        const int pageSize = (static_cast<unsigned char>(whole.at(16)) << 8) | static_cast<unsigned char>(whole.at(17));
+        const int pageSize = (static_cast<unsigned char>(whole.at(16)) << 8)
+                             | static_cast<unsigned char>(whole.at(17));
         QVERIFY(pageSize >= 512);
         whole.replace(0, pageSize, contentOf(without).left(pageSize));
         QVERIFY(writeFile(team(), whole));
@@ -467,8 +470,9 @@ void TestHotJournalOpen::noRoomForThePrivateCopy()
         TeamFile f(error, GLF);
         f.setName(team());
         const FileResult opened = f.open();
-        const QByteArray report = QByteArray::number(opened.code()) + '\n' + QByteArray::number(int(error.cause))
-                                  + '\n' + error.detail.toUtf8() + '\n' + error.driverText.toUtf8();
+        const QByteArray report = QByteArray::number(opened.code()) + '\n'
+                                  + QByteArray::number(int(error.cause)) + '\n' + error.detail.toUtf8() + '\n'
+                                  + error.driverText.toUtf8();
         const bool sent = ::write(fds[1], report.constData(), report.size()) == report.size();
         ::_exit(sent ? 0 : 1);
     }
