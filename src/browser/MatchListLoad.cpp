@@ -150,6 +150,17 @@ QString MatchList::openFailureReason(const ErrorState &why) const
     case ErrorCause::ForeignObjects:
         return QStringLiteral("it holds database objects that Tavimar does not make (") + why.detail
                + QStringLiteral(").");
+    case ErrorCause::WriteAheadLog:
+        return QStringLiteral(
+            "another program has set it to keep a write-ahead log, which Tavimar does not use.");
+    case ErrorCause::UnsafeJournal:
+        return QStringLiteral("it has an unfinished save that cannot be finished safely: the journal of that "
+                              "save names another file.");
+    case ErrorCause::NoPrivateCopy:
+        return QStringLiteral(
+                   "it has an unfinished save, which is first finished in a private copy, and that "
+                   "copy could not be made in ")
+               + why.detail + QStringLiteral(" (") + why.driverText + QStringLiteral(").");
     case ErrorCause::None:
     case ErrorCause::MovedWhileOpen:  // a write's cause: an open never gives it
         break;
@@ -176,8 +187,11 @@ bool MatchList::reportOpenFailure(const ErrorState &why)
                          + QStringLiteral(" The file is left as it is.");
     const QString caption = QStringLiteral("Team File Not Opened");
     // A file that SQLite can still read in part is offered for a rescue into a new file.
+    // Not when the private copy of an unfinished save could not be made: the rescue needs one too.
     const bool damaged = why.cause == ErrorCause::NotTeamFile || why.cause == ErrorCause::NewerVersion
-                         || why.cause == ErrorCause::ForeignObjects || why.code == Error::FileSystem;
+                         || why.cause == ErrorCause::ForeignObjects || why.cause == ErrorCause::WriteAheadLog
+                         || why.cause == ErrorCause::UnsafeJournal
+                         || (why.code == Error::FileSystem && why.cause != ErrorCause::NoPrivateCopy);
     if (!damaged || !canRescue(file)) {
         g.ui.message(text, caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
         return false;

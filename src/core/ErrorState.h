@@ -34,6 +34,11 @@ enum class ErrorCause {
     ForeignObjects,     // 47: the schema holds objects the program does not make (detail names them)
     MovedWhileOpen,     // 5: the file under the open file's name is another or none (moved, renamed,
                         // deleted or replaced while open), so a write would go where nobody finds it
+    WriteAheadLog,      // 47: kept in write-ahead log mode, or a log lies beside it: not opened, since
+                        // SQLite would write beside the file and into it before the open could look
+    UnsafeJournal,      // 47: an unfinished save whose journal names another file: never played back
+    NoPrivateCopy,      // 90: an unfinished save is played back in a private copy first, and that copy
+                        // could not be made (detail: the folder; driverText: the system's reason)
 };
 
 // The last operation's outcome, shared by the file layer and the in-memory tables
@@ -45,7 +50,7 @@ struct ErrorState
     QString text;        // our standard description for code
     QString driverText;  // for code 90: SQLite's own message
     QString driverCode;  // for code 90: SQLite's extended result code, as text
-    QString detail;      // for ForeignObjects: the objects found, as plain text to show
+    QString detail;      // for ForeignObjects: the objects found; for NoPrivateCopy: the folder
 
     void clear()
     {

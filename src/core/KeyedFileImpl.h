@@ -12,6 +12,10 @@
 
 namespace tvm {
 
+namespace journal {
+struct Look;
+}
+
 void bindText(sqlite3_stmt *s, int param, const QByteArray &text);  // a copy of text
 // Ends whatever transaction is open on the connection, the error state left as it is.
 void rollbackQuietly(sqlite3 *on);
@@ -91,6 +95,10 @@ struct KeyedFile::Impl
 
     // --- connections (KeyedFileOpen.cpp) ----------------------------------------------
     sqlite::Db connect(const QString &path, bool wantReadOnly, int waitMs, bool validateKeys);
+    bool lookAt(const QString &path, int waitMs, journal::Look &look);
+    bool checkPrivately(const journal::Look &look, bool wantReadOnly, int waitMs, bool validateKeys,
+                        sqlite::Db &reader);
+    sqlite::Db openConnection(const QString &path, bool wantReadOnly, int waitMs);
     bool validate(sqlite3 *on, bool validateKeys);
     bool prepareRecordStatements();
     void closeConnection();  // leaves the error state as it is

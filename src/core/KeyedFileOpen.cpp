@@ -1,13 +1,20 @@
 // Opening and closing: the lock, the connection with its layout checks, and the statements
 // held while the file is open.
 
+#include "HotJournal.h"
 #include "KeyedFileImpl.h"
 #include "KeyedFilePosix.h"
 #include "KeyedFileSchema.h"
 #include "KeyedFileSql.h"
 #include "SqliteDefense.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -17,15 +24,101 @@ using sqlite::Db;
 using sqlite::Fd;
 using sqlite::Stmt;
 
-// Opens a connection to an existing file. validateKeys: a missing key is error 46.
-// Leaves the error state set and returns null on failure.
-Db KeyedFile::Impl::connect(const QString &path, bool wantReadOnly, int waitMs, bool validateKeys)
+namespace {
+
+// A look at the file that cannot be had now because another program is writing to it (it holds
+// SQLite's write lock) is tried again this often, for as long as the open waits for a lock.
+constexpr int kLookRetryMs = 20;
+
+}  // namespace
+
+// Looks at the file as it lies before SQLite opens it (HotJournal.h), waiting up to waitMs for
+// another program's write lock. Leaves the error state set and returns false on failure.
+bool KeyedFile::Impl::lookAt(const QString &path, int waitMs, journal::Look &look)
 {
-    struct stat st
-    {
+    for (int waited = 0;; waited += kLookRetryMs) {
+        journal::Step failedAt = journal::Step::File;
+        int why = 0;
+        if (journal::inspect(path, look, failedAt, why))
+            return true;
+        const bool busy = failedAt == journal::Step::Lock && (why == EAGAIN || why == EACCES);
+        if (busy && waited < waitMs) {
+            ::usleep(kLookRetryMs * 1000);
+            continue;
+        }
+        if (busy)
+            error.set(Error::FileLocked);
+        else if (why == ENOENT && failedAt == journal::Step::File)
+            error.set(Error::FileNotFound);
+        else if (why == EACCES)
+            error.set(Error::AccessDenied);
+        else
+            setErrno(error, why);
+        return false;
+    }
+}
+
+// An unfinished save is played back in a private copy of the file and its journal first, and
+// the copy gets the whole check of the open: only a file that passes may have its journal
+// played back in place. The copy is made under the look's lock (and the caller's, when it
+// writes), so no copy of the program writes meanwhile; it costs a read and a write of the
+// whole file, once, after a save was cut off. For a reader, who cannot play the journal back
+// in place, the copy with its journal played back is what it reads (reader). Leaves the error
+// state set and returns false when the copy fails the check or cannot be made.
+bool KeyedFile::Impl::checkPrivately(const journal::Look &look, bool wantReadOnly, int waitMs,
+                                     bool validateKeys, Db &reader)
+{
+    const auto noCopyBecause = [&](const QString &reason, int code) {
+        error.setDriver(reason, code);
+        error.cause = ErrorCause::NoPrivateCopy;
+        error.detail = QDir::toNativeSeparators(QDir::tempPath());
+        return false;
     };
-    if (!findTeamFile(path, st))
-        return Db();
+    const auto noCopy = [&](int why) {
+        return noCopyBecause(QString::fromLocal8Bit(std::strerror(why)), why);
+    };
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return noCopyBecause(folder.errorString(), EIO);
+    const QString copy = folder.filePath(QStringLiteral("check.tvm"));
+    int why = 0;
+    switch (journal::copyFileAndJournal(look, copy, {}, why)) {
+    case journal::Copy::Done:
+        break;
+    case journal::Copy::Failed:
+        return noCopy(why);
+    case journal::Copy::Cancelled:  // nothing here cancels it
+    case journal::Copy::Changed:
+        error.set(Error::FileLocked);
+        return false;
+    }
+    {
+        const Db played = openConnection(copy, false, waitMs);
+        if (!played)
+            return false;
+        // The first read plays the journal back: a full disk shows here too.
+        if (!validate(played.get(), validateKeys))
+            return (sqlite3_extended_errcode(played.get()) & 0xFF) == SQLITE_FULL ? noCopy(ENOSPC) : false;
+        if (QFileInfo::exists(journal::journalOf(copy))) {
+            error.setDriver(QStringLiteral("its unfinished save could not be rolled back"), SQLITE_IOERR);
+            return false;
+        }
+    }
+    if (!wantReadOnly)
+        return true;  // the real file's turn
+    // The reader keeps the copy open once its name is gone with the folder: nothing of it is
+    // left on disk, however the program ends, and a read-only connection needs no name.
+    reader = openConnection(copy, true, waitMs);
+    if (!reader || !validate(reader.get(), validateKeys)) {
+        reader.reset();
+        return false;
+    }
+    return true;
+}
+
+// A connection to path, inert, with the open's lock wait, before its first statement.
+Db KeyedFile::Impl::openConnection(const QString &path, bool wantReadOnly, int waitMs)
+{
     const std::string p = pathBytes(path);
     sqlite3 *raw = nullptr;
     // Symbolic links are followed, in the name and in its folders: a team file in a linked
@@ -53,7 +146,57 @@ Db KeyedFile::Impl::connect(const QString &path, bool wantReadOnly, int waitMs, 
         return Db();
     }
     sqlite3_busy_timeout(conn.get(), waitMs);
-    if (!validate(conn.get(), validateKeys))
+    return conn;
+}
+
+// Opens a connection to an existing file. validateKeys: a missing key is error 46.
+// Leaves the error state set and returns null on failure.
+//
+// SQLite writes into a file, and beside it, on its first read: it plays back the journal of an
+// unfinished save, and follows a super-journal that journal names (deleting it when it lists
+// nothing unfinished); in write-ahead log mode it makes a log and shared memory beside the
+// file, reads a log it finds there as the file's own and writes it into the file on close.
+// So the file is looked at as it lies first, before SQLite opens it, and nothing of that runs
+// for a file the open refuses.
+Db KeyedFile::Impl::connect(const QString &path, bool wantReadOnly, int waitMs, bool validateKeys)
+{
+    struct stat st
+    {
+    };
+    if (!findTeamFile(path, st))
+        return Db();
+    {
+        journal::Look look;
+        if (!lookAt(path, waitMs, look))
+            return Db();
+        // Shorter than a database header: SQLite would take an empty file for an empty database
+        // and delete a journal beside it. The program's files begin with a whole header.
+        if (look.header.size() < journal::kHeaderBytes) {
+            error.set(Error::BadRecordDeclaration, ErrorCause::NotTeamFile);
+            return Db();
+        }
+        if (journal::headerSaysWal(look.header) || look.walBeside) {
+            error.set(Error::BadRecordDeclaration, ErrorCause::WriteAheadLog);
+            return Db();
+        }
+        if (look.state == journal::State::NamesSuperJournal) {
+            error.set(Error::BadRecordDeclaration, ErrorCause::UnsafeJournal);
+            return Db();
+        }
+        if (look.state == journal::State::Hot) {
+            Db reader;
+            if (!checkPrivately(look, wantReadOnly, waitMs, validateKeys, reader))
+                return Db();
+            if (reader) {
+                sqlite3_busy_timeout(reader.get(), kLockWaitMs);
+                return reader;
+            }
+        }
+        // The look ends here, its descriptors closed before SQLite opens the file: closing one
+        // later would drop the locks SQLite takes on it.
+    }
+    Db conn = openConnection(path, wantReadOnly, waitMs);
+    if (!conn || !validate(conn.get(), validateKeys))
         return Db();
     sqlite3_busy_timeout(conn.get(), kLockWaitMs);
     // EXTRA: FULL, and the folder is synced once the journal is deleted. In this journal

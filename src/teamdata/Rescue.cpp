@@ -5,6 +5,7 @@
 #include "TeamRecord.h"
 
 #include "core/ErrorState.h"
+#include "core/HotJournal.h"
 #include "core/KeyedFileSql.h"
 #include "core/SqliteDefense.h"
 #include "core/SqliteHandles.h"
@@ -15,7 +16,6 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,14 +43,14 @@
 // A file with a hot journal (a save cut off mid-way) is not read as it lies: the file and its
 // journal are copied into a private folder while SQLite's shared lock keeps every writer out,
 // and the copy is opened for writing, so that SQLite plays the journal back there. The source
-// and its journal are only read.
+// and its journal are only read. A journal that names another file is never played back
+// (core/HotJournal.h): the source is then read as it lies, as is a file in write-ahead log mode.
 
 namespace tvm {
 
 namespace {
 
 using sqlite::Db;
-using sqlite::Fd;
 using sqlite::Stmt;
 
 constexpr std::int64_t kRecordBytes = sizeof(TeamRecord);
@@ -64,17 +64,6 @@ constexpr int kLongestValue = 1 << 20;
 constexpr int kStepsPerTick = 1000;
 constexpr std::int64_t kStepsPerByte = 4;
 constexpr std::int64_t kLeastSteps = 10'000'000;
-constexpr std::size_t kCopyChunk = 1 << 20;
-
-// SQLite's lock bytes (its file format's locking protocol), and the journal header's magic.
-constexpr off_t kPendingByte = 0x40000000;
-constexpr off_t kReservedByte = kPendingByte + 1;
-constexpr off_t kSharedFirst = kPendingByte + 2;
-constexpr off_t kSharedSize = 510;
-constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
-
-QString journalOf(const QString &path) { return path + QStringLiteral("-journal"); }
-
 QString systemReason(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
 // The system's reason for a failed SQLite call on db, as the file layer words it.
@@ -135,179 +124,29 @@ private:
 
 // --- The source on disk: its journal, SQLite's lock, the private copy ---
 
-// The source's own descriptor with SQLite's SHARED lock on it, as SQLite's readers take it:
-// no writer can change the file or play its journal back while it is held. Closing the
-// descriptor drops it; nothing else in this program has the refused source open.
-bool lockShared(int fd, int &why)
+// The source looked at under SQLite's lock (held while the look lasts), its failures in the
+// coach's words.
+bool inspect(const QString &source, journal::Look &out, QString &reason)
 {
-    struct flock lock
-    {
-    };
-    lock.l_whence = SEEK_SET;
-    lock.l_type = F_RDLCK;
-    lock.l_start = kPendingByte;  // a writer waiting for its EXCLUSIVE lock goes first
-    lock.l_len = 1;
-    if (::fcntl(fd, F_SETLK, &lock) != 0) {
-        why = errno;
-        return false;
-    }
-    lock.l_start = kSharedFirst;
-    lock.l_len = kSharedSize;
-    const bool shared = ::fcntl(fd, F_SETLK, &lock) == 0;
-    why = errno;
-    lock.l_type = F_UNLCK;
-    lock.l_start = kPendingByte;
-    lock.l_len = 1;
-    if (::fcntl(fd, F_SETLK, &lock) != 0 && shared) {
-        why = errno;
-        return false;
-    }
-    return shared;
-}
-
-// Whether another process holds SQLite's RESERVED lock: a writer is at work, and the journal
-// is its own, not a hot one.
-bool reservedElsewhere(int fd)
-{
-    struct flock lock
-    {
-    };
-    lock.l_whence = SEEK_SET;
-    lock.l_type = F_WRLCK;
-    lock.l_start = kReservedByte;
-    lock.l_len = 1;
-    return ::fcntl(fd, F_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
-}
-
-bool readAt(int fd, void *to, std::size_t n, std::int64_t at)
-{
-    auto *bytes = static_cast<char *>(to);
-    while (n > 0) {
-        const ssize_t got = ::pread(fd, bytes, n, static_cast<off_t>(at));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        bytes += got;
-        n -= static_cast<std::size_t>(got);
-        at += got;
-    }
-    return true;
-}
-
-// A journal that ends in a super-journal record names another file: SQLite would look at it
-// and could delete it once the journal is played back. The program never writes one.
-bool namesSuperJournal(int journal, std::int64_t size)
-{
-    unsigned char tail[sizeof kJournalMagic] = {};
-    return size >= 16 && readAt(journal, tail, sizeof tail, size - std::int64_t(sizeof tail))
-           && std::memcmp(tail, kJournalMagic, sizeof tail) == 0;
-}
-
-// The source opened and looked at under SQLite's lock (held while file stays open).
-struct Inspected
-{
-    Fd file;
-    Fd journal;
-    std::int64_t fileBytes = 0;
-    std::int64_t journalBytes = 0;
-    bool hot = false;  // the journal holds an unfinished save to roll back
-};
-
-// Opens a regular file for reading without waiting on a FIFO; errno when it is not one.
-Fd openRegular(const QString &path, struct stat &st)
-{
-    Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.valid())
-        return fd;
-    if (::fstat(fd.get(), &st) != 0)
-        return Fd();
-    if (!S_ISREG(st.st_mode)) {
-        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        return Fd();
-    }
-    return fd;
-}
-
-// SQLite's own test for a hot journal, made under its SHARED lock: a journal beside a file that
-// is not empty, the journal's first byte not zero, and no writer holding RESERVED.
-bool inspect(const QString &source, Inspected &out, QString &reason)
-{
-    struct stat st
-    {
-    };
-    out.file = openRegular(source, st);
-    if (!out.file.valid()) {
-        reason = errno == ENOENT ? ErrorState::standardText(Error::FileNotFound) : systemReason(errno);
-        return false;
-    }
-    out.fileBytes = st.st_size;
-    struct stat js
-    {
-    };
-    out.journal = openRegular(journalOf(source), js);
-    if (!out.journal.valid()) {
-        if (errno == ENOENT)
-            return true;  // no journal: nothing to roll back
+    journal::Step failedAt = journal::Step::File;
+    int why = 0;
+    if (journal::inspect(source, out, failedAt, why))
+        return true;
+    switch (failedAt) {
+    case journal::Step::File:
+        reason = why == ENOENT ? ErrorState::standardText(Error::FileNotFound) : systemReason(why);
+        break;
+    case journal::Step::Journal:
         reason = QStringLiteral("its journal %1 could not be read (%2)")
-                     .arg(QDir::toNativeSeparators(journalOf(source)), systemReason(errno));
-        return false;
-    }
-    out.journalBytes = js.st_size;
-    if (int why = 0; !lockShared(out.file.get(), why)) {
+                     .arg(QDir::toNativeSeparators(journal::journalOf(out.file)), systemReason(why));
+        break;
+    case journal::Step::Lock:
         reason = why == EACCES || why == EAGAIN
                      ? QStringLiteral("another program is writing to it; try again once it is closed")
                      : systemReason(why);
-        return false;
+        break;
     }
-    unsigned char first = 0;
-    out.hot = out.fileBytes > 0 && out.journalBytes > 0 && !reservedElsewhere(out.file.get())
-              && readAt(out.journal.get(), &first, 1, 0) && first != 0
-              && !namesSuperJournal(out.journal.get(), out.journalBytes);
-    return true;
-}
-
-// Copies size bytes of from to a new file at path, checking every call; errno in why.
-bool copyBytes(int from, std::int64_t size, const QString &path, Progress &progress, std::int64_t &done,
-               int &why)
-{
-    const int to = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (to < 0) {
-        why = errno;
-        return false;
-    }
-    std::vector<char> buffer(kCopyChunk);
-    bool written = true;
-    for (std::int64_t at = 0; written && at < size;) {
-        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(size - at, std::int64_t(kCopyChunk)));
-        if (!readAt(from, buffer.data(), n, at)) {
-            why = errno != 0 ? errno : EIO;
-            written = false;
-            break;
-        }
-        for (std::size_t put = 0; put < n;) {
-            const ssize_t w = ::write(to, buffer.data() + put, n - put);
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0) {
-                why = w < 0 ? errno : ENOSPC;
-                written = false;
-                break;
-            }
-            put += static_cast<std::size_t>(w);
-        }
-        at += std::int64_t(n);
-        done += std::int64_t(n);
-        if (written && !progress.tell(done / kRecordBytes)) {
-            why = ECANCELED;
-            written = false;
-        }
-    }
-    if (::close(to) != 0 && written) {
-        why = errno;
-        written = false;
-    }
-    return written;
+    return false;
 }
 
 // What the rescue reads: the source as it lies, or a private copy with its journal played back.
@@ -333,9 +172,10 @@ QString copyFailure(const QString &source, const QString &folder, int why)
 }
 
 // The file to read for source; with a hot journal, the private copy of both.
-bool readFrom(const QString &source, Inspected &src, ReadFrom &out, Progress &progress, QString &reason)
+bool readFrom(const QString &source, const journal::Look &src, ReadFrom &out, Progress &progress,
+              QString &reason)
 {
-    if (!src.hot) {
+    if (src.state != journal::State::Hot) {
         out.path = source;
         return true;
     }
@@ -348,28 +188,22 @@ bool readFrom(const QString &source, Inspected &src, ReadFrom &out, Progress &pr
     }
     out.path = out.folder->filePath(QStringLiteral("rescue.tvm"));
     out.privateCopy = true;
-    std::int64_t done = 0;
     int why = 0;
-    if (!copyBytes(src.file.get(), src.fileBytes, out.path, progress, done, why)
-        || !copyBytes(src.journal.get(), src.journalBytes, journalOf(out.path), progress, done, why)) {
-        if (why != ECANCELED)
-            reason = copyFailure(source, out.folder->path(), why);
+    switch (journal::copyFileAndJournal(
+        src, out.path, [&](std::int64_t bytes) { return progress.tell(bytes / kRecordBytes); }, why)) {
+    case journal::Copy::Done:
+        return true;
+    case journal::Copy::Failed:
+        reason = copyFailure(source, out.folder->path(), why);
         return false;
-    }
-    // Both were read under the lock; sizes that changed all the same mean a writer ignored it.
-    struct stat st
-    {
-    };
-    struct stat js
-    {
-    };
-    if (::fstat(src.file.get(), &st) != 0 || ::fstat(src.journal.get(), &js) != 0
-        || st.st_size != src.fileBytes || js.st_size != src.journalBytes) {
+    case journal::Copy::Cancelled:
+        return false;
+    case journal::Copy::Changed:
         reason = QStringLiteral(
             "another program changed it while it was copied; try again once it is closed");
         return false;
     }
-    return true;
+    return false;
 }
 
 // --- The connection and its statements ---
@@ -588,7 +422,7 @@ bool nameTaken(const QString &path)
 
 void removeTarget(const QString &target)
 {
-    QFile::remove(journalOf(target));
+    QFile::remove(journal::journalOf(target));
     QFile::remove(target);
 }
 
@@ -603,15 +437,13 @@ bool canRescue(const QString &source)
 {
     // A hot journal may bring back what the file shows damaged; only the rescue's copy can
     // tell, so an SQLite file with one is offered.
-    Inspected src;
+    journal::Look src;
     QString reason;
     if (!inspect(source, src, reason))
         return false;
-    if (src.hot) {
+    if (src.state == journal::State::Hot) {
         static constexpr char kHeader[] = "SQLite format 3";  // and its terminating zero
-        char header[sizeof kHeader] = {};
-        return readAt(src.file.get(), header, sizeof header, 0)
-               && std::memcmp(header, kHeader, sizeof header) == 0;
+        return src.header.startsWith(QByteArray::fromRawData(kHeader, sizeof kHeader));
     }
     Source db;
     return db.open(ReadFrom{source, false, nullptr}, src.fileBytes, reason)
@@ -658,12 +490,13 @@ RescueResult rescueRosters(const QString &source, const QString &target, const R
     std::int64_t scanSteps = 0;
     std::int64_t dataBytes = 0;  // what the file read holds at most: the source, and a hot journal
     {
-        Inspected src;
+        journal::Look src;
         QString reason;
         if (!inspect(source, src, reason))
             return unreadableSource(reason);
-        dataBytes = src.fileBytes + (src.hot ? src.journalBytes : 0);
-        copySteps = src.hot ? (src.fileBytes + src.journalBytes) / kRecordBytes : 0;
+        const bool hot = src.state == journal::State::Hot;
+        dataBytes = src.fileBytes + (hot ? src.journalBytes : 0);
+        copySteps = hot ? (src.fileBytes + src.journalBytes) / kRecordBytes : 0;
         // The scan and the copy get a share each as large as the file could hold records.
         scanSteps = src.fileBytes / kRecordBytes + 1;
         progress.begin(copySteps + 2 * scanSteps);
@@ -678,7 +511,7 @@ RescueResult rescueRosters(const QString &source, const QString &target, const R
     Stmt fetch = fetchStatement(db.get(), reason);
     if (!fetch)
         return unreadableSource(reason);
-    if (from.privateCopy && QFileInfo::exists(journalOf(from.path)))
+    if (from.privateCopy && QFileInfo::exists(journal::journalOf(from.path)))
         return unreadableSource(QStringLiteral("its unfinished save could not be rolled back"));
     const Known known = knownPositions(db.get(), db.recordBound(), progress,
                                        {copySteps, copySteps + scanSteps});

@@ -192,6 +192,7 @@ private Q_SLOTS:
     void purgeUnderAnotherProgramsLockTakesOneWait();
     void rescueBringsTheReadableRosters_data();
     void rescueBringsTheReadableRosters();
+    void unfinishedSaveNamingAnotherFileIsNotFinished();
 };
 
 void TestOpenFailures::corpus_data()
@@ -418,6 +419,78 @@ void TestOpenFailures::rescueBringsTheReadableRosters()
     QCOMPARE(listed, readable);
     s.exit();
     QVERIFY(contents(file) == before);
+}
+
+// A team file and its journal as a crafted pair might come by e-mail: a save of the program's
+// own, killed mid-way, whose journal has been made to end by naming a file of the coach's as
+// its super-journal. Finished, the save would have SQLite open that file and delete it. The
+// start-up says why the file is not opened and offers the rescue; declined, the team file, its
+// journal and the coach's file are as they were.
+void TestOpenFailures::unfinishedSaveNamingAnotherFileIsNotFinished()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    const QString journal = file + QStringLiteral("-journal");
+    QVERIFY(writeStampedTeamFile(file, fortyRosters()));
+    QProcess writer;
+    writer.start(helperProgram(), {QStringLiteral("pending"), file});
+    QVERIFY(writer.waitForStarted(5000));
+    QByteArray line;
+    while (line != "pending" && !line.startsWith("error") && writer.waitForReadyRead(20000)) {
+        while (writer.canReadLine())
+            line = writer.readLine().trimmed();
+    }
+    QCOMPARE(line, QByteArray("pending"));
+    writer.kill();
+    QVERIFY(writer.waitForFinished(5000));
+    QVERIFY(QFileInfo(journal).size() > 0);
+
+    const QString notes = s.path(QStringLiteral("notes.txt"));
+    {
+        QFile f(notes);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write("Ann serves first."), qint64(17));
+    }
+    // The super-journal record: the lock page's number, the name, its length and checksum, the magic.
+    QByteArray record;
+    const auto be32 = [&](quint32 v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            record.append(char((v >> shift) & 0xFF));
+    };
+    const QByteArray name = QFile::encodeName(notes);
+    be32(0x40000000 / 8192 + 1);
+    record += name;
+    be32(quint32(name.size()));
+    quint32 sum = 0;
+    for (const char c : name)
+        sum += quint32(static_cast<unsigned char>(c));
+    be32(sum);
+    record += QByteArray::fromHex("d9d505f920a163d7");
+    {
+        QFile f(journal);
+        QVERIFY(f.open(QIODevice::Append));
+        QCOMPARE(f.write(record), qint64(record.size()));
+    }
+    const QByteArray before = contents(file);
+    const QByteArray journalBefore = contents(journal);
+
+    s.remember(file);
+    s.start();  // every box answered with its default button: no rescue, and the Create dialog cancelled
+    QTRY_COMPARE_WITH_TIMEOUT(s.ui.fileDialogs.size(), std::size_t(1), 5000);
+    QVERIFY(!s.ui.messages.empty());
+    const auto &box = s.ui.messages.front();
+    QCOMPARE(box.caption, QStringLiteral("Team File Not Opened"));
+    QCOMPARE(box.text,
+             file
+                 + QStringLiteral(" could not be opened: it has an unfinished save that cannot be "
+                                  "finished safely: the journal of that save names another file. The "
+                                  "file is left as it is.\n\nRescue the rosters into a new team file?"));
+    QCOMPARE(box.defaultButton, SystemUi::No);
+    QCOMPARE(s.list()->model()->rowCount(), 0);
+    s.exit();
+    QCOMPARE(contents(notes), QByteArray("Ann serves first."));
+    QVERIFY(contents(file) == before);
+    QVERIFY(contents(journal) == journalBefore);
 }
 
 TVM_GUI_TEST_MAIN(TestOpenFailures, 1280, 800)

@@ -212,7 +212,7 @@ void TestCheckOpen::failures_data()
                                     << QStringLiteral("File Creation Error!");
     QTest::newRow("opening the new file fails")
         << Setup::JournalInTheWay << Create(1) << -1 << creationError
-        << QStringLiteral("Error: (disk I/O error (266)) opening created file:%1") + endApp
+        << QStringLiteral("Error: (Is a directory (21)) opening created file:%1") + endApp
         << QStringLiteral("File Creation Error!");
     QTest::newRow("text file") << Setup::TextFile << Create(1) << -1
                                << QStringList{QStringLiteral("Invalid File")}
