@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Fuzzes the team file load: builds the libFuzzer target with clang (build-fuzz, every library
+# instrumented, AddressSanitizer and UndefinedBehaviorSanitizer on) and runs it over the seed
+# corpus, the saved findings and what it adds itself, for a bounded time.
+#   scripts/fuzz.sh [SECONDS]          default 60 (the test command's run)
+# Fails on any crash, sanitizer report, input running past the per-input bound, memory past
+# the bound, or broken rule of the load; the input that did it is kept under
+# BUILD/fuzz-findings/ (add it to tests/fuzz/regressions/ once it is understood).
+# TVM_FUZZ_BUILD_DIR sets the build folder, JOBS the build's parallelism.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-60}
+build=${TVM_FUZZ_BUILD_DIR:-build-fuzz}
+per_input_seconds=10  # one input; a healthy 50-roster file takes milliseconds
+rss_limit_mb=2048     # the whole fuzzing process, libFuzzer's corpus in memory included
+
+compiler=$(command -v clang++-14 || command -v clang++ || true)
+[[ -n $compiler ]] || { echo "fuzz: clang++ not found (scripts/setup.sh --test installs it)" >&2; exit 1; }
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER="$compiler" \
+  -DTVM_FUZZ=ON -DTVM_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
+cmake --build "$build" --parallel "${JOBS:-$(nproc)}" --target tvm_fuzz_teamfile tvm_fuzz_seeds
+
+# A scratch folder of the run's own, in memory where the system offers one: every input is
+# written, synced and rescued there.
+parent=${TMPDIR:-/tmp}
+[[ -d /dev/shm && -w /dev/shm ]] && parent=/dev/shm
+work=$(mktemp -d "$parent/tvm-fuzz.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+"$build/tests/fuzz/tvm_fuzz_seeds" "$work/seeds" >/dev/null
+mkdir -p "$work/corpus" "$work/tmp" "$build/fuzz-findings"
+
+echo "fuzz: ${seconds}s, per input ${per_input_seconds}s, memory ${rss_limit_mb} MB"
+status=0
+TMPDIR=$work/tmp \
+ASAN_OPTIONS=detect_leaks=1 \
+LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
+UBSAN_OPTIONS=print_stacktrace=1 \
+  "$build/tests/fuzz/tvm_fuzz_teamfile" \
+  -max_total_time="$seconds" -timeout="$per_input_seconds" -rss_limit_mb="$rss_limit_mb" \
+  -dict=tests/fuzz/teamfile.dict -artifact_prefix="$build/fuzz-findings/" -print_final_stats=1 \
+  "$work/corpus" "$work/seeds" tests/fuzz/regressions || status=$?
+if ((status != 0)); then
+  echo "fuzz: FAILED (status $status); the input is in $build/fuzz-findings/" >&2
+  exit 1
+fi
+echo "fuzz: no findings"
