@@ -50,6 +50,7 @@ bool start(const QByteArray &program, std::size_t index, const ChildJob &job, Ru
     for (const QString &a : job.arguments)
         args.push_back(QFile::encodeName(a));
     std::vector<char *> argv;
+    argv.reserve(args.size() + 1);
     for (QByteArray &a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -122,8 +122,8 @@ Rosters readRosters(const QString &path)
     tvm::sqlite::Db db(raw);
     sqlite3_stmt *rawStmt = nullptr;
     if (opened != SQLITE_OK || !tvm::sqlite::makeInert(db.get())
-        || sqlite3_prepare_v2(db.get(), "SELECT POSITION, DELETED, RECORD FROM ORVANDE NOT INDEXED", -1,
-                              &rawStmt, nullptr)
+        || sqlite3_prepare_v2(db.get(), "SELECT POSITION, RECORD FROM ORVANDE NOT INDEXED", -1, &rawStmt,
+                              nullptr)
                != SQLITE_OK) {
         out.error = QString::fromUtf8(sqlite3_errmsg(db.get()));
         return out;
@@ -131,13 +131,14 @@ Rosters readRosters(const QString &path)
     tvm::sqlite::Stmt s(rawStmt);
     int rc;
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
-        if (sqlite3_column_int64(s.get(), 1) != 0) {
+        const auto *blob = static_cast<const char *>(sqlite3_column_blob(s.get(), 1));
+        const QByteArray record(blob, sqlite3_column_bytes(s.get(), 1));
+        // Live as the load sees it: the record's own deleted flag, not the key column's copy.
+        if (record.isEmpty() || record[0] != 0) {
             ++out.deleted;
             continue;
         }
-        const auto *blob = static_cast<const char *>(sqlite3_column_blob(s.get(), 2));
-        out.live.emplace_back(sqlite3_column_int64(s.get(), 0),
-                              QByteArray(blob, sqlite3_column_bytes(s.get(), 2)));
+        out.live.emplace_back(sqlite3_column_int64(s.get(), 0), record);
     }
     out.whole = rc == SQLITE_DONE;
     if (!out.whole)

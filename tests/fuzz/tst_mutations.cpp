@@ -65,7 +65,7 @@ struct Page
     quint8 type = 0;
     int cells = 0;
     bool interior() const { return type == 0x02 || type == 0x05; }
-    qsizetype cellPointer(int i) const { return header + (interior() ? 12 : 8) + 2 * i; }
+    qsizetype cellPointer(int i) const { return header + (interior() ? 12 : 8) + 2 * qsizetype(i); }
 };
 
 struct Mutation
