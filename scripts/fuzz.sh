@@ -2,14 +2,21 @@
 # Fuzzes the team file load: builds the libFuzzer target with clang (build-fuzz, every library
 # instrumented, AddressSanitizer and UndefinedBehaviorSanitizer on) and runs it over the seed
 # corpus, the saved findings and what it adds itself, for a bounded time.
-#   scripts/fuzz.sh [SECONDS]          default 60 (the test command's run)
+#   scripts/fuzz.sh [--keep-going] [SECONDS]      default 60 (the test command's run)
 # Fails on any crash, sanitizer report, input running past the per-input bound, memory past
 # the bound, or broken rule of the load; the input that did it is kept under
-# BUILD/fuzz-findings/ (add it to tests/fuzz/regressions/ once it is understood).
+# BUILD/fuzz-findings/<date-time>/ (add it to tests/fuzz/regressions/ once it is understood). The run
+# stops at its first finding; --keep-going fuzzes on in a child process for the whole time,
+# collecting every finding, and fails at the end when there was any.
 # TVM_FUZZ_BUILD_DIR sets the build folder, JOBS the build's parallelism.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+keep_going=0
+if [[ ${1:-} == --keep-going ]]; then
+  keep_going=1
+  shift
+fi
 seconds=${1:-60}
 build=${TVM_FUZZ_BUILD_DIR:-build-fuzz}
 per_input_seconds=10  # one input; a healthy 50-roster file takes milliseconds
@@ -32,7 +39,12 @@ parent=${TMPDIR:-/tmp}
 work=$(mktemp -d "$parent/tvm-fuzz.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$build/tests/fuzz/tvm_fuzz_seeds" "$work/seeds" >/dev/null
-mkdir -p "$work/corpus" "$work/tmp" "$build/fuzz-findings"
+findings=$build/fuzz-findings/$(date +%Y%m%d-%H%M%S)
+mkdir -p "$work/corpus" "$work/tmp" "$findings"
+extra=()
+if ((keep_going)); then
+  extra=(-fork=1 -ignore_timeouts=1 -ignore_crashes=1 -ignore_ooms=1)
+fi
 
 echo "fuzz: ${seconds}s, per input ${per_input_seconds}s, memory ${rss_limit_mb} MB"
 status=0
@@ -42,10 +54,12 @@ LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
 UBSAN_OPTIONS=print_stacktrace=1 \
   "$build/tests/fuzz/tvm_fuzz_teamfile" \
   -max_total_time="$seconds" -timeout="$per_input_seconds" -rss_limit_mb="$rss_limit_mb" \
-  -dict=tests/fuzz/teamfile.dict -artifact_prefix="$build/fuzz-findings/" -print_final_stats=1 \
+  -dict=tests/fuzz/teamfile.dict -artifact_prefix="$findings/" -print_final_stats=1 "${extra[@]}" \
   "$work/corpus" "$work/seeds" tests/fuzz/regressions || status=$?
-if ((status != 0)); then
-  echo "fuzz: FAILED (status $status); the input is in $build/fuzz-findings/" >&2
+found=$(find "$findings" -type f | wc -l)
+if ((status != 0 || found > 0)); then
+  echo "fuzz: FAILED (status $status); the inputs at fault, $found of them, are in $findings/" >&2
   exit 1
 fi
+rmdir "$findings"
 echo "fuzz: no findings"
