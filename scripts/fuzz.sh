@@ -7,7 +7,8 @@
 # the bound, or broken rule of the load; the input that did it is kept under
 # BUILD/fuzz-findings/<date-time>/ (add it to tests/fuzz/regressions/ once it is understood). The run
 # stops at its first finding; --keep-going fuzzes on in a child process for the whole time,
-# collecting every finding, and fails at the end when there was any.
+# collecting every finding, and fails at the end when there was any. It starts from the seeds
+# alone: the saved findings would only be found again, at the per-input bound each.
 # TVM_FUZZ_BUILD_DIR sets the build folder, JOBS the build's parallelism.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,8 +43,10 @@ trap 'rm -rf "$work"' EXIT
 findings=$build/fuzz-findings/$(date +%Y%m%d-%H%M%S)
 mkdir -p "$work/corpus" "$work/tmp" "$findings"
 extra=()
+corpora=("$work/corpus" "$work/seeds" tests/fuzz/regressions)
 if ((keep_going)); then
   extra=(-fork=1 -ignore_timeouts=1 -ignore_crashes=1 -ignore_ooms=1)
+  corpora=("$work/corpus" "$work/seeds")
 fi
 
 echo "fuzz: ${seconds}s, per input ${per_input_seconds}s, memory ${rss_limit_mb} MB"
@@ -55,7 +58,7 @@ UBSAN_OPTIONS=print_stacktrace=1 \
   "$build/tests/fuzz/tvm_fuzz_teamfile" \
   -max_total_time="$seconds" -timeout="$per_input_seconds" -rss_limit_mb="$rss_limit_mb" \
   -dict=tests/fuzz/teamfile.dict -artifact_prefix="$findings/" -print_final_stats=1 "${extra[@]}" \
-  "$work/corpus" "$work/seeds" tests/fuzz/regressions || status=$?
+  "${corpora[@]}" || status=$?
 found=$(find "$findings" -type f | wc -l)
 if ((status != 0 || found > 0)); then
   echo "fuzz: FAILED (status $status); the inputs at fault, $found of them, are in $findings/" >&2
