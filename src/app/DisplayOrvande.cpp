@@ -12,6 +12,7 @@
 #include "forms/LoadProgress.h"
 #include "forms/PlayingTimeWindow.h"
 #include "forms/RenamePlayer.h"
+#include "forms/RescueProgressWindow.h"
 #include "forms/RosterForm.h"
 #include "forms/SplashAbout.h"
 #include "printing/FiveInningReport.h"
@@ -44,6 +45,11 @@ DisplayOrvande::DisplayOrvande(Globals &globals, Options options)
     m_loadProgress = std::make_unique<LoadProgress>(g.ui, m_options.progressAfterMs);
     m_list->setLoadProgress([progress = m_loadProgress.get()](std::int64_t done, std::int64_t total) {
         progress->report(done, total);
+    });
+    // A rescue of a refused file shows its progress the same way, with Cancel.
+    m_rescueProgress = std::make_unique<RescueProgressWindow>(g.ui, m_options.progressAfterMs);
+    m_list->setRescueProgress([progress = m_rescueProgress.get()](std::int64_t done, std::int64_t total) {
+        return progress->report(done, total);
     });
     g.ui.setParentWindow(m_window.get());
     wire();

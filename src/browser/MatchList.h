@@ -5,6 +5,7 @@
 #include "TeamFileCommands.h"
 
 #include "teamdata/FixedText.h"
+#include "teamdata/Rescue.h"
 #include "teamdata/TeamRecord.h"
 
 #include "core/ErrorState.h"
@@ -74,6 +75,9 @@ public:
     using LoadProgress = std::function<void(std::int64_t done, std::int64_t total)>;
     static constexpr std::int64_t kProgressStep = 4096;
     void setLoadProgress(LoadProgress progress) { m_progress = std::move(progress); }
+    // Told how far the rescue of a refused file has come; returning false cancels it (see
+    // tvm::RescueProgress). Empty: nothing is told and the rescue runs to its end.
+    void setRescueProgress(RescueProgress progress) { m_rescueProgress = std::move(progress); }
     // The order the next load sorts in, before the first one (orderChange() changes it later).
     void setOrder(ListOrder order) { LISTBYSCORE = order; }
 
@@ -207,12 +211,16 @@ private:
     QString openFailureReason(const ErrorState &why) const;
     bool reportOpenFailure(const ErrorState &why);  // true when a rescued file was loaded instead
     void backupBeforeWrite();                       // today's copy of the team file, before its first write
+    // A write the file refused, reported under caption: a team file moved, renamed or deleted
+    // while open in words of its own, anything else through CHECKERROR.
+    void reportWriteFailure(const QString &caption);
 
     Globals &g;
     BrowserView &m_view;
     TeamFileCommands m_files;
     MatchListObserver *m_observer = nullptr;
     LoadProgress m_progress;
+    RescueProgress m_rescueProgress;
 
     std::vector<ListEntry> ALLQUEUE;
     std::vector<ListEntry> TABQUEUE;
@@ -232,7 +240,9 @@ private:
     int m_savedRow = 0;
     int m_damagedAtLoad = 0;     // damaged records the last load told of
     bool m_listedWhole = false;  // the last pass over the file read every record
-    QDate m_backupWarnedOn;      // the day a failed backup was told of
+    QDate m_backupWarnedOn;      // the day a failed backup was told of ...
+    QString m_backupWarnedFile;  // ... and the team file it was for
+    QString m_movedToldFor;      // the team file last told of as moved while open
 };
 
 }  // namespace tvm

@@ -139,7 +139,11 @@ QString MatchList::openFailureReason(const ErrorState &why) const
         return QStringLiteral("it is in use by another copy of Tavimar.");
     case ErrorCause::ReadOnly:
         return QStringLiteral("there is no permission to write to it (it is read-only).");
+    case ErrorCause::ForeignObjects:
+        return QStringLiteral("it holds database objects that Tavimar does not make (") + why.detail
+               + QStringLiteral(").");
     case ErrorCause::None:
+    case ErrorCause::MovedWhileOpen:  // a write's cause: an open never gives it
         break;
     }
     switch (why.code) {
@@ -165,7 +169,7 @@ bool MatchList::reportOpenFailure(const ErrorState &why)
     const QString caption = QStringLiteral("Team File Not Opened");
     // A file that SQLite can still read in part is offered for a rescue into a new file.
     const bool damaged = why.cause == ErrorCause::NotTeamFile || why.cause == ErrorCause::NewerVersion
-                         || why.code == Error::FileSystem;
+                         || why.cause == ErrorCause::ForeignObjects || why.code == Error::FileSystem;
     if (!damaged || !canRescue(file)) {
         g.ui.message(text, caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
         return false;
@@ -174,7 +178,14 @@ bool MatchList::reportOpenFailure(const ErrorState &why)
                      SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
         != SystemUi::Yes)
         return false;
-    const RescueResult rescued = rescueRosters(file, rescueName(file));
+    const RescueResult rescued = rescueRosters(file, rescueName(file), m_rescueProgress);
+    if (rescued.cancelled) {
+        g.ui.message(QStringLiteral("The rescue was cancelled: no new team file was made. ") + file
+                         + QStringLiteral(" is left as it was."),
+                     QStringLiteral("Rescue Cancelled"), SystemUi::Icon::Information, SystemUi::Ok,
+                     SystemUi::Ok);
+        return false;
+    }
     if (!rescued.ok) {
         g.ui.message(QStringLiteral("No rosters could be rescued from ") + file + QStringLiteral(": ")
                          + rescued.error,

@@ -1,10 +1,13 @@
 #include "MatchList.h"
 
 #include "core/SystemUi.h"
+#include "teamdata/Backups.h"
 #include "teamdata/CheckError.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
 #include "teamdata/TeamFile.h"
+
+#include <QDir>
 
 // The roster commands that write to the team file, each after today's backup copy. A write
 // the file refuses is reported and leaves the roster it was for as the file has it.
@@ -16,14 +19,37 @@ void MatchList::backupBeforeWrite()
     if (!g.ORVANDE.isOpen())
         return;
     const Backups::Result copy = g.backups.beforeWrite(g.ORVANDE.name());
-    if (copy.ok || m_backupWarnedOn == QDate::currentDate())
+    if (copy.ok || (m_backupWarnedOn == QDate::currentDate() && m_backupWarnedFile == g.ORVANDE.name()))
         return;
-    // Told once a day; the change itself goes ahead, a missing copy must not stop it.
+    // Told once a day for each team file; the change itself goes ahead, a missing copy must
+    // not stop it.
     m_backupWarnedOn = QDate::currentDate();
+    m_backupWarnedFile = g.ORVANDE.name();
     g.ui.message(QStringLiteral("Today's backup copy of ") + g.ORVANDE.name()
                      + QStringLiteral(" could not be made: ") + copy.error
                      + QStringLiteral(". Your changes are saved in the team file all the same."),
                  QStringLiteral("Backup Not Made"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+}
+
+void MatchList::reportWriteFailure(const QString &caption)
+{
+    if (g.error.cause != ErrorCause::MovedWhileOpen) {
+        CHECKERROR(g, caption);
+        return;
+    }
+    // The program still holds the file it opened, moved or deleted as it may be: Save Team
+    // File As copies it from there, whole, to the name the coach gives and goes on with that.
+    m_movedToldFor = g.ORVANDE.name();
+    const QString file = QDir::toNativeSeparators(g.ORVANDE.name());
+    g.ui.message(
+        QStringLiteral("This change could not be saved: the team file\n\n%1\n\nwas moved, renamed or deleted "
+                       "while it was open (or another file took its name).\n\nNothing is lost: Tavimar still "
+                       "holds the file it opened, with every roster in the list. File > Save Team File As "
+                       "writes them all to a new team file and goes on with that one; make this change again "
+                       "there. If you moved the file yourself, moving it back to where it was lets you save "
+                       "again.")
+            .arg(file),
+        caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
 }
 
 bool MatchList::ADDRECORD()
@@ -36,7 +62,7 @@ bool MatchList::ADDRECORD()
     g.GLF.CHANGEDDATE = g.GLF.CREATEDDATE;
     g.GLF.CHANGEDTIME = g.GLF.CREATEDTIME;
     if (!g.ORVANDE.add()) {
-        CHECKERROR(g, QStringLiteral("Can't Add Saved Record"));
+        reportWriteFailure(QStringLiteral("Can't Add Saved Record"));
         return false;
     }
     g.PENDINGADD = g.ORVANDE.position();
@@ -76,7 +102,11 @@ bool MatchList::DELETEPENDINGADD()
     if (done)
         return true;
     txn.abandon();
-    CHECKERROR(g, QStringLiteral("Can't Delete Match"));
+    // A placeholder left in a file the coach was just told is no longer under its name is
+    // a deleted record there, and worth no second box.
+    if (g.error.cause == ErrorCause::MovedWhileOpen && m_movedToldFor == g.ORVANDE.name())
+        return false;
+    reportWriteFailure(QStringLiteral("Can't Delete Match"));
     return false;
 }
 
@@ -94,7 +124,7 @@ bool MatchList::SAVERECORD()
     auto fail = [&]() {
         txn.abandon();
         g.GLF = edited;  // kept for another try
-        CHECKERROR(g, QStringLiteral("Can't Add Saved Record"));
+        reportWriteFailure(QStringLiteral("Can't Add Saved Record"));
         return false;
     };
 
@@ -156,7 +186,7 @@ bool MatchList::markCurrentDeleted()
     if (!done) {
         txn.abandon();
         g.GLF.DELETED = 0;
-        CHECKERROR(g, QStringLiteral("Can't Delete Match"));
+        reportWriteFailure(QStringLiteral("Can't Delete Match"));
         return false;
     }
     DELETEQUEUE();

@@ -88,7 +88,7 @@ bool MatchList::renamePlayer(const QString &from, const QString &to, PlayerCount
     auto fail = [&]() {
         txn.abandon();
         g.GLF = kept;
-        CHECKERROR(g, kCantRename);
+        reportWriteFailure(kCantRename);
         DISPLAYSELECTION();
         return false;
     };

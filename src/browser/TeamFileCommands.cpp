@@ -268,7 +268,9 @@ void TeamFileCommands::fileSaveAs()
         return;
     g.CHANGEFILE = chosen;
     const QString current = g.ORVANDE.name().isEmpty() ? g.RSKFILE : g.ORVANDE.name();
-    if (samePath(chosen, current)) {
+    // No file under the open file's name (it was moved or deleted while open): its name is
+    // free, and the copy of what the program still holds may go there.
+    if (samePath(chosen, current) && (QFileInfo::exists(chosen) || !g.ORVANDE.isOpen())) {
         g.ui.message(QStringLiteral("This is the team file that is open now. To save a copy, "
                                     "choose another name."),
                      caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);

@@ -11,12 +11,14 @@ void ErrorState::set(int errorCode, const QString &description)
     text = description;
     driverText.clear();
     driverCode.clear();
+    detail.clear();
 }
 
 void ErrorState::setDriver(const QString &message, int sqliteCode)
 {
     code = Error::FileSystem;
     cause = ErrorCause::None;
+    detail.clear();
     text = standardText(Error::FileSystem);
     driverText = message;
     driverCode = QString::number(sqliteCode);

@@ -31,6 +31,9 @@ enum class ErrorCause {
     NewerVersion,       // 47: a team file of a later layout version
     HeldByAnotherCopy,  // 5: another copy of the program has it open for writing
     ReadOnly,           // 5: no permission to write it
+    ForeignObjects,     // 47: the schema holds objects the program does not make (detail names them)
+    MovedWhileOpen,     // 5: the file under the open file's name is another or none (moved, renamed,
+                        // deleted or replaced while open), so a write would go where nobody finds it
 };
 
 // The last operation's outcome, shared by the file layer and the in-memory tables
@@ -42,6 +45,7 @@ struct ErrorState
     QString text;        // our standard description for code
     QString driverText;  // for code 90: SQLite's own message
     QString driverCode;  // for code 90: SQLite's extended result code, as text
+    QString detail;      // for ForeignObjects: the objects found, as plain text to show
 
     void clear()
     {
@@ -50,6 +54,7 @@ struct ErrorState
         text.clear();
         driverText.clear();
         driverCode.clear();
+        detail.clear();
     }
     void set(int errorCode, ErrorCause why)
     {

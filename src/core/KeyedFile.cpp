@@ -1,8 +1,12 @@
 #include "KeyedFile.h"
 
 #include "KeyedFileImpl.h"
+#include "KeyedFilePosix.h"
 
+#include <cerrno>
 #include <cstring>
+
+#include <sys/stat.h>
 
 // How SQLite's outcomes become the layer's error codes:
 //   missing file on open 2; missing folder on create or copy 3; file held by another
@@ -10,6 +14,8 @@
 //   (open waits 1 s, or N s after "Recover=N"); SQLITE_CORRUPT_INDEX or a key missing from
 //   the schema 46; not a database, or not this layout (application id, user_version, table,
 //   columns) 47; any other failure 90 with SQLite's message and extended result code.
+//   A write to a file that is no longer under its name (moved, renamed, deleted or replaced
+//   while open) is 5 with the cause MovedWhileOpen, whether this layer or SQLite finds it.
 //   A copy onto the file itself is refused with 5 and a text of its own.
 // Open never creates a file; create and copy build the new file beside the target and
 // rename it into place (KeyedFileCreate.cpp).
@@ -17,6 +23,32 @@
 namespace tvm {
 
 using sqlite::Stmt;
+
+namespace {
+
+// The file the connection holds is still the one under its name: the lock descriptor, opened
+// on that name with the connection, is on the same inode as whatever the name gives now. A
+// write to a file moved or deleted meanwhile would go where the coach never looks again, and
+// its journal would land beside the old name. Only a missing name (or folder) and another
+// inode count; a name that cannot be looked up for another reason is left to SQLite.
+bool movedWhileOpen(const sqlite::Fd &lock, const QString &name)
+{
+    if (!lock.valid())
+        return false;
+    struct stat held
+    {
+    };
+    struct stat named
+    {
+    };
+    if (::fstat(lock.get(), &held) != 0)
+        return false;
+    if (::stat(pathBytes(name).c_str(), &named) != 0)
+        return errno == ENOENT || errno == ENOTDIR;
+    return named.st_dev != held.st_dev || named.st_ino != held.st_ino;
+}
+
+}  // namespace
 
 void bindText(sqlite3_stmt *s, int param, const QByteArray &text)
 {
@@ -36,6 +68,8 @@ void KeyedFile::Impl::fail(int rc, sqlite3 *on)
     const int primary = rc & 0xFF;
     if (rc == SQLITE_CORRUPT_INDEX) {
         error.set(Error::BadKey);
+    } else if (rc == SQLITE_READONLY_DBMOVED) {
+        error.set(Error::AccessDenied, ErrorCause::MovedWhileOpen);
     } else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
         error.set(Error::FileLocked);
     } else if (primary == SQLITE_NOTADB) {
@@ -91,13 +125,18 @@ bool KeyedFile::Impl::requireOpen()
     return true;
 }
 
-// Writes need a file opened for writing; rewrites and deletes a current record too.
+// Writes need a file opened for writing and still under its name; rewrites and deletes a
+// current record too. Inside a transaction its begin has looked at the name already.
 bool KeyedFile::Impl::requireWritable(bool needsCurrent)
 {
     if (!requireOpen())
         return false;
     if (readOnly) {
         error.set(Error::AccessDenied);
+        return false;
+    }
+    if (!txnOpen && movedWhileOpen(lockFd, name)) {
+        error.set(Error::AccessDenied, ErrorCause::MovedWhileOpen);
         return false;
     }
     if (rolledBackBehindUs()) {
@@ -376,6 +415,11 @@ FileResult KeyedFile::logout(int waitMs)
         return d->result();
     if (d->txnOpen || !sqlite3_get_autocommit(d->db.get())) {
         d->error.set(Error::FileLocked, QStringLiteral("Transaction Already Active"));
+        return d->result();
+    }
+    // A transaction is begun to write: to the file under its name, or not at all.
+    if (movedWhileOpen(d->lockFd, d->name)) {
+        d->error.set(Error::AccessDenied, ErrorCause::MovedWhileOpen);
         return d->result();
     }
     d->suspendScan();

@@ -36,6 +36,9 @@ struct FileLayout
     int userVersion = 1;
     std::vector<Column> columns;  // key component columns, in order
     std::vector<Key> keys;
+    // The prefix a later version's own tables take (e.g. "TVM_"): a file holding such a table,
+    // or an index of one, was made by a newer version. Empty: no name is kept for later.
+    QByteArray laterTablePrefix;
     // Fills one value per column (in the order of columns) from a record buffer.
     // Text values are QString without trailing blanks; Integer qlonglong; Real double.
     std::function<void(const std::uint8_t *record, std::vector<QVariant> &out)> extract;

@@ -3,6 +3,7 @@
 
 #include "KeyedFileImpl.h"
 #include "KeyedFilePosix.h"
+#include "KeyedFileSchema.h"
 #include "KeyedFileSql.h"
 #include "SqliteDefense.h"
 
@@ -63,7 +64,12 @@ Db KeyedFile::Impl::connect(const QString &path, bool wantReadOnly, int waitMs, 
     return conn;
 }
 
-// Cheap checks only: header, application id, layout version, table, columns, keys.
+// Cheap checks only, and nothing written: the application id, the layout version, and every
+// object of the schema against the objects the layout makes, compared as text (nothing of the
+// file's SQL runs for it). An object of the file's own is refused before the file is used, so
+// it never gets the chance to act, whatever the connection's settings. The order of the
+// verdicts: objects the program does not make, a later version's tables, then a table that
+// is not the program's, then a missing key (which the key rebuild mends).
 bool KeyedFile::Impl::validate(sqlite3 *on, bool validateKeys)
 {
     auto scalar = [&](const char *sql, std::int64_t &out) {
@@ -73,26 +79,8 @@ bool KeyedFile::Impl::validate(sqlite3 *on, bool validateKeys)
         out = sqlite3_column_int64(s.get(), 0);
         return true;
     };
-    // The upper-cased names the first column of sql gives for the table.
-    auto names = [&](const char *sql, std::vector<QByteArray> &out, auto keep) {
-        Stmt s = prepare(on, sql);
-        if (!s)
-            return false;
-        bindText(s.get(), 1, layout.table);
-        int rc;
-        while ((rc = sqlite3_step(s.get())) == SQLITE_ROW)
-            keep(s.get(), out);
-        if (rc != SQLITE_DONE) {
-            fail(on);
-            return false;
-        }
-        return true;
-    };
     auto text = [](sqlite3_stmt *s, int column) {
         return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, column)));
-    };
-    auto has = [](const std::vector<QByteArray> &v, const QByteArray &n) {
-        return std::find(v.begin(), v.end(), n.toUpper()) != v.end();
     };
 
     std::int64_t appId = 0;
@@ -106,38 +94,100 @@ bool KeyedFile::Impl::validate(sqlite3 *on, bool validateKeys)
         return false;
     }
 
-    bool hasTable = false;
-    std::vector<QByteArray> indexes;
-    const bool schemaRead = names("SELECT type, name FROM sqlite_schema WHERE tbl_name = ?1", indexes,
-                                  [&](sqlite3_stmt *s, std::vector<QByteArray> &out) {
-                                      const QByteArray type = text(s, 0);
-                                      const QByteArray nm = text(s, 1);
-                                      if (type == "table"
-                                          && nm.compare(layout.table, Qt::CaseInsensitive) == 0)
-                                          hasTable = true;
-                                      else if (type == "index")
-                                          out.push_back(nm.toUpper());
-                                  });
-    if (!schemaRead)
-        return false;
-    if (!hasTable) {
-        error.set(Error::BadRecordDeclaration);
-        return false;
+    QStringList foreign;  // the first few, as shown
+    int foreignCount = 0;
+    auto foreignObject = [&](const QString &shown) {
+        if (foreign.size() < schema::kListed)
+            foreign << shown;
+        ++foreignCount;
+    };
+    bool table = false;
+    bool otherTable = false;
+    bool newer = false;
+    std::vector<QByteArray> keys;  // the layout's keys present as made, upper-cased
+    {
+        // Every row, bounded by the file: each is a record of its own in the file.
+        Stmt s = prepare(on, "SELECT type, name, tbl_name, sql FROM sqlite_schema");
+        if (!s)
+            return false;
+        int rc;
+        while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+            const schema::Object o{text(s.get(), 0), text(s.get(), 1), text(s.get(), 2), text(s.get(), 3),
+                                   sqlite3_column_type(s.get(), 3) != SQLITE_NULL};
+            switch (schema::classify(layout, o)) {
+            case schema::Verdict::Table:
+                table = true;
+                break;
+            case schema::Verdict::Key:
+                keys.push_back(o.name.toUpper());
+                break;
+            case schema::Verdict::OtherTable:
+                otherTable = true;
+                break;
+            case schema::Verdict::SqliteOwn:
+                break;
+            case schema::Verdict::Newer:
+                newer = true;
+                break;
+            case schema::Verdict::Foreign:
+                foreignObject(schema::shown(schema::kindOf(o), o.name));
+                break;
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            fail(on);
+            return false;
+        }
     }
 
-    std::vector<QByteArray> present;
-    if (!names("SELECT name FROM pragma_table_info(?1)", present,
-               [&](sqlite3_stmt *s, std::vector<QByteArray> &out) { out.push_back(text(s, 0).toUpper()); }))
+    // SQLite's own reading of the table's columns, beside the text compared above: generated
+    // columns are named, and the columns must be those the program makes, in its order.
+    if (table || otherTable) {
+        Stmt s = prepare(on, "SELECT name, type, \"notnull\", pk, hidden FROM pragma_table_xinfo(?1)");
+        if (!s)
+            return false;
+        bindText(s.get(), 1, layout.table);
+        std::vector<std::pair<QByteArray, QByteArray>> expected{{"POSITION", "INTEGER"}, {"RECORD", "BLOB"}};
+        for (const auto &c : layout.columns)
+            expected.emplace_back(c.name, sql::typeName(c.type));
+        std::size_t at = 0;
+        int rc;
+        while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+            const QByteArray name = text(s.get(), 0);
+            if (sqlite3_column_int(s.get(), 4) != 0) {
+                foreignObject(schema::shown("generated column", name));
+                table = false;
+            } else if (at < expected.size() && name.toUpper() == expected[at].first
+                       && text(s.get(), 1).toUpper() == expected[at].second
+                       && sqlite3_column_int(s.get(), 2) == (at == 0 ? 0 : 1)
+                       && sqlite3_column_int(s.get(), 3) == (at == 0 ? 1 : 0)) {
+                ++at;
+            } else {
+                table = false;
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            fail(on);
+            return false;
+        }
+        table = table && at == expected.size();
+    }
+
+    if (foreignCount > 0) {
+        error.set(Error::BadRecordDeclaration, ErrorCause::ForeignObjects);
+        error.detail = schema::listed(foreign, foreignCount);
         return false;
-    const bool allColumns = has(present, "POSITION") && has(present, "RECORD")
-                            && std::all_of(layout.columns.begin(), layout.columns.end(),
-                                           [&](const FileLayout::Column &c) { return has(present, c.name); });
-    if (!allColumns) {
+    }
+    if (newer) {
+        error.set(Error::BadRecordDeclaration, ErrorCause::NewerVersion);
+        return false;
+    }
+    if (!table) {
         error.set(Error::BadRecordDeclaration);
         return false;
     }
     if (validateKeys && !std::all_of(layout.keys.begin(), layout.keys.end(), [&](const FileLayout::Key &k) {
-            return has(indexes, k.name);
+            return std::find(keys.begin(), keys.end(), k.name.toUpper()) != keys.end();
         })) {
         error.set(Error::BadKey);
         return false;

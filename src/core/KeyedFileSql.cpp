@@ -6,19 +6,6 @@ namespace tvm::sql {
 
 namespace {
 
-QByteArray typeName(FileLayout::Column::Type t)
-{
-    switch (t) {
-    case FileLayout::Column::Type::Integer:
-        return "INTEGER";
-    case FileLayout::Column::Type::Real:
-        return "REAL";
-    case FileLayout::Column::Type::Text:
-        break;
-    }
-    return "TEXT";
-}
-
 bool isText(const FileLayout &layout, const QByteArray &column)
 {
     const auto *c = findColumn(layout, column);
@@ -59,6 +46,19 @@ QByteArrayList columnNames(const FileLayout &layout)
 }
 
 }  // namespace
+
+QByteArray typeName(FileLayout::Column::Type t)
+{
+    switch (t) {
+    case FileLayout::Column::Type::Integer:
+        return "INTEGER";
+    case FileLayout::Column::Type::Real:
+        return "REAL";
+    case FileLayout::Column::Type::Text:
+        break;
+    }
+    return "TEXT";
+}
 
 QByteArray quoted(const QByteArray &identifier)
 {

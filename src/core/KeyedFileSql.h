@@ -8,6 +8,7 @@
 namespace tvm::sql {
 
 QByteArray quoted(const QByteArray &identifier);
+QByteArray typeName(FileLayout::Column::Type type);  // as the table declares it: INTEGER, REAL, TEXT
 
 const FileLayout::Column *findColumn(const FileLayout &layout, const QByteArray &name);
 const FileLayout::Key *findKey(const FileLayout &layout, const QByteArray &name);

@@ -2,6 +2,11 @@
 
 #include "teamdata/FixedText.h"
 
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+
 #include <utility>
 
 namespace tvm {
@@ -50,5 +55,58 @@ QValidator::State EntryValidator::validate(QString &input, int &pos) const
 QString EntryValidator::takeRefusal() { return std::exchange(m_refusal, QString()); }
 
 QString EntryValidator::dateHint() { return tr("Enter a date as m/d/yy"); }
+
+void EntryValidator::follow(QLineEdit *edit, std::function<void(const QString &)> refused,
+                            std::function<void()> changed)
+{
+    if (edit->validator() != this)
+        edit->setValidator(this);
+    m_shown = edit->text();
+    edit->installEventFilter(this);
+    // The line edit cuts an insert to its maximum length and says so before the text changes;
+    // whether anything went in tells a cut paste from a keystroke at the limit.
+    connect(edit, &QLineEdit::inputRejected, this, [this, edit, refused] {
+        QString why = takeRefusal();
+        if (why.isEmpty()) {
+            if (edit->text() != m_shown) {
+                m_cut = m_dropping ? Cut::Dropped : Cut::Pasted;
+                return;
+            }
+            why = tr("At most %1 characters fit here").arg(edit->maxLength());
+        }
+        // A cut insert that then held a character the entry refuses went in not at all.
+        m_cut = Cut::None;
+        refused(why);
+    });
+    connect(edit, &QLineEdit::textChanged, this,
+            [this, edit, refused = std::move(refused), changed = std::move(changed)](const QString &text) {
+                const Cut cut = std::exchange(m_cut, Cut::None);
+                // A paste over a selection can give back the same text; that is no change, and
+                // the hint about it stays.
+                if (text != m_shown) {
+                    m_shown = text;
+                    changed();
+                }
+                if (cut == Cut::Dropped)
+                    refused(tr("Dropped text was cut to %1 characters").arg(edit->maxLength()));
+                else if (cut == Cut::Pasted)
+                    refused(tr("Pasted text was cut to %1 characters").arg(edit->maxLength()));
+            });
+}
+
+bool EntryValidator::eventFilter(QObject *watched, QEvent *event)
+{
+    // A drop the line edit takes is handed to it here, inside the flag, so that a cut it makes
+    // is called a drop's. Any other drop goes its usual way.
+    auto *edit = qobject_cast<QLineEdit *>(watched);
+    const QMimeData *data = event->type() == QEvent::Drop ? static_cast<QDropEvent *>(event)->mimeData()
+                                                          : nullptr;
+    if (!data || !data->hasText() || m_dropping || !edit || edit->isReadOnly())
+        return QValidator::eventFilter(watched, event);
+    m_dropping = true;
+    QCoreApplication::sendEvent(edit, event);
+    m_dropping = false;
+    return true;
+}
 
 }  // namespace tvm

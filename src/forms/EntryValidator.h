@@ -1,7 +1,14 @@
 #pragma once
 
+#include "teamdata/FixedText.h"
+
 #include <QString>
 #include <QValidator>
+
+#include <cstddef>
+#include <functional>
+
+class QLineEdit;
 
 namespace tvm {
 
@@ -21,11 +28,35 @@ public:
     // The reason of the last refusal, then forgets it; empty when the validator refused nothing.
     QString takeRefusal();
 
+    // Puts the validator on edit and follows what the coach does there. refused(why) comes for
+    // every keystroke the entry refuses, a character it cannot store or one past its maximum
+    // length, and for pasted or dropped text that went in cut to that length; changed() for
+    // every other change of the text. A cut's hint comes after the change it makes, so a
+    // window that clears its hint on changed() still shows it.
+    void follow(QLineEdit *edit, std::function<void(const QString &)> refused, std::function<void()> changed);
+
     static QString dateHint();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    enum class Cut { None, Pasted, Dropped };
+
     Kind m_kind;
     mutable QString m_refusal;
+    QString m_shown;          // the entry's text as of its last change
+    Cut m_cut = Cut::None;    // an insert went in cut; its text change is still to come
+    bool m_dropping = false;  // the entry is taking a drop
 };
+
+// The most characters an entry for a text field of the record may hold: the box's own length,
+// but never more than the field's width (every character the entries take is one byte of the
+// code page). A longer entry would show text the field cannot keep.
+template <std::size_t N>
+constexpr int entryLength(const Text<N> & /*field*/, int boxLength = static_cast<int>(N))
+{
+    return boxLength < static_cast<int>(N) ? boxLength : static_cast<int>(N);
+}
 
 }  // namespace tvm

@@ -8,6 +8,7 @@
 #include "core/SystemUi.h"
 #include "teamdata/FixedText.h"
 #include "teamdata/Globals.h"
+#include "teamdata/TeamRecord.h"
 #include "ui/Fonts.h"
 
 #include <QDialog>
@@ -15,11 +16,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <type_traits>
+
 namespace tvm {
 
 namespace {
 
-constexpr int kNameWidth = static_cast<int>(Text<20>::width);
+// A player's name is what a cell of the position grid holds.
+constexpr int kNameWidth = static_cast<int>(std::remove_all_extents_t<decltype(TeamRecord::P)>::width);
 
 QString quoted(const QString &name)
 {
@@ -60,7 +64,6 @@ QString askNewPlayerName(Globals &g, const QString &player)
     edit->setObjectName(QStringLiteral("NEWNAME"));
     edit->setMaxLength(kNameWidth);
     auto *validator = new EntryValidator(EntryValidator::Kind::Text, edit);
-    edit->setValidator(validator);
     edit->setText(withoutTrailingBlanks(player));
     edit->selectAll();
     prompt->setBuddy(edit);
@@ -89,11 +92,7 @@ QString askNewPlayerName(Globals &g, const QString &player)
         g.ui.beep();
         edit->setFocus(Qt::OtherFocusReason);
     };
-    QObject::connect(edit, &QLineEdit::textChanged, message, &QLabel::clear);
-    QObject::connect(edit, &QLineEdit::inputRejected, &dialog, [&] {
-        const QString why = validator->takeRefusal();
-        refuse(why.isEmpty() ? QObject::tr("At most %1 characters fit here").arg(kNameWidth) : why);
-    });
+    validator->follow(edit, refuse, [message] { message->clear(); });
     QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
         const QString name = edit->text();
         if (isBlankText(name))

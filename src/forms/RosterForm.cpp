@@ -64,6 +64,8 @@ constexpr double kHeadY = 63;
 constexpr double kLabelX = 13;
 constexpr double kScoreY = 242;
 constexpr int kListRows = 8;
+// The longest date the date entry reads: mm/dd/yyyy.
+constexpr int kLongestDate = 10;
 
 QFont sans(double points, bool bold = false) { return layoutFont(Face::Window, points, bold); }
 
@@ -158,7 +160,7 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
     opponent->setCompleter(completer(&m_opponents, opponent));
     entryAt(opponent, 60, 25, 100);
     promptAt(tr("Date:"), 187, 10);
-    m_date = entry("GLF_DATE", g.GLF.DATE, 10, font(), false, Kind::Date);
+    m_date = entry("GLF_DATE", g.GLF.DATE, kLongestDate, font(), false, Kind::Date);
     m_date->setToolTip(EntryValidator::dateHint());
     entryAt(m_date, 229, 10, 50);
     promptAt(tr("Score:"), 187, 25);
@@ -273,13 +275,15 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
 RosterForm::~RosterForm() { disconnect(m_focusWatch); }
 
 template <std::size_t N>
-QLineEdit *RosterForm::entry(const char *name, Text<N> &field, int maxLength, const QFont &font, bool navy,
+QLineEdit *RosterForm::entry(const char *name, Text<N> &field, int boxLength, const QFont &font, bool navy,
                              Kind kind)
 {
     auto *edit = new QLineEdit(this);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setFont(font);
-    edit->setMaxLength(maxLength);
+    // A text entry holds what its field can keep, no more, so what the coach sees is what is
+    // stored. The date entry holds a date as typed, which its field keeps as a day number.
+    edit->setMaxLength(kind == Kind::Date ? boxLength : entryLength(field, boxLength));
     if (navy)
         setFixedTextColour(edit, navyColour, Ground::Base);
 
@@ -334,21 +338,19 @@ QComboBox *RosterForm::cell(int row, int game, PlayerListModel &players)
     // Set on the cell itself: a styled combo box does not pass the window's font on.
     combo->setFont(font());
     edit->setFont(font());
-    edit->setMaxLength(20);
+    auto &field = m_g.GLF.cell(row, game);
+    edit->setMaxLength(entryLength(field));
 
     // Typing completes from the player list; names that differ in case are different players.
     combo->setCompleter(completer(&players, combo));
 
-    Text<20> &field = m_g.GLF.cell(row, game);
     auto b = std::make_unique<Binding>();
     b->control = combo;
     b->edit = edit;
     b->kind = Kind::Cell;
     b->load = [&field] { return field.get(); };
     b->store = [&field](const QString &text) { return field.set(text); };
-    auto *validator = new EntryValidator(EntryValidator::Kind::Text, combo);
-    combo->setValidator(validator);
-    bind(std::move(b), validator);
+    bind(std::move(b), new EntryValidator(EntryValidator::Kind::Text, combo));
     return combo;
 }
 
@@ -368,20 +370,14 @@ QCompleter *RosterForm::completer(QAbstractItemModel *names, QWidget *owner)
 void RosterForm::bind(std::unique_ptr<Binding> b, EntryValidator *validator)
 {
     Binding *binding = b.get();
-    QLineEdit *edit = binding->edit;
-    if (edit->validator() != validator)
-        edit->setValidator(validator);
-    connect(edit, &QLineEdit::textChanged, this, [this, binding] {
-        if (m_loading)
-            return;
-        binding->dirty = true;
-        clearHint();
-    });
-    connect(edit, &QLineEdit::inputRejected, this, [this, binding, validator] {
-        const QString why = validator->takeRefusal();
-        refuse(why.isEmpty() ? tr("At most %1 characters fit here").arg(binding->edit->maxLength()) : why,
-               binding->control);
-    });
+    validator->follow(
+        binding->edit, [this, binding](const QString &why) { refuse(why, binding->control); },
+        [this, binding] {
+            if (m_loading)
+                return;
+            binding->dirty = true;
+            clearHint();
+        });
     m_bindings.push_back(std::move(b));
 }
 

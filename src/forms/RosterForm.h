@@ -12,7 +12,8 @@ class PlayerListModel;
 // with ':' written '_': "GLF_COURSE", "GLF_CUST1", "GLF_DATE", "GLF_SCORE", "GLF_TEES",
 // "ROUNDSAVE", "CANCEL", "HELPROUND", "SELECTEDTAB" (its one page "FRONT9TAB"), the grid
 // cells "GLF_P11" … "GLF_P145" (row, then game) and the game scores "GLF_CUST2" …
-// "GLF_CUST6". "MESSAGE" is the line that says why a keystroke or a date was refused.
+// "GLF_CUST6". "MESSAGE" is the line that says why a keystroke or a date was refused, or
+// that pasted text was cut to what its field keeps.
 void NEWROUND(Globals &g, PlayerListModel &players);
 void EDITROUND(Globals &g, PlayerListModel &players);
 

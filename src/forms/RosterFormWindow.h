@@ -57,7 +57,7 @@ private:
     };
 
     template <std::size_t N>
-    QLineEdit *entry(const char *name, Text<N> &field, int maxLength, const QFont &font, bool navy,
+    QLineEdit *entry(const char *name, Text<N> &field, int boxLength, const QFont &font, bool navy,
                      Kind kind = Kind::Text);
     QComboBox *cell(int row, int game, PlayerListModel &players);
     QCompleter *completer(QAbstractItemModel *names, QWidget *owner);

@@ -67,6 +67,7 @@ FileLayout teamFileLayout()
         {"PUTTSKEY", {"PUTTS"}, true},
         {"MONEYKEY", {"MONEY"}, true},
     };
+    l.laterTablePrefix = "TVM_";
     l.extract = extractTeamColumns;
     return l;
 }

@@ -399,10 +399,12 @@ void TestKeyedFile::openErrors_data()
         << QByteArray("<sql>PRAGMA application_id = 1413829460; PRAGMA user_version = 1; "
                       "CREATE TABLE ROSTERS (POSITION INTEGER PRIMARY KEY, RECORD BLOB, DELETED, NAME, NUM)")
         << int(Error::BadRecordDeclaration);
-    QTest::newRow("the keys missing") << QByteArray(
+    // Every column there, but not as the program declares them: not its table (the keys
+    // missing from the program's own table are error 46, see missingKeyThenBuildKeys).
+    QTest::newRow("columns without their types") << QByteArray(
         "<sql>PRAGMA application_id = 1413829460; PRAGMA user_version = 1; "
         "CREATE TABLE ROSTERS (POSITION INTEGER PRIMARY KEY, RECORD BLOB, DELETED, NAME, DATE, NUM)")
-                                      << int(Error::BadKey);
+                                                 << int(Error::BadRecordDeclaration);
 }
 
 void TestKeyedFile::openErrors()
@@ -526,19 +528,30 @@ void TestKeyedFile::damagedIndexIsKeyError()
     f.make({"", "a"});
     f.file->close();
     {
-        // The key's stored entries no longer match its declaration: the blank record's entry is
-        // missing from what is now a full index.
-        RawDb raw(f.path(), SQLITE_OPEN_READWRITE);
-        QCOMPARE(raw.exec("PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = "
-                          "'CREATE INDEX \"NAMEKEY\" ON \"ROSTERS\" (\"NAME\" COLLATE NOCASE)' "
-                          "WHERE name = 'NAMEKEY'"),
-                 SQLITE_OK);
+        // The key's stored entries no longer match its declaration: under a narrower one the
+        // record "a" becomes "b" and loses its entry; then the declaration is the program's
+        // again (a changed one would refuse the file), and the entry is missing from it.
+        // Each step on a connection of its own, so that each reads the declaration as it is.
+        const QByteArray ours = RawDb(f.path()).text("SELECT sql FROM sqlite_schema WHERE name = 'NAMEKEY'");
+        QByteArray narrower = ours;
+        narrower.replace("(\"NAME\" <> '')", "(\"NAME\" <> '' AND \"NAME\" <> 'b')");
+        QVERIFY(narrower != ours);
+        const auto declare = [&](QByteArray sql) {
+            const QByteArray statement = "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = '"
+                                         + sql.replace('\'', "''") + "' WHERE name = 'NAMEKEY'";
+            return RawDb(f.path(), SQLITE_OPEN_READWRITE).exec(statement.constData());
+        };
+        QCOMPARE(declare(narrower), SQLITE_OK);
+        QCOMPARE(
+            RawDb(f.path(), SQLITE_OPEN_READWRITE).exec("UPDATE ROSTERS SET NAME = 'b' WHERE NAME = 'a'"),
+            SQLITE_OK);
+        QCOMPARE(declare(ours), SQLITE_OK);
     }
     QCOMPARE_OUTCOME(f.error, f.file->open(), 0);  // open does not scan
-    QCOMPARE_OUTCOME(f.error, f.file->get(1), 0);
+    QCOMPARE_OUTCOME(f.error, f.file->get(2), 0);
     QCOMPARE_OUTCOME(f.error, f.file->remove(), Error::BadKey);
     QCOMPARE_OUTCOME(f.error, f.file->buildKeys(), 0);
-    QVERIFY(f.file->get(1));
+    QVERIFY(f.file->get(2));
     QCOMPARE_OUTCOME(f.error, f.file->remove(), 0);
     QCOMPARE(f.file->records(), 1);
 }

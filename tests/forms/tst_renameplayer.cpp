@@ -10,6 +10,7 @@
 #include "teamdata/Globals.h"
 #include "ui/Fonts.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void dialogFromTheKeyboard();
     void refusedNames_data();
     void refusedNames();
+    void pastedNameIsCutWithTheHint();
     void renameAsksWithTheCounts();
     void mergeSaysSoAndNoChangesNothing();
 };
@@ -173,6 +175,27 @@ void TestRenamePlayer::refusedNames()
     QCOMPARE(entry, kept);
     QCOMPARE(shownMessage, message);
     QVERIFY(f.ui.beeps > 0);
+}
+
+void TestRenamePlayer::pastedNameIsCutWithTheHint()
+{
+    Fixture f;
+    const QString pasted = QStringLiteral("Emmanuelle Smithsonian-Hart");
+    QString message;
+    QString entry;
+    const auto ran = whileModal([&](QWidget *dialog) {
+        // Over the selected name: the paste replaces it, cut to what a cell holds.
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        message = control<QLabel>(dialog, QStringLiteral("MESSAGE"))->text();
+        entry = control<QLineEdit>(dialog, QStringLiteral("NEWNAME"))->text();
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    });
+    QCOMPARE(askNewPlayerName(f.g, QStringLiteral("Emma Smtih")), pasted.left(20));
+    QVERIFY(*ran);
+    QCOMPARE(entry, pasted.left(20));
+    QCOMPARE(message, QStringLiteral("Pasted text was cut to 20 characters"));
+    QCOMPARE(f.ui.beeps, 1);
 }
 
 void TestRenamePlayer::renameAsksWithTheCounts()

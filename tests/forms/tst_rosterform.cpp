@@ -8,6 +8,7 @@
 #include "support/ScriptedSystemUi.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
+#include "teamdata/TeamRecord.h"
 #include "ui/DialogUnits.h"
 #include "ui/Fonts.h"
 
@@ -20,8 +21,11 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTabWidget>
 #include <QtTest>
+
+#include <map>
 
 using namespace tvm;
 using tvm::test::control;
@@ -95,6 +99,33 @@ int inkOf(QWidget *control, QLineEdit *edit, const QString &text)
     return n;
 }
 
+// n letters that show where a cut happens: a...z, then A...Z, then a... again.
+QString letters(int n)
+{
+    QString text;
+    for (int i = 0; i < n; ++i)
+        text += QChar(i % 52 < 26 ? u'a' + i % 52 : u'A' + (i % 52 - 26));
+    return text;
+}
+
+// The record's text field that the entry or cell of this objectName is stored in.
+QString storedIn(const TeamRecord &r, const QString &name)
+{
+    const std::map<QString, QString> header = {
+        {QStringLiteral("GLF_COURSE"), r.COURSE.get()},
+        {QStringLiteral("GLF_CUST1"), r.CUST1.get()},
+        {QStringLiteral("GLF_SCORE"), r.SCORE.get()},
+        {QStringLiteral("GLF_TEES"), r.TEES.get()},
+    };
+    if (const auto it = header.find(name); it != header.end())
+        return it->second;
+    if (name.startsWith(QLatin1String("GLF_CUST")))
+        return r.gameScore(name.mid(8).toInt() - 1).get();
+    // GLF_P, the row, the game.
+    const QString digits = name.mid(5);
+    return r.cell(digits.chopped(1).toInt(), digits.right(1).toInt()).get();
+}
+
 QStringList playerNames(const Globals &g)
 {
     QStringList names;
@@ -119,6 +150,10 @@ private Q_SLOTS:
     void opponentCompletesFromPastOpponents();
     void entryWidths_data();
     void entryWidths();
+    void pasteLongerThanItsBoxIsCutWithTheHint_data();
+    void pasteLongerThanItsBoxIsCutWithTheHint();
+    void namesDifferingPastTheFieldAreOne_data();
+    void namesDifferingPastTheFieldAreOne();
     void dateEntry_data();
     void dateEntry();
     void refusesWhatTheCodePageCannotHold_data();
@@ -349,50 +384,227 @@ void TestRosterForm::opponentCompletesFromPastOpponents()
 void TestRosterForm::entryWidths_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("typed");
-    QTest::addColumn<int>("accepted");  // the picture's characters
-    QTest::addColumn<int>("stored");    // the field's width, where narrower
+    QTest::addColumn<int>("width");  // the box's own length, never past the field's bytes
 
-    QTest::newRow("roster name @s37 into 30") << QStringLiteral("GLF_COURSE") << 40 << 37 << 30;
-    QTest::newRow("opponent @s37 into 40") << QStringLiteral("GLF_CUST1") << 45 << 37 << 37;
-    QTest::newRow("score @s20") << QStringLiteral("GLF_SCORE") << 25 << 20 << 20;
-    QTest::newRow("win/loss @s20 into 30") << QStringLiteral("GLF_TEES") << 25 << 20 << 20;
-    QTest::newRow("game score @s20 into 40") << QStringLiteral("GLF_CUST4") << 25 << 20 << 20;
-    QTest::newRow("grid cell @s20") << QStringLiteral("GLF_P93") << 25 << 20 << 20;
+    const auto row = [](const char *what, const QString &name, std::size_t width) {
+        QTest::addRow("%s, %d", what, int(width)) << name << int(width);
+    };
+    // The roster name's box is longer (37) than its field: the field's width wins. The other
+    // boxes are as long as the form has always made them, shorter than their fields.
+    row("roster name", QStringLiteral("GLF_COURSE"), sizeof(TeamRecord::COURSE));
+    static_assert(sizeof(TeamRecord::COURSE) < 37);
+    row("opponent", QStringLiteral("GLF_CUST1"), std::min<std::size_t>(37, sizeof(TeamRecord::CUST1)));
+    row("match score", QStringLiteral("GLF_SCORE"), sizeof(TeamRecord::SCORE));
+    row("win/loss", QStringLiteral("GLF_TEES"), std::min<std::size_t>(20, sizeof(TeamRecord::TEES)));
+    const std::size_t gameScores[] = {sizeof(TeamRecord::CUST2), sizeof(TeamRecord::CUST3),
+                                      sizeof(TeamRecord::CUST4), sizeof(TeamRecord::CUST5),
+                                      sizeof(TeamRecord::CUST6)};
+    for (int game = 1; game <= 5; ++game)
+        row(qPrintable(QStringLiteral("score of game %1").arg(game)),
+            QStringLiteral("GLF_CUST%1").arg(game + 1), std::min<std::size_t>(20, gameScores[game - 1]));
+    // Every cell of the grid, the captain's row among them.
+    for (const int r : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14})
+        for (int game = 1; game <= 5; ++game)
+            row(qPrintable(QStringLiteral("cell of row %1, game %2").arg(r).arg(game)),
+                QStringLiteral("GLF_P%1%2").arg(r).arg(game), sizeof(TeamRecord::P[r - 1][game - 1]));
 }
 
+// Each entry holds what its field keeps, no more: what the coach sees is what is stored, and
+// a keystroke past it is refused with the hint.
 void TestRosterForm::entryWidths()
 {
     QFETCH(QString, name);
-    QFETCH(int, typed);
-    QFETCH(int, accepted);
-    QFETCH(int, stored);
+    QFETCH(int, width);
 
-    // Letters that show where a cut happens: a...z then A...Z.
-    QString text;
-    for (int i = 0; i < typed; ++i)
-        text += QChar(i < 26 ? u'a' + i : u'A' + (i - 26));
+    const QString text = letters(width + 3);
     Fixture f;
+    int maxLength = 0;
     QString shown;
+    QString message;
+    bool hintShown = false;
     const auto ran = whileModal([&](QWidget *form) {
+        maxLength = editOf(form, name)->maxLength();
         typeInto(form, name, text);
         shown = editOf(form, name)->text();
+        auto *hint = control<QLabel>(form, QStringLiteral("MESSAGE"));
+        message = hint->text();
+        hintShown = hint->isVisible();
         press(form, "ROUNDSAVE");
     });
     NEWROUND(f.g, f.players);
     QVERIFY(*ran);
 
-    QCOMPARE(shown, text.left(accepted));
-    QVERIFY(f.ui.beeps > 0);  // the keystrokes past the picture were refused
-    const std::map<QString, QString> fields = {
-        {QStringLiteral("GLF_COURSE"), f.g.GLF.COURSE.get()},
-        {QStringLiteral("GLF_CUST1"), f.g.GLF.CUST1.get()},
-        {QStringLiteral("GLF_SCORE"), f.g.GLF.SCORE.get()},
-        {QStringLiteral("GLF_TEES"), f.g.GLF.TEES.get()},
-        {QStringLiteral("GLF_CUST4"), f.g.GLF.CUST4.get()},
-        {QStringLiteral("GLF_P93"), f.g.GLF.cell(9, 3).get()},
-    };
-    QCOMPARE(fields.at(name), text.left(stored));
+    QCOMPARE(maxLength, width);
+    QCOMPARE(shown, text.left(width));
+    QCOMPARE(storedIn(f.g.GLF, name), shown);
+    QCOMPARE(f.ui.beeps, 3);  // one for each keystroke past the field
+    QVERIFY(hintShown);
+    QCOMPARE(message, QStringLiteral("At most %1 characters fit here").arg(width));
+}
+
+void TestRosterForm::pasteLongerThanItsBoxIsCutWithTheHint_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("before");  // in the entry already, the cursor at its end
+    QTest::addColumn<QString>("how");     // paste (Ctrl+V), menu (Edit's own paste()), drop
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<QString>("kept");     // the entry afterwards
+    QTest::addColumn<QString>("message");  // the hint, empty when there is none
+
+    const QString course = QStringLiteral("GLF_COURSE");
+    const QString cutTo30 = QStringLiteral("Pasted text was cut to 30 characters");
+    QTest::newRow("roster name, 37 pasted")
+        << course << QString() << QStringLiteral("paste") << letters(37) << letters(30) << cutTo30;
+    QTest::newRow("roster name, pasted after typing")
+        << course << QStringLiteral("Fall ") << QStringLiteral("menu") << letters(37)
+        << QStringLiteral("Fall ") + letters(25) << cutTo30;
+    QTest::newRow("roster name, 37 dropped")
+        << course << QString() << QStringLiteral("drop") << letters(37) << letters(30)
+        << QStringLiteral("Dropped text was cut to 30 characters");
+    QTest::newRow("roster name, 30 pasted fit")
+        << course << QString() << QStringLiteral("paste") << letters(30) << letters(30) << QString();
+    QTest::newRow("roster name full, nothing goes in")
+        << course << letters(30) << QStringLiteral("paste") << QStringLiteral("xyz") << letters(30)
+        << QStringLiteral("At most 30 characters fit here");
+    // A character the file cannot hold refuses the whole paste, cut or not.
+    QTest::newRow("roster name, foreign character in what would fit")
+        << course << QStringLiteral("Fall") << QStringLiteral("paste")
+        << QStringLiteral("ab\u2603") + letters(34) << QStringLiteral("Fall")
+        << QStringLiteral("The character \u201c\u2603\u201d cannot be stored in a team file");
+    QTest::newRow("opponent, 45 pasted")
+        << QStringLiteral("GLF_CUST1") << QString() << QStringLiteral("paste") << letters(45) << letters(37)
+        << QStringLiteral("Pasted text was cut to 37 characters");
+    QTest::newRow("win/loss, 35 pasted")
+        << QStringLiteral("GLF_TEES") << QString() << QStringLiteral("menu") << letters(35) << letters(20)
+        << QStringLiteral("Pasted text was cut to 20 characters");
+    QTest::newRow("date, 12 pasted") << QStringLiteral("GLF_DATE") << QString() << QStringLiteral("paste")
+                                     << QStringLiteral("03/07/202512") << QStringLiteral("03/07/2025")
+                                     << QStringLiteral("Pasted text was cut to 10 characters");
+    QTest::newRow("grid cell, 25 pasted")
+        << QStringLiteral("GLF_P62") << QString() << QStringLiteral("paste") << letters(25) << letters(20)
+        << QStringLiteral("Pasted text was cut to 20 characters");
+    QTest::newRow("captain's cell, pasted after typing")
+        << QStringLiteral("GLF_P145") << QStringLiteral("Kim ") << QStringLiteral("menu") << letters(25)
+        << QStringLiteral("Kim ") + letters(16) << QStringLiteral("Pasted text was cut to 20 characters");
+    QTest::newRow("grid cell, 25 dropped")
+        << QStringLiteral("GLF_P11") << QString() << QStringLiteral("drop") << letters(25) << letters(20)
+        << QStringLiteral("Dropped text was cut to 20 characters");
+    QTest::newRow("game score, 45 pasted")
+        << QStringLiteral("GLF_CUST3") << QString() << QStringLiteral("paste") << letters(45) << letters(20)
+        << QStringLiteral("Pasted text was cut to 20 characters");
+}
+
+void TestRosterForm::pasteLongerThanItsBoxIsCutWithTheHint()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, before);
+    QFETCH(QString, how);
+    QFETCH(QString, inserted);
+    QFETCH(QString, kept);
+    QFETCH(QString, message);
+
+    Fixture f;
+    QString shown;
+    QString hintText;
+    bool hintShown = false;
+    QRect hintAt;
+    QRect controlAt;
+    int beeps = -1;
+    bool hintAfterBackspace = true;
+    const auto ran = whileModal([&](QWidget *form) {
+        typeInto(form, name, before);
+        QLineEdit *edit = editOf(form, name);
+        QVERIFY(edit);
+        if (how == QLatin1String("drop")) {
+            QMimeData data;
+            data.setText(inserted);
+            // As a drag ends over the entry's end: it enters, then drops.
+            const QPoint at(edit->width() - 2, edit->height() / 2);
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(edit, &enter);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(edit, &drop);
+            QVERIFY(drop.isAccepted());
+        } else {
+            QApplication::clipboard()->setText(inserted);
+            if (how == QLatin1String("paste"))
+                QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            else
+                edit->paste();
+        }
+        shown = edit->text();
+        auto *hint = control<QLabel>(form, QStringLiteral("MESSAGE"));
+        hintText = hint->text();
+        hintShown = hint->isVisible();
+        hintAt = hint->geometry();
+        controlAt = control<QWidget>(form, name)->geometry();
+        beeps = f.ui.beeps;
+        // The next change takes the hint away and brings no other.
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        hintAfterBackspace = hint->isVisible();
+        typeInto(form, name, kept.right(1));
+        press(form, "ROUNDSAVE");
+    });
+    NEWROUND(f.g, f.players);
+    QVERIFY(*ran);
+
+    QCOMPARE(shown, kept);
+    QCOMPARE(hintText, message);
+    QCOMPARE(hintShown, !message.isEmpty());
+    QCOMPARE(beeps, message.isEmpty() ? 0 : 1);
+    if (hintShown)
+        QVERIFY(hintAt.top() > controlAt.bottom());
+    QVERIFY(!hintAfterBackspace);
+    QCOMPARE(f.ui.beeps, beeps);
+    if (name == QLatin1String("GLF_DATE"))
+        QCOMPARE(f.g.GLF.DATE.get(), QString::number(dayNumber(QDate(2025, 3, 7))));
+    else
+        QCOMPARE(storedIn(f.g.GLF, name), kept);
+}
+
+// Two roster names of 37 characters that differ only past the 30 the record keeps: the entry
+// shows each as the 30 it keeps, so the coach sees they are one name (one tab) while typing
+// or pasting, not after saving.
+void TestRosterForm::namesDifferingPastTheFieldAreOne_data()
+{
+    QTest::addColumn<bool>("pasted");
+    QTest::newRow("typed") << false;
+    QTest::newRow("pasted") << true;
+}
+
+void TestRosterForm::namesDifferingPastTheFieldAreOne()
+{
+    QFETCH(bool, pasted);
+    const QString common = QStringLiteral("Spring Invitational Varsity Gr");
+    QCOMPARE(common.size(), 30);
+    QStringList shown;
+    QStringList stored;
+    QStringList hints;
+    for (const QString &name :
+         QStringList{common + QStringLiteral("oup One"), common + QStringLiteral("oup Two")}) {
+        Fixture f;
+        const auto ran = whileModal([&](QWidget *form) {
+            QLineEdit *edit = editOf(form, QStringLiteral("GLF_COURSE"));
+            if (pasted) {
+                QApplication::clipboard()->setText(name);
+                edit->paste();
+            } else {
+                typeInto(form, QStringLiteral("GLF_COURSE"), name);
+            }
+            shown << edit->text();
+            hints << control<QLabel>(form, QStringLiteral("MESSAGE"))->text();
+            press(form, "ROUNDSAVE");
+        });
+        NEWROUND(f.g, f.players);
+        QVERIFY(*ran);
+        stored << f.g.GLF.COURSE.get();
+        QCOMPARE(f.ui.beeps, pasted ? 1 : 7);
+    }
+    QCOMPARE(shown, (QStringList{common, common}));
+    QCOMPARE(stored, shown);
+    const QString hint = pasted ? QStringLiteral("Pasted text was cut to 30 characters")
+                                : QStringLiteral("At most 30 characters fit here");
+    QCOMPARE(hints, (QStringList{hint, hint}));
 }
 
 void TestRosterForm::dateEntry_data()

@@ -15,11 +15,14 @@
 #include "ui/QtSystemUi.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCompleter>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -80,6 +83,7 @@ private Q_SLOTS:
     void nameOfferedEverywhereOnceFocusMoves();
     void scoreCellsDoNotMerge();
     void dateEntryKeepsFocusUntilItHoldsADate();
+    void pasteFromTheMenuKeepsItsHintUntilFocusMoves();
     void noticeClosesWithItsAltKey();
     void enterPressesTheFocusedButton();
     void windowsOpenCentredOverTheMainWindow();
@@ -209,6 +213,51 @@ void TestRosterFormFocus::dateEntryKeepsFocusUntilItHoldsADate()
     QCOMPARE(f.ui.beeps, beepsBeforeCancel);
     QCOMPARE(f.g.SAVEROUND, 0);
     QCOMPARE(f.g.GLF.DATE.get(), QString::number(dayNumber(QDate(2024, 2, 28))));
+}
+
+// The entry's own menu takes the keyboard while it is open and gives it back when it closes;
+// the hint of the cut paste outlives that and goes once the coach works elsewhere.
+void TestRosterFormFocus::pasteFromTheMenuKeepsItsHintUntilFocusMoves()
+{
+    Fixture f;
+    const QString name = QStringLiteral("Spring Invitational Varsity Group One");
+    const auto ran = whileModal([&](QWidget *form) {
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        auto *edit = control<QLineEdit>(form, QStringLiteral("GLF_COURSE"));
+        auto *message = control<QLabel>(form, QStringLiteral("MESSAGE"));
+        QCOMPARE(focusedControl(form), QStringLiteral("GLF_COURSE"));
+        QApplication::clipboard()->setText(name);
+
+        // The entry's menu, as a right click opens it; its Paste item is clicked.
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, edit->rect().center(),
+                                     edit->mapToGlobal(edit->rect().center()));
+        QApplication::sendEvent(edit, &rightClick);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        QAction *paste = nullptr;
+        for (QAction *a : menu->actions()) {
+            if (a->text().startsWith(QLatin1String("&Paste")))
+                paste = a;
+        }
+        QVERIFY(paste && paste->isEnabled());
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(paste).center());
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+
+        QTRY_COMPARE(edit->text(), name.left(30));
+        QCOMPARE(f.ui.beeps, 1);
+        QCOMPARE(message->text(), QStringLiteral("Pasted text was cut to 30 characters"));
+        QTest::qWait(100);  // the focus has come back from the menu
+        QCOMPARE(focusedControl(form), QStringLiteral("GLF_COURSE"));
+        QVERIFY(message->isVisible());
+
+        tab();
+        QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_CUST1"));
+        QVERIFY(!message->isVisible());
+        QCOMPARE(f.g.GLF.COURSE.get(), name.left(30));
+        QTest::mouseClick(control<QToolButton>(form, QStringLiteral("CANCEL")), Qt::LeftButton);
+    });
+    NEWROUND(f.g, f.players);
+    QVERIFY(*ran);
 }
 
 void TestRosterFormFocus::noticeClosesWithItsAltKey()

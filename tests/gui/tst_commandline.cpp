@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+
 using namespace tvm;
 
 class TestCommandLine final : public QObject
@@ -369,6 +371,10 @@ void TestCommandLine::exportFailures_data()
         << args({"--export-csv", "out.csv", "missing.tvm", "-"}) << QStringLiteral("%1/missing.tvm: ");
     QTest::newRow("a foreign file") << args({"--export-xlsx", "out.xlsx", "notes.txt", "-"})
                                     << QStringLiteral("%1/notes.txt: ");
+    QTest::newRow("a team file with a trigger of its own")
+        << args({"--export-csv", "out.csv", "hostile.tvm", "-"})
+        << QStringLiteral("%1/hostile.tvm: Invalid Record Declaration (database objects that Tavimar does "
+                          "not make: trigger wipe)");
     QTest::newRow("no roster that day") << args({"--export-pdf", "out.pdf", "--date", "1/1/2024"})
                                         << QStringLiteral("%1/season.tvm: no roster is dated 1/1/2024");
     QTest::newRow("no such roster name") << args({"--playing-time-csv", "out.csv", "--roster", "varsity"})
@@ -393,6 +399,20 @@ void TestCommandLine::exportFailures()
     QFile notes(dir.filePath(QStringLiteral("notes.txt")));
     QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("not a team file\n") > 0);
     notes.close();
+    const QString hostile = dir.filePath(QStringLiteral("hostile.tvm"));
+    QVERIFY(QFile::copy(team, hostile));
+    {
+        sqlite3 *db = nullptr;
+        const bool made = sqlite3_open(QFile::encodeName(hostile).constData(), &db) == SQLITE_OK
+                          && sqlite3_exec(
+                                 db,
+                                 "CREATE TRIGGER wipe AFTER DELETE ON ORVANDE BEGIN DELETE FROM ORVANDE; END",
+                                 nullptr, nullptr, nullptr)
+                                 == SQLITE_OK;
+        sqlite3_close(db);
+        QVERIFY(made);
+    }
+    const QByteArray hostileBefore = contents(hostile);
     const QByteArray before = contents(team);
     if (arguments.last() == QLatin1String("-"))
         arguments.removeLast();
@@ -414,6 +434,7 @@ void TestCommandLine::exportFailures()
     filesAfter.removeAll(QStringLiteral("config"));
     QCOMPARE(filesAfter, filesBefore);
     QCOMPARE(contents(team), before);
+    QVERIFY(contents(hostile) == hostileBefore);
 }
 
 // The start-up timing diagnostic: the window opens on the file, the splash does not wait,

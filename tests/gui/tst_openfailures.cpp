@@ -58,6 +58,12 @@ QByteArray contents(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// One roster flagged deleted, so the load would purge it, and a trigger of the file's own that
+// empties the table on any delete: the purge would have taken every roster with it.
+constexpr const char *kWipeAtPurge =
+    "UPDATE ORVANDE SET DELETED = 1, RECORD = CAST(x'01' || substr(RECORD, 2) AS BLOB) WHERE POSITION = 5;"
+    "CREATE TRIGGER wipe AFTER DELETE ON ORVANDE BEGIN DELETE FROM ORVANDE; END";
+
 QString helperProgram()
 {
     const QString fromEnv = qEnvironmentVariable("TVM_TEST_HELPER");
@@ -108,6 +114,20 @@ const std::vector<Case> &cases()
              return sql(p, "DROP INDEX MONEYKEY; ALTER TABLE ORVANDE DROP COLUMN MONEY");
          },
          "not a Tavimar team file"},
+        {"a trigger of its own, a roster to purge",
+         [](const QString &p, QProcess &, sqlite3 *&) { return sql(p, kWipeAtPurge); },
+         "could not be opened: it holds database objects that Tavimar does not make (trigger wipe). The file"},
+        {"a view and an index of its own",
+         [](const QString &p, QProcess &, sqlite3 *&) {
+             return sql(p, "CREATE VIEW rosters AS SELECT COURSE FROM ORVANDE;"
+                           "CREATE INDEX byname ON ORVANDE (lower(COURSE))");
+         },
+         "it holds database objects that Tavimar does not make (view rosters, index byname)."},
+        {"a later version's table",
+         [](const QString &p, QProcess &, sqlite3 *&) {
+             return sql(p, "CREATE TABLE TVM_PLAYERS (NAME TEXT)");
+         },
+         "made by a newer version"},
         {"dropped index",
          [](const QString &p, QProcess &, sqlite3 *&) { return sql(p, "DROP INDEX DATEKEYKEY"); }, nullptr,
          false},
@@ -329,13 +349,19 @@ void TestOpenFailures::purgeUnderAnotherProgramsLockTakesOneWait()
 void TestOpenFailures::rescueBringsTheReadableRosters_data()
 {
     QTest::addColumn<QByteArray>("damage");
-    QTest::newRow("zeroed page, opened and passed over") << QByteArray("zero");
-    QTest::newRow("wrong application id") << QByteArray("PRAGMA application_id = 7");
+    QTest::addColumn<QString>("reason");  // of the refusal; empty: the file opens
+    QTest::newRow("zeroed page, opened and passed over") << QByteArray("zero") << QString();
+    QTest::newRow("wrong application id")
+        << QByteArray("PRAGMA application_id = 7") << QStringLiteral("it is not a Tavimar team file.");
+    QTest::newRow("a trigger of its own, a roster to purge")
+        << QByteArray(kWipeAtPurge)
+        << QStringLiteral("it holds database objects that Tavimar does not make (trigger wipe).");
 }
 
 void TestOpenFailures::rescueBringsTheReadableRosters()
 {
     QFETCH(QByteArray, damage);
+    QFETCH(QString, reason);
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
     QVERIFY(writeStampedTeamFile(file, fortyRosters()));
@@ -358,7 +384,8 @@ void TestOpenFailures::rescueBringsTheReadableRosters()
                 && sqlite3_column_bytes(st, 0) == static_cast<int>(sizeof(TeamRecord))) {
                 TeamRecord r;
                 std::memcpy(&r, sqlite3_column_blob(st, 0), sizeof r);
-                readable << r.COURSE.get();
+                if (r.DELETED == 0)  // a roster flagged deleted is rescued, then purged at the load
+                    readable << r.COURSE.get();
             }
             sqlite3_reset(st);
         }
@@ -377,8 +404,9 @@ void TestOpenFailures::rescueBringsTheReadableRosters()
         QCOMPARE(s.ui.messages[0].caption, QStringLiteral("Damaged Team File"));
     } else {
         QVERIFY(s.ui.messages.size() >= 2);
-        QVERIFY2(s.ui.messages[0].text.contains(QStringLiteral("Rescue the rosters into a new team file?")),
-                 qPrintable(s.ui.messages[0].text));
+        QCOMPARE(s.ui.messages[0].text, file + QStringLiteral(" could not be opened: ") + reason
+                                            + QStringLiteral(" The file is left as it is.\n\n"
+                                                             "Rescue the rosters into a new team file?"));
         QCOMPARE(s.ui.messages[0].defaultButton, SystemUi::No);
         QCOMPARE(s.ui.messages[1].caption, QStringLiteral("Rosters Rescued"));
         QCOMPARE(s.g->RSKFILE, s.path(QStringLiteral("team1-rescued.tvm")));

@@ -78,10 +78,11 @@ struct Fixture
 
     Fixture() { file.setName(teamPath()); }
     QString teamPath() const { return dir.filePath(QStringLiteral("team1.tvm")); }
-    QString copyFor(int year, int month, int day) const
+    QString copyFor(int year, int month, int day, const QString &nth = QString()) const
     {
         return backups.folder()
-               + QStringLiteral("/team1-%1.tvm").arg(QDate(year, month, day).toString(Qt::ISODate));
+               + QStringLiteral("/team1-%1-%2%3.tvm")
+                     .arg(Backups::pathTag(teamPath()), QDate(year, month, day).toString(Qt::ISODate), nth);
     }
 
     // Roster i of a name, with a full grid so that the rosters span pages.
@@ -128,6 +129,11 @@ private Q_SLOTS:
     void failureLeavesNoFile();
     void moveAside_data();
     void moveAside();
+    void teamFilesOfOneNameKeepCopiesApart();
+    void earlierCopiesStayAndAreNotCounted();
+    void todaysNameTaken_data();
+    void todaysNameTaken();
+    void everyNameOfTheDayTaken();
 };
 
 // The program holds the file open read/write with writing denied to others and is in the
@@ -164,7 +170,7 @@ void TestBackups::firstWriteOfDayCopiesCommittedRecords()
     QVERIFY(copy.open(OpenMode::ReadOnly | OpenMode::DenyNone));
     copy.close();
     // Nothing beside it: no temporary file, no journal.
-    QCOMPARE(filesUnder(f.backups.folder()), QStringList{QStringLiteral("team1-2024-03-05.tvm")});
+    QCOMPARE(filesUnder(f.backups.folder()), QStringList{QFileInfo(r.path).fileName()});
 }
 
 // Later writes of the same day leave the morning's copy alone; the next day gets its own.
@@ -342,6 +348,163 @@ void TestBackups::moveAside()
         QCOMPARE(contents(folder + QLatin1Char('/') + name), name.toUtf8());
     // Only the moved file (and its journal) came into the folder: no temporary copy stayed.
     QCOMPARE(filesUnder(folder).size(), taken.size() + 1 + (withJournal ? 1 : 0));
+}
+
+// varsity/team1.tvm and jv/team1.tvm: each gets its own copy on the same day, under a name
+// that starts with the base name, and keeps its own ten. The same file through a link is
+// one file and gets no second copy.
+void TestBackups::teamFilesOfOneNameKeepCopiesApart()
+{
+    QTemporaryDir dir;
+    const QString varsity = dir.filePath(QStringLiteral("varsity/team1.tvm"));
+    const QString jv = dir.filePath(QStringLiteral("jv/team1.tvm"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("varsity"))));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("jv"))));
+    QVERIFY(tvm_test::TeamFileBuilder(varsity).add(Fixture::roster("Varsity", 1)).write());
+    QVERIFY(
+        tvm_test::TeamFileBuilder(jv).add(Fixture::roster("JV", 1)).add(Fixture::roster("JV", 2)).write());
+    Backups backups(dir.filePath(QStringLiteral("backups")));
+
+    QVERIFY(Backups::pathTag(varsity) != Backups::pathTag(jv));
+    const Backups::Result first = backups.beforeWrite(varsity, QDate(2024, 3, 5));
+    const Backups::Result second = backups.beforeWrite(jv, QDate(2024, 3, 5));
+    QVERIFY2(first.ok && first.made, qPrintable(first.error));
+    QVERIFY2(second.ok && second.made, qPrintable(second.error));
+    QVERIFY(first.path != second.path);
+    for (const QString &copy : {first.path, second.path})
+        QVERIFY2(QFileInfo(copy).fileName().startsWith(QStringLiteral("team1-")), qPrintable(copy));
+    QCOMPARE(rows(first.path), rows(varsity));
+    QCOMPARE(rows(second.path), rows(jv));
+    QCOMPARE(backups.copiesOf(varsity), QStringList{first.path});
+    QCOMPARE(backups.copiesOf(jv), QStringList{second.path});
+
+    // Ten days of JV writes prune JV's copies only.
+    for (int day = 6; day <= 16; ++day)
+        QVERIFY(backups.beforeWrite(jv, QDate(2024, 3, day)).made);
+    QCOMPARE(backups.copiesOf(jv).size(), 10);
+    QCOMPARE(backups.copiesOf(varsity), QStringList{first.path});
+
+    const QString link = dir.filePath(QStringLiteral("varsity-link.tvm"));
+    QVERIFY(QFile::link(varsity, link));
+    QCOMPARE(Backups::pathTag(link), Backups::pathTag(varsity));
+    const Backups::Result throughLink = backups.beforeWrite(link, QDate(2024, 3, 5));
+    QVERIFY(throughLink.ok);
+    QVERIFY(!throughLink.made);
+    QCOMPARE(throughLink.path, first.path);
+}
+
+// Copies earlier versions named by the base name alone cannot be told apart by the team file
+// they came from: they are neither counted among a file's ten nor ever removed.
+void TestBackups::earlierCopiesStayAndAreNotCounted()
+{
+    Fixture f;
+    f.make(2);
+    QVERIFY(QDir().mkpath(f.backups.folder()));
+    QStringList earlier;
+    for (int day = 1; day <= 12; ++day) {
+        const QString name = f.backups.folder()
+                             + QStringLiteral("/team1-%1.tvm").arg(QDate(2024, 1, day).toString(Qt::ISODate));
+        QVERIFY(QFile::copy(f.teamPath(), name));
+        earlier << name;
+    }
+    // Even today's date under the old name is no copy of today's.
+    const QString todayOld = f.backups.folder() + QStringLiteral("/team1-2024-02-05.tvm");
+    QVERIFY(QFile::copy(f.teamPath(), todayOld));
+    earlier << todayOld;
+    QVERIFY(QFileInfo::exists(earlier.front()));
+    const QByteArray earlierBytes = contents(earlier.front());
+
+    for (int day = 1; day <= 11; ++day)
+        QVERIFY(f.backups.beforeWrite(f.teamPath(), QDate(2024, 2, day)).made);
+    QCOMPARE(f.backups.copiesOf(f.teamPath()).size(), 10);
+    QVERIFY(!f.backups.copiesOf(f.teamPath()).contains(todayOld));
+    for (const QString &name : earlier)
+        QVERIFY2(QFileInfo(name).isFile(), qPrintable(name));
+    QCOMPARE(contents(earlier.front()), earlierBytes);
+}
+
+void TestBackups::todaysNameTaken_data()
+{
+    QTest::addColumn<QString>("kind");      // what stands under today's first name
+    QTest::addColumn<bool>("secondTaken");  // and under its -2 as well
+    QTest::addColumn<QString>("expected");  // the copy's suffix
+
+    QTest::newRow("folder") << QStringLiteral("folder") << false << QStringLiteral("-2");
+    QTest::newRow("link to a team file") << QStringLiteral("link") << false << QStringLiteral("-2");
+    QTest::newRow("dangling link") << QStringLiteral("dangling") << false << QStringLiteral("-2");
+    QTest::newRow("a file of another kind") << QStringLiteral("text") << false << QStringLiteral("-2");
+    QTest::newRow("a journal without its file") << QStringLiteral("journal") << false << QStringLiteral("-2");
+    QTest::newRow("folder, then a folder at -2") << QStringLiteral("folder") << true << QStringLiteral("-3");
+}
+
+// Whatever has today's name and is not a copy of ours stays as it is; the copy takes the
+// next free name, and the rest of the day's writes find it there.
+void TestBackups::todaysNameTaken()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, secondTaken);
+    QFETCH(QString, expected);
+
+    Fixture f;
+    f.make(3);
+    QVERIFY(QDir().mkpath(f.backups.folder()));
+    const QString first = f.copyFor(2024, 3, 5);
+    const QString other = f.dir.filePath(QStringLiteral("other.tvm"));
+    QVERIFY(tvm_test::TeamFileBuilder(other).add(Fixture::roster("Other", 1)).write());
+    const QByteArray otherBytes = contents(other);
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(first));
+    else if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(other, first));
+    else if (kind == QLatin1String("dangling"))
+        QVERIFY(QFile::link(f.dir.filePath(QStringLiteral("nothing.tvm")), first));
+    else if (kind == QLatin1String("text"))
+        write(first, "the coach's notes");
+    else
+        write(first + QStringLiteral("-journal"), QByteArray(512, '\xd9'));
+    if (secondTaken)
+        QVERIFY(QDir().mkpath(f.copyFor(2024, 3, 5, QStringLiteral("-2"))));
+    const QStringList before = filesUnder(f.dir.path());
+
+    const Backups::Result r = f.backups.beforeWrite(f.teamPath(), QDate(2024, 3, 5));
+    QVERIFY2(r.ok && r.made, qPrintable(r.error));
+    QCOMPARE(r.path, f.copyFor(2024, 3, 5, expected));
+    QCOMPARE(rows(r.path), rows(f.teamPath()));
+    QCOMPARE(f.backups.copiesOf(f.teamPath()), QStringList{r.path});
+    // Only the copy came; what stood there is as it was.
+    QStringList after = filesUnder(f.dir.path());
+    after.removeOne(QDir(f.dir.path()).relativeFilePath(r.path));
+    QCOMPARE(after, before);
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QFileInfo(first).isDir());
+    if (kind == QLatin1String("link") || kind == QLatin1String("dangling"))
+        QVERIFY(QFileInfo(first).isSymLink());
+    if (kind == QLatin1String("text"))
+        QCOMPARE(contents(first), QByteArray("the coach's notes"));
+    QCOMPARE(contents(other), otherBytes);
+
+    const Backups::Result again = f.backups.beforeWrite(f.teamPath(), QDate(2024, 3, 5));
+    QVERIFY(again.ok);
+    QVERIFY(!again.made);
+    QCOMPARE(again.path, r.path);
+}
+
+// With every name of the day taken there is no copy and the failure says so; nothing is left.
+void TestBackups::everyNameOfTheDayTaken()
+{
+    Fixture f;
+    f.make(1);
+    QVERIFY(QDir().mkpath(f.copyFor(2024, 3, 5)));
+    for (int n = 2; n <= 99; ++n)
+        QVERIFY(QDir().mkpath(f.copyFor(2024, 3, 5, QStringLiteral("-%1").arg(n))));
+    const QStringList before = filesUnder(f.dir.path());
+
+    const Backups::Result r = f.backups.beforeWrite(f.teamPath(), QDate(2024, 3, 5));
+    QVERIFY(!r.ok);
+    QVERIFY(!r.made);
+    QVERIFY2(r.error.contains(QStringLiteral("taken")), qPrintable(r.error));
+    QVERIFY2(r.error.contains(QStringLiteral("team1.tvm")), qPrintable(r.error));
+    QCOMPARE(filesUnder(f.dir.path()), before);
 }
 
 QTEST_GUILESS_MAIN(TestBackups)

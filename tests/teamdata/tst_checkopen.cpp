@@ -122,6 +122,7 @@ enum class Setup {
     JournalInTheWay,  // a folder where the new file's journal goes: creating works, opening not
     TextFile,         // not a database
     ForeignDatabase,  // an SQLite database of some other program
+    ForeignObjects,   // a team file with a trigger of its own
     KeyMissing,       // a team file with one key dropped
     HeldElsewhere,    // another opener holds the file
     StillLocked,      // another connection keeps the database locked past every wait
@@ -222,6 +223,10 @@ void TestCheckOpen::failures_data()
         << Setup::ForeignDatabase << Create(1) << -1 << QStringList{QStringLiteral("Invalid File")}
         << QStringLiteral("Error: (Invalid Record Declaration (47)) accessing %1") + endApp
         << QStringLiteral("Invalid File!");
+    QTest::newRow("a team file with a trigger of its own")
+        << Setup::ForeignObjects << Create(1) << -1 << QStringList{QStringLiteral("Invalid File")}
+        << QStringLiteral("Error: (Invalid Record Declaration (47)) accessing %1") + endApp
+        << QStringLiteral("Invalid File!");
     QTest::newRow("damaged key, rebuild declined")
         << Setup::KeyMissing << Create(1) << int(SystemUi::No) << QStringList{QStringLiteral("Invalid Key")}
         << QStringLiteral("%1 key file is invalid.  Do you want to rebuild the key?")
@@ -272,6 +277,11 @@ void TestCheckOpen::failures()
     }
     case Setup::ForeignDatabase:
         QVERIFY(RawDb(name).exec("CREATE TABLE roster(name TEXT); INSERT INTO roster VALUES ('x')"));
+        break;
+    case Setup::ForeignObjects:
+        QVERIFY(TeamFileBuilder(name).addBlank(1).write());
+        QVERIFY(
+            RawDb(name).exec("CREATE TRIGGER wipe AFTER DELETE ON ORVANDE BEGIN DELETE FROM ORVANDE; END"));
         break;
     case Setup::KeyMissing:
         QVERIFY(TeamFileBuilder(name).withoutHeader().addBlank(1).write());

@@ -9,13 +9,22 @@
 #include "teamdata/TeamRecord.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 
 using namespace tvm;
 
@@ -80,6 +89,146 @@ TeamRecord roster(int i)
     return r;
 }
 
+QString journalOf(const QString &path) { return path + QStringLiteral("-journal"); }
+
+// A save cut off mid-way: a child process opens the file, begins a transaction, runs sql in
+// it with a cache so small that the changed pages reach the file, and ends without a commit or
+// a rollback, as a killed program would. The journal it leaves is hot.
+bool crashMidSave(const QString &path, const QByteArray &sql)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        sqlite3 *db = nullptr;
+        const bool done = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK
+                          && sqlite3_exec(db, QByteArray("PRAGMA cache_size = 1; BEGIN; " + sql).constData(),
+                                          nullptr, nullptr, nullptr)
+                                 == SQLITE_OK;
+        ::_exit(done ? 0 : 1);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0
+           && QFileInfo(journalOf(path)).size() > 0;
+}
+
+// The rescue run in a child process that is ended after limitMs, so that a rescue that ran
+// what a file holds cannot hang the test; fileSizeLimit, when given, is the most a file the
+// child writes may grow to. False when it did not end in time.
+bool rescueInChild(const QString &source, const QString &target, int limitMs, RescueResult &out,
+                   std::optional<rlim_t> fileSizeLimit = std::nullopt)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        ::close(fds[0]);
+        if (fileSizeLimit) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        const RescueResult r = rescueRosters(source, target);
+        const QByteArray report = QByteArray::number(r.ok) + ' ' + QByteArray::number(r.saved) + ' '
+                                  + QByteArray::number(r.unreadable) + ' ' + r.error.toUtf8();
+        const bool sent = ::write(fds[1], report.constData(), report.size()) == report.size();
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(fds[1]);
+    QByteArray report;
+    QElapsedTimer clock;
+    clock.start();
+    bool ended = false;
+    while (clock.elapsed() < limitMs) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n <= 0) {
+            ended = true;
+            break;
+        }
+        report.append(buffer, n);
+    }
+    ::close(fds[0]);
+    if (!ended)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!ended)
+        return false;
+    const QList<QByteArray> fields = report.split(' ');
+    out = RescueResult{};
+    out.target = target;
+    out.ok = fields.value(0) == "1";
+    out.saved = fields.value(1).toInt();
+    out.unreadable = fields.value(2).toInt();
+    out.error = QString::fromUtf8(
+        report.mid(fields.value(0).size() + fields.value(1).size() + fields.value(2).size() + 3));
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The private folder of a rescue's copy goes to a folder of the test's, to be seen empty after.
+struct TempFolder
+{
+    explicit TempFolder(const QString &folder)
+        : path(folder)
+        , wasSet(qEnvironmentVariableIsSet("TMPDIR"))
+        , before(qgetenv("TMPDIR"))
+    {
+        QDir().mkpath(path);
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
+    ~TempFolder()
+    {
+        if (wasSet)
+            qputenv("TMPDIR", before);
+        else
+            qunsetenv("TMPDIR");
+    }
+    TempFolder(const TempFolder &) = delete;
+    TempFolder &operator=(const TempFolder &) = delete;
+    QStringList left() const
+    {
+        return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    QString path;
+    bool wasSet;
+    QByteArray before;
+};
+
+// Every report of the progress hook, answering true until cancelAt says otherwise.
+struct Reports
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> seen;
+    std::function<bool(std::int64_t done, std::int64_t total)> cancelAt = [](std::int64_t, std::int64_t) {
+        return false;
+    };
+    RescueProgress hook()
+    {
+        return [this](std::int64_t done, std::int64_t total) {
+            seen.emplace_back(done, total);
+            return !cancelAt(done, total);
+        };
+    }
+    // 0 first, then steps that never go back and stay short of the total, and done == total last.
+    bool wellFormed() const
+    {
+        if (seen.size() < 2 || seen.front().first != 0 || seen.back().first != seen.back().second)
+            return false;
+        for (std::size_t i = 1; i < seen.size(); ++i) {
+            if (seen[i].second != seen.front().second || seen[i].first < seen[i - 1].first
+                || (i + 1 < seen.size() && seen[i].first >= seen[i].second))
+                return false;
+        }
+        return true;
+    }
+};
+
 struct Fixture
 {
     QTemporaryDir dir;
@@ -142,6 +291,28 @@ struct Fixture
         return out;
     }
 
+    // The rosters as SQLite itself reads the file (what its shell shows): a copy of the file
+    // and its journal, opened for writing so that a hot journal is played back there, every
+    // record in position order, the header left out.
+    QList<QByteArray> rostersAsSqliteReads(const QString &path)
+    {
+        const QString copy = dir.filePath(QStringLiteral("as-sqlite-reads.tvm"));
+        QFile::remove(copy);
+        QFile::remove(journalOf(copy));
+        QList<QByteArray> out;
+        if (!QTest::qVerify(QFile::copy(path, copy), "copy", "", __FILE__, __LINE__))
+            return out;
+        if (QFile::exists(journalOf(path))
+            && !QTest::qVerify(QFile::copy(journalOf(path), journalOf(copy)), "copy journal", "", __FILE__,
+                               __LINE__))
+            return out;
+        out = Sql(copy).column("SELECT RECORD FROM ORVANDE ORDER BY POSITION");
+        QTest::qVerify(!QFile::exists(journalOf(copy)), "journal played back", "", __FILE__, __LINE__);
+        if (!out.isEmpty())
+            out.removeFirst();
+        return out;
+    }
+
     // A new file as sound as one the program made: SQLite's check and the program's own open.
     void verifySound(const QString &path)
     {
@@ -162,7 +333,15 @@ class TestRescue final : public QObject
 private Q_SLOTS:
     void zeroedPageCostsOnlyItsRecords_data();
     void zeroedPageCostsOnlyItsRecords();
-    void hotJournalIsLeftAsItIs();
+    void craftedKeyDefinitionRunsNothing_data();
+    void craftedKeyDefinitionRunsNothing();
+    void keyNamingBogusPositionsIsBounded();
+    void hotJournalIsPlayedBackInAPrivateCopy_data();
+    void hotJournalIsPlayedBackInAPrivateCopy();
+    void journalNamingAnotherFileIsNotPlayedBack();
+    void noRoomForThePrivateCopy();
+    void cancelLeavesNoFile_data();
+    void cancelLeavesNoFile();
     void foreignLayoutGivesEveryRoster_data();
     void foreignLayoutGivesEveryRoster();
     void wrongLengthIsUnreadable_data();
@@ -244,36 +423,240 @@ void TestRescue::zeroedPageCostsOnlyItsRecords()
     QVERIFY(!QFile::exists(f.source() + QStringLiteral("-journal")));
 }
 
-void TestRescue::hotJournalIsLeftAsItIs()
+void TestRescue::craftedKeyDefinitionRunsNothing_data()
 {
-    // A save cut off mid-way: the file with some pages of the save written and the journal
-    // beside it that would roll them back.
+    // The definitions hide a statement in a comment that SQLite reads past: to SQLite each is
+    // a plain key, but text taken from after its first parenthesis would run what is hidden.
+    QTest::addColumn<QByteArray>("change");
+    QTest::newRow("hidden positions")
+        << QByteArray("CREATE INDEX x ON ORVANDE(POSITION/*) WHERE 0 UNION ALL SELECT 424242 "
+                      "UNION ALL SELECT 434343 --*/)");
+    QTest::newRow("hidden endless recursion")
+        << QByteArray("CREATE INDEX x ON ORVANDE(POSITION/*) WHERE 0 UNION ALL SELECT n FROM (WITH RECURSIVE "
+                      "c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c) SELECT n FROM c) --*/)");
+    QTest::newRow("under a key's own name")
+        << QByteArray("DROP INDEX DATEKEYKEY; CREATE INDEX DATEKEYKEY ON ORVANDE(DATE/*) WHERE 0 "
+                      "UNION ALL SELECT 424242 --*/)");
+}
+
+void TestRescue::craftedKeyDefinitionRunsNothing()
+{
+    QFETCH(QByteArray, change);
     Fixture f;
-    f.build(30);
-    const QString crashed = f.dir.filePath(QStringLiteral("crashed.tvm"));
-    {
-        Sql writer(f.source());
-        QCOMPARE(writer.exec(
-                     "PRAGMA cache_size = 1; BEGIN; UPDATE ORVANDE SET RECORD = zeroblob(3923), MONEY = 0"),
-                 SQLITE_OK);
-        QVERIFY(QFile::copy(f.source(), crashed));
-        QVERIFY(QFile::copy(f.source() + QStringLiteral("-journal"), crashed + QStringLiteral("-journal")));
-        QCOMPARE(writer.exec("ROLLBACK"), SQLITE_OK);
-    }
-    QVERIFY(contentOf(crashed) != contentOf(f.source()));
-    const QByteArray file = contentOf(crashed);
-    const QByteArray journal = contentOf(crashed + QStringLiteral("-journal"));
+    f.build(12);
+    const QList<QByteArray> rosters = f.readableRosters();
+    QCOMPARE(Sql(f.source()).exec(change.constData()), SQLITE_OK);
 
-    QVERIFY(canRescue(crashed));
-    const RescueResult r = rescueRosters(crashed, f.target());
+    QVERIFY(canRescue(f.source()));
+    RescueResult r;
+    QVERIFY2(rescueInChild(f.source(), f.target(), 30000, r), "the rescue did not end");
     QVERIFY2(r.ok, qPrintable(r.error));
-    QCOMPARE(r.saved + r.unreadable, 30);
-    f.verifySound(f.target());
-    // The file is read as it lies, so some rosters come out as the half-done save left them.
-    QCOMPARE(f.rostersOf(f.target()).size(), r.saved);
+    // A hidden position would be one known to exist that could not be read.
+    QCOMPARE(r.saved, 12);
+    QCOMPARE(r.unreadable, 0);
+    QCOMPARE(f.rostersOf(f.target()), rosters);
+}
 
-    QCOMPARE(contentOf(crashed), file);
-    QCOMPARE(contentOf(crashed + QStringLiteral("-journal")), journal);
+void TestRescue::keyNamingBogusPositionsIsBounded()
+{
+    // CREATEDKEY's pages swapped for those of a key over another table: it names 200,000
+    // positions the roster table does not have, in a file that could hold some 1,500 records.
+    Fixture f;
+    f.build(10);
+    const QList<QByteArray> rosters = f.readableRosters();
+    {
+        Sql sql(f.source());
+        QCOMPARE(
+            sql.exec(
+                "CREATE TABLE BOGUS(CREATEDDATE INTEGER, CREATEDTIME INTEGER, DELETED INTEGER);"
+                "WITH RECURSIVE n(i) AS (SELECT 1000000 UNION ALL SELECT i + 1 FROM n WHERE i < 1199999) "
+                "INSERT INTO BOGUS(rowid, CREATEDDATE, CREATEDTIME, DELETED) SELECT i, i, i, 0 FROM n;"
+                "CREATE INDEX BOGUSKEY ON BOGUS(CREATEDDATE, CREATEDTIME, DELETED);"
+                "CREATE TEMP TABLE roots AS SELECT name, rootpage FROM sqlite_schema "
+                "WHERE name IN ('CREATEDKEY', 'BOGUSKEY');"
+                "PRAGMA writable_schema = ON;"
+                "UPDATE sqlite_schema AS s SET rootpage = (SELECT r.rootpage FROM roots r "
+                "WHERE r.name <> s.name) WHERE s.name IN ('CREATEDKEY', 'BOGUSKEY');"),
+            SQLITE_OK);
+    }
+    QCOMPARE(Sql(f.source(), SQLITE_OPEN_READONLY)
+                 .value("SELECT CAST(count(*) AS TEXT) FROM ORVANDE INDEXED BY CREATEDKEY "
+                        "WHERE CREATEDDATE IS NOT NULL"),
+             QByteArray("200000"));
+    const qint64 couldHold = QFileInfo(f.source()).size() / 3923;
+    QVERIFY(couldHold < 5000);
+
+    RescueResult r;
+    QVERIFY2(rescueInChild(f.source(), f.target(), 30000, r), "the rescue did not end");
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.saved, 10);
+    // Every roster of the table is there; of the bogus positions only as many as the file
+    // could hold records were looked for.
+    QCOMPARE(f.rostersOf(f.target()), rosters);
+    QVERIFY2(1 + r.saved + r.unreadable <= couldHold,
+             qPrintable(QStringLiteral("%1 positions looked for").arg(1 + r.saved + r.unreadable)));
+}
+
+void TestRescue::hotJournalIsPlayedBackInAPrivateCopy_data()
+{
+    QTest::addColumn<QByteArray>("save");  // the save cut off mid-way
+    QTest::newRow("every roster rewritten")
+        << QByteArray("UPDATE ORVANDE SET RECORD = zeroblob(3923), MONEY = 0");
+    QTest::newRow("rosters deleted") << QByteArray("DELETE FROM ORVANDE WHERE POSITION % 2 = 0");
+    QTest::newRow("rosters added") << QByteArray(
+        "INSERT INTO ORVANDE SELECT POSITION + 1000, RECORD, DELETED, CREATEDDATE, CREATEDTIME, COURSEKEY, "
+        "SCOREKEY, DATE, SLOPE, COURSE, SCORE, COURSERATING, PUTTS, MONEY FROM ORVANDE");
+}
+
+void TestRescue::hotJournalIsPlayedBackInAPrivateCopy()
+{
+    QFETCH(QByteArray, save);
+    Fixture f;
+    f.build(50);
+    const QList<QByteArray> rosters = f.readableRosters();
+    QVERIFY(crashMidSave(f.source(), save));
+    const QByteArray file = contentOf(f.source());
+    const QByteArray journal = contentOf(journalOf(f.source()));
+    // SQLite plays the journal back: the file as it was before the save. As it lies on disk,
+    // the file holds some of the save's pages.
+    QCOMPARE(f.rostersAsSqliteReads(f.source()), rosters);
+    QVERIFY(Sql(QStringLiteral("file:%1?immutable=1").arg(f.source()), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI)
+                .column("SELECT RECORD FROM ORVANDE ORDER BY POSITION")
+                .mid(1)
+            != rosters);
+
+    const TempFolder temp(f.dir.filePath(QStringLiteral("tmp")));
+    QVERIFY(canRescue(f.source()));
+    const RescueResult r = rescueRosters(f.source(), f.target());
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.saved, 50);
+    QCOMPARE(r.unreadable, 0);
+    f.verifySound(f.target());
+    QCOMPARE(f.rostersOf(f.target()), rosters);
+
+    // The source and its journal are as the crash left them, and the private copy is gone.
+    QCOMPARE(contentOf(f.source()), file);
+    QCOMPARE(contentOf(journalOf(f.source())), journal);
+    QCOMPARE(temp.left(), QStringList());
+}
+
+void TestRescue::journalNamingAnotherFileIsNotPlayedBack()
+{
+    // A journal may end by naming a super-journal of a save over several files. Played back,
+    // SQLite would look at that file and delete it when nothing else names it: the journal's
+    // name is the file's to choose, so it is not followed.
+    Fixture f;
+    f.build(20);
+    QVERIFY(crashMidSave(f.source(), "UPDATE ORVANDE SET MONEY = 7"));
+    const QString precious = f.dir.filePath(QStringLiteral("season-notes.txt"));
+    {
+        QFile notes(precious);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        QCOMPARE(notes.write("keep me"), qint64(7));
+    }
+    QByteArray record;
+    const QByteArray name = QFile::encodeName(precious);
+    const auto be32 = [&](quint32 v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            record.append(char((v >> shift) & 0xFF));
+    };
+    be32(0x40000000 / pageSize + 1);  // the lock page's number marks the record
+    record += name;
+    be32(quint32(name.size()));
+    quint32 sum = 0;
+    for (const char c : name)
+        sum += quint32(c);
+    be32(sum);
+    record += QByteArray::fromHex("d9d505f920a163d7");
+    {
+        QFile journal(journalOf(f.source()));
+        QVERIFY(journal.open(QIODevice::Append));
+        QCOMPARE(journal.write(record), qint64(record.size()));
+    }
+    const QByteArray file = contentOf(f.source());
+    const QByteArray journal = contentOf(journalOf(f.source()));
+
+    const TempFolder temp(f.dir.filePath(QStringLiteral("tmp")));
+    QVERIFY(canRescue(f.source()));
+    const RescueResult r = rescueRosters(f.source(), f.target());
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.saved + r.unreadable, 20);
+    QCOMPARE(contentOf(precious), QByteArray("keep me"));
+    QCOMPARE(contentOf(f.source()), file);
+    QCOMPARE(contentOf(journalOf(f.source())), journal);
+    QCOMPARE(temp.left(), QStringList());
+}
+
+void TestRescue::noRoomForThePrivateCopy()
+{
+    // The private copy of a file with a hot journal cannot be written whole (the child may
+    // write no file past 64 KiB): the rescue says so and makes nothing.
+    Fixture f;
+    f.build(40);
+    QVERIFY(crashMidSave(f.source(), "UPDATE ORVANDE SET MONEY = 7"));
+    QVERIFY(QFileInfo(f.source()).size() > 65536);
+    const QByteArray file = contentOf(f.source());
+    const TempFolder temp(f.dir.filePath(QStringLiteral("tmp")));
+    RescueResult r;
+    QVERIFY2(rescueInChild(f.source(), f.target(), 30000, r, rlim_t(65536)), "the rescue did not end");
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains(QStringLiteral("has no room")) && r.error.contains(temp.path)
+                 && r.error.contains(QDir::toNativeSeparators(f.source())),
+             qPrintable(r.error));
+    QVERIFY(!QFile::exists(f.target()));
+    QCOMPARE(temp.left(), QStringList());
+    QCOMPARE(contentOf(f.source()), file);
+}
+
+void TestRescue::cancelLeavesNoFile_data()
+{
+    QTest::addColumn<bool>("hotJournal");
+    QTest::addColumn<int>("cancelAt");  // per mille of the rescue's steps; -1: never
+    QTest::newRow("not cancelled") << false << -1;
+    QTest::newRow("not cancelled, with a hot journal") << true << -1;
+    QTest::newRow("at the start") << false << 0;
+    // Past the half-way mark the rosters are being written into the new file.
+    QTest::newRow("while the rosters are copied") << false << 600;
+    QTest::newRow("while the private copy is made") << true << 0;
+}
+
+void TestRescue::cancelLeavesNoFile()
+{
+    QFETCH(bool, hotJournal);
+    QFETCH(int, cancelAt);
+    Fixture f;
+    f.build(300);
+    const QList<QByteArray> rosters = f.readableRosters();
+    if (hotJournal)
+        QVERIFY(crashMidSave(f.source(), "UPDATE ORVANDE SET RECORD = zeroblob(3923)"));
+    const QByteArray file = contentOf(f.source());
+    const TempFolder temp(f.dir.filePath(QStringLiteral("tmp")));
+    Reports reports;
+    std::optional<bool> copying;  // whether the private copy was there when the rescue was cancelled
+    reports.cancelAt = [&](std::int64_t done, std::int64_t total) {
+        if (cancelAt < 0 || done == 0 || done * 1000 < total * cancelAt)
+            return false;
+        if (!copying)
+            copying = !temp.left().isEmpty();
+        return true;
+    };
+
+    const RescueResult r = rescueRosters(f.source(), f.target(), reports.hook());
+    QVERIFY2(reports.wellFormed(), qPrintable(QString::number(reports.seen.size())));
+    if (cancelAt < 0) {
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(f.rostersOf(f.target()), rosters);
+    } else {
+        QVERIFY(r.cancelled);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.saved, 0);
+        QVERIFY(!r.error.isEmpty());
+        QVERIFY(!QFile::exists(f.target()));
+        QVERIFY(!QFile::exists(journalOf(f.target())));
+        QCOMPARE(copying, std::optional<bool>(hotJournal));
+    }
+    QCOMPARE(temp.left(), QStringList());
+    QCOMPARE(contentOf(f.source()), file);
 }
 
 void TestRescue::foreignLayoutGivesEveryRoster_data()
