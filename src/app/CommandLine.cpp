@@ -71,7 +71,11 @@ CommandLine parseCommandLine(const QStringList &arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(
         QStringLiteral("Keeps, prints and looks up the match rosters of a volleyball team.\n"
-                       "Without TEAMFILE the team file loaded last is opened again."));
+                       "Without TEAMFILE the team file loaded last is opened again.\n"
+                       "An export replaces OUT only once the new file is whole. OUT - is standard output\n"
+                       "(the line saying what was written then goes to standard error); a FIFO or a\n"
+                       "character device is written straight through, never replaced.\n"
+                       "A symbolic link as OUT stays a link: the file it points to is replaced."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Print a summary of the command line and exit."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
@@ -168,7 +172,15 @@ CommandLine parseCommandLine(const QStringList &arguments)
             return notUnderstood(program,
                                  given.first() + QStringLiteral(" needs the name of the file to write"));
         out.exportKind = kind;
-        out.exportFile = QDir::cleanPath(QFileInfo(values.first()).absoluteFilePath());
+        // "-" is standard output; a name ending in a slash names a folder and keeps it, so
+        // that the export refuses it rather than write a file of that name.
+        const QString &value = values.first();
+        out.exportFile = value == QLatin1String("-")
+                             ? value
+                             : QDir::cleanPath(QFileInfo(value).absoluteFilePath())
+                                   + (value.endsWith(QLatin1Char('/')) && value != QLatin1String("/")
+                                          ? QStringLiteral("/")
+                                          : QString());
     }
     // A date option's value, or why it is not one; only the option's last value counts.
     const auto dayOf = [&](const QCommandLineOption &option, std::int32_t &day) -> QString {

@@ -24,7 +24,7 @@ struct CommandLine
 
     // An export instead of the window (run stays true): what to write and where to.
     Export exportKind = Export::None;
-    QString exportFile;         // OUT as an absolute path
+    QString exportFile;         // OUT as an absolute path ("/" last when given so), or "-"
     std::int32_t printDay = 0;  // --date of --export-pdf, a day number
     QString rosterName;         // --roster of --playing-time-csv, "" for every roster name
     bool rosterGiven = false;

@@ -2,18 +2,18 @@
 
 #include "CommandLine.h"
 
-#include "core/KeyedFile.h"
 #include "core/Settings.h"
 #include "printing/RosterPage.h"
 #include "report/ReportEngine.h"
+#include "season/ExportOutput.h"
 #include "season/RosterExport.h"
 #include "season/SeasonRosters.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/FixedText.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace tvm {
 
@@ -53,17 +53,17 @@ bool writeRosterSheets(const QString &teamFile, std::int32_t day, const QString 
         why = teamFile + QStringLiteral(": no roster is dated ") + shownDate(day);
         return false;
     }
-    QSaveFile file(replacedFile(out));
-    if (!file.open(QIODevice::WriteOnly) || !report.writePdf(file)) {
-        why = out + QStringLiteral(": ")
-              + (file.error() != QFileDevice::NoError ? file.errorString() : report.lastError());
-        file.cancelWriting();
+    // The document is made whole in memory (the sheets of one date) before OUT is touched.
+    QBuffer pdf;
+    if (!pdf.open(QIODevice::WriteOnly) || !report.writePdf(pdf)) {
+        why = ExportOutput::shownName(out) + QStringLiteral(": ") + report.lastError();
         return false;
     }
-    if (!file.commit()) {
-        why = out + QStringLiteral(": ") + file.errorString();
+    ExportOutput file(out);
+    if (!file.open(why)
+        || !file.write(pdf.data().constData(), static_cast<std::size_t>(pdf.data().size()), why)
+        || !file.commit(why))
         return false;
-    }
     pages = report.pageCount();
     return true;
 }
@@ -81,7 +81,8 @@ bool hasRosterNamed(const QString &teamFile, const QString &name, QString &why, 
 
 int runCommandLineExport(const CommandLine &line, QString &output, QString &error)
 {
-    const auto fail = [&error](const QString &why) {
+    const auto fail = [&error, &line](const QString &why) {
+        ExportOutput::releaseWaitingReader(line.exportFile);
         error = QStringLiteral("tavimar: ") + why + QLatin1Char('\n');
         return kFailed;
     };
@@ -93,15 +94,17 @@ int runCommandLineExport(const CommandLine &line, QString &output, QString &erro
         teamFile = QFileInfo(QDir::home(), remembered).absoluteFilePath();
     }
     const QFileInfo outInfo(line.exportFile);
-    if (outInfo.exists() && QFileInfo(teamFile).exists()
+    const bool toStandardOutput = ExportOutput::isStandardOutput(line.exportFile);
+    if (!toStandardOutput && outInfo.exists() && QFileInfo(teamFile).exists()
         && outInfo.canonicalFilePath() == QFileInfo(teamFile).canonicalFilePath())
         return fail(line.exportFile + QStringLiteral(" is the team file itself and is not written over"));
-    if (outInfo.isDir())
-        return fail(line.exportFile + QStringLiteral(" is a folder"));
 
     QString why;
     ExportCounts counts;
-    const QString to = QStringLiteral(" to ") + line.exportFile + QLatin1Char('\n');
+    const QString to = QStringLiteral(" to ") + ExportOutput::shownName(line.exportFile) + QLatin1Char('\n');
+    // Standard output holds the export's bytes alone: the line saying what was written goes
+    // to standard error then.
+    QString &said = toStandardOutput ? error : output;
     switch (line.exportKind) {
     case CommandLine::Export::Csv:
     case CommandLine::Export::Xlsx: {
@@ -109,15 +112,15 @@ int runCommandLineExport(const CommandLine &line, QString &output, QString &erro
         if (!exportRosters(xlsx ? ExportFormat::Xlsx : ExportFormat::Csv, teamFile, {}, line.exportFile,
                            counts, why))
             return fail(why);
-        output = QStringLiteral("Wrote %1 lineup rows of %2 rosters").arg(counts.rows).arg(counts.rosters)
-                 + (xlsx ? QStringLiteral(" as a workbook") : QString()) + to;
+        said = QStringLiteral("Wrote %1 lineup rows of %2 rosters").arg(counts.rows).arg(counts.rosters)
+               + (xlsx ? QStringLiteral(" as a workbook") : QString()) + to;
         return 0;
     }
     case CommandLine::Export::Pdf: {
         int pages = 0;
         if (!writeRosterSheets(teamFile, line.printDay, line.exportFile, pages, why))
             return fail(why);
-        output = QStringLiteral("Wrote %1 roster sheets of %2").arg(pages).arg(shownDate(line.printDay)) + to;
+        said = QStringLiteral("Wrote %1 roster sheets of %2").arg(pages).arg(shownDate(line.printDay)) + to;
         return 0;
     }
     case CommandLine::Export::PlayingTime: {
@@ -132,10 +135,10 @@ int runCommandLineExport(const CommandLine &line, QString &output, QString &erro
         const RosterSelection selection{line.rosterName, line.fromDay, line.toDay};
         if (!exportPlayingTimeCsv(teamFile, selection, line.exportFile, counts, why))
             return fail(why);
-        output = QStringLiteral("Wrote the playing time of %1 players over %2 rosters")
-                     .arg(counts.rows)
-                     .arg(counts.rosters)
-                 + to;
+        said = QStringLiteral("Wrote the playing time of %1 players over %2 rosters")
+                   .arg(counts.rows)
+                   .arg(counts.rosters)
+               + to;
         return 0;
     }
     case CommandLine::Export::None:

@@ -12,7 +12,6 @@
 #include "forms/LoadProgress.h"
 #include "forms/PlayingTimeWindow.h"
 #include "forms/RenamePlayer.h"
-#include "forms/RescueProgressWindow.h"
 #include "forms/RosterForm.h"
 #include "forms/SplashAbout.h"
 #include "printing/FiveInningReport.h"
@@ -47,7 +46,8 @@ DisplayOrvande::DisplayOrvande(Globals &globals, Options options)
         progress->report(done, total);
     });
     // A rescue of a refused file shows its progress the same way, with Cancel.
-    m_rescueProgress = std::make_unique<RescueProgressWindow>(g.ui, m_options.progressAfterMs);
+    m_rescueProgress = std::make_unique<LoadProgress>(g.ui, m_options.progressAfterMs,
+                                                      LoadProgress::Pass::Rescue);
     m_list->setRescueProgress([progress = m_rescueProgress.get()](std::int64_t done, std::int64_t total) {
         return progress->report(done, total);
     });

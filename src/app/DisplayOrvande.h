@@ -17,7 +17,6 @@ class MatchList;
 class MatchTableModel;
 class PlayerListModel;
 class LoadProgress;
-class RescueProgressWindow;
 
 // DISPLAYORVANDE, the main procedure: the start-up sequence, the main window's event loop
 // and the command flows its events lead to, and the close at the end. The window shows;
@@ -54,7 +53,7 @@ public:
     MatchList &list() { return *m_list; }
     PlayerListModel &players() { return *m_players; }
     const LoadProgress &loadProgress() const { return *m_loadProgress; }
-    const RescueProgressWindow &rescueProgress() const { return *m_rescueProgress; }
+    const LoadProgress &rescueProgress() const { return *m_rescueProgress; }
 
 private:
     void wire();
@@ -92,7 +91,7 @@ private:
     std::unique_ptr<MatchTableModel> m_matches;
     std::unique_ptr<PlayerListModel> m_players;
     std::unique_ptr<LoadProgress> m_loadProgress;
-    std::unique_ptr<RescueProgressWindow> m_rescueProgress;
+    std::unique_ptr<LoadProgress> m_rescueProgress;
     QEventLoop *m_loop = nullptr;
     std::deque<std::function<void()>> m_deferred;
     bool m_busy = false;

@@ -46,12 +46,16 @@ void MatchList::OPENORVANDE()
     FileResult opened = g.ORVANDE.open(OpenMode::Default);
     if (opened.code() == Error::BadKey) {
         // A missing or damaged key is mended as the report's open check mends it: the
-        // standard question (No ends the program), the rebuild, the open once more.
-        STANDARDWARNING(g.ui, g.error, warning::InvalidKey, g.ORVANDE.name());
-        if (!g.ORVANDE.buildKeys())
-            STANDARDWARNING(g.ui, g.error, warning::KeyRebuildError, g.ORVANDE.name());
-        else
-            opened = g.ORVANDE.open(OpenMode::Default);
+        // standard question, the rebuild, the open once more. No leaves the file as it is and
+        // goes on as a refused open does, where the report's check ends the program: here
+        // that end would only bring the same question back at every start, since the
+        // settings still name the file.
+        if (standardQuestion(g.ui, g.error, warning::InvalidKey, g.ORVANDE.name()) == SystemUi::Yes) {
+            if (!g.ORVANDE.buildKeys())
+                STANDARDWARNING(g.ui, g.error, warning::KeyRebuildError, g.ORVANDE.name());
+            else
+                opened = g.ORVANDE.open(OpenMode::Default);
+        }
     }
     if (!opened) {
         // Nothing of another file stays on show, and the coach hears why before any dialog.
@@ -67,7 +71,9 @@ void MatchList::OPENORVANDE()
         m_files.offerNewFile();
         return;
     }
-    m_files.rememberCurrentFile();
+    // Remembered for the next start only once its load has ended (below): a load that never
+    // ends would otherwise be started again at every start without a file name.
+    m_files.forgetWhileLoading();
 
     // The list stands empty, and whole, while the file is read: a long load repaints the
     // windows under its progress window.
@@ -124,6 +130,8 @@ void MatchList::OPENORVANDE()
     m_view.selectRow(ALLQUEUE.empty() ? 0 : 1);
     m_view.listReset();
     DISPLAYSELECTION();
+    // The load has ended, on a damaged file too: what could be read is listed.
+    m_files.rememberCurrentFile();
     if (scan.damaged > 0 || !scan.complete)
         reportUnreadable(scan);
 }

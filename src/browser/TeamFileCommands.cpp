@@ -55,6 +55,14 @@ void TeamFileCommands::rememberCurrentFile()
     CHECKERROR(g, QStringLiteral("Can't Save Settings"));
 }
 
+void TeamFileCommands::forgetWhileLoading()
+{
+    // Only this file is forgotten: another one remembered stays, the last file that loaded.
+    const QString remembered = withoutTrailingBlanks(settings::readCurrentFile());
+    if (!isBlankText(remembered) && rememberedPath(remembered) == resolvedTeamFile())
+        (void)settings::writeCurrentFile(QString());  // unwritable: told of when the load remembers
+}
+
 void TeamFileCommands::offerNewFile()
 {
     m_proposeFreeName = true;
@@ -106,7 +114,7 @@ void TeamFileCommands::chooseStartUpFile()
     g.RSKFILE = settings::readCurrentFile();
     if (!isBlankText(g.RSKFILE)) {
         // The title keeps the name as remembered; the file it means is found here, once,
-        // and the load remembers that file's absolute path once it has opened.
+        // and the load remembers that file's absolute path once it has ended.
         m_resolvedName = withoutTrailingBlanks(g.RSKFILE);
         m_resolvedPath = rememberedPath(m_resolvedName);
         return;

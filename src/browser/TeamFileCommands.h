@@ -37,6 +37,11 @@ private:
     void chooseStartUpFile();
     static QString rememberedPath(const QString &remembered);  // an older bare name made absolute
     QString resolvedTeamFile();                                // g.RSKFILE as an absolute path
+    // The settings name a team file for the next start only while no load of it is under way:
+    // the load forgets it once the file has opened and remembers it once the rosters are
+    // listed, so a file whose load never ended (the program stopped meanwhile, or was
+    // stopped) is not opened again by itself at every start.
+    void forgetWhileLoading();   // the settings stop naming g.RSKFILE, where they do
     void rememberCurrentFile();  // the settings name g.RSKFILE's absolute path for the next start
     void offerNewFile();         // after a failed open: New Team File, posted, proposing a free name
 

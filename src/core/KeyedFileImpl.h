@@ -62,6 +62,18 @@ struct KeyedFile::Impl
     std::int64_t unnamed = 0;  // missed records the key counts but cannot name
     bool reconciled = false;
     QByteArray filterValue;
+    // A damaged table can give a position at or below one it gave before, and a scan that
+    // went on after it would meet the same rows again and again. A physical scan's positions
+    // therefore only rise: at a row out of order the table's own order is not read again,
+    // and the scan goes on by the positions the full key lists (scanAfter then reads those).
+    bool byKey = false;
+    // No scan gives more entries than the file has room for (see withinRoom()).
+    std::int64_t handedOut = 0;  // entries given: records and damaged ones
+    std::int64_t wholeOut = 0;   // records given whole
+    std::int64_t fileBytes = 0;  // page_count × page_size as last measured; 0 until the first entry
+    // A row out of order was told of as damaged, but the record it holds is listed by the key
+    // at its true position, where the table then has no row: that record is not told of twice.
+    std::int64_t unplaced = 0;
 
     // --- errors and statements (KeyedFile.cpp) ----------------------------------------
     void fail(int rc, sqlite3 *on);  // an SQLite result as the layer's error code
@@ -107,6 +119,12 @@ struct KeyedFile::Impl
     FileResult startKeyScan(const QByteArray &keyName, const QByteArray &filterColumn, const QString &value);
     bool startScan(const FileLayout::Key *key, const QByteArray &filterColumn, const QString &value);
     FileResult nextRecord();
+    FileResult fetchNext();
+    std::int64_t measureFile();
+    bool withinRoom(bool whole);
+    std::int64_t roomLeft();
+    FileResult endAsDamaged();
+    FileResult leaveTableOrder();
     void rememberTuple();
     void passed(std::int64_t position);
     void resumeScan();
@@ -114,7 +132,7 @@ struct KeyedFile::Impl
     bool findMissed();
     bool reconcileOrEnd();
     FileResult damagedHere(std::int64_t position);
-    FileResult readMissed(std::int64_t position);
+    bool readMissed(std::int64_t position);
 
     // --- the file system (KeyedFilePosix.cpp) -----------------------------------------
     bool findFile(const QString &path, struct stat &st);      // 2, or 5 for a folder we may not search

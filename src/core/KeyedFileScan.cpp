@@ -2,6 +2,10 @@
 // length is reported and passed over; a read error is retried once, and in physical order the
 // records beyond an unreadable page are found through the full key; at the end of a physical
 // scan the records the key lists that the scan did not meet are read by position.
+//
+// Every scan ends, whatever the file holds: a physical scan's positions only rise (a row out
+// of order leaves the table's order for the full key's), and no scan gives more entries than
+// the file has room for records.
 
 #include "KeyedFileImpl.h"
 #include "KeyedFileSql.h"
@@ -30,6 +34,11 @@ void KeyedFile::Impl::endScan()
     lastTuple.clear();
     scanColumns.clear();
     scanState = ScanState::None;
+    byKey = false;
+    handedOut = 0;
+    wholeOut = 0;
+    fileBytes = 0;
+    unplaced = 0;
 }
 
 // The key components of the record the scan stands on, kept past the statement's reset.
@@ -152,11 +161,16 @@ bool KeyedFile::Impl::findMissed()
     if (!all)
         return false;
     missing.clear();
+    // A damaged key can name a position twice, or name more than the file has room for: each
+    // is read once, and no more are listed than the scan may still give.
+    const std::int64_t room = roomLeft();
     int rc;
     while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
         const std::int64_t p = sqlite3_column_int64(all.get(), 0);
-        if (!std::binary_search(seen.begin(), seen.end(), p))
+        if ((missing.empty() || p > missing.back()) && !std::binary_search(seen.begin(), seen.end(), p))
             missing.push_back(p);
+        if (static_cast<std::int64_t>(missing.size()) > room)
+            break;
     }
     // Where the key cannot be read whole either, the records it counts but does not
     // name are still told of, as damaged records of unknown position.
@@ -203,20 +217,129 @@ FileResult KeyedFile::Impl::damagedHere(std::int64_t position)
     return result();
 }
 
-// A record the scan found only by its position: current when it reads whole, else damaged.
-FileResult KeyedFile::Impl::readMissed(std::int64_t position)
+// A record the scan found only by its position: current when it reads whole, else damaged
+// (true either way). Where the table has no row at that position while a row out of order was
+// told of as damaged, that row is taken to be this record, its position what the damage
+// changed: it is not told of twice (false, and the scan goes on).
+bool KeyedFile::Impl::readMissed(std::int64_t position)
 {
-    if (readOne(position) == SQLITE_ROW) {
+    const int rc = readOne(position);
+    if (rc == SQLITE_ROW) {
         current = position;
         error.clear();
-    } else {
-        current = 0;
-        error.set(Error::DamagedRecord);
+        return true;
     }
+    current = 0;
+    if (rc == SQLITE_DONE && unplaced > 0) {
+        --unplaced;
+        return false;
+    }
+    error.set(Error::DamagedRecord);
+    return true;
+}
+
+// The bytes of the file (page_count × page_size), leaving the error state as it was; the size
+// on disk should SQLite not tell.
+std::int64_t KeyedFile::Impl::measureFile()
+{
+    const ErrorState kept = error;
+    std::int64_t bytes = -1;
+    if (sqlite::Stmt s = prepare(db.get(), "SELECT page_count * page_size FROM pragma_page_count(), "
+                                           "pragma_page_size()");
+        s && sqlite3_step(s.get()) == SQLITE_ROW)
+        bytes = sqlite3_column_int64(s.get(), 0);
+    if (bytes < 0) {
+        struct stat st = {};
+        bytes = findFile(name, st) ? static_cast<std::int64_t>(st.st_size) : 0;
+    }
+    error = kept;
+    return bytes;
+}
+
+namespace {
+
+// The least room a row takes, damaged or not: SQLite never makes a cell of fewer than four
+// bytes, and each has a two-byte pointer on its page (on the table's pages as in a key's).
+constexpr std::int64_t kSmallestRow = 6;
+
+}  // namespace
+
+// Whether one more entry fits the room of the file. A record's RECORD takes its recordSize
+// bytes whole, in its cell or on overflow pages, and no two records share them: the file holds
+// at most its bytes over recordSize records that read whole, and its bytes over the smallest
+// row of entries in all, damaged rows included. A scan that gives more goes round in a
+// damaged b-tree. The room is measured again when it is reached: records added during the
+// scan bring room of their own.
+bool KeyedFile::Impl::withinRoom(bool whole)
+{
+    const auto fits = [&] {
+        return handedOut < fileBytes / kSmallestRow
+               && (!whole || wholeOut < fileBytes / std::max(layout.recordSize, 1));
+    };
+    if (fits())
+        return true;
+    fileBytes = measureFile();
+    return fits();
+}
+
+// The entries the scan may still give.
+std::int64_t KeyedFile::Impl::roomLeft()
+{
+    (void)withinRoom(false);
+    return std::max<std::int64_t>(fileBytes / kSmallestRow - handedOut, 0);
+}
+
+// The scan has given as many entries as the file has room for: it goes round in a damaged
+// b-tree, and ends here as a damaged page ends it.
+FileResult KeyedFile::Impl::endAsDamaged()
+{
+    if (scanActive)
+        sqlite3_reset(scanActive);
+    scanState = ScanState::Ended;
+    current = 0;
+    lastTuple.clear();
+    fail(SQLITE_CORRUPT, nullptr);
+    return result();
+}
+
+// The table gave a physical scan a row at or below the last position given: its order is
+// damaged there, and reading on through it, or resuming after a position it gave, could meet
+// the same rows again and again. The row is told of as damaged and not read again; the scan
+// goes on by the positions the full key lists after the last one given, in rising order from
+// one sorted pass over the key (a lookup per record would read the whole key each time).
+FileResult KeyedFile::Impl::leaveTableOrder()
+{
+    sqlite3_reset(scanActive);
+    current = 0;
+    const FileLayout::Key *full = sql::fullKey(layout);
+    sqlite::Stmt byPosition = full ? prepare(db.get(), "SELECT \"POSITION\"" + sql::fromKey(layout, *full)
+                                                           + " WHERE \"POSITION\" > ?1 ORDER BY \"POSITION\"")
+                                   : sqlite::Stmt();
+    if (!byPosition)
+        return endAsDamaged();  // nothing to go on by
+    scanAfter = std::move(byPosition);
+    scanActive = scanAfter.get();
+    byKey = true;
+    ++unplaced;
+    scanState = ScanState::Suspended;
+    error.set(Error::DamagedRecord);
     return result();
 }
 
 FileResult KeyedFile::Impl::nextRecord()
+{
+    const FileResult r = fetchNext();
+    if (!r.ok() && !r.damagedRecord())
+        return r;
+    if (!withinRoom(r.ok()))
+        return endAsDamaged();
+    ++handedOut;
+    if (r.ok())
+        ++wholeOut;
+    return r;
+}
+
+FileResult KeyedFile::Impl::fetchNext()
 {
     if (!requireOpen())
         return result();
@@ -226,8 +349,11 @@ FileResult KeyedFile::Impl::nextRecord()
             return result();
         }
         if (scanState == ScanState::Reconcile) {
-            if (missingAt < missing.size())
-                return readMissed(missing[missingAt++]);  // listed by the key, read from the table
+            if (missingAt < missing.size()) {
+                if (readMissed(missing[missingAt++]))  // listed by the key, read from the table
+                    return result();
+                continue;
+            }
             if (unnamed <= 0) {
                 scanState = ScanState::Ended;
                 continue;
@@ -242,6 +368,20 @@ FileResult KeyedFile::Impl::nextRecord()
         const int rc = sqlite3_step(scanActive);
         if (rc == SQLITE_ROW) {
             const std::int64_t position = sqlite3_column_int64(scanActive, 0);
+            if (scanColumns.empty() && position <= lastPosition) {
+                if (!byKey)
+                    return leaveTableOrder();
+                scanState = ScanState::OnRow;  // a damaged key names it twice: given already
+                continue;
+            }
+            if (byKey) {
+                // A position the full key gave once the table's order was left, read by itself.
+                passed(position);
+                scanState = ScanState::OnRow;
+                if (readMissed(position))
+                    return result();
+                continue;
+            }
             const int n = sqlite3_column_bytes(scanActive, 1);
             const void *blob = sqlite3_column_blob(scanActive, 1);
             if (n != layout.recordSize || !blob)
@@ -288,7 +428,9 @@ FileResult KeyedFile::Impl::nextRecord()
             seen.push_back(next);
             scanState = ScanState::Suspended;
             retriesHere = 0;
-            return readMissed(next);
+            if (readMissed(next))
+                return result();
+            continue;
         }
         error = readError;
         scanState = ScanState::Ended;

@@ -312,20 +312,9 @@ std::optional<Warning> lookUp(int id, const QString &t1, const QString &t2, cons
     }
 }
 
-}  // namespace
-
-int STANDARDWARNING(SystemUi &ui, const ErrorState &error, int warningId)
-{
-    return STANDARDWARNING(ui, error, warningId, QString(), QString());
-}
-
-int STANDARDWARNING(SystemUi &ui, const ErrorState &error, int warningId, const QString &text1)
-{
-    return STANDARDWARNING(ui, error, warningId, text1, QString());
-}
-
-int STANDARDWARNING(SystemUi &ui, const ErrorState &error, int warningId, const QString &text1,
-                    const QString &text2)
+// The message's box, and its end of the program where it has one and mayHalt allows it.
+int show(SystemUi &ui, const ErrorState &error, int warningId, const QString &text1, const QString &text2,
+         bool mayHalt)
 {
     // Read the error state first: the box and the halt must not change what is reported.
     const int currentErrorCode = error.code;
@@ -338,6 +327,10 @@ int STANDARDWARNING(SystemUi &ui, const ErrorState &error, int warningId, const 
         return 0;
 
     const int answer = ui.message(w->text, w->caption, w->icon, w->buttons, w->defaultButton);
+    if (!mayHalt && w->after == After::HaltOnNo)
+        return answer == SystemUi::No ? SystemUi::No : SystemUi::Yes;
+    if (!mayHalt && w->after == After::Halt)
+        return answer;
     switch (w->after) {
     case After::ReturnButton:
         return answer;
@@ -354,6 +347,29 @@ int STANDARDWARNING(SystemUi &ui, const ErrorState &error, int warningId, const 
         return SystemUi::Yes;
     }
     return 0;
+}
+
+}  // namespace
+
+int STANDARDWARNING(SystemUi &ui, const ErrorState &error, int warningId)
+{
+    return STANDARDWARNING(ui, error, warningId, QString(), QString());
+}
+
+int STANDARDWARNING(SystemUi &ui, const ErrorState &error, int warningId, const QString &text1)
+{
+    return STANDARDWARNING(ui, error, warningId, text1, QString());
+}
+
+int STANDARDWARNING(SystemUi &ui, const ErrorState &error, int warningId, const QString &text1,
+                    const QString &text2)
+{
+    return show(ui, error, warningId, text1, text2, true);
+}
+
+int standardQuestion(SystemUi &ui, const ErrorState &error, int warningId, const QString &text1)
+{
+    return show(ui, error, warningId, text1, QString(), false);
 }
 
 }  // namespace tvm

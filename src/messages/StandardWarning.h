@@ -32,4 +32,8 @@ int STANDARDWARNING(SystemUi &ui, const ErrorState &error, int warningId, const 
 int STANDARDWARNING(SystemUi &ui, const ErrorState &error, int warningId, const QString &text1,
                     const QString &text2);
 
+// The question of a warning that ends the program on No (message 2), for a caller that goes
+// on without the file instead: the same box, and Yes or No handed back. Never ends the program.
+int standardQuestion(SystemUi &ui, const ErrorState &error, int warningId, const QString &text1);
+
 }  // namespace tvm

@@ -60,13 +60,20 @@ std::string utf8Of(const char *bytes, std::size_t n)
     return out;
 }
 
+bool startsFormula(char first) { return std::strchr(kFormulaStarts, first) != nullptr && first != '\0'; }
+
 void appendCsvField(std::string &out, const std::string &utf8)
 {
+    const bool guarded = !utf8.empty() && startsFormula(utf8.front());
     if (utf8.find_first_of(",\"\r\n") == std::string::npos) {
+        if (guarded)
+            out.push_back('\'');
         out += utf8;
         return;
     }
     out.push_back('"');
+    if (guarded)
+        out.push_back('\'');
     for (const char c : utf8) {
         if (c == '"')
             out.push_back('"');
@@ -85,12 +92,17 @@ char *writeCsvField(char *out, const char *bytes, std::size_t n)
         ascii = ascii && b < 0x80;
         quoted = quoted || t.quoted[b];
     }
+    const bool guarded = n > 0 && startsFormula(bytes[0]);  // the code page keeps ASCII as it is
     if (ascii && !quoted) {
+        if (guarded)
+            *out++ = '\'';
         std::memcpy(out, bytes, n);
         return out + n;
     }
     if (quoted)
         *out++ = '"';
+    if (guarded)
+        *out++ = '\'';
     for (std::size_t i = 0; i < n; ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         for (std::size_t k = 0; k < t.length[b]; ++k) {

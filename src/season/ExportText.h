@@ -20,14 +20,21 @@ void appendUtf8(std::string &out, const Text<N> &text)
 }
 std::string utf8Of(const char *bytes, std::size_t n);
 
-// One CSV field, quoted as RFC 4180 asks when it holds a comma, a quote or a line break.
+// The first characters that make a spreadsheet take a cell for a formula (or, tab and CR,
+// that some of them skip before looking): a CSV field beginning with one gets an apostrophe
+// before it, so that the cell shows the text and runs nothing.
+inline constexpr const char *kFormulaStarts = "=+-@\t\r";
+bool startsFormula(char first);
+
+// One CSV field, quoted as RFC 4180 asks when it holds a comma, a quote or a line break, with
+// the apostrophe before a formula's first character.
 void appendCsvField(std::string &out, const std::string &utf8);
 // The same field of stored Windows-1252 bytes, written in UTF-8 straight from them: what
 // appendCsvField(out, utf8Of(bytes, n)) writes, without the string in between.
 void appendCsvField(std::string &out, const char *bytes, std::size_t n);
 // The most bytes such a field of n stored bytes can take: each byte four of UTF-8, doubled
-// inside the quotes.
-constexpr std::size_t csvFieldBound(std::size_t n) { return 8 * n + 2; }
+// inside the quotes, the quotes and the apostrophe.
+constexpr std::size_t csvFieldBound(std::size_t n) { return 8 * n + 3; }
 // Writes that field at out, where csvFieldBound(n) bytes are free; returns the end of it.
 char *writeCsvField(char *out, const char *bytes, std::size_t n);
 template <std::size_t N>

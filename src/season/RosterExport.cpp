@@ -1,16 +1,13 @@
 #include "RosterExport.h"
 
+#include "ExportOutput.h"
 #include "ExportText.h"
 #include "PlayingTime.h"
 
-#include "core/KeyedFile.h"
 #include "teamdata/TeamRecord.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <xlsxwriter.h>
 
@@ -24,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -67,33 +65,34 @@ private:
     std::size_t m_capacity = 0;
 };
 
-// Writes a new file through QSaveFile: the target is replaced only by commit(), so a failure
-// on the way leaves the old file (or none) in place. The text is made in pieces of about a
-// megabyte; a thread of its own writes each piece while the next one is made, and has the
-// system start putting it on disk at once, so that the flush to disk the commit waits for
-// finds little left to do.
+// Writes the CSV text to the export's output: the text is made in pieces of about a megabyte,
+// and a thread of its own writes each piece while the next one is made (on a new file, with
+// the system asked to put it on disk at once, so that the flush of the commit finds little
+// left to do). The output is opened only once there is something to write, so that a team
+// file that does not open leaves no trace beside OUT.
 class CsvOutput
 {
 public:
-    explicit CsvOutput(const QString &path) : m_file(path) {}
-    ~CsvOutput() { finishWriting(); }  // an uncommitted save file is discarded with m_file
+    explicit CsvOutput(const QString &out) : m_output(out)
+    {
+        (void)m_buffer.room(kPiece
+                            + kPiece / 8);  // NOLINT(bugprone-unused-return-value): made ready, not written
+    }
+    ~CsvOutput() { finishWriting(); }  // an uncommitted new file is removed with m_output
     CsvOutput(const CsvOutput &) = delete;
     CsvOutput &operator=(const CsvOutput &) = delete;
 
+    bool isOpen() const { return m_writer.joinable(); }
     bool open(QString &why)
     {
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            why = m_file.fileName() + QStringLiteral(": ") + m_file.errorString();
+        if (!m_output.open(why))
             return false;
-        }
-        (void)m_buffer.room(kPiece
-                            + kPiece / 8);  // NOLINT(bugprone-unused-return-value): made ready, not written
         m_writer = std::thread([this] { writePieces(); });
         return true;
     }
     Piece &buffer() { return m_buffer; }
     // Hands the buffer to the writer once it is large (always: whatever it holds); false when
-    // the file refused a piece.
+    // the output refused a piece.
     bool spill(QString &why, bool always = false)
     {
         if (!always && m_buffer.size() < kPiece)
@@ -112,6 +111,8 @@ public:
     }
     bool commit(QString &why)
     {
+        if (!isOpen() && !open(why))
+            return false;
         if (!spill(why, true))
             return false;
         finishWriting();
@@ -119,11 +120,7 @@ public:
             why = m_why;
             return false;
         }
-        if (!m_file.commit()) {
-            why = m_file.fileName() + QStringLiteral(": ") + m_file.errorString();
-            return false;
-        }
-        return true;
+        return m_output.commit(why);
     }
 
 private:
@@ -143,31 +140,18 @@ private:
                 m_queued = false;
                 m_changed.notify_all();
             }
-            if (!writePiece(piece)) {
+            QString why;
+            if (!m_output.write(piece.data(), piece.size(), why)) {
                 const std::lock_guard lock(m_mutex);
                 m_failed = true;
-                m_why = m_file.fileName() + QStringLiteral(": ") + m_file.errorString();
+                m_why = why;
                 m_changed.notify_all();
                 return;
             }
+            m_output.startWriteback(m_written, piece.size());
+            m_written += piece.size();
             piece.clear();
         }
-    }
-    bool writePiece(const Piece &piece)
-    {
-        const auto n = static_cast<qint64>(piece.size());
-        if (n == 0)
-            return true;
-        if (m_file.write(piece.data(), n) != n)
-            return false;
-#ifdef __linux__
-        // Only a head start for the disk: should the system refuse it, the commit's flush
-        // still puts everything there, so the refusal just ends the asking.
-        if (m_startWriteback && ::sync_file_range(m_file.handle(), m_written, n, SYNC_FILE_RANGE_WRITE) != 0)
-            m_startWriteback = false;
-#endif
-        m_written += n;
-        return true;
     }
     // Lets the writer write what is queued and waits for it to end.
     void finishWriting()
@@ -182,7 +166,7 @@ private:
         m_writer.join();
     }
 
-    QSaveFile m_file;
+    ExportOutput m_output;
     Piece m_buffer;  // the piece being made
     // Shared with the writer, under m_mutex.
     std::mutex m_mutex;
@@ -193,8 +177,7 @@ private:
     bool m_failed = false;
     QString m_why;
     // The writer's own.
-    qint64 m_written = 0;
-    bool m_startWriteback = true;
+    std::size_t m_written = 0;
     std::thread m_writer;
 };
 
@@ -221,9 +204,6 @@ std::string rosterPrefix(const RosterTexts &t)
     return prefix;
 }
 
-// The file a new file under out replaces: a symbolic link keeps pointing where it did.
-QString targetOf(const QString &out) { return replacedFile(QFileInfo(out).absoluteFilePath()); }
-
 }  // namespace
 
 ExportFormat exportFormatOf(const QString &fileName)
@@ -236,9 +216,7 @@ bool exportLineupsCsv(const QString &teamFile, const RosterSelection &selection,
                       ExportCounts &counts, QString &why)
 {
     counts = {};
-    CsvOutput csv(targetOf(out));
-    if (!csv.open(why))
-        return false;
+    CsvOutput csv(out);
     Piece &buf = csv.buffer();
     appendHeader(buf, kLineupColumns.data(), kLineupColumns.size());
     bool writing = true;
@@ -254,6 +232,7 @@ bool exportLineupsCsv(const QString &teamFile, const RosterSelection &selection,
     const bool read = readSelectedRosters(
         teamFile, selection,
         [&](const TeamRecord &record) {
+            writing = writing && (csv.isOpen() || csv.open(why));
             if (!writing)
                 return;
             ++counts.rosters;
@@ -288,7 +267,7 @@ bool exportLineupsCsv(const QString &teamFile, const RosterSelection &selection,
         },
         why);
     if (!read || !writing)
-        return false;  // the save file is cancelled with csv
+        return false;  // a new file is removed with csv
     return csv.commit(why);
 }
 
@@ -300,9 +279,7 @@ bool exportPlayingTimeCsv(const QString &teamFile, const RosterSelection &select
     if (!readSelectedRosters(
             teamFile, selection, [&](const TeamRecord &r) { counter.add(r); }, why))
         return false;
-    CsvOutput csv(targetOf(out));
-    if (!csv.open(why))
-        return false;
+    CsvOutput csv(out);
     std::string buf;
     for (const QString &column : playingTimeColumns()) {
         if (!buf.empty())
@@ -326,39 +303,82 @@ bool exportPlayingTimeCsv(const QString &teamFile, const RosterSelection &select
 
 namespace {
 
-// The workbook is written by libxlsxwriter to a file of its own naming; it goes to a fresh
-// name beside the target and is renamed over it only once the library has closed it whole.
+// libxlsxwriter reports its failures on standard error as well as in its result (any call
+// that runs out of memory, the close that cannot write); the result is told in our words, so
+// its own lines are kept off the terminal while a workbook is made: standard error points to
+// /dev/null meanwhile. What another thread prints then is lost too, so the workbook is made
+// with the team file already read. Should the redirection not be made, the library's lines
+// show and nothing else changes.
+class QuietStandardError
+{
+public:
+    QuietStandardError()
+    {
+        const int errorBefore = errno;
+        (void)std::fflush(stderr);
+        m_saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        const int null = m_saved >= 0 ? ::open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
+        if (null < 0 || ::dup2(null, STDERR_FILENO) < 0) {
+            if (m_saved >= 0)
+                (void)::close(m_saved);
+            m_saved = -1;
+        }
+        if (null >= 0)
+            (void)::close(null);
+        errno = errorBefore;
+    }
+    ~QuietStandardError()
+    {
+        if (m_saved < 0)
+            return;
+        const int errorBefore = errno;  // the library's reason is read after this
+        (void)std::fflush(stderr);
+        while (::dup2(m_saved, STDERR_FILENO) < 0 && errno == EINTR) {
+        }
+        (void)::close(m_saved);
+        errno = errorBefore;
+    }
+    QuietStandardError(const QuietStandardError &) = delete;
+    QuietStandardError &operator=(const QuietStandardError &) = delete;
+
+private:
+    int m_saved = -1;
+};
+
+// The workbook is written by libxlsxwriter to a file it opens by name: the export's new file
+// (renamed over OUT, or for standard output, a FIFO or a device written through, once the
+// library has closed it whole). The library's own scratch files go to the temporary folder.
 class Workbook
 {
 public:
-    explicit Workbook(const QString &target) : m_target(target) {}
+    explicit Workbook(const QString &out) : m_out(out), m_output(out) {}
     ~Workbook()
     {
         if (m_book)
-            workbook_close(m_book);  // only after a failure: the half-made file goes below
-        if (!m_temp.isEmpty())
-            QFile::remove(m_temp);
+            (void)workbook_close(m_book);  // only after a failure, which was reported
     }
     Workbook(const Workbook &) = delete;
     Workbook &operator=(const Workbook &) = delete;
 
     bool open(QString &why)
     {
-        // A name of our own in the target's folder, so the rename stays on one file system;
-        // the library writes it over, and it has the permissions any new file gets.
-        m_temp = m_target + QStringLiteral(".%1.new").arg(QCoreApplication::applicationPid());
-        QFile::remove(m_temp);
-        // Made here first, so an unwritable folder is told in our words before any work.
-        QFile made(m_temp);
-        if (!made.open(QIODevice::WriteOnly)) {
-            why = m_target + QStringLiteral(": ") + made.errorString();
-            m_temp.clear();
+        // The temporary folder is "" where TMPDIR names none, and a scratch file must not
+        // land in the root folder then.
+        const QString temp = QDir::tempPath();
+        if (temp.isEmpty()) {
+            why = ExportOutput::shownName(m_out) + QStringLiteral(": the temporary folder ")
+                  + qEnvironmentVariable("TMPDIR") + QStringLiteral(" does not exist");
             return false;
         }
-        made.close();
-        m_book = workbook_new(QFile::encodeName(m_temp).constData());
+        m_tempFolder = QFile::encodeName(temp);
+        if (!m_output.open(why))
+            return false;
+        lxw_workbook_options options{};
+        options.tmpdir = m_tempFolder.data();
+        m_quiet.emplace();
+        m_book = workbook_new_opt(QFile::encodeName(m_output.newFile()).constData(), &options);
         if (!m_book) {
-            why = m_target + QStringLiteral(": the workbook could not be started");
+            why = ExportOutput::shownName(m_out) + QStringLiteral(": not enough memory for the workbook");
             return false;
         }
         m_bold = workbook_add_format(m_book);
@@ -395,27 +415,21 @@ public:
 
     bool close(QString &why)
     {
+        errno = 0;
         const lxw_error closed = workbook_close(m_book);
+        int error = errno;
         m_book = nullptr;
-        if (m_error == LXW_NO_ERROR)
+        m_quiet.reset();
+        if (m_error == LXW_NO_ERROR) {
             m_error = closed;
+        } else {
+            error = 0;  // the close's errno says nothing of the earlier failure
+        }
         if (m_error != LXW_NO_ERROR) {
-            why = m_target + QStringLiteral(": ") + QString::fromUtf8(lxw_strerror(m_error));
+            why = failure(m_error, error);
             return false;
         }
-        QFile written(m_temp);
-        if (!written.open(QIODevice::ReadOnly) || ::fsync(written.handle()) != 0) {
-            why = m_target + QStringLiteral(": ") + written.errorString();
-            return false;
-        }
-        written.close();
-        if (std::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData())
-            != 0) {
-            why = m_target + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-            return false;
-        }
-        m_temp.clear();
-        return true;
+        return m_output.commit(why);
     }
 
 private:
@@ -425,8 +439,37 @@ private:
             m_error = e;
     }
 
-    QString m_target;
-    QString m_temp;
+    // The library's failure in our words; error is the errno it left, 0 when none applies.
+    QString failure(lxw_error e, int error) const
+    {
+        const QString name = ExportOutput::shownName(m_out) + QStringLiteral(": ");
+        switch (e) {
+        case LXW_ERROR_MEMORY_MALLOC_FAILED:
+            return name + QStringLiteral("not enough memory for the workbook");
+        case LXW_ERROR_CREATING_XLSX_FILE:
+        case LXW_ERROR_ZIP_FILE_OPERATION:
+            // Made in the temporary folder first when OUT is not a file.
+            return name
+                   + (m_output.kind() == ExportOutput::Kind::File
+                          ? QString()
+                          : QStringLiteral("the temporary folder ") + QFile::decodeName(m_tempFolder)
+                                + QStringLiteral(": "))
+                   + (error != 0 ? qt_error_string(error)
+                                 : QStringLiteral("the workbook could not be written"));
+        case LXW_ERROR_CREATING_TMPFILE:
+            return name + QStringLiteral("the workbook's scratch files cannot be made in ")
+                   + QFile::decodeName(m_tempFolder)
+                   + (error != 0 ? QStringLiteral(": ") + qt_error_string(error) : QString());
+        default:
+            return name + QStringLiteral("the workbook could not be made (")
+                   + QString::fromUtf8(lxw_strerror(e)) + QLatin1Char(')');
+        }
+    }
+
+    QString m_out;
+    ExportOutput m_output;
+    QByteArray m_tempFolder;                    // the library's scratch files
+    std::optional<QuietStandardError> m_quiet;  // from the workbook's start to its close
     lxw_workbook *m_book = nullptr;
     lxw_format *m_bold = nullptr;
     lxw_error m_error = LXW_NO_ERROR;
@@ -445,7 +488,7 @@ bool exportWorkbook(const QString &teamFile, const RosterSelection &selection, c
             teamFile, selection, [&](const TeamRecord &r) { rosters.push_back(r); }, why))
         return false;
 
-    Workbook book(targetOf(out));
+    Workbook book(out);
     if (!book.open(why))
         return false;
     lxw_worksheet *summary = book.sheet(

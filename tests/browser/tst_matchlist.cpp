@@ -4,6 +4,7 @@
 #include "support_browser.h"
 
 #include "support/GeneratedRosters.h"
+#include "support/PageDamage.h"
 
 #include "browser/MatchTableModel.h"
 #include "core/Settings.h"
@@ -79,6 +80,12 @@ const StoredRecord *findRecord(const std::vector<StoredRecord> &records, std::in
         if (r.position == position)
             return &r;
     return nullptr;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -363,6 +370,105 @@ private Q_SLOTS:
         // The coach is told why, and nothing of the other file stays on show.
         QCOMPARE(f.captions(), strs({"Team File Not Opened"}));
         QVERIFY(f.list.allEntries().empty());
+    }
+
+    // One flipped byte in a cell of the roster table can give it a position at or below one
+    // before it. The load then read the same rosters again and again, its lists growing until
+    // the system ended the program. It ends at once, lists every other roster by its own
+    // position, tells of the damaged one, and writes nothing, not even the purge.
+    void loadOfATableOutOfOrderEnds_data()
+    {
+        QTest::addColumn<std::int64_t>("position");  // what the cell's position becomes; -1: see below
+        QTest::addColumn<bool>("wrongLength");       // its record made one byte long first
+        QTest::newRow("position 0") << std::int64_t{0} << false;
+        QTest::newRow("position 0, record of the wrong length") << std::int64_t{0} << true;
+        QTest::newRow("below the one before, record of the wrong length") << std::int64_t{100} << true;
+        // The high bit of the position's first byte cleared: 150 (0x81 0x16) reads as 1, and
+        // 0x16 is taken for the length of the record's header, which then reads as no record.
+        QTest::newRow("one bit of a two-byte position") << std::int64_t{-1} << false;
+    }
+
+    void loadOfATableOutOfOrderEnds()
+    {
+        QFETCH(std::int64_t, position);
+        QFETCH(bool, wrongLength);
+        const QString file = path(QStringLiteral("order.tvm"));
+        // 160 rosters after the header, so that the last ones' positions take two bytes, and a
+        // deleted one that a load of a sound file would purge.
+        std::vector<RosterContents> rosters;
+        QStringList expected;
+        for (int i = 1; i <= 160; ++i) {
+            const QString name = QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0'));
+            rosters.push_back(
+                {name, QStringLiteral("Owls"), QString::number(80000 + i), QStringLiteral("3-1"), {}});
+            if (i != 149)
+                expected << name;
+        }
+        rosters.push_back({QStringLiteral("Gone"), {}, QStringLiteral("80000"), {}, {}, 1, {}});
+        QVERIFY(writeTeamFile(file, rosters));
+        // Roster 149 is at position 150, the 150th cell of the table.
+        if (wrongLength)
+            QVERIFY(execSql(file, "PRAGMA ignore_check_constraints = 1; "
+                                  "UPDATE ORVANDE SET RECORD = x'00' WHERE POSITION = 150"));
+        const std::vector<TableCell> cells = tableCells(file, "ORVANDE");
+        QCOMPARE(cells.size(), std::size_t{162});
+        const TableCell cell = cells[149];
+        QCOMPARE(cell.rowid, std::int64_t{150});
+        QCOMPARE(cell.rowidWidth, 2);
+        if (position >= 0) {
+            QVERIFY(setCellRowid(file, cell, position));
+        } else {
+            QFile io(file);
+            char first = 0;
+            QVERIFY(io.open(QIODevice::ReadWrite) && io.seek(cell.rowidAt) && io.getChar(&first));
+            QVERIFY(io.seek(cell.rowidAt) && io.putChar(static_cast<char>(first & 0x7F)));
+        }
+        const QByteArray before = contents(file);
+
+        Fixture f;
+        QElapsedTimer took;
+        took.start();
+        {
+            const Deadline deadline(10);
+            f.load(file);
+        }
+        QVERIFY2(took.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(took.elapsed())));
+
+        QStringList listed = names(f.list.allEntries());
+        listed.sort();
+        QCOMPARE(listed, expected);
+        QSet<std::int64_t> positions;
+        for (const ListEntry &e : f.list.allEntries()) {
+            QVERIFY(e.POINTER > 1);  // never the header's, never 0
+            positions.insert(e.POINTER);
+        }
+        QCOMPARE(positions.size(), expected.size());
+        QCOMPARE(f.captions(), strs({"Damaged Team File"}));
+        QVERIFY2(f.ui.messages.front().text.startsWith(QStringLiteral("1 roster in ") + file
+                                                       + QStringLiteral(" could not be read")),
+                 qPrintable(f.ui.messages.front().text));
+        QVERIFY(contents(file) == before);
+    }
+
+    // The settings name a file for the next start only once its load has ended: while it is
+    // read they name the file before it, or, where it was the remembered one, none.
+    void fileIsRememberedOnceItsLoadEnds()
+    {
+        const QString first = path(QStringLiteral("first.tvm"));
+        const QString second = path(QStringLiteral("second.tvm"));
+        QVERIFY(writeTeamFile(first, varsityAndJv()));
+        QVERIFY(writeTeamFile(second, varsityAndJv()));
+        Fixture f;
+        QStringList whileLoading;
+        f.list.setLoadProgress([&](std::int64_t done, std::int64_t) {
+            if (done == 0)
+                whileLoading << settings::readCurrentFile();
+        });
+        f.load(first);
+        f.load(second);
+        f.load(second);
+        QCOMPARE(whileLoading, (QStringList{QString(), first, QString()}));
+        QCOMPARE(settings::readCurrentFile(), second);
     }
 
     // New Match Roster: the placeholder row, then cancelled, then saved under a new name

@@ -2,17 +2,22 @@
 // flag, a name, a date text and a number.
 #include "core/KeyedFile.h"
 
+#include "support/PageDamage.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -174,6 +179,9 @@ private Q_SLOTS:
     void missingKeyThenBuildKeys();
     void damagedIndexIsKeyError();
     void corruptionIsRoutedAround();
+    void positionOutOfOrderEndsTheTableOrder_data();
+    void positionOutOfOrderEndsTheTableOrder();
+    void keyScanOfAnEndlessKeyEnds();
     void transactions();
     void transactionGuard();
     void transactionLockTimeout();
@@ -596,6 +604,117 @@ void TestKeyedFile::corruptionIsRoutedAround()
     // The next successful operation clears the last step's outcome.
     f.file->close();
     QCOMPARE(f.error.code, 0);
+}
+
+// One flipped byte in a cell of the table can give it a position at or below one the scan met
+// before it. A scan that went on after that position, as it does after a record of the wrong
+// length or a write, met the same rows again and again and never ended. It must end, every
+// other record read once, in rising positions.
+void TestKeyedFile::positionOutOfOrderEndsTheTableOrder_data()
+{
+    QTest::addColumn<std::int64_t>("position");  // what the cell's position becomes
+    QTest::addColumn<bool>("wrongLength");       // its record made one byte long first
+    QTest::addColumn<bool>("suspend");           // a transaction begins and ends every seventh record
+    QTest::newRow("position 0") << std::int64_t{0} << false << false;
+    QTest::newRow("below the one before") << std::int64_t{150} << false << false;
+    QTest::newRow("position 0, record of the wrong length") << std::int64_t{0} << true << false;
+    QTest::newRow("below the one before, record of the wrong length") << std::int64_t{150} << true << false;
+    QTest::newRow("position 0, a transaction every seventh record") << std::int64_t{0} << false << true;
+}
+
+void TestKeyedFile::positionOutOfOrderEndsTheTableOrder()
+{
+    QFETCH(std::int64_t, position);
+    QFETCH(bool, wrongLength);
+    QFETCH(bool, suspend);
+    Fixture f;
+    QList<QByteArray> names;
+    for (int i = 1; i <= 300; ++i)
+        names << "r" + QByteArray::number(i);
+    const auto pos = f.make(names);
+    f.file->close();
+    // The record at position 201 (two bytes of varint: positions from 128 on take two).
+    const std::int64_t damaged = 201;
+    QCOMPARE(pos[200], damaged);
+    if (wrongLength) {
+        RawDb raw(f.path(), SQLITE_OPEN_READWRITE);
+        QCOMPARE(raw.exec("PRAGMA ignore_check_constraints = 1; "
+                          "UPDATE ROSTERS SET RECORD = x'00' WHERE POSITION = 201"),
+                 SQLITE_OK);
+    }
+    const std::vector<tvm_test::TableCell> cells = tvm_test::tableCells(f.path(), "ROSTERS");
+    QCOMPARE(cells.size(), std::size_t{300});
+    const tvm_test::TableCell cell = cells[200];
+    QCOMPARE(cell.rowid, damaged);
+    QCOMPARE(cell.rowidWidth, 2);
+    QVERIFY(tvm_test::setCellRowid(f.path(), cell, position));
+
+    QCOMPARE_OUTCOME(f.error, f.file->open(), 0);
+    QVERIFY(f.file->set());
+    QStringList read;
+    std::vector<std::int64_t> given;
+    int unreadable = 0;
+    FileResult step;
+    for (int steps = 0; steps < 1000; ++steps) {
+        step = f.file->next();
+        if (step.damagedRecord()) {
+            ++unreadable;
+            continue;
+        }
+        if (!step)
+            break;
+        read << f.name();
+        given.push_back(f.file->position());
+        if (suspend && read.size() % 7 == 0) {
+            QCOMPARE_OUTCOME(f.error, f.file->logout(), 0);
+            QCOMPARE_OUTCOME(f.error, f.file->rollback(), 0);
+        }
+    }
+    QVERIFY2(step.endOfFile(), "the scan did not end");
+    // One record could not be read, once; every other one is read once, in rising positions.
+    QCOMPARE(unreadable, 1);
+    QCOMPARE(read.size(), 299);
+    QVERIFY(!read.contains(QStringLiteral("r201")));
+    QCOMPARE(QSet<QString>(read.begin(), read.end()).size(), 299);
+    QVERIFY(given.front() > 0);
+    QVERIFY(std::adjacent_find(given.begin(), given.end(), std::greater_equal<>()) == given.end());
+}
+
+// A key whose root page names itself as its last child: a reader goes down the same pages
+// again and again, and SQLite itself stops only some twenty levels down. A key scan ends once
+// it has given as many records as the file has room for.
+void TestKeyedFile::keyScanOfAnEndlessKeyEnds()
+{
+    Fixture f;
+    QList<QByteArray> names;
+    for (int i = 0; i < 300; ++i)
+        names << "n" + QByteArray::number(1000 + i);
+    f.make(names);
+    f.file->close();
+    qint64 fileBytes = 0;
+    {
+        // Small pages, so that the key has pages below its root.
+        RawDb raw(f.path(), SQLITE_OPEN_READWRITE);
+        QCOMPARE(raw.exec("PRAGMA page_size = 512; VACUUM"), SQLITE_OK);
+        fileBytes = raw.scalar("SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()");
+    }
+    const int root = tvm_test::rootPage(f.path(), "NAMEKEY");
+    QVERIFY(tvm_test::setRightmostChild(f.path(), root, root));
+    QCOMPARE_OUTCOME(f.error, f.file->open(), 0);
+    QVERIFY(f.file->setKey("NAMEKEY"));
+    int records = 0;
+    FileResult step;
+    for (int steps = 0; steps < 100000; ++steps) {
+        step = f.file->next();
+        if (!step)
+            break;
+        ++records;
+    }
+    // It ends as a damaged page ends a scan, within the room of the file.
+    QCOMPARE(step.code(), Error::FileSystem);
+    QCOMPARE(f.error.driverCode, QStringLiteral("11"));
+    QVERIFY2(records <= fileBytes / recordSize, qPrintable(QStringLiteral("%1 records").arg(records)));
+    QCOMPARE_OUTCOME(f.error, f.file->next(), Error::NoRecord);
 }
 
 void TestKeyedFile::transactions()

@@ -2,7 +2,9 @@
 // the team file it starts with; and the program itself answering without a display.
 #include "app/CommandLine.h"
 
+#include "season/RosterExport.h"
 #include "support/ExportSamples.h"
+#include "support/GeneratedRosters.h"
 #include "support/PdfTools.h"
 #include "support/TeamFileBuilder.h"
 
@@ -14,12 +16,22 @@
 
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -40,6 +52,8 @@ private Q_SLOTS:
     void exports();
     void exportFailures_data();
     void exportFailures();
+    void exportTargets_data();
+    void exportTargets();
     void timedStartUpEndsOnceListed();
 };
 
@@ -52,6 +66,7 @@ struct Run
     int exitCode = -1;
     QString out;
     QString err;
+    QByteArray outBytes;  // standard output as written
 };
 
 Run runProgram(const QStringList &arguments, const QString &folder, const QProcessEnvironment &extra = {})
@@ -71,7 +86,8 @@ Run runProgram(const QStringList &arguments, const QString &folder, const QProce
     if (!program.waitForFinished(60000) || program.exitStatus() != QProcess::NormalExit)
         return run;
     run.exitCode = program.exitCode();
-    run.out = QString::fromLocal8Bit(program.readAllStandardOutput());
+    run.outBytes = program.readAllStandardOutput();
+    run.out = QString::fromLocal8Bit(run.outBytes);
     run.err = QString::fromLocal8Bit(program.readAllStandardError());
     return run;
 }
@@ -205,7 +221,7 @@ void TestCommandLine::exportLines_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("kind");     // CommandLine::Export
-    QTest::addColumn<QString>("out");  // relative to the current folder
+    QTest::addColumn<QString>("out");  // relative to the current folder, or "-"
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QString>("roster");  // "-" when not given
     QTest::addColumn<QDate>("from");
@@ -220,6 +236,10 @@ void TestCommandLine::exportLines_data()
     const QString none = QStringLiteral("-");
     row("csv", args({"--export-csv", "out/r.csv"}), E::Csv)
         << QStringLiteral("out/r.csv") << QDate() << none << QDate() << QDate() << QString();
+    row("csv to standard output", args({"--export-csv", "-"}), E::Csv)
+        << QStringLiteral("-") << QDate() << none << QDate() << QDate() << QString();
+    row("a folder's name keeps its slash", args({"--export-csv", "./out//"}), E::Csv)
+        << QStringLiteral("out/") << QDate() << none << QDate() << QDate() << QString();
     row("xlsx with a file", args({"--export-xlsx=r.xlsx", "team.tvm"}), E::Xlsx)
         << QStringLiteral("r.xlsx") << QDate() << none << QDate() << QDate() << QString();
     row("pdf", args({"--export-pdf", "s.pdf", "--date", "9/14/2024"}), E::Pdf)
@@ -284,7 +304,7 @@ void TestCommandLine::exportLines()
     QCOMPARE(int(line.exportKind), kind);
     if (!error.isEmpty())
         return;
-    QCOMPARE(line.exportFile, QDir(here.path()).filePath(out));
+    QCOMPARE(line.exportFile, out == QLatin1String("-") ? out : QDir(here.path()).filePath(out));
     QCOMPARE(line.printDay, dayNumber(date));
     QCOMPARE(line.rosterGiven, roster != QLatin1String("-"));
     QCOMPARE(line.rosterName, line.rosterGiven ? roster : QString());
@@ -435,6 +455,319 @@ void TestCommandLine::exportFailures()
     QCOMPARE(filesAfter, filesBefore);
     QCOMPARE(contents(team), before);
     QVERIFY(contents(hostile) == hostileBefore);
+}
+
+namespace {
+
+struct stat statOf(const QString &path, bool followLinks = true)
+{
+    struct stat st
+    {
+    };
+    const QByteArray p = QFile::encodeName(path);
+    if ((followLinks ? ::stat(p.constData(), &st) : ::lstat(p.constData(), &st)) != 0)
+        st.st_mode = 0;
+    return st;
+}
+
+// A character device to write to as OUT, with the numbers of the system's one (/dev/full,
+// /dev/null): as root, a node of its own in folder, since a program that replaced its OUT
+// could replace the system's device; as anyone else the system's device, which only root may
+// replace. "" when neither can be had.
+QString characterDevice(const QString &folder, const char *system)
+{
+    const struct stat st = statOf(QString::fromLatin1(system));
+    if (!S_ISCHR(st.st_mode))
+        return {};
+    if (::geteuid() != 0)
+        return ::access("/dev", W_OK) == 0 ? QString() : QString::fromLatin1(system);
+    const QString own = folder + QLatin1Char('/') + QFileInfo(QString::fromLatin1(system)).fileName();
+    return ::mknod(QFile::encodeName(own).constData(), S_IFCHR | 0666, st.st_rdev) == 0 ? own : QString();
+}
+
+// Reads a FIFO to its end on a thread of its own (or, leaving, closes it as soon as it is
+// open). finish() releases a reader whose writer never came, through the FIFO itself even
+// when its name no longer leads there.
+class FifoReader
+{
+public:
+    FifoReader(const QString &path, bool leaving)
+        : m_path(QFile::encodeName(path))
+        , m_node(::open(m_path.constData(), O_PATH | O_CLOEXEC))
+        , m_thread([this, leaving] { read(leaving); })
+    {
+    }
+    ~FifoReader()
+    {
+        (void)finish();
+        if (m_node >= 0)
+            ::close(m_node);
+    }
+    FifoReader(const FifoReader &) = delete;
+    FifoReader &operator=(const FifoReader &) = delete;
+    QByteArray finish()
+    {
+        if (!m_thread.joinable())
+            return m_bytes;
+        const QByteArray node = "/proc/self/fd/" + QByteArray::number(m_node);
+        m_waiting = !m_opened;
+        while (m_node >= 0 && !m_opened) {
+            const int writer = ::open(node.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0)
+                ::close(writer);
+            else
+                QThread::msleep(10);  // the reader is not waiting yet
+        }
+        m_thread.join();
+        return m_bytes;
+    }
+    // Whether finish() found the reader still waiting for a writer.
+    bool wasWaiting() const { return m_waiting; }
+
+private:
+    void read(bool leaving)
+    {
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
+        m_opened = true;
+        if (fd < 0)
+            return;
+        char piece[65536];
+        ssize_t n = 0;
+        while (!leaving && (n = ::read(fd, piece, sizeof piece)) > 0)
+            m_bytes.append(piece, n);
+        ::close(fd);
+    }
+
+    QByteArray m_path;
+    int m_node;
+    QByteArray m_bytes;
+    std::atomic<bool> m_opened{false};
+    bool m_waiting = false;
+    std::thread m_thread;
+};
+
+// Every name under folder, hidden ones too, each as its path inside folder.
+QStringList everythingIn(const QString &folder)
+{
+    QStringList names;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << QDir(folder).relativeFilePath(it.next());
+    names.sort();
+    return names;
+}
+
+}  // namespace
+
+void TestCommandLine::exportTargets_data()
+{
+    QTest::addColumn<QString>("target");         // what OUT is
+    QTest::addColumn<QStringList>("arguments");  // the export, OUT as "OUT"
+    QTest::addColumn<QString>("error");          // standard error after "tavimar: ", "" for success;
+                                                 // %1 the folder, %2 OUT
+
+    const std::pair<const char *, QStringList> exports[] = {
+        {"csv", tvm_test::strs({"--export-csv", "OUT"})},
+        {"xlsx", tvm_test::strs({"--export-xlsx", "OUT"})},
+        {"pdf", tvm_test::strs({"--export-pdf", "OUT", "--date", "9/14/2024"})},
+        {"playing time", tvm_test::strs({"--playing-time-csv", "OUT"})}};
+    const auto rows = [&](const char *target, std::initializer_list<const char *> kinds, const char *error) {
+        for (const char *kind : kinds)
+            for (const auto &[name, arguments] : exports)
+                if (qstrcmp(name, kind) == 0)
+                    QTest::addRow("%s, %s", target, kind)
+                        << QString::fromLatin1(target) << arguments << QString::fromUtf8(error);
+    };
+    const auto all = {"csv", "xlsx", "pdf", "playing time"};
+    rows("standard output", all, "");
+    rows("fifo", all, "");
+    rows("full device", all, "%2: No space left on device");
+    rows("null device", {"csv", "xlsx"}, "");
+    rows("folder", {"csv", "xlsx"}, "%2 is a folder");
+    rows("name ending in a slash", {"csv"}, "%2 names a folder, not a file");
+    rows("missing folder", all, "%2: the folder %1/gone does not exist");
+    rows("link", {"csv", "xlsx", "pdf"}, "");
+    rows("link to a link", {"csv"}, "");
+    rows("dangling link", {"csv"}, "");
+    rows("write-protected file", {"csv", "xlsx"}, "%2 is write-protected and is not replaced");
+    rows("fifo whose reader leaves", {"csv"}, "%2: Broken pipe");
+    // The reader gets its end at once, with nothing read; "TEAMFILE" stands for the reason.
+    rows("fifo and a team file that does not open", {"csv", "xlsx"}, "%1/season.tvm: TEAMFILE");
+    // The workbook and its scratch files are made in the temporary folder first.
+    rows("standard output without a temporary folder", {"xlsx"},
+         "%2: the temporary folder %1/notmp does not exist");
+    rows("file without a temporary folder", {"xlsx"}, "%2: the temporary folder %1/notmp does not exist");
+}
+
+// OUT of every kind: standard output holds the bytes alone, a FIFO's reader gets them, a
+// device is written straight through and stays a device, a link stays a link and its file
+// is replaced; what cannot be written says why, and nothing is left beside it.
+void TestCommandLine::exportTargets()
+{
+    QFETCH(QString, target);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    const QString team = dir.filePath(QStringLiteral("season.tvm"));
+    const bool large = target == QLatin1String("fifo whose reader leaves");  // more than the pipe holds
+    QVERIFY(large ? tvm_test::writeGeneratedTeamFile(team, 300, 7)
+                  : tvm_test::writeTeamFile(team, tvm_test::sampleSeason()));
+    const bool foreign = target.endsWith(QLatin1String("a team file that does not open"));
+    if (foreign) {
+        QFile f(team);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write("not a team file\n") > 0);
+    }
+    const QString kind = arguments.first();
+    const QString suffix = kind == QLatin1String("--export-xlsx")  ? QStringLiteral(".xlsx")
+                           : kind == QLatin1String("--export-pdf") ? QStringLiteral(".pdf")
+                                                                   : QStringLiteral(".csv");
+    // What a plain file receives, for the texts that come out the same every time.
+    QByteArray expected;
+    if (suffix == QLatin1String(".csv") && !foreign) {
+        QTemporaryDir refDir;
+        const QString ref = refDir.filePath(QStringLiteral("ref.csv"));
+        tvm::ExportCounts counts;
+        QString why;
+        QVERIFY2(kind == QLatin1String("--export-csv")
+                     ? tvm::exportLineupsCsv(team, {}, ref, counts, why)
+                     : tvm::exportPlayingTimeCsv(team, {}, ref, counts, why),
+                 qPrintable(why));
+        expected = contents(ref);
+    }
+
+    QString out = dir.filePath(QStringLiteral("out") + suffix);  // as the program names it
+    QString written = out;                                       // where the bytes end up
+    QString given;                                               // OUT as typed, when not out
+    QProcessEnvironment extra;
+    std::unique_ptr<FifoReader> reader;
+    QByteArray oldBytes("the old file\n");
+    if (target.startsWith(QLatin1String("standard output"))) {
+        given = out = QStringLiteral("-");
+        written.clear();
+    } else if (target.startsWith(QLatin1String("fifo"))) {
+        out = written = dir.filePath(QStringLiteral("pipe"));
+        QVERIFY(::mkfifo(QFile::encodeName(out).constData(), 0600) == 0);
+        reader = std::make_unique<FifoReader>(out, large);
+    } else if (target.endsWith(QLatin1String("device"))) {
+        out = written = characterDevice(folder,
+                                        target.startsWith(QLatin1String("full")) ? "/dev/full" : "/dev/null");
+        if (out.isEmpty())
+            QSKIP("no character device this test may write to");
+    } else if (target == QLatin1String("folder")) {
+        QVERIFY(QDir(folder).mkdir(QStringLiteral("out") + suffix));
+    } else if (target == QLatin1String("name ending in a slash")) {
+        given = QStringLiteral("new/");
+        out = dir.filePath(given);
+    } else if (target == QLatin1String("missing folder")) {
+        out = dir.filePath(QStringLiteral("gone/out") + suffix);
+    } else if (target.contains(QLatin1String("link"))) {
+        // out -> [hop ->] real/file
+        QVERIFY(QDir(folder).mkdir(QStringLiteral("real")));
+        written = dir.filePath(QStringLiteral("real/file") + suffix);
+        if (target != QLatin1String("dangling link")) {
+            QFile old(written);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write(oldBytes) == oldBytes.size());
+        }
+        QByteArray pointsTo = QFile::encodeName(QStringLiteral("real/file") + suffix);
+        if (target == QLatin1String("link to a link")) {
+            QVERIFY(::symlink(pointsTo.constData(),
+                              QFile::encodeName(dir.filePath(QStringLiteral("hop"))).constData())
+                    == 0);
+            pointsTo = "hop";
+        }
+        QVERIFY(::symlink(pointsTo.constData(), QFile::encodeName(out).constData()) == 0);
+    } else if (target == QLatin1String("write-protected file")) {
+        QFile old(out);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write(oldBytes) == oldBytes.size());
+        old.close();
+        QVERIFY(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    }
+    if (target.endsWith(QLatin1String("without a temporary folder")))
+        extra.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("notmp")));
+    const struct stat before = statOf(out, false);
+    const QStringList namesBefore = everythingIn(folder);
+
+    for (QString &a : arguments)
+        if (a == QLatin1String("OUT"))
+            a = given.isEmpty() ? out : given;
+    const Run run = runProgram(arguments << team, folder, extra);
+    const QByteArray received = reader ? reader->finish() : QByteArray();
+    QVERIFY2(run.exitCode == (error.isEmpty() ? 0 : 1),
+             qPrintable(QStringLiteral("exit %1: %2").arg(run.exitCode).arg(run.err)));
+
+    // OUT is what it was: a FIFO, the same device, the same link.
+    const struct stat after = statOf(out, false);
+    if (S_ISFIFO(before.st_mode) || S_ISCHR(before.st_mode) || S_ISLNK(before.st_mode)
+        || S_ISDIR(before.st_mode)) {
+        QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        QCOMPARE(after.st_rdev, before.st_rdev);
+        QCOMPARE(after.st_ino, before.st_ino);
+    }
+    // Nothing new beside it: the file written, the settings folder a run may make.
+    QStringList namesAfter = everythingIn(folder);
+    namesAfter.removeAll(QStringLiteral("config"));
+    QStringList namesExpected = namesBefore;
+    if (error.isEmpty() && !written.isEmpty()
+        && !namesExpected.contains(QDir(folder).relativeFilePath(written)))
+        namesExpected << QDir(folder).relativeFilePath(written);
+    namesExpected.sort();
+    QCOMPARE(namesAfter, namesExpected);
+
+    const QString shown = given == QLatin1String("-") ? QStringLiteral("standard output") : out;
+    if (!error.isEmpty()) {
+        const QString said =
+            QStringLiteral("tavimar: ")
+            + QString(error).replace(QStringLiteral("%1"), folder).replace(QStringLiteral("%2"), shown);
+        if (foreign) {
+            QVERIFY2(run.err.startsWith(said.chopped(int(qstrlen("TEAMFILE")))), qPrintable(run.err));
+            QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+            QVERIFY2(!reader->wasWaiting(), "the reader was left waiting");
+            QCOMPARE(received, QByteArray());
+        } else {
+            QCOMPARE(run.err, said + QLatin1Char('\n'));
+        }
+        QCOMPARE(run.out, QString());
+        if (target == QLatin1String("write-protected file"))
+            QCOMPARE(contents(out), oldBytes);
+        return;
+    }
+    QByteArray data;
+    if (given == QLatin1String("-")) {
+        // The line saying what was written goes to standard error, standard output holds the bytes.
+        QVERIFY2(run.err.startsWith(QStringLiteral("Wrote ")), qPrintable(run.err));
+        QVERIFY2(run.err.endsWith(QStringLiteral(" to standard output\n")), qPrintable(run.err));
+        QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+        data = run.outBytes;
+    } else {
+        QVERIFY2(run.out.endsWith(QStringLiteral(" to ") + out + QLatin1Char('\n')), qPrintable(run.out));
+        QCOMPARE(run.err, QString());
+        data = reader ? received : contents(written);
+    }
+    if (target == QLatin1String("null device"))
+        return;
+    if (suffix == QLatin1String(".csv")) {
+        QCOMPARE(data, expected);
+    } else if (suffix == QLatin1String(".pdf")) {
+        QVERIFY(data.startsWith("%PDF-"));
+        QVERIFY(data.trimmed().endsWith("%%EOF"));
+    } else {
+        QVERIFY(data.startsWith("PK\x03\x04"));
+        if (!tvm_test::haveUnzip())
+            QSKIP("unzip is not installed: the workbook is not read back");
+        QTemporaryDir copyDir;
+        const QString copy = copyDir.filePath(QStringLiteral("copy.xlsx"));
+        QFile f(copy);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(data) == data.size());
+        f.close();
+        QString why;
+        const auto sheets = tvm_test::readWorkbook(copy, why);
+        QVERIFY2(sheets, qPrintable(why));
+        QCOMPARE(sheets->size(), 3);
+        QCOMPARE(sheets->at(1).rows.size(), 12);
+    }
 }
 
 // The start-up timing diagnostic: the window opens on the file, the splash does not wait,

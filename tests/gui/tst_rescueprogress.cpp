@@ -2,7 +2,7 @@
 // Cancel, and what is left once the coach cancels or lets it run to its end.
 #include "support_app.h"
 
-#include "forms/RescueProgressWindow.h"
+#include "forms/LoadProgress.h"
 #include "support/GeneratedRosters.h"
 
 #include <QDialog>

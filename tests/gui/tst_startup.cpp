@@ -9,6 +9,7 @@
 
 #include "browser/MatchList.h"
 #include "forms/LoadProgress.h"
+#include "support/PageDamage.h"
 
 #include <QApplication>
 #include <QFile>
@@ -17,6 +18,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
+
+#include <sqlite3.h>
 
 using namespace tvm;
 using namespace tvm::test;
@@ -30,6 +33,21 @@ QString titleFor(const QString &file)
 }
 
 const QString kFilter = QStringLiteral("Tavimar|*.tvm|ALL|*.*");
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool sql(const QString &path, const char *statements)
+{
+    sqlite3 *db = nullptr;
+    const bool ok = sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
+                    && sqlite3_exec(db, statements, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
 
 }  // namespace
 
@@ -51,6 +69,8 @@ private Q_SLOTS:
     void openExistingTeamFile();
     void saveTeamFileAs();
     void exitAndCloseEndTheLoop();
+    void keyRebuildRefusedGoesOnToTheCreateDialog();
+    void tableOutOfOrderLoadsWithTheDamagedFileBox();
 };
 
 void TestStartup::firstStartCreatesTheDefaultFile()
@@ -425,6 +445,83 @@ void TestStartup::exitAndCloseEndTheLoop()
         QVERIFY(!s.g->ORVANDE.isOpen());
         QVERIFY(!s.window().isVisible());
     }
+}
+
+// A key missing at the start and No to its rebuild: the file is left as it is and the start
+// goes on as after a file that does not open (the reason, then the Create dialog with a free
+// name), where it used to end the program, only to ask again at the next start.
+void TestStartup::keyRebuildRefusedGoesOnToTheCreateDialog()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeStampedTeamFile(file, twoRosters()));
+    QVERIFY(sql(file, "DROP INDEX DATEKEYKEY"));
+    const QByteArray before = contents(file);
+    s.remember(file);
+    s.ui.answers.push_back(SystemUi::No);
+    s.start();
+    QTRY_COMPARE(s.ui.fileDialogs.size(), std::size_t(1));
+
+    QVERIFY(s.ui.halts.isEmpty());
+    QCOMPARE(s.ui.messages.size(), std::size_t(2));
+    QCOMPARE(s.ui.messages[0].caption, QStringLiteral("Invalid Key"));
+    QCOMPARE(s.ui.messages[0].text,
+             file + QStringLiteral(" key file is invalid.  Do you want to rebuild the key?"));
+    QCOMPARE(s.ui.messages[0].answer, int(SystemUi::No));
+    QCOMPARE(s.ui.messages[1].caption, QStringLiteral("Team File Not Opened"));
+    QVERIFY2(s.ui.messages[1].text.startsWith(file + QStringLiteral(" could not be opened")),
+             qPrintable(s.ui.messages[1].text));
+    const auto &dialog = s.ui.fileDialogs.front();
+    QCOMPARE(dialog.title, QStringLiteral("Create a New Tavimar File"));
+    QCOMPARE(QFileInfo(dialog.initial).absoluteFilePath(), s.path(QStringLiteral("team2.tvm")));
+    // Cancelled: the program runs on with an empty list, the file as it was.
+    QVERIFY(s.window().isVisible());
+    QCOMPARE(s.list()->model()->rowCount(), 0);
+    QCOMPARE(s.remembered(), file);
+    s.exit();
+    QVERIFY(s.app->loopEnded());
+    QVERIFY(contents(file) == before);
+}
+
+// A file whose table gives a position lower than one before it (one flipped byte) used to
+// hold the start in a load that never ended, and since the settings already named it, every
+// start after it too. It loads at once with the damaged-file box, and is remembered only now
+// that its load has ended.
+void TestStartup::tableOutOfOrderLoadsWithTheDamagedFileBox()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("season.tvm"));
+    std::vector<RosterContents> rosters;
+    for (int i = 1; i <= 160; ++i)
+        rosters.push_back({QStringLiteral("Roster %1").arg(i),
+                           QStringLiteral("Owls"),
+                           storedDate(QStringLiteral("3/%1/24").arg(i % 28 + 1)),
+                           QStringLiteral("3-1"),
+                           {}});
+    QVERIFY(writeStampedTeamFile(file, rosters));
+    // Roster 150's record of the wrong length, and its position 151 made 100: the scan passed
+    // over the record and went on after position 100, which brought it back to roster 150.
+    QVERIFY(sql(
+        file, "PRAGMA ignore_check_constraints = 1; UPDATE ORVANDE SET RECORD = x'00' WHERE POSITION = 151"));
+    const std::vector<tvm_test::TableCell> cells = tvm_test::tableCells(file, "ORVANDE");
+    QCOMPARE(cells.size(), std::size_t(161));
+    QCOMPARE(cells[150].rowid, std::int64_t(151));
+    QVERIFY(tvm_test::setCellRowid(file, cells[150], 100));
+    const QString before = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeStampedTeamFile(before, twoRosters()));
+    s.remember(before);
+
+    {
+        const tvm_test::Deadline deadline(20);
+        s.start(file);
+    }
+    QCOMPARE(s.list()->model()->rowCount(), 159);
+    QCOMPARE(s.ui.messages.size(), std::size_t(1));
+    QCOMPARE(s.ui.messages[0].caption, QStringLiteral("Damaged Team File"));
+    QVERIFY2(s.ui.messages[0].text.startsWith(QStringLiteral("1 roster in ") + file),
+             qPrintable(s.ui.messages[0].text));
+    QCOMPARE(s.remembered(), file);
+    s.exit();
 }
 
 QTEST_MAIN(TestStartup)

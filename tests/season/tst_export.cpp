@@ -10,12 +10,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 
 using namespace tvm;
 using namespace tvm_test;
@@ -91,8 +96,10 @@ private Q_SLOTS:
     void failuresLeaveTheOldFile();
     void fieldsFromStoredBytes_data();
     void fieldsFromStoredBytes();
+    void formulasStayText();
     void everyByteOfAStoredName();
     void largeExportInOrder();
+    void writeFailureLeavesTheOldFile_data();
     void writeFailureLeavesTheOldFile();
 
 private:
@@ -248,8 +255,20 @@ void TestExport::fieldsFromStoredBytes_data()
         << QByteArray("\x80\x93x\x94") << QByteArray("\xe2\x82\xac\xe2\x80\x9cx\xe2\x80\x9d");
     QTest::addRow("accent in a quoted field") << QByteArray("\xe9,\"") << QByteArray("\"\xc3\xa9,\"\"\"");
     QTest::addRow("inner blanks and a NUL kept") << QByteArray(" a \0b", 6) << QByteArray(" a \0b", 6);
+    // A field that a spreadsheet would take for a formula shows as text.
+    QTest::addRow("formula") << QByteArray("=HYPERLINK(\"x\")") << QByteArray("\"'=HYPERLINK(\"\"x\"\")\"");
+    QTest::addRow("plus") << QByteArray("+1") << QByteArray("'+1");
+    QTest::addRow("minus") << QByteArray("-2+3") << QByteArray("'-2+3");
+    QTest::addRow("at") << QByteArray("@SUM(A1)") << QByteArray("'@SUM(A1)");
+    QTest::addRow("tab") << QByteArray("\t=1") << QByteArray("'\t=1");
+    QTest::addRow("carriage return") << QByteArray("\r=1") << QByteArray("\"'\r=1\"");
+    QTest::addRow("formula with a comma") << QByteArray("=1,2") << QByteArray("\"'=1,2\"");
+    QTest::addRow("formula with an accent") << QByteArray("=\xe9") << QByteArray("'=\xc3\xa9");
+    QTest::addRow("formula sign inside") << QByteArray("3-1 =") << QByteArray("3-1 =");
+    QTest::addRow("blank before the sign") << QByteArray(" =1") << QByteArray(" =1");
 }
 
+// Both writers of a field, the one from stored bytes and the one from UTF-8, write it alike.
 void TestExport::fieldsFromStoredBytes()
 {
     QFETCH(QByteArray, stored);
@@ -257,6 +276,69 @@ void TestExport::fieldsFromStoredBytes()
     std::string out = "x,";
     appendCsvField(out, stored.constData(), static_cast<std::size_t>(stored.size()));
     QCOMPARE(QByteArray::fromStdString(out), "x," + field);
+    out = "x,";
+    appendCsvField(out, utf8Of(stored.constData(), static_cast<std::size_t>(stored.size())));
+    QCOMPARE(QByteArray::fromStdString(out), "x," + field);
+}
+
+// Texts that begin like formulas in every place a roster's text goes: each CSV gives them an
+// apostrophe, the workbook keeps them as they are in string cells, and no cell is a formula.
+void TestExport::formulasStayText()
+{
+    RosterContents r;
+    r.name = QStringLiteral("=1+1");
+    r.opponent = QStringLiteral("@SUM(A1)");
+    r.score = QStringLiteral("-3");
+    r.winLoss = QStringLiteral("+W");
+    r.date = storedDate(QDate(2024, 9, 14));
+    r.gameScores = QStringList{QStringLiteral("\t25-20")};
+    r.players = grid({{1, 1, "=cmd|' /C calc'!A0"}, {2, 1, "+Ann"}});
+    const QString team = m_dir->filePath(QStringLiteral("formulas.tvm"));
+    QVERIFY(writeTeamFile(team, {r}));
+    ExportCounts counts;
+    QString why;
+
+    const QString lineups = m_dir->filePath(QStringLiteral("lineups.csv"));
+    QVERIFY2(exportLineupsCsv(team, {}, lineups, counts, why), qPrintable(why));
+    const auto rows = parseCsv(contents(lineups));
+    QVERIFY(rows);
+    QCOMPARE(rows->size(), 3);
+    const QString player = QStringLiteral("'=cmd|' /C calc'!A0");
+    QCOMPARE(rows->at(1), (QStringList{QStringLiteral("'=1+1"), QStringLiteral("'@SUM(A1)"),
+                                       QStringLiteral("2024-09-14"), QStringLiteral("'-3"),
+                                       QStringLiteral("'+W"), QStringLiteral("1"), QStringLiteral("'\t25-20"),
+                                       QStringLiteral("Libero"), QStringLiteral("1"), player}));
+    QCOMPARE(rows->at(2).last(), QStringLiteral("'+Ann"));
+
+    const QString time = m_dir->filePath(QStringLiteral("time.csv"));
+    QVERIFY2(exportPlayingTimeCsv(team, {}, time, counts, why), qPrintable(why));
+    const auto times = parseCsv(contents(time));
+    QVERIFY(times);
+    QCOMPARE(times->size(), 3);
+    QCOMPARE(times->at(1).first(), QStringLiteral("'+Ann"));
+    QCOMPARE(times->at(2).first(), player);
+
+    const QString book = m_dir->filePath(QStringLiteral("formulas.xlsx"));
+    QVERIFY2(exportWorkbook(team, {}, book, counts, why), qPrintable(why));
+    if (!haveUnzip())
+        QSKIP("unzip is not installed: the workbook is not read back");
+    const auto sheets = readWorkbook(book, why);
+    QVERIFY2(sheets, qPrintable(why));
+    QCOMPARE(sheets->at(0).rows.at(1).mid(0, 6), split("=1+1|@SUM(A1)|2024-09-14|-3|+W|\t25-20"));
+    QCOMPARE(sheets->at(1).rows.at(1).last(), QStringLiteral("=cmd|' /C calc'!A0"));
+    QCOMPARE(sheets->at(2).rows.at(1).first(), QStringLiteral("+Ann"));
+    for (int sheet = 1; sheet <= 3; ++sheet) {
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"),
+                    {QStringLiteral("-p"), book, QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet)});
+        QVERIFY(unzip.waitForFinished(30000));
+        const QByteArray xml = unzip.readAllStandardOutput();
+        QVERIFY(xml.contains("<sheetData>"));
+        QVERIFY2(!xml.contains("<f>") && !xml.contains("<f "), xml.constData());
+        // Every typed cell is a shared string (the rest are numbers).
+        QVERIFY(xml.count(" t=\"s\"") > 0);
+        QCOMPARE(xml.count(" t=\""), xml.count(" t=\"s\""));
+    }
 }
 
 // A roster whose cells hold every byte a record can store, one to 255: each exported name is
@@ -336,32 +418,86 @@ void TestExport::largeExportInOrder()
     QCOMPARE(counts.rows, expected.size() - 1);
 }
 
-// The file system refuses a piece halfway through (here: the process may write no file
-// longer than 256 KiB): the export says why and the old file stays as it was.
+void TestExport::writeFailureLeavesTheOldFile_data()
+{
+    QTest::addColumn<QString>("kind");  // "csv", "xlsx", "time"
+    QTest::addColumn<bool>("toStandardOutput");
+    for (const bool standardOutput : {false, true})
+        for (const char *kind : {"csv", "xlsx", "time"})
+            QTest::addRow("%s%s", kind, standardOutput ? " to standard output" : "")
+                << QString::fromLatin1(kind) << standardOutput;
+}
+
+// The file system refuses the file halfway through (here: the process may write no file
+// longer than 4 KiB): the export says why in the system's words, the old file stays as it
+// was, and nothing else reaches standard error (the workbook library prints its own lines).
+// For standard output it is the file the bytes wait in, in the temporary folder, that is
+// refused: standard output gets nothing, and nothing is left in the folder.
 void TestExport::writeFailureLeavesTheOldFile()
 {
+    QFETCH(QString, kind);
+    QFETCH(bool, toStandardOutput);
     const QString team = m_dir->filePath(QStringLiteral("large.tvm"));
     QVERIFY(writeGeneratedTeamFile(team, 300, 7));
-    const QString out = m_dir->filePath(QStringLiteral("out.csv"));
-    QVERIFY(writeText(out, "the old file\n"));
-    const QStringList before = QDir(m_dir->path()).entryList(QDir::Files);
+    const QString file = m_dir->filePath(kind == QLatin1String("xlsx") ? QStringLiteral("out.xlsx")
+                                                                       : QStringLiteral("out.csv"));
+    const QString out = toStandardOutput ? QStringLiteral("-") : file;
+    QVERIFY(writeText(file, "the old file\n"));
+    const QString temp = m_dir->filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("tmp")));
+    const QStringList before = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
 
+    QTemporaryFile saidOut;
+    QTemporaryFile saidError;
+    QVERIFY(saidOut.open() && saidError.open());
     rlimit saved{};
     QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
-    rlimit small = saved;
-    small.rlim_cur = rlim_t{256} * 1024;
+    const QByteArray tmpdirBefore = qgetenv("TMPDIR");
+    const int standardOutput = ::dup(STDOUT_FILENO);
+    const int standardError = ::dup(STDERR_FILENO);
+    QVERIFY(standardOutput >= 0 && standardError >= 0);
     auto *oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // a refused write, not the end of the process
-    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    bool ok = true;
     ExportCounts counts;
     QString why;
-    const bool ok = exportLineupsCsv(team, {}, out, counts, why);
-    QVERIFY(setrlimit(RLIMIT_FSIZE, &saved) == 0);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        const auto restore = qScopeGuard([&] {
+            (void)setrlimit(RLIMIT_FSIZE, &saved);
+            std::fflush(stdout);
+            std::fflush(stderr);
+            (void)::dup2(standardOutput, STDOUT_FILENO);
+            (void)::dup2(standardError, STDERR_FILENO);
+            ::close(standardOutput);
+            ::close(standardError);
+            std::signal(SIGXFSZ, oldHandler);
+            if (tmpdirBefore.isNull())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", tmpdirBefore);
+        });
+        qputenv("TMPDIR", QFile::encodeName(temp));
+        QVERIFY(::dup2(saidOut.handle(), STDOUT_FILENO) == STDOUT_FILENO);
+        QVERIFY(::dup2(saidError.handle(), STDERR_FILENO) == STDERR_FILENO);
+        rlimit small = saved;
+        small.rlim_cur = rlim_t{4} * 1024;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        if (kind == QLatin1String("time"))
+            ok = exportPlayingTimeCsv(team, {}, out, counts, why);
+        else
+            ok = exportRosters(exportFormatOf(file), team, {}, out, counts, why);
+    }
 
     QVERIFY(!ok);
-    QVERIFY2(why.startsWith(QFileInfo(out).absoluteFilePath() + QStringLiteral(": ")), qPrintable(why));
-    QCOMPARE(contents(out), QByteArray("the old file\n"));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), before);
+    const QString refused = toStandardOutput ? QStringLiteral("standard output: the temporary folder ") + temp
+                                             : out;
+    QCOMPARE(why, refused + QStringLiteral(": File too large"));
+    QCOMPARE(saidOut.readAll(), QByteArray());
+    QCOMPARE(saidError.readAll(), QByteArray());
+    QCOMPARE(contents(file), QByteArray("the old file\n"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), before);
+    QCOMPARE(QDir(temp).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestExport)

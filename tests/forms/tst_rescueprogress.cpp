@@ -1,6 +1,7 @@
-// The progress window of a rescue: none for a short one; for a long one a modal window whose
-// Cancel, Escape and close box all cancel it, gone at the end, and the next rescue starts anew.
-#include "forms/RescueProgressWindow.h"
+// The progress window of a rescue (a LoadProgress of the rescue): none for a short one; for a long one a
+// modal window whose Cancel, Escape and close box all cancel it, gone at the end, and the next rescue starts
+// anew.
+#include "forms/LoadProgress.h"
 #include "support/ScriptedSystemUi.h"
 #include "ui/Fonts.h"
 
@@ -13,7 +14,7 @@
 
 using namespace tvm;
 
-class TestRescueProgressWindow final : public QObject
+class TestRescueProgress final : public QObject
 {
     Q_OBJECT
 
@@ -23,7 +24,7 @@ private Q_SLOTS:
     void shortRescueShowsNothing()
     {
         ScriptedSystemUi ui;
-        RescueProgressWindow progress(ui);
+        LoadProgress progress(ui, 500, LoadProgress::Pass::Rescue);
         for (std::int64_t done = 0; done < 1000; done += 64)
             QVERIFY(progress.report(done, 1000));
         QVERIFY(progress.report(1000, 1000));
@@ -42,7 +43,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, way);
         ScriptedSystemUi ui;
-        RescueProgressWindow progress(ui, 0);
+        LoadProgress progress(ui, 0, LoadProgress::Pass::Rescue);
         QVERIFY(progress.report(0, 1000));
         QDialog *window = progress.window();
         QVERIFY(window != nullptr);
@@ -75,5 +76,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestRescueProgressWindow)
-#include "tst_rescueprogresswindow.moc"
+QTEST_MAIN(TestRescueProgress)
+#include "tst_rescueprogress.moc"
