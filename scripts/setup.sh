@@ -20,13 +20,16 @@ packages=(
 )
 # The tests: the virtual X server, the PDF readers (pdfinfo, pdffonts, pdfimages), the
 # desktop file checks (desktop-file-validate, appstreamcli with the MIME database, gio,
-# xdg-mime), the SQLite shell for looking into team files, and the format and clang-tidy checks.
+# xdg-mime), the SQLite shell for looking into team files, the format and clang-tidy checks,
+# and for the fuzz run (scripts/fuzz.sh) clang's libFuzzer and sanitizer runtimes (clang-14
+# itself comes with clang-tidy).
 test_packages=(
   xvfb xauth
   desktop-file-utils appstream libglib2.0-bin xdg-utils
   poppler-utils
   sqlite3
   clang-format clang-tidy
+  libclang-rt-14-dev
 )
 bench_packages=(libbenchmark-dev)
 gui_tool_packages=(openbox xdotool imagemagick poppler-utils)
