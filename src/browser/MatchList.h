@@ -201,13 +201,16 @@ private:
     // Reads every record after the header into GLF and hands its position to keep(), which
     // lists it (true) or marks it for the purge (false). Damaged records are counted, not kept.
     ScanResult scanTeamFile(const std::function<bool(std::int64_t)> &keep);
-    void purge(const ScanResult &scan);  // in one transaction; nothing when the pass was not clean
+    // In one transaction; nothing when the pass was not clean, or when the file's structure
+    // fails its check (told of once for each open file).
+    void purge(const ScanResult &scan);
     static bool purgedByOrderChange(const TeamRecord &r);
     // The order change without a pass over the file: the listed rosters sorted, and in scan
     // what the pass would purge. False, with nothing written, when the list was not read
     // whole or the file does not answer: then the pass is made.
     bool sortListed(ScanResult &scan);
     void reportUnreadable(const ScanResult &scan);
+    void reportDamagedStructure(const ErrorState &finding);
     QString openFailureReason(const ErrorState &why) const;
     bool reportOpenFailure(const ErrorState &why);  // true when a rescued file was loaded instead
     void backupBeforeWrite();                       // today's copy of the team file, before its first write
@@ -240,6 +243,9 @@ private:
     int m_savedRow = 0;
     int m_damagedAtLoad = 0;     // damaged records the last load told of
     bool m_listedWhole = false;  // the last pass over the file read every record
+    // The open file's structure was checked before a purge: sound, or found damaged and told.
+    enum class Structure { Unchecked, Sound, Damaged };
+    Structure m_structure = Structure::Unchecked;
     QDate m_backupWarnedOn;      // the day a failed backup was told of ...
     QString m_backupWarnedFile;  // ... and the team file it was for
     QString m_movedToldFor;      // the team file last told of as moved while open

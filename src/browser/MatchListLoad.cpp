@@ -42,6 +42,7 @@ void MatchList::OPENORVANDE()
 
     if (g.ORVANDE.isOpen())
         g.ORVANDE.close();
+    m_structure = Structure::Unchecked;
     g.ORVANDE.setName(m_files.resolvedTeamFile());
     FileResult opened = g.ORVANDE.open(OpenMode::Default);
     if (opened.code() == Error::BadKey) {
@@ -283,8 +284,23 @@ MatchList::ScanResult MatchList::scanTeamFile(const std::function<bool(std::int6
 void MatchList::purge(const ScanResult &scan)
 {
     // A file that could not be read whole is not written to: what it holds stays for a rescue.
-    if (scan.purge.empty() || scan.damaged > 0 || !scan.complete)
+    if (scan.purge.empty() || scan.damaged > 0 || !scan.complete || m_structure == Structure::Damaged)
         return;
+    // A file can read cleanly and still be damaged where a removal would harm it: two records
+    // sharing pages, or a page listed twice, so that freeing a deleted record's pages frees a
+    // live roster's too. The purge removes nothing until the file's structure has passed
+    // SQLite's check; the program's own writes keep it so while the file is open under its lock.
+    if (m_structure == Structure::Unchecked) {
+        const FileResult checked = g.ORVANDE.checkStructure();
+        if (checked.code() == Error::DamagedRecord) {
+            m_structure = Structure::Damaged;
+            reportDamagedStructure(g.error);
+            return;
+        }
+        if (!checked)
+            return;  // the check could not run: the records stay flagged for the next purge
+        m_structure = Structure::Sound;
+    }
     backupBeforeWrite();
     Transaction txn(g.ORVANDE);
     if (!txn.begun())
@@ -294,6 +310,16 @@ void MatchList::purge(const ScanResult &scan)
             return;  // rolled back: nothing purged
     }
     (void)txn.commit();  // a failed commit is rolled back: nothing purged
+}
+
+void MatchList::reportDamagedStructure(const ErrorState &finding)
+{
+    g.ui.message(QStringLiteral("%1 is damaged (SQLite's check of the file: %2). The rosters are shown. "
+                                "Nothing was removed from the file: its deleted records stay in it as "
+                                "they are, and Save Team File As copies the file as it is.")
+                     .arg(g.ORVANDE.name(), finding.text),
+                 QStringLiteral("Damaged Team File"), SystemUi::Icon::Exclamation, SystemUi::Ok,
+                 SystemUi::Ok);
 }
 
 void MatchList::reportUnreadable(const ScanResult &scan)

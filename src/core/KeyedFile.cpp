@@ -409,6 +409,32 @@ std::int64_t KeyedFile::records() const
     return n;
 }
 
+FileResult KeyedFile::checkStructure()
+{
+    if (!d->requireOpen())
+        return d->result();
+    d->suspendScan();
+    sqlite::Stmt s = d->prepare(d->db.get(), "PRAGMA quick_check(1)");
+    if (!s)
+        return d->result();
+    const int rc = sqlite3_step(s.get());
+    if (rc == SQLITE_ROW) {
+        // "ok", or the first finding, after a line naming the database when it has one.
+        QString finding = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 0)));
+        finding = finding.section(QLatin1Char('\n'), -1).trimmed();
+        if (finding == QLatin1String("ok"))
+            d->error.clear();
+        else
+            d->error.set(Error::DamagedRecord, finding);
+    } else if ((sqlite3_extended_errcode(d->db.get()) & 0xFF) == SQLITE_CORRUPT) {
+        // Damage the check cannot get past is a finding too.
+        d->error.set(Error::DamagedRecord, QString::fromUtf8(sqlite3_errmsg(d->db.get())));
+    } else {
+        d->fail(d->db.get());
+    }
+    return d->result();
+}
+
 FileResult KeyedFile::logout(int waitMs)
 {
     if (!d->requireOpen())

@@ -139,6 +139,11 @@ public:
     FileResult remove();                         // delete the current record
     FileResult remove(std::int64_t position);    // delete the record at position (current or not)
     [[nodiscard]] std::int64_t records() const;  // number of records; -1 when they cannot be counted
+    // SQLite's structural check of the whole open file (its pages, their links and records):
+    // a file that reads cleanly can still have two records sharing pages, so that removing one
+    // would free the other's. DamagedRecord with SQLite's first finding as the text when it
+    // finds one; another code when the check itself cannot run.
+    FileResult checkStructure();
 
     // Transactions: BEGIN IMMEDIATE waiting up to waitMs for the lock (32 after that).
     // A commit that fails is rolled back before it returns, and every rollback makes the
