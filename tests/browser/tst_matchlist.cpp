@@ -450,6 +450,33 @@ private Q_SLOTS:
         QVERIFY(contents(file) == before);
     }
 
+    // Files that read cleanly, or nearly, while their structure is damaged where a removal
+    // harms a live roster (two records sharing pages, a page listed twice): the purge of their
+    // deleted records once lost or changed rosters. The load now tells of the damage and the
+    // file stays exactly as it was.
+    void purgeWaitsForASoundStructure_data()
+    {
+        QTest::addColumn<QString>("input");
+        for (const char *name :
+             {"purge-changes-live-roster-0b5b7e22", "purge-changes-live-roster-af4581ea",
+              "purge-removes-live-roster-5779b970", "purge-removes-live-roster-d060ea7a",
+              "purge-removes-live-rosters-03feba9a", "purge-removes-live-rosters-4e8e2ff5"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void purgeWaitsForASoundStructure()
+    {
+        QFETCH(QString, input);
+        const QString file = path(input + QStringLiteral(".tvm"));
+        QVERIFY(QFile::copy(QStringLiteral(TVM_FUZZ_REGRESSIONS_DIR "/") + input, file));
+        const QByteArray before = contents(file);
+        Fixture f;
+        f.load(file);
+        QVERIFY(contents(file) == before);
+        QVERIFY(!QFile::exists(file + QStringLiteral("-journal")));
+        QVERIFY2(f.captions().contains(QStringLiteral("Damaged Team File")),
+                 qPrintable(f.captions().join(u',')));
+    }
+
     // The settings name a file for the next start only once its load has ended: while it is
     // read they name the file before it, or, where it was the remembered one, none.
     void fileIsRememberedOnceItsLoadEnds()
