@@ -123,6 +123,46 @@ const std::vector<Case> &cases()
                            "CREATE INDEX byname ON ORVANDE (lower(COURSE))");
          },
          "it holds database objects that Tavimar does not make (view rosters, index byname)."},
+        {"a trigger on insert",
+         [](const QString &p, QProcess &, sqlite3 *&) {
+             return sql(p, "CREATE TRIGGER wipe AFTER INSERT ON ORVANDE BEGIN DELETE FROM ORVANDE; END");
+         },
+         "it holds database objects that Tavimar does not make (trigger wipe)."},
+        {"a trigger on update",
+         [](const QString &p, QProcess &, sqlite3 *&) {
+             return sql(p, "CREATE TRIGGER zero AFTER UPDATE ON ORVANDE BEGIN "
+                           "UPDATE ORVANDE SET RECORD = zeroblob(3923); END");
+         },
+         "it holds database objects that Tavimar does not make (trigger zero)."},
+        {"a recursive trigger, a roster to purge",
+         [](const QString &p, QProcess &, sqlite3 *&) {
+             return sql(p,
+                        "UPDATE ORVANDE SET DELETED = 1, RECORD = CAST(x'01' || substr(RECORD, 2) AS BLOB) "
+                        "WHERE POSITION = 5;"
+                        "CREATE TRIGGER chain AFTER DELETE ON ORVANDE BEGIN "
+                        "INSERT INTO ORVANDE SELECT * FROM ORVANDE WHERE POSITION = old.POSITION; END");
+         },
+         "it holds database objects that Tavimar does not make (trigger chain)."},
+        {"a full-text table in place of the roster table",
+         [](const QString &p, QProcess &, sqlite3 *&) {
+             return sql(
+                 p, "ALTER TABLE ORVANDE RENAME TO OLD;"
+                    "CREATE VIRTUAL TABLE ORVANDE USING fts5(COURSE, RECORD);"
+                    "INSERT INTO ORVANDE (rowid, COURSE, RECORD) SELECT POSITION, COURSE, RECORD FROM OLD;"
+                    "DROP TABLE OLD");
+         },
+         "it holds database objects that Tavimar does not make (virtual table ORVANDE"},
+        {"a generated column",
+         [](const QString &p, QProcess &, sqlite3 *&) {
+             return sql(p, "ALTER TABLE ORVANDE ADD COLUMN TOTAL INTEGER GENERATED ALWAYS AS (PUTTS + MONEY) "
+                           "VIRTUAL");
+         },
+         "it holds database objects that Tavimar does not make (generated column TOTAL)."},
+        {"a key's definition changed",
+         [](const QString &p, QProcess &, sqlite3 *&) {
+             return sql(p, "DROP INDEX DATEKEYKEY; CREATE INDEX DATEKEYKEY ON ORVANDE (DATE)");
+         },
+         "it holds database objects that Tavimar does not make (index DATEKEYKEY)."},
         {"a later version's table",
          [](const QString &p, QProcess &, sqlite3 *&) {
              return sql(p, "CREATE TABLE TVM_PLAYERS (NAME TEXT)");
