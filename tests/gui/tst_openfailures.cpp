@@ -4,6 +4,7 @@
 #include "support_app.h"
 
 #include "core/Settings.h"
+#include "support/KilledSave.h"
 
 #include <QDir>
 #include <QFile>
@@ -491,21 +492,7 @@ void TestOpenFailures::unfinishedSaveNamingAnotherFileIsNotFinished()
         QVERIFY(f.open(QIODevice::WriteOnly));
         QCOMPARE(f.write("Ann serves first."), qint64(17));
     }
-    // The super-journal record: the lock page's number, the name, its length and checksum, the magic.
-    QByteArray record;
-    const auto be32 = [&](quint32 v) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            record.append(char((v >> shift) & 0xFF));
-    };
-    const QByteArray name = QFile::encodeName(notes);
-    be32(0x40000000 / 8192 + 1);
-    record += name;
-    be32(quint32(name.size()));
-    quint32 sum = 0;
-    for (const char c : name)
-        sum += quint32(static_cast<unsigned char>(c));
-    be32(sum);
-    record += QByteArray::fromHex("d9d505f920a163d7");
+    const QByteArray record = tvm_test::superJournalRecord(notes);
     {
         QFile f(journal);
         QVERIFY(f.open(QIODevice::Append));

@@ -3,7 +3,9 @@
 // own killed save is played back, and a file the open refuses is left byte for byte as it was,
 // its journal too, with nothing made or deleted beside it.
 #include "core/ErrorState.h"
+#include "core/HotJournal.h"
 #include "core/SqliteHandles.h"
+#include "support/KilledSave.h"
 #include "support/TeamFileBuilder.h"
 #include "teamdata/Rescue.h"
 #include "teamdata/TeamFile.h"
@@ -24,12 +26,13 @@
 #include <memory>
 
 using namespace tvm;
+using tvm::journal::journalOf;
+using tvm_test::crashMidSave;
+using tvm_test::superJournalRecord;
 
 namespace {
 
 constexpr int kRosters = 40;  // some 160 KiB of records: the file is many pages
-
-QString journalOf(const QString &path) { return path + QStringLiteral("-journal"); }
 
 QByteArray contentOf(const QString &path)
 {
@@ -83,49 +86,6 @@ QList<QByteArray> rostersAsTheyLie(const QString &path)
 int triggersAsItLies(const QString &path)
 {
     return asItLies(path, "SELECT count(*) FROM sqlite_schema WHERE type = 'trigger'").value(0).toInt();
-}
-
-// A save cut off mid-way: a child process begins a transaction, runs sql in it with a cache so
-// small that changed pages reach the file, and ends without a commit or a rollback, as a
-// killed program would. The journal it leaves is hot.
-bool crashMidSave(const QString &path, const QByteArray &statements)
-{
-    const pid_t child = ::fork();
-    if (child < 0)
-        return false;
-    if (child == 0) {
-        sqlite3 *db = nullptr;
-        const bool done = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK
-                          && sqlite3_exec(
-                                 db, QByteArray("PRAGMA cache_size = 1; BEGIN; " + statements).constData(),
-                                 nullptr, nullptr, nullptr)
-                                 == SQLITE_OK;
-        ::_exit(done ? 0 : 1);
-    }
-    int status = 0;
-    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0
-           && QFileInfo(journalOf(path)).size() > 0;
-}
-
-// The record that ends a journal of a save over several files: it names the super-journal.
-QByteArray superJournalRecord(const QString &superJournal)
-{
-    constexpr quint32 kPageSize = 8192;
-    QByteArray record;
-    const QByteArray name = QFile::encodeName(superJournal);
-    const auto be32 = [&](quint32 v) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            record.append(char((v >> shift) & 0xFF));
-    };
-    be32(0x40000000 / kPageSize + 1);  // the lock page's number marks the record
-    record += name;
-    be32(quint32(name.size()));
-    quint32 sum = 0;
-    for (const char c : name)
-        sum += quint32(static_cast<unsigned char>(c));
-    be32(sum);
-    record += QByteArray::fromHex("d9d505f920a163d7");
-    return record;
 }
 
 enum class Mode { ReadWrite, ReadOnly };

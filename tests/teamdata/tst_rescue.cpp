@@ -1,8 +1,10 @@
 // The rescue of damaged and foreign team files, against files made by the real file layer and
 // then damaged or altered here with plain SQL or by overwriting their pages.
 #include "core/ErrorState.h"
+#include "core/HotJournal.h"
 #include "core/SqliteHandles.h"
 #include "support/FaultVfs.h"
+#include "support/KilledSave.h"
 #include "support/TeamFileBuilder.h"
 #include "teamdata/Rescue.h"
 #include "teamdata/TeamFile.h"
@@ -27,6 +29,8 @@
 #include <optional>
 
 using namespace tvm;
+using tvm::journal::journalOf;
+using tvm_test::crashMidSave;
 
 namespace {
 
@@ -87,29 +91,6 @@ TeamRecord roster(int i)
     for (int h = 0; h < 18; ++h)
         r.GREEN[h] = static_cast<std::uint8_t>(i * 3 + h);
     return r;
-}
-
-QString journalOf(const QString &path) { return path + QStringLiteral("-journal"); }
-
-// A save cut off mid-way: a child process opens the file, begins a transaction, runs sql in
-// it with a cache so small that the changed pages reach the file, and ends without a commit or
-// a rollback, as a killed program would. The journal it leaves is hot.
-bool crashMidSave(const QString &path, const QByteArray &sql)
-{
-    const pid_t child = ::fork();
-    if (child < 0)
-        return false;
-    if (child == 0) {
-        sqlite3 *db = nullptr;
-        const bool done = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK
-                          && sqlite3_exec(db, QByteArray("PRAGMA cache_size = 1; BEGIN; " + sql).constData(),
-                                          nullptr, nullptr, nullptr)
-                                 == SQLITE_OK;
-        ::_exit(done ? 0 : 1);
-    }
-    int status = 0;
-    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0
-           && QFileInfo(journalOf(path)).size() > 0;
 }
 
 // The rescue run in a child process that is ended after limitMs, so that a rescue that ran
@@ -554,20 +535,7 @@ void TestRescue::journalNamingAnotherFileIsNotPlayedBack()
         QVERIFY(notes.open(QIODevice::WriteOnly));
         QCOMPARE(notes.write("keep me"), qint64(7));
     }
-    QByteArray record;
-    const QByteArray name = QFile::encodeName(precious);
-    const auto be32 = [&](quint32 v) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            record.append(char((v >> shift) & 0xFF));
-    };
-    be32(0x40000000 / pageSize + 1);  // the lock page's number marks the record
-    record += name;
-    be32(quint32(name.size()));
-    quint32 sum = 0;
-    for (const char c : name)
-        sum += quint32(c);
-    be32(sum);
-    record += QByteArray::fromHex("d9d505f920a163d7");
+    const QByteArray record = tvm_test::superJournalRecord(precious, pageSize);
     {
         QFile journal(journalOf(f.source()));
         QVERIFY(journal.open(QIODevice::Append));
