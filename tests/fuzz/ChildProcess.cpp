@@ -157,4 +157,22 @@ QString tailOf(const QByteArray &text, int lines)
     return QString::fromUtf8(all.join('\n'));
 }
 
+QString runFailure(const ChildJob &job, double timeoutSeconds, long peakBoundKb)
+{
+    if (job.timedOut)
+        return QStringLiteral("the run did not end within %1 s (peak memory %2 MB by then)")
+            .arg(timeoutSeconds)
+            .arg(job.peakRssKb / 1024);
+    if (!job.ended || job.exitCode != 0)
+        return QStringLiteral("the run failed (exit %1, signal %2):\n").arg(job.exitCode).arg(job.signal)
+               + tailOf(job.err, 40);
+    if (job.peakRssKb > peakBoundKb)
+        return QStringLiteral("peak memory %1 MB, over the bound of %2 MB")
+            .arg(job.peakRssKb / 1024)
+            .arg(peakBoundKb / 1024);
+    if (!job.out.endsWith("end\n"))
+        return QStringLiteral("the run's report is cut short");
+    return {};
+}
+
 }  // namespace tvm_fuzz

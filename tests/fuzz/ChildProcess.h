@@ -33,4 +33,9 @@ void runChildren(const QString &program, std::vector<ChildJob> &jobs, int parall
 // The last lines of a child's standard error, for a failure message.
 QString tailOf(const QByteArray &text, int lines);
 
+// Why a child's run of one input does not count as a run that ended: it went past
+// timeoutSeconds, failed, grew past peakBoundKb, or cut its report (which ends "end\n") short.
+// Empty when it ended whole.
+QString runFailure(const ChildJob &job, double timeoutSeconds, long peakBoundKb);
+
 }  // namespace tvm_fuzz

@@ -386,19 +386,8 @@ void TstMutations::damagedFile()
     QFETCH(int, index);
     const Case &c = m_cases[static_cast<std::size_t>(index)];
     const ChildJob &job = m_jobs[static_cast<std::size_t>(index)];
-    if (job.timedOut)
-        QFAIL(qPrintable(QStringLiteral("the load did not end within %1 s (peak memory %2 MB by then)")
-                             .arg(kSecondsPerFile)
-                             .arg(job.peakRssKb / 1024)));
-    QVERIFY2(
-        job.ended && job.exitCode == 0,
-        qPrintable(QStringLiteral("the run failed (exit %1, signal %2):\n").arg(job.exitCode).arg(job.signal)
-                   + tailOf(job.err, 40)));
-    QVERIFY2(job.peakRssKb <= kPeakRssBoundKb,
-             qPrintable(QStringLiteral("peak memory %1 MB, over the bound of %2 MB")
-                            .arg(job.peakRssKb / 1024)
-                            .arg(kPeakRssBoundKb / 1024)));
-    QVERIFY2(job.out.endsWith("end\n"), "the run's report is cut short");
+    const QString failed = runFailure(job, kSecondsPerFile, kPeakRssBoundKb);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     const InputRun run = parseReport(job.out);
     const QString broken = brokenRule(run);
     QVERIFY2(broken.isEmpty(), qPrintable(broken));

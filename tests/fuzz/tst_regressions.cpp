@@ -104,20 +104,9 @@ void TstRegressions::input()
     const Input &in = m_inputs[static_cast<std::size_t>(index)];
     const ChildJob &job = m_jobs[static_cast<std::size_t>(index)];
     qInfo("%.2f s, peak %ld MB", job.seconds, job.peakRssKb / 1024);
-    if (job.timedOut)
-        QFAIL(qPrintable(QStringLiteral("the run did not end within %1 s (peak memory %2 MB by then)")
-                             .arg(kSecondsPerInput)
-                             .arg(job.peakRssKb / 1024)));
-    QVERIFY2(
-        job.ended && job.exitCode == 0,
-        qPrintable(QStringLiteral("the run failed (exit %1, signal %2):\n").arg(job.exitCode).arg(job.signal)
-                   + tailOf(job.err, 40)));
-    QVERIFY2(job.peakRssKb <= kPeakRssBoundKb,
-             qPrintable(QStringLiteral("peak memory %1 MB, over the bound of %2 MB")
-                            .arg(job.peakRssKb / 1024)
-                            .arg(kPeakRssBoundKb / 1024)));
+    const QString failed = runFailure(job, kSecondsPerInput, kPeakRssBoundKb);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     const InputRun run = parseReport(job.out);
-    QVERIFY2(job.out.endsWith("end\n"), "the run's report is cut short");
     const QString broken = brokenRule(run);
     QVERIFY2(broken.isEmpty(), qPrintable(broken));
     if (in.seed) {
