@@ -27,15 +27,6 @@ QByteArrayList orderTerms(const FileLayout &layout, const FileLayout::Key &key)
     return terms;
 }
 
-// The partial-index condition of a skip-blank key: some component is not blank/zero.
-QByteArray skipBlankCondition(const FileLayout &layout, const FileLayout::Key &key)
-{
-    QByteArrayList notBlank;
-    for (const auto &col : key.columns)
-        notBlank << quoted(col) + (isText(layout, col) ? QByteArray(" <> ''") : QByteArray(" <> 0"));
-    return '(' + notBlank.join(" OR ") + ')';
-}
-
 // The key columns' names, in the layout's order.
 QByteArrayList columnNames(const FileLayout &layout)
 {
@@ -111,12 +102,23 @@ QByteArray createTable(const FileLayout &layout)
     return sql;
 }
 
+QByteArray keyCondition(const FileLayout &layout, const FileLayout::Key &key)
+{
+    if (!key.caseInsensitiveSkipBlank)
+        return {};
+    // Some component is not blank (or zero).
+    QByteArrayList notBlank;
+    for (const auto &col : key.columns)
+        notBlank << quoted(col) + (isText(layout, col) ? QByteArray(" <> ''") : QByteArray(" <> 0"));
+    return '(' + notBlank.join(" OR ") + ')';
+}
+
 QByteArray createIndex(const FileLayout &layout, const FileLayout::Key &key)
 {
     QByteArray sql = "CREATE INDEX " + quoted(key.name) + " ON " + quoted(layout.table) + " ("
                      + orderTerms(layout, key).join(", ") + ')';
     if (key.caseInsensitiveSkipBlank)
-        sql += " WHERE " + skipBlankCondition(layout, key);
+        sql += " WHERE " + keyCondition(layout, key);
     return sql;
 }
 
@@ -170,7 +172,7 @@ Scan scan(const FileLayout &layout, const FileLayout::Key *key, const QByteArray
             select << quoted(col);
         order = orderTerms(layout, *key);
         if (key->caseInsensitiveSkipBlank)
-            where << skipBlankCondition(layout, *key);
+            where << keyCondition(layout, *key);
     }
     // The order is also the tuple a resumed scan compares against the last record's values.
     QByteArrayList tupleParams;

@@ -19,6 +19,9 @@ const FileLayout::Key *fullKey(const FileLayout &layout);
 QByteArray newFilePragmas(const FileLayout &layout);
 QByteArray createTable(const FileLayout &layout);
 QByteArray createIndex(const FileLayout &layout, const FileLayout::Key &key);
+// The condition of a key that leaves blank values out, as its definition holds it
+// (("DATE" <> '')); empty for a key that holds every record.
+QByteArray keyCondition(const FileLayout &layout, const FileLayout::Key &key);
 
 // Record statements. insert and update take the record as ?1 and the key columns as
 // ?2 … ?n+1; update takes the position as ?n+2, select and remove as ?1.

@@ -345,16 +345,6 @@ bool collect(sqlite3_stmt *s, Order order, std::size_t limit, std::vector<std::i
     return false;
 }
 
-// The condition of one of the program's partial keys, as the program itself writes it into
-// the key's definition ("DATE" <> ''); empty for a key that holds every record. INDEXED BY a
-// partial index needs a WHERE that implies the index's own.
-QByteArray keyCondition(const FileLayout &layout, const FileLayout::Key &key)
-{
-    const QByteArray create = sql::createIndex(layout, key);
-    const qsizetype where = create.lastIndexOf(" WHERE ");
-    return where < 0 ? QByteArray() : create.mid(where + 7);
-}
-
 // Every position some part of the file can still name, sorted, each once, at most bound of
 // them: the table from its start, from its end as far as the first scan did not reach (so one
 // bad page in the middle costs only what lies on it), then each of the program's keys. A key
@@ -392,7 +382,7 @@ Known knownPositions(sqlite3 *db, std::size_t bound, Progress &progress, Span sp
     for (const FileLayout::Key &key : layout.keys) {
         if (positions.size() >= bound || progress.cancelled())
             break;
-        const QByteArray condition = keyCondition(layout, key);
+        const QByteArray condition = sql::keyCondition(layout, key);
         Stmt scan = prepare(db, select + " INDEXED BY " + sql::quoted(key.name)
                                     + (condition.isEmpty() ? QByteArray() : " WHERE " + condition));
         std::vector<std::int64_t> found;
