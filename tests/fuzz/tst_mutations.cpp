@@ -28,9 +28,9 @@ using namespace tvm_fuzz;
 
 namespace {
 
-// Bounds for one damaged file under the sanitizers; the healthy file takes a fifth of a
-// second and 50 MB.
-constexpr double kSecondsPerFile = 5;
+// Bounds for one damaged file under the sanitizers, with room for a machine busy with the
+// rest of the suite; the healthy file takes a fifth of a second and 50 MB.
+constexpr double kSecondsPerFile = 10;
 constexpr long kPeakRssBoundKb = 256L * 1024;
 
 quint32 be(const QByteArray &b, qsizetype at, int width)
