@@ -100,6 +100,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
         QStringLiteral("Write the players' playing time to OUT as CSV and exit."), QStringLiteral("OUT"));
     const QCommandLineOption date(QStringLiteral("date"), QStringLiteral("The match date of --export-pdf."),
                                   QStringLiteral("M/D/YYYY"));
+    const QCommandLineOption paper(QStringLiteral("paper"),
+                                   QStringLiteral("The paper of --export-pdf: letter (the default) or a4."),
+                                   QStringLiteral("SIZE"));
     const QCommandLineOption roster(
         QStringLiteral("roster"), QStringLiteral("--playing-time-csv counts the rosters of this name only."),
         QStringLiteral("NAME"));
@@ -110,7 +113,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
                                 QStringLiteral("--playing-time-csv counts the matches up to this date."),
                                 QStringLiteral("M/D/YYYY"));
     for (const QCommandLineOption *o :
-         {&exportCsv, &exportXlsx, &exportPdf, &playingTime, &date, &roster, &from, &to})
+         {&exportCsv, &exportXlsx, &exportPdf, &playingTime, &date, &paper, &roster, &from, &to})
         parser.addOption(*o);
     parser.addPositionalArgument(QStringLiteral("TEAMFILE"), QStringLiteral("The team file to open (*.tvm)."),
                                  QStringLiteral("[TEAMFILE]"));
@@ -193,17 +196,32 @@ CommandLine parseCommandLine(const QStringList &arguments)
         day = *parsed;
         return {};
     };
+    // --paper's value, letter case aside, or why it is none.
+    const auto paperOf = [&]() -> QString {
+        if (!parser.isSet(paper))
+            return {};
+        const QString text = parser.value(paper);
+        if (text.compare(QLatin1String("letter"), Qt::CaseInsensitive) == 0)
+            out.paper = CommandLine::Paper::Letter;
+        else if (text.compare(QLatin1String("a4"), Qt::CaseInsensitive) == 0)
+            out.paper = CommandLine::Paper::A4;
+        else
+            return QStringLiteral("--paper: '%1' is not a paper size (letter or a4)").arg(text);
+        return {};
+    };
     const auto onlyWith = [&](const QCommandLineOption &option, CommandLine::Export kind, const char *owner) {
         return parser.isSet(option) && out.exportKind != kind
                    ? QStringLiteral("--%1 goes with %2 only")
                          .arg(option.names().first(), QLatin1String(owner))
                    : QString();
     };
-    for (const QString &why : {onlyWith(date, CommandLine::Export::Pdf, "--export-pdf"),
-                               onlyWith(roster, CommandLine::Export::PlayingTime, "--playing-time-csv"),
-                               onlyWith(from, CommandLine::Export::PlayingTime, "--playing-time-csv"),
-                               onlyWith(to, CommandLine::Export::PlayingTime, "--playing-time-csv"),
-                               dayOf(date, out.printDay), dayOf(from, out.fromDay), dayOf(to, out.toDay)}) {
+    for (const QString &why :
+         {onlyWith(date, CommandLine::Export::Pdf, "--export-pdf"),
+          onlyWith(paper, CommandLine::Export::Pdf, "--export-pdf"),
+          onlyWith(roster, CommandLine::Export::PlayingTime, "--playing-time-csv"),
+          onlyWith(from, CommandLine::Export::PlayingTime, "--playing-time-csv"),
+          onlyWith(to, CommandLine::Export::PlayingTime, "--playing-time-csv"), dayOf(date, out.printDay),
+          dayOf(from, out.fromDay), dayOf(to, out.toDay), paperOf()}) {
         if (!why.isEmpty())
             return notUnderstood(program, why);
     }

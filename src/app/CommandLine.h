@@ -12,6 +12,7 @@ namespace tvm {
 struct CommandLine
 {
     enum class Export { None, Csv, Xlsx, Pdf, PlayingTime };
+    enum class Paper { Letter, A4 };
 
     bool run = true;   // false: print and end with exitCode, no window
     int exitCode = 0;  // 0 for --help and --version, 2 for a line not understood
@@ -24,9 +25,10 @@ struct CommandLine
 
     // An export instead of the window (run stays true): what to write and where to.
     Export exportKind = Export::None;
-    QString exportFile;         // OUT as an absolute path ("/" last when given so), or "-"
-    std::int32_t printDay = 0;  // --date of --export-pdf, a day number
-    QString rosterName;         // --roster of --playing-time-csv, "" for every roster name
+    QString exportFile;           // OUT as an absolute path ("/" last when given so), or "-"
+    std::int32_t printDay = 0;    // --date of --export-pdf, a day number
+    Paper paper = Paper::Letter;  // --paper of --export-pdf
+    QString rosterName;           // --roster of --playing-time-csv, "" for every roster name
     bool rosterGiven = false;
     std::int32_t fromDay = 0;  // --from, --to: day numbers, 0 for an open end
     std::int32_t toDay = 0;

@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QPageSize>
 
 namespace tvm {
 
@@ -24,9 +25,10 @@ constexpr int kFailed = 1;
 QString shownDate(std::int32_t day) { return dateFromDayNumber(day).toString(QStringLiteral("M/d/yyyy")); }
 
 // The roster sheets of one date, as Print Match Roster prints them: the rosters of that date
-// in the order of the date key (equal dates in position order, the file's order).
-bool writeRosterSheets(const QString &teamFile, std::int32_t day, const QString &out, int &pages,
-                       QString &why)
+// in the order of the date key (equal dates in position order, the file's order), on paper
+// (thousandths of an inch; empty for the sheet's own Letter page).
+bool writeRosterSheets(const QString &teamFile, std::int32_t day, const QSizeF &paper, const QString &out,
+                       int &pages, QString &why)
 {
     RosterPage page;
     ReportEngine report(RosterPage::layout(), page.headerPainter(), page.footerPainter());
@@ -55,7 +57,7 @@ bool writeRosterSheets(const QString &teamFile, std::int32_t day, const QString 
     }
     // The document is made whole in memory (the sheets of one date) before OUT is touched.
     QBuffer pdf;
-    if (!pdf.open(QIODevice::WriteOnly) || !report.writePdf(pdf)) {
+    if (!pdf.open(QIODevice::WriteOnly) || !report.writePdf(pdf, paper)) {
         why = ExportOutput::shownName(out) + QStringLiteral(": ") + report.lastError();
         return false;
     }
@@ -118,7 +120,10 @@ int runCommandLineExport(const CommandLine &line, QString &output, QString &erro
     }
     case CommandLine::Export::Pdf: {
         int pages = 0;
-        if (!writeRosterSheets(teamFile, line.printDay, line.exportFile, pages, why))
+        const QSizeF paper = line.paper == CommandLine::Paper::A4
+                                 ? QPageSize(QPageSize::A4).size(QPageSize::Inch) * 1000.0
+                                 : QSizeF();
+        if (!writeRosterSheets(teamFile, line.printDay, paper, line.exportFile, pages, why))
             return fail(why);
         said = QStringLiteral("Wrote %1 roster sheets of %2").arg(pages).arg(shownDate(line.printDay)) + to;
         return 0;

@@ -337,10 +337,14 @@ void DisplayOrvande::printRoster()
         NOROUNDS(g);
         return;
     }
+    const MatchList::Place place = m_list->place();
     FIVEINNINGREPORT(g);
-    // The report has closed the team file; the load takes it up again from "ALL".
+    // The report has closed the team file; the load takes it up again from "ALL", and the
+    // coach is put back on the tab and roster printed from, so the next command acts there.
     g.ORVANDE.close();
     m_list->OPENORVANDE();
+    m_list->restorePlace(place);
+    m_window->focusList();
 }
 
 void DisplayOrvande::playingTime()

@@ -452,6 +452,31 @@ std::int64_t MatchList::neighbourOfSelected() const
     return row > 1 ? table[static_cast<std::size_t>(row) - 2].POINTER : 0;  // at the end, the one before
 }
 
+MatchList::Place MatchList::place() const { return Place{CURRENTTEXT, CURRENTPOINTER, m_view.selectedRow()}; }
+
+void MatchList::restorePlace(const Place &place)
+{
+    if (ALLQUEUE.empty())
+        return;
+    if (!sameText(place.tab, kAll)) {
+        for (int tab = kFirstNameTab; tab <= m_view.tabCount(); ++tab) {
+            if (sameText(m_view.tabText(tab), place.tab)) {
+                m_view.selectTab(tab);
+                tabChange();
+                break;
+            }
+        }
+    }
+    if (place.position != 0 && rowOf(place.position) != 0) {
+        highlight(place.position);
+        return;
+    }
+    Guard guard(*this);
+    const int rows = static_cast<int>(activeTable().size());
+    m_view.selectRow(std::clamp(place.row, 1, rows));
+    DISPLAYSELECTION();
+}
+
 void MatchList::sortALLQUEUE()
 {
     Guard guard(*this);

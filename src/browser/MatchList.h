@@ -136,6 +136,19 @@ public:
     // the one before; 0 when there is none.
     std::int64_t neighbourOfSelected() const;
 
+    // Where the coach is in the list: the tab shown, the highlighted roster and its row.
+    struct Place
+    {
+        QString tab;                // currentText()
+        std::int64_t position = 0;  // currentPointer()
+        int row = 0;                // the selected row, 1-based
+    };
+    Place place() const;
+    // After a load, which shows "ALL" and its first row (in the order kept): the tab of that
+    // name again, and in it the roster highlighted as after a save. A tab whose name is gone
+    // leaves "ALL"; a roster that is gone leaves the row nearest to where it stood.
+    void restorePlace(const Place &place);
+
 private:
     friend class TeamFileCommands;
     static inline const QString kAll = QStringLiteral("ALL");  // the first tab's name

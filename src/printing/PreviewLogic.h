@@ -66,6 +66,8 @@ public:
     QString pageIndicator() const { return m_pageIndicator; }  // status zone 2
     QString zoomIndicator() const { return m_zoomIndicator; }  // status zone 3
     bool viewEnabled() const { return IMAGECOUNT > 1; }        // View menu, spin boxes
+    // Across and Down: they set the thumbnail grid, which a zoomed page does not show.
+    bool gridBoxesEnabled() const { return viewEnabled() && ZOOMNOZOOM; }
     bool nextEnabled() const { return m_nextEnabled; }
     bool previousEnabled() const { return m_previousEnabled; }
     bool horizontalScrollBar() const { return m_horizontalScrollBar; }

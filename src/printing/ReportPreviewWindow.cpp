@@ -312,6 +312,15 @@ void ReportPreviewWindow::redisplayControls()
         NEXT->setEnabled(m_logic.nextEnabled());
         PREVIOUS->setEnabled(m_logic.previousEnabled());
     }
+    // Across and Down, with their prompts, rest while a page is zoomed.
+    const bool grid = m_logic.gridBoxesEnabled();
+    for (QWidget *box : {static_cast<QWidget *>(PAGESACROSS), static_cast<QWidget *>(PAGESDOWN)}) {
+        box->setEnabled(grid);
+        for (QLabel *prompt : m_toolbar->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+            if (prompt->buddy() == box)
+                prompt->setEnabled(grid);
+        }
+    }
 
     const QSignalBlocker b1(CURRENTPAGE);
     const QSignalBlocker b2(PAGESACROSS);

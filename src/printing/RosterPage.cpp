@@ -89,10 +89,29 @@ constexpr QRect gridBox(10, 427, 5979, 4813);
 constexpr int rowEdges[RosterSheet::rows + 2] = {427,  730,  1030, 1330, 1630, 1930, 2230, 2530, 2830,
                                                  3130, 3430, 3730, 4031, 4344, 4656, 4948, 5240};
 
-// The opponent's box runs from its place on the heading line up to the "Date:" label, with
-// a gap as wide as the one between "Opponent:" and its field.
-constexpr int dateLabelX = 3521;
-constexpr QRect opponentBox(854, 115, dateLabelX - 854 - 60, 208);
+// The heading: two lines between the band's top and the grid. The roster line (roster name,
+// match score) tells apart the sheets of one opponent and date; the opponent line below it
+// holds the opponent, the date and win/loss. Labels and values keep the columns of the
+// opponent line: labels at 115 and 3521, values at 854 and 3927, and each value's box runs
+// up to the next label with a gap as wide as the one between "Opponent:" and its field.
+constexpr int rosterLineY = 20;
+constexpr int opponentLineY = 215;
+constexpr int headingLineHeight = 180;
+constexpr int labelX = 115;
+constexpr int valueX = 854;
+constexpr int rightLabelX = 3521;  // "Score:", "Date:"
+constexpr int dateX = 3927;
+constexpr int scoreX = 4014;  // after "Score:", which is wider than "Date:"
+constexpr int winLossLabelX = 4600;
+constexpr int winLossX = 5324;
+constexpr int headingRight = 5980;  // inside the grid's right edge
+constexpr int labelGap = 60;
+
+constexpr QRect rosterNameBox(valueX, rosterLineY, rightLabelX - valueX - labelGap, headingLineHeight);
+constexpr QRect scoreBox(scoreX, rosterLineY, headingRight - scoreX, headingLineHeight);
+constexpr QRect opponentBox(valueX, opponentLineY, rightLabelX - valueX - labelGap, headingLineHeight);
+constexpr QRect dateBox(dateX, opponentLineY, winLossLabelX - dateX - labelGap, headingLineHeight);
+constexpr QRect winLossBox(winLossX, opponentLineY, headingRight - winLossX, headingLineHeight);
 
 // A layout font with its metrics, made once per report run: the painters run for every page.
 struct TextFont
@@ -118,8 +137,11 @@ struct TextFont
 struct FixedTexts
 {
     QString title = QStringLiteral("Tavimar");
+    QString roster = QStringLiteral("Roster:");
+    QString score = QStringLiteral("Score:");
     QString opponent = QStringLiteral("Opponent:");
     QString date = QStringLiteral("Date:");
+    QString winLoss = QStringLiteral("Win/Loss:");
     QString headings[std::size(gameHeadings)];
     QString labels[RosterSheet::rows];
 
@@ -203,6 +225,9 @@ RosterPage::RosterPage() : m_fonts(std::make_shared<const Fonts>()) {}
 RosterSheet RosterSheet::fromRecord(const TeamRecord &record)
 {
     RosterSheet s;
+    s.rosterName = record.COURSE.get().left(30);
+    s.score = record.SCORE.get().left(20);
+    s.winLoss = record.TEES.get().left(30);
     s.opponent = record.CUST1.get().left(40);
     s.date = formatStoredDateD01(record.DATE.get());
     for (int row = 1; row <= rows; ++row) {
@@ -253,6 +278,23 @@ QRect RosterPage::cellBox(int row, int game)
     return QRect(QPoint(c.x, middle - size.height() / 2), size);
 }
 
+QRect RosterPage::headingBox(HeadingField field)
+{
+    switch (field) {
+    case HeadingField::RosterName:
+        return rosterNameBox;
+    case HeadingField::Score:
+        return scoreBox;
+    case HeadingField::Opponent:
+        return opponentBox;
+    case HeadingField::Date:
+        return dateBox;
+    case HeadingField::WinLoss:
+        return winLossBox;
+    }
+    return {};
+}
+
 QString RosterPage::fitted(const QFont &font, const QString &text, double width)
 {
     const QFontMetricsF metrics(font);
@@ -299,13 +341,19 @@ void RosterPage::paintDetail(PageCanvas &p, const RosterSheet &sheet) const
     const TextFont &label = m_fonts->label;
     const TextFont &value = m_fonts->value;
 
-    // Heading line.
+    // Heading lines.
     p.setFont(heading.font);
     p.setPen(Qt::black);
-    drawNatural(p, heading, 115, 115, texts.opponent);
+    drawNatural(p, heading, labelX, rosterLineY, texts.roster);
+    drawTopLeft(p, heading, rosterNameBox, sheet.rosterName);
+    drawNatural(p, heading, rightLabelX, rosterLineY, texts.score);
+    drawTopLeft(p, heading, scoreBox, sheet.score);
+    drawNatural(p, heading, labelX, opponentLineY, texts.opponent);
     drawTopLeft(p, heading, opponentBox, sheet.opponent);
-    drawNatural(p, heading, dateLabelX, 115, texts.date);
-    drawNatural(p, heading, 3927, 115, sheet.date);
+    drawNatural(p, heading, rightLabelX, opponentLineY, texts.date);
+    drawTopLeft(p, heading, dateBox, sheet.date);
+    drawNatural(p, heading, winLossLabelX, opponentLineY, texts.winLoss);
+    drawTopLeft(p, heading, winLossBox, sheet.winLoss);
 
     // Grid.
     QPen thin(Qt::black, 10, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);

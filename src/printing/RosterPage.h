@@ -15,12 +15,16 @@ namespace tvm {
 struct TeamRecord;
 
 // The values one roster sheet prints, copied out of the record when its detail band is
-// printed: the opponent, the date and the 70 cells of the grid (72 fields in all).
+// printed: the roster name, match score and win/loss that tell the sheets of one match
+// apart, the opponent, the date and the 70 cells of the grid (75 fields in all).
 struct RosterSheet
 {
     static constexpr int rows = 15;
     static constexpr int games = 5;
 
+    QString rosterName;                                 // GLF:COURSE, "@s30"
+    QString score;                                      // GLF:SCORE, "@s20"
+    QString winLoss;                                    // GLF:TEES, "@s30"
     QString opponent;                                   // GLF:CUST1, "@s40"
     QString date;                                       // GLF:DATE shown with "@d01"
     std::array<std::array<QString, games>, rows> cell;  // [row-1][game-1]; row 13 stays empty,
@@ -56,6 +60,13 @@ public:
     static QRect cellBox(int row, int game);
     // The box given to a value where the layout names none.
     static QSize defaultCellBox() { return {1052, 188}; }
+
+    // The heading's values, on two lines above the grid: the roster name and the match
+    // score on the first, the opponent, the date and win/loss on the second.
+    enum class HeadingField { RosterName, Score, Opponent, Date, WinLoss };
+    // The box a heading value is printed in, at its top-left corner and cut to its width,
+    // inside the detail band.
+    static QRect headingBox(HeadingField field);
 
     // The longest start of text, cut at a whole character, that is at most width wide in
     // font; text itself when it fits.

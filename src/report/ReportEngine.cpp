@@ -254,9 +254,12 @@ bool replayPages(QPainter &painter, QPagedPaintDevice &device, const QStringList
     return true;
 }
 
-// Writes the pages as a PDF document, one sheet of the first page's size each.
+// Writes the pages as a PDF document, one sheet each: of paper's size (thousandths of an
+// inch) with every page filling place on it, or, where paper is empty, of the first page's
+// size with every page filling its sheet.
 bool writePdfPages(const QStringList &pageFiles, const std::vector<std::shared_ptr<const PageImage>> *kept,
-                   QIODevice &device, const QString &title, QString *error)
+                   QIODevice &device, const QString &title, const QSizeF &paper, const QRectF &place,
+                   QString *error)
 {
     QString failure;
     PageImage read;
@@ -268,7 +271,7 @@ bool writePdfPages(const QStringList &pageFiles, const std::vector<std::shared_p
                       ? QStringLiteral("The report has no pages")
                       : QStringLiteral("A page image could not be read: ") + pageFiles.constFirst();
     } else {
-        const QRect sheet = first->pageRect();
+        const QSizeF sheet = paper.isEmpty() ? QSizeF(first->pageRect().size()) : paper;
         QPdfWriter writer(&device);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Tavimar"));
@@ -286,7 +289,9 @@ bool writePdfPages(const QStringList &pageFiles, const std::vector<std::shared_p
             const double k = writer.resolution() / 1000.0;
             const bool ok = replayPages(
                 painter, writer, pageFiles, kept, order,
-                [k](const PageImage &page) {
+                [k, &paper, &place](const PageImage &page) {
+                    if (!paper.isEmpty())
+                        return QRectF(place.topLeft() * k, place.size() * k);
                     return QRectF(QPointF(0, 0), QSizeF(page.pageRect().size()) * k);
                 },
                 failure);
@@ -349,16 +354,18 @@ bool ReportEngine::print(QPrinter &printer)
     return ok;
 }
 
-bool ReportEngine::writePdf(QIODevice &device)
+bool ReportEngine::writePdf(QIODevice &device, const QSizeF &paper)
 {
     d->error.clear();
-    return writePdfPages(d->pages, &d->kept, device, d->documentName, &d->error);
+    const QRectF place = paper.isEmpty() ? QRectF()
+                                         : sheetPlacement(d->layout, paper, QRectF(QPointF(0, 0), paper));
+    return writePdfPages(d->pages, &d->kept, device, d->documentName, paper, place, &d->error);
 }
 
 bool ReportEngine::writePdf(const QStringList &pageFiles, QIODevice &device, const QString &title,
                             QString *error)
 {
-    return writePdfPages(pageFiles, nullptr, device, title, error);
+    return writePdfPages(pageFiles, nullptr, device, title, QSizeF(), QRectF(), error);
 }
 
 void ReportEngine::setJobWatch(std::unique_ptr<PrintJobWatch> watch) { d->jobWatch = std::move(watch); }

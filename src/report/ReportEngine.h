@@ -72,8 +72,10 @@ public:
     // False when nothing could be printed or the print server refused the job (lastError()
     // says why, in the server's words where it gives them).
     bool print(QPrinter &printer);
-    // Writes the finished pages, one a sheet of the layout's page size, as a PDF document.
-    bool writePdf(QIODevice &device);
+    // Writes the finished pages as a PDF document, one a sheet of the layout's page size, or
+    // of paper (thousandths of an inch) when it is given: there each page goes where
+    // sheetPlacement() puts it on paper that is printable to its edges.
+    bool writePdf(QIODevice &device, const QSizeF &paper = QSizeF());
     // Releases the page images and their folder; the engine can be opened again.
     void close();
 

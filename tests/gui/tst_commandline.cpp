@@ -18,9 +18,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -30,6 +32,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -54,6 +57,10 @@ private Q_SLOTS:
     void exportFailures();
     void exportTargets_data();
     void exportTargets();
+    void paperLines_data();
+    void paperLines();
+    void paperOfTheSheets_data();
+    void paperOfTheSheets();
     void timedStartUpEndsOnceListed();
 };
 
@@ -772,6 +779,126 @@ void TestCommandLine::exportTargets()
 
 // The start-up timing diagnostic: the window opens on the file, the splash does not wait,
 // and the run ends as soon as the list is painted.
+void TestCommandLine::paperLines_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("paper");      // CommandLine::Paper
+    QTest::addColumn<QString>("error");  // the first line of standard error, "" when understood
+
+    using P = CommandLine::Paper;
+    const auto args = [](std::initializer_list<const char *> a) { return tvm_test::strs(a); };
+    const auto pdf = [&args](std::initializer_list<const char *> more) {
+        return args({"--export-pdf", "s.pdf", "--date", "9/14/2024"}) + args(more);
+    };
+    QTest::newRow("Letter unless told") << pdf({}) << int(P::Letter) << QString();
+    QTest::newRow("letter") << pdf({"--paper", "letter"}) << int(P::Letter) << QString();
+    QTest::newRow("a4") << pdf({"--paper", "a4"}) << int(P::A4) << QString();
+    QTest::newRow("A4, any case, with =") << pdf({"--paper=A4"}) << int(P::A4) << QString();
+    QTest::newRow("the last one counts")
+        << pdf({"--paper", "a4", "--paper", "Letter"}) << int(P::Letter) << QString();
+    QTest::newRow("legal") << pdf({"--paper", "legal"}) << int(P::Letter)
+                           << QStringLiteral("tavimar: --paper: 'legal' is not a paper size (letter or a4)");
+    QTest::newRow("empty") << pdf({"--paper="}) << int(P::Letter)
+                           << QStringLiteral("tavimar: --paper: '' is not a paper size (letter or a4)");
+    QTest::newRow("no value") << pdf({"--paper"}) << int(P::Letter)
+                              << QStringLiteral("tavimar: Missing value after '--paper'.");
+    QTest::newRow("without --export-pdf")
+        << args({"--export-csv", "r.csv", "--paper", "a4"}) << int(P::Letter)
+        << QStringLiteral("tavimar: --paper goes with --export-pdf only");
+    QTest::newRow("alone") << args({"--paper", "a4"}) << int(P::Letter)
+                           << QStringLiteral("tavimar: --paper goes with --export-pdf only");
+}
+
+// --paper goes with --export-pdf, takes letter or a4 and nothing else; a refusal is a usage
+// error like the others (status 2, the pointer to --help), and --help names the option.
+void TestCommandLine::paperLines()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, paper);
+    QFETCH(QString, error);
+    const CommandLine line = parseCommandLine(QStringList{QStringLiteral("tavimar")} + arguments);
+    QCOMPARE(line.error.section(QLatin1Char('\n'), 0, 0), error);
+    QCOMPARE(line.run, error.isEmpty());
+    QCOMPARE(line.exitCode, error.isEmpty() ? 0 : 2);
+    if (!error.isEmpty()) {
+        QVERIFY(line.error.endsWith(QStringLiteral("Try 'tavimar --help' for more information.\n")));
+        return;
+    }
+    QCOMPARE(int(line.exportKind), int(CommandLine::Export::Pdf));
+    QCOMPARE(int(line.paper), paper);
+    const CommandLine help = parseCommandLine({QStringLiteral("tavimar"), QStringLiteral("--help")});
+    QVERIFY2(help.output.contains(QStringLiteral("--paper <SIZE>")), qPrintable(help.output));
+    QVERIFY(help.output.simplified().contains(QStringLiteral("letter (the default) or a4.")));
+}
+
+void TestCommandLine::paperOfTheSheets_data()
+{
+    QTest::addColumn<QStringList>("paper");  // the --paper arguments
+    QTest::addColumn<QString>("size");       // as pdfinfo names the page size
+    QTest::addColumn<bool>("centred");       // the sheet centred across, else at its own place
+    QTest::newRow("Letter unless told") << QStringList() << QStringLiteral("(letter)") << false;
+    QTest::newRow("letter") << tvm_test::strs({"--paper", "letter"}) << QStringLiteral("(letter)") << false;
+    QTest::newRow("a4") << tvm_test::strs({"--paper", "a4"}) << QStringLiteral("(A4)") << true;
+}
+
+// The program writes the sheets on the paper asked for, every page of that size; on A4 the
+// sheet is centred across the page as printing centres it, on Letter it keeps its place
+// (the grid's left edge one inch in).
+void TestCommandLine::paperOfTheSheets()
+{
+    QFETCH(QStringList, paper);
+    QFETCH(QString, size);
+    QFETCH(bool, centred);
+    QTemporaryDir dir;
+    const QString team = dir.filePath(QStringLiteral("season.tvm"));
+    QVERIFY(tvm_test::writeTeamFile(team, tvm_test::sampleSeason()));
+    const QString out = dir.filePath(QStringLiteral("sheets.pdf"));
+    const Run run = runProgram(tvm_test::strs({"--export-pdf", "sheets.pdf", "--date", "9/14/2024"}) + paper
+                                   + QStringList{team},
+                               dir.path());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QString info = tvm_test::popplerTool(QStringLiteral("pdfinfo"), {out});
+    if (info.isNull())
+        QSKIP("pdfinfo is not installed: the page size is not read");
+    static const QRegularExpression pageSize(
+        QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts (\\S+)"));
+    const auto found = pageSize.match(info);
+    QVERIFY2(found.hasMatch(), qPrintable(info));
+    QCOMPARE(found.captured(3), size);
+    const double widthInches = found.captured(1).toDouble() / 72.0;
+
+    // The page as a picture, 50 dots an inch: where the sheet's ink lies across it.
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        QSKIP("pdftoppm is not installed: the sheet's place is not read");
+    const QString root = dir.filePath(QStringLiteral("page"));
+    QCOMPARE(tvm_test::popplerTool(QStringLiteral("pdftoppm"),
+                                   {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-gray"),
+                                    QStringLiteral("-singlefile"), out, root}),
+             QString());
+    const QImage page(root + QStringLiteral(".pgm"));
+    QVERIFY(!page.isNull());
+    QVERIFY(qAbs(page.width() - widthInches * 50) <= 1);
+    int left = page.width(), right = -1, top = page.height(), bottom = -1;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < 200) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    QVERIFY(right > left && bottom > top);
+    QVERIFY(top > 25 && bottom < page.height() - 25);  // half an inch clear above and below
+    const int rightMargin = page.width() - 1 - right;
+    if (centred)
+        QVERIFY2(qAbs(left - rightMargin) <= 2,
+                 qPrintable(QStringLiteral("%1 and %2").arg(left).arg(rightMargin)));
+    else
+        QVERIFY2(qAbs(left - 51) <= 2, qPrintable(QString::number(left)));  // 1.02 inches
+}
+
 void TestCommandLine::timedStartUpEndsOnceListed()
 {
     QTemporaryDir dir;

@@ -159,7 +159,8 @@ private Q_SLOTS:
     void helpAndExitKeys();
     void selectionTabsAndOrder();
     void helpAboutAndWebSite();
-    void printReturnsToAllAndTheFirstRow();
+    void printKeepsTheCoachsPlace_data();
+    void printKeepsTheCoachsPlace();
 };
 
 void TestRosterFlows::newSavedWithANewName()
@@ -1207,33 +1208,104 @@ void TestRosterFlows::helpAboutAndWebSite()
     QVERIFY(s.modals.done());
 }
 
-void TestRosterFlows::printReturnsToAllAndTheFirstRow()
+void TestRosterFlows::printKeepsTheCoachsPlace_data()
 {
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("order");  // the "List By:" button
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("gone");      // the opponent of a roster removed while the preview is open
+    QTest::addColumn<QString>("tabAfter");  // the tab shown after the print
+    QTest::addColumn<int>("rowAfter");      // ... its highlighted row
+    QTest::addColumn<QString>("opponent");  // ... and the roster that is current
+
+    // The rosters by date: Owls (Delta, 3/5), Hawks (Bravo, 4/9), Eagles (Bravo, 5/1).
+    QTest::newRow("a name tab's second row, by date")
+        << QStringLiteral("Bravo") << QStringLiteral("LBDATE") << 2 << QString() << QStringLiteral("Bravo")
+        << 2 << QStringLiteral("Eagles");
+    QTest::newRow("ALL's last row, by opponent")
+        << QStringLiteral("ALL") << QStringLiteral("LBSCORE") << 3 << QString() << QStringLiteral("ALL") << 3
+        << QStringLiteral("Owls");
+    QTest::newRow("ALL's first row, by name")
+        << QStringLiteral("ALL") << QStringLiteral("LBCOURSE") << 1 << QString() << QStringLiteral("ALL") << 1
+        << QStringLiteral("Eagles");
+    // Gone meanwhile (another program changed the file): the same tab, the nearest row.
+    QTest::newRow("the highlighted roster gone")
+        << QStringLiteral("Bravo") << QStringLiteral("LBDATE") << 2 << QStringLiteral("Eagles")
+        << QStringLiteral("Bravo") << 1 << QStringLiteral("Hawks");
+    QTest::newRow("another roster of the tab gone")
+        << QStringLiteral("Bravo") << QStringLiteral("LBDATE") << 2 << QStringLiteral("Hawks")
+        << QStringLiteral("Bravo") << 1 << QStringLiteral("Eagles");
+    QTest::newRow("the tab's only roster gone")
+        << QStringLiteral("Delta") << QStringLiteral("LBDATE") << 1 << QStringLiteral("Owls")
+        << QStringLiteral("ALL") << 1 << QStringLiteral("Hawks");
+}
+
+// Printing reloads the team file, which shows "ALL" and its first row; then the coach is put
+// back where the print started, as after a save: the tab, the order and the highlighted
+// roster, so that the next Edit opens that roster.
+void TestRosterFlows::printKeepsTheCoachsPlace()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, order);
+    QFETCH(int, row);
+    QFETCH(QString, gone);
+    QFETCH(QString, tabAfter);
+    QFETCH(int, rowAfter);
+    QFETCH(QString, opponent);
+
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
-    QVERIFY(writeStampedTeamFile(file, twoRosters()));
+    QVERIFY(writeStampedTeamFile(file, threeRosters()));
     s.start();
+    QTest::mouseClick(s.window().findChild<QRadioButton *>(order), Qt::LeftButton);
+    const ListOrder listOrder = s.app->list().order();
     QTabBar *bar = s.sheet()->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());  // "Delta"
-    QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Delta"));
+    const int tabIndex = int(s.tabs().indexOf(tab));
+    QVERIFY(tabIndex >= 0);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabIndex).center());
+    QTest::mouseClick(s.list()->viewport(), Qt::LeftButton, {},
+                      s.list()->visualRect(s.list()->model()->index(row - 1, 0)).center());
+    QCOMPARE(s.selectedRow(), row);
+    const QString printed = s.g->GLF.CUST1.get();
 
-    // Whatever windows the report shows are dismissed.
-    QTimer dismiss;
-    connect(&dismiss, &QTimer::timeout, [] {
-        if (QWidget *w = QApplication::activeModalWidget())
-            w->close();
+    bool removed = gone.isEmpty();
+    s.modals.expect(QStringLiteral("Report Preview"), [&](QWidget *preview) {
+        if (!gone.isEmpty()) {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+            for (const Stored &r : liveRosters(file)) {
+                if (r.record.CUST1.get() != gone)
+                    continue;
+                const QByteArray sql = "DELETE FROM ORVANDE WHERE POSITION = "
+                                       + QByteArray::number(r.position);
+                removed = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+            }
+            sqlite3_close(db);
+        }
+        preview->close();
     });
-    dismiss.start(20);
     s.trigger("FIVEINNINGREPORT");
-    dismiss.stop();
+    QVERIFY(s.modals.done());
+    QVERIFY(removed);
+    QCOMPARE(s.ui.messages.size(), std::size_t(0));
 
-    QCOMPARE(s.sheet()->currentIndex(), 0);
-    QCOMPARE(s.selectedRow(), 1);
-    QCOMPARE(s.list()->model()->rowCount(), 2);
-    QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Bravo"));
+    QCOMPARE(s.tabs().at(s.sheet()->currentIndex()), tabAfter);
+    QCOMPARE(s.app->list().currentText(), tabAfter);
+    QCOMPARE(s.app->list().order(), listOrder);
+    QVERIFY(s.window().findChild<QRadioButton *>(order)->isChecked());
+    QCOMPARE(s.selectedRow(), rowAfter);
+    QCOMPARE(s.g->GLF.CUST1.get(), opponent);
     QVERIFY(s.g->ORVANDE.isOpen());
-    QCOMPARE(s.tabs(),
-             (QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo"), QStringLiteral("Delta")}));
+    if (gone.isEmpty())
+        QCOMPARE(opponent, printed);
+
+    // The next Edit opens the roster highlighted.
+    s.modals.expect(QStringLiteral("Edit Game Roster"), [&opponent](QWidget *form) {
+        QCOMPARE(readRosterForm(form).opponent, opponent);
+        cancelForm(form);
+    });
+    s.trigger("EDIT");
+    QVERIFY(s.modals.done());
 }
 
 QTEST_MAIN(TestRosterFlows)

@@ -156,6 +156,7 @@ private Q_SLOTS:
     void onePageReport();
     void pagingKeysAndHiddenThumbnails();
     void clickThumbnailZoomsThenBack();
+    void gridBoxesRestWhileZoomed();
     void doubleClickActsAsOneClick();
     void zoomScales_data();
     void zoomScales();
@@ -306,6 +307,65 @@ void TestPreviewWindow::clickThumbnailZoomsThenBack()
     QCOMPARE(visibleThumbnails(w.get()).size(), 4);
     QCOMPARE(zone(w.get(), "pageIndicator"), QStringLiteral("Pages 7-10 of 10"));
     QCOMPARE(zone(w.get(), "zoomIndicator"), QStringLiteral("No Zoom"));
+}
+
+// Across and Down set the thumbnail grid: while a page is zoomed they are off, with their
+// prompts, whichever way the zoom came; back in the grid they work again, and the grid they
+// set before is still there. The View menu's Change Display stays on: it keeps the zoom.
+void TestPreviewWindow::gridBoxesRestWhileZoomed()
+{
+    auto w = openWindow(m_ten);
+    QVERIFY(w);
+    auto *across = child<QSpinBox>(w.get(), "PAGESACROSS");
+    auto *down = child<QSpinBox>(w.get(), "PAGESDOWN");
+    const auto prompts = [&w] {
+        QList<QLabel *> found;
+        for (QLabel *l : w->findChildren<QLabel *>())
+            if (l->buddy()
+                && (l->buddy()->objectName() == QLatin1String("PAGESACROSS")
+                    || l->buddy()->objectName() == QLatin1String("PAGESDOWN")))
+                found << l;
+        return found;
+    };
+    QCOMPARE(prompts().size(), 2);
+    const auto gridBoxesOn = [&](bool on) {
+        bool all = across->isEnabled() == on && down->isEnabled() == on;
+        for (const QLabel *l : prompts())
+            all = all && l->isEnabled() == on;
+        return all;
+    };
+    QVERIFY(gridBoxesOn(true));
+    across->setValue(2);
+    QVERIFY(gridBoxesOn(true));
+
+    // A click on a thumbnail zooms it; a click on the zoomed page goes back.
+    QTest::mouseClick(w->findChildren<ReportPreviewPage *>(QStringLiteral("thumbnail"))[1], Qt::LeftButton);
+    QTRY_VERIFY(child<QScrollArea>(w.get(), "zoomPicture"));
+    QVERIFY(gridBoxesOn(false));
+    QVERIFY(child<QAction>(w.get(), "CHANGEDISPLAY")->isEnabled());
+    QTest::mouseClick(child<ReportPreviewPage>(w.get(), "zoomPage"), Qt::LeftButton);
+    QTRY_VERIFY(!child<QScrollArea>(w.get(), "zoomPicture"));
+    QVERIFY(gridBoxesOn(true));
+    QCOMPARE(across->value(), 2);
+    QCOMPARE(visibleThumbnails(w.get()).size(), 2);
+
+    // The Zoom menu: every scale turns them off, No Zoom on again.
+    for (const char *item : {"ZOOMPAGEWIDTH", "ZOOM50", "ZOOM300"}) {
+        child<QAction>(w.get(), item)->trigger();
+        QVERIFY2(gridBoxesOn(false), item);
+    }
+    child<QAction>(w.get(), "ZOOMNOZOOM")->trigger();
+    QVERIFY(gridBoxesOn(true));
+    down->setValue(3);
+    QCOMPARE(visibleThumbnails(w.get()).size(), 6);
+
+    // A one-page report has no grid to set, zoomed or not.
+    auto one = openWindow(m_ten.mid(0, 1));
+    QVERIFY(one);
+    child<QAction>(one.get(), "ZOOM100")->trigger();
+    child<QAction>(one.get(), "ZOOMNOZOOM")->trigger();
+    QVERIFY(!child<QSpinBox>(one.get(), "PAGESACROSS")->isEnabled());
+    QVERIFY(!child<QSpinBox>(one.get(), "PAGESDOWN")->isEnabled());
 }
 
 // The widgets of a double click get press, release, double click, release: the press zooms

@@ -226,7 +226,7 @@ private Q_SLOTS:
         for (int game = 1; game <= 5; ++game)
             r.cell(15, game).set(QStringLiteral("Row fifteen"));
         r.CUST7.set(QStringLiteral("Not a game score"));
-        r.COURSE.set(QStringLiteral("Varsity"));
+        r.COURSEKEY.set(QStringLiteral("Varsity - 3-1"));
         const QImage a = renderPage(RosterSheet::fromRecord(r));
         const QImage b = renderPage(RosterSheet::fromRecord(blank));
         QVERIFY(!a.isNull());
@@ -244,17 +244,24 @@ private Q_SLOTS:
         }
     }
 
-    // The record's fields reach the sheet: opponent and date on the heading line, the grid
-    // cells and the game scores at their places.
+    // The record's fields reach the sheet: roster name, match score, opponent, date and
+    // win/loss on the heading lines, the grid cells and the game scores at their places.
     void recordFieldsReachTheSheet()
     {
+        using F = RosterPage::HeadingField;
         TeamRecord r;
         r.clear();
+        r.COURSE.set(QStringLiteral("Varsity"));
+        r.SCORE.set(QStringLiteral("3-1"));
+        r.TEES.set(QStringLiteral("Win"));
         r.CUST1.set(QStringLiteral("Northfield Hawks"));
         r.DATE.set(QStringLiteral("81452"));
         r.cell(12, 3).set(QStringLiteral("Ana"));
         r.gameScore(5).set(QStringLiteral("15-9"));
         const RosterSheet s = RosterSheet::fromRecord(r);
+        QCOMPARE(s.rosterName, QStringLiteral("Varsity"));
+        QCOMPARE(s.score, QStringLiteral("3-1"));
+        QCOMPARE(s.winLoss, QStringLiteral("Win"));
         QCOMPARE(s.opponent, QStringLiteral("Northfield Hawks"));
         QVERIFY(!s.date.isEmpty());
         QCOMPARE(s.date.size(), 8);  // mm/dd/yy
@@ -262,10 +269,82 @@ private Q_SLOTS:
         QCOMPARE(s.cell[14][4], QStringLiteral("15-9"));
 
         const QImage img = renderPage(s);
-        const QRect opponent = inkIn(img, onPage(QRect(854, 115, 2229, 208)));
-        QVERIFY(!opponent.isNull());
-        QVERIFY(opponent.left() <= band.x() + 854 + 20);                    // left-aligned in its box
-        QVERIFY(!inkIn(img, onPage(QRect(3927, 115, 900, 208))).isNull());  // the date
+        for (const F field : {F::RosterName, F::Score, F::Opponent, F::Date, F::WinLoss}) {
+            const QRect box = RosterPage::headingBox(field);
+            const QRect ink = inkIn(img, onPage(box));
+            QVERIFY2(!ink.isNull(), qPrintable(QStringLiteral("field %1").arg(int(field))));
+            QVERIFY(ink.left() <= band.x() + box.x() + 20);  // left-aligned in its box
+        }
+
+        // Two rosters of one opponent and date print different sheets.
+        RosterSheet jv = s;
+        jv.rosterName = QStringLiteral("JV");
+        QVERIFY(!difference(renderPage(jv), img).isNull());
+    }
+
+    // Each heading value, at its longest in wide letters, stays in its box: it is cut at a
+    // whole letter, takes most of the box, and the box holds nothing else of the sheet (no
+    // label, no other value, no grid line).
+    void headingValuesStayInTheirBoxes_data()
+    {
+        using F = RosterPage::HeadingField;
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("roster name, 30 characters") << int(F::RosterName) << QString(30, QLatin1Char('W'));
+        QTest::newRow("match score, 20 characters") << int(F::Score) << QString(20, QLatin1Char('W'));
+        QTest::newRow("opponent, 40 characters") << int(F::Opponent) << QString(40, QLatin1Char('W'));
+        QTest::newRow("date") << int(F::Date) << QStringLiteral("12/31/99");
+        QTest::newRow("win/loss, 30 characters") << int(F::WinLoss) << QString(30, QLatin1Char('W'));
+    }
+
+    void headingValuesStayInTheirBoxes()
+    {
+        using F = RosterPage::HeadingField;
+        QFETCH(int, field);
+        QFETCH(QString, value);
+        RosterSheet sheet;
+        switch (F(field)) {
+        case F::RosterName:
+            sheet.rosterName = value;
+            break;
+        case F::Score:
+            sheet.score = value;
+            break;
+        case F::Opponent:
+            sheet.opponent = value;
+            break;
+        case F::Date:
+            sheet.date = value;
+            break;
+        case F::WinLoss:
+            sheet.winLoss = value;
+            break;
+        }
+        const QImage blank = renderPage(RosterSheet{}, 0.3);
+        const QRect ink = difference(renderPage(sheet, 0.3), blank);
+        const QRect box = onPage(RosterPage::headingBox(F(field)));
+        QVERIFY(!ink.isNull());
+        QVERIFY2(box.adjusted(-5, -5, 5, 5).contains(ink),
+                 qPrintable(QStringLiteral("ink %1,%2 %3x%4 in the box %5,%6 %7x%8")
+                                .arg(ink.x())
+                                .arg(ink.y())
+                                .arg(ink.width())
+                                .arg(ink.height())
+                                .arg(box.x())
+                                .arg(box.y())
+                                .arg(box.width())
+                                .arg(box.height())));
+        if (value.size() > 8)
+            QVERIFY2(
+                ink.width() >= box.width() * 8 / 10,
+                qPrintable(QStringLiteral("ink %1 wide in a box of %2").arg(ink.width()).arg(box.width())));
+        QCOMPARE(inkIn(blank, box), QRect());
+        // No two boxes share a point, and all lie above the grid.
+        for (const F other : {F::RosterName, F::Score, F::Opponent, F::Date, F::WinLoss}) {
+            if (int(other) != field)
+                QVERIFY(!RosterPage::headingBox(other).intersects(RosterPage::headingBox(F(field))));
+        }
+        QVERIFY(RosterPage::headingBox(F(field)).bottom() < 427 - 10);
     }
 
     // Labels and the heading row are green, values and the heading line black.
@@ -289,7 +368,7 @@ private Q_SLOTS:
         const QRgb label = darkest(onPage(QRect(40, 890, 400, 100)));    // "Libero"
         const QRgb heading = darkest(onPage(QRect(83, 531, 400, 150)));  // "Game"
         const QRgb value = darkest(onPage(RosterPage::cellBox(2, 2)));
-        const QRgb opponent = darkest(onPage(QRect(854, 115, 1000, 208)));
+        const QRgb opponent = darkest(onPage(RosterPage::headingBox(RosterPage::HeadingField::Opponent)));
         for (const QRgb green : {label, heading}) {
             QVERIFY(qGreen(green) > qRed(green) + 60);
             QVERIFY(qGreen(green) > qBlue(green) + 60);
@@ -347,8 +426,8 @@ private Q_SLOTS:
         QVERIFY(title.left() < 1000 + 1979 + 60);
         if (QFile::exists(QStringLiteral(":/images/volleyball.ico")))
             QVERIFY(!inkIn(one, QRect(1000 + 1229, 1000 + 52, 333, 333)).isNull());
-        // Nothing of the header spills below its band.
-        QCOMPARE(inkIn(one, QRect(1000, 1000 + 448, 6000, 1600 + 10 + 100 - 1448)), QRect());
+        // Nothing of the header spills below its band, down to the detail band's top.
+        QCOMPARE(inkIn(one, QRect(1000, 1000 + 448, 6000, band.y() - 1448)), QRect());
     }
 
     // The engine on a layout of its own: page breaks, numbering, page images and their folder.
