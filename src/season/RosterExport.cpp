@@ -249,17 +249,24 @@ bool exportLineupsCsv(const QString &teamFile, const RosterSelection &selection,
                 longestGame = std::max(longestGame, g.size());
             }
             // Every row of the roster at once, straight into the piece: room for the longest
-            // row each named cell could make.
+            // row each cell of the form could make (a roster has no more rows than cells).
             constexpr std::size_t cells = kSeasonGames * kPositionRows.size();
             char *at = buf.room(cells * (longestGame + longestPosition + csvFieldBound(Text<20>::width) + 2));
-            forEachNamedCell(record, [&](int game, const PositionRow &pos, const char *bytes, std::size_t n) {
-                const std::string &g = gamePrefix[static_cast<std::size_t>(game - 1)];
-                at = std::copy(g.begin(), g.end(), at);
-                const std::string &f = positionFields[static_cast<std::size_t>(&pos - kPositionRows.data())];
-                at = std::copy(f.begin(), f.end(), at);
-                at = writeCsvField(at, bytes, n);
-                *at++ = '\r';
-                *at++ = '\n';
+            const auto put = [&at](std::string_view text) { at = std::copy(text.begin(), text.end(), at); };
+            forEachLineupRow(record, [&](int game, const PositionRow *pos, const char *bytes, std::size_t n) {
+                if (game == 0) {
+                    put(prefix);
+                    put(",,,,");  // no game, score, position, slot or player
+                } else {
+                    put(gamePrefix[static_cast<std::size_t>(game - 1)]);
+                    if (pos) {
+                        put(positionFields[static_cast<std::size_t>(pos - kPositionRows.data())]);
+                        at = writeCsvField(at, bytes, n);
+                    } else {
+                        put(",,");  // a game's score without its players
+                    }
+                }
+                put("\r\n");
                 ++counts.rows;
             });
             buf.written(at);
@@ -520,16 +527,20 @@ bool exportWorkbook(const QString &teamFile, const RosterSelection &selection, c
         for (lxw_col_t g = 0; g < kSeasonGames; ++g)
             book.text(summary, summaryRow, static_cast<lxw_col_t>(5 + g), t.gameScore[g]);
         ++summaryRow;
-        forEachNamedCell(record, [&](int game, const PositionRow &pos, const char *bytes, std::size_t n) {
+        forEachLineupRow(record, [&](int game, const PositionRow *pos, const char *bytes, std::size_t n) {
             for (std::size_t c = 0; c < head.size(); ++c)
                 book.text(lineups, lineupRow, static_cast<lxw_col_t>(c), *head[c]);
-            book.number(lineups, lineupRow, 5, game);
-            book.text(lineups, lineupRow, 6, t.gameScore[static_cast<std::size_t>(game - 1)]);
-            book.text(lineups, lineupRow, 7, pos.label);
-            book.number(lineups, lineupRow, 8, pos.slot);
-            player.clear();
-            appendUtf8(player, bytes, n);
-            book.text(lineups, lineupRow, 9, player);
+            if (game > 0) {
+                book.number(lineups, lineupRow, 5, game);
+                book.text(lineups, lineupRow, 6, t.gameScore[static_cast<std::size_t>(game - 1)]);
+            }
+            if (pos) {
+                book.text(lineups, lineupRow, 7, pos->label);
+                book.number(lineups, lineupRow, 8, pos->slot);
+                player.clear();
+                appendUtf8(player, bytes, n);
+                book.text(lineups, lineupRow, 9, player);
+            }
             ++lineupRow;
         });
     }

@@ -92,6 +92,7 @@ private Q_SLOTS:
     void selectedRosters();
     void playingTimeCsv();
     void workbook();
+    void rostersWithoutPlayers();
     void failuresLeaveTheOldFile_data();
     void failuresLeaveTheOldFile();
     void fieldsFromStoredBytes_data();
@@ -193,6 +194,55 @@ void TestExport::workbook()
         QVERIFY2(s.headerBold, qPrintable(s.name));
         QCOMPARE(s.sizedColumns, s.rows.first().size());
     }
+}
+
+// A roster without a named player is in the table all the same: a row for each game with a
+// score, or one row without a game when it has none, so that the season's record can be
+// worked out from the table; a game with a score and no players gets its row beside the named
+// cells of the other games.
+void TestExport::rostersWithoutPlayers()
+{
+    RosterContents scored;
+    scored.name = QStringLiteral("Varsity");
+    scored.opponent = QStringLiteral("Westside");
+    scored.date = storedDate(QDate(2024, 10, 1));
+    scored.score = QStringLiteral("3-0");
+    scored.winLoss = QStringLiteral("Win");
+    scored.gameScores = QStringList{QStringLiteral("25-10"), QString(), QStringLiteral("25-8")};
+    RosterContents bare;
+    bare.name = QStringLiteral("JV");
+    bare.opponent = QStringLiteral("Eastside");
+    RosterContents mixed = scored;
+    mixed.opponent = QStringLiteral("Northside");
+    mixed.players = grid({{1, 1, "Ann"}, {2, 3, "Bea"}});
+    const QString team = m_dir->filePath(QStringLiteral("unnamed.tvm"));
+    QVERIFY(writeTeamFile(team, {scored, bare, mixed}));
+    const QList<QStringList> expected{
+        expectedLineups().first(),
+        split("Varsity|Westside|2024-10-01|3-0|Win|1|25-10|||"),
+        split("Varsity|Westside|2024-10-01|3-0|Win|3|25-8|||"),
+        split("JV|Eastside||||||||"),
+        split("Varsity|Northside|2024-10-01|3-0|Win|1|25-10|Libero|1|Ann"),
+        split("Varsity|Northside|2024-10-01|3-0|Win|3|25-8|Setter|1|Bea"),
+    };
+    ExportCounts counts;
+    QString why;
+    const QString csv = m_dir->filePath(QStringLiteral("unnamed.csv"));
+    QVERIFY2(exportLineupsCsv(team, {}, csv, counts, why), qPrintable(why));
+    const auto rows = parseCsv(contents(csv));
+    QVERIFY(rows);
+    QCOMPARE(*rows, expected);
+    QCOMPARE(counts.rosters, 3);
+    QCOMPARE(counts.rows, 5);
+
+    const QString book = m_dir->filePath(QStringLiteral("unnamed.xlsx"));
+    QVERIFY2(exportWorkbook(team, {}, book, counts, why), qPrintable(why));
+    QCOMPARE(counts.rows, 5);
+    if (!haveUnzip())
+        QSKIP("unzip is not installed: the workbook is not read back");
+    const auto sheets = readWorkbook(book, why);
+    QVERIFY2(sheets, qPrintable(why));
+    QCOMPARE(padded(sheets->at(1).rows), expected);
 }
 
 void TestExport::failuresLeaveTheOldFile_data()
@@ -391,17 +441,17 @@ void TestExport::largeExportInOrder()
                  [&](const TeamRecord &r) {
                      const std::int32_t day = storedDay(r);
                      const QString date = day > 0 ? dateFromDayNumber(day).toString(Qt::ISODate) : QString();
-                     forEachNamedCell(r, [&](int game, const PositionRow &pos, const char *, std::size_t) {
+                     forEachLineupRow(r, [&](int game, const PositionRow *pos, const char *, std::size_t) {
                          expected << QStringList{r.COURSE.get(),
                                                  r.CUST1.get(),
                                                  date,
                                                  r.SCORE.get(),
                                                  r.TEES.get(),
-                                                 QString::number(game),
-                                                 r.gameScore(game).get(),
-                                                 QString::fromLatin1(pos.label),
-                                                 QString::number(pos.slot),
-                                                 r.cell(pos.row, game).get()};
+                                                 game > 0 ? QString::number(game) : QString(),
+                                                 game > 0 ? r.gameScore(game).get() : QString(),
+                                                 pos ? QString::fromLatin1(pos->label) : QString(),
+                                                 pos ? QString::number(pos->slot) : QString(),
+                                                 pos ? r.cell(pos->row, game).get() : QString()};
                      });
                  },
                  why),
