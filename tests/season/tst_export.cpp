@@ -71,6 +71,19 @@ const QList<QStringList> kPlayingTime{
     split("ann|1|1|0|0|0|0|0|0|0|0|0|1|0|0"),
 };
 
+// Rows as the workbook holds them: the dates of the date column (ISO in the CSV) as the day
+// numbers of date cells, days since 1899-12-30 as spreadsheets count them.
+QList<QStringList> workbookDates(QList<QStringList> rows, int column = 2)
+{
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        QString &cell = rows[i][column];
+        const QDate date = QDate::fromString(cell, Qt::ISODate);
+        if (date.isValid())
+            cell = QString::number(QDate(1899, 12, 30).daysTo(date));
+    }
+    return rows;
+}
+
 // Rows padded to the header's width: a workbook leaves empty cells out.
 QList<QStringList> padded(QList<QStringList> rows)
 {
@@ -183,10 +196,10 @@ void TestExport::workbook()
     QCOMPARE(padded(sheets->at(0).rows),
              (QList<QStringList>{
                  split("roster|opponent|date|score|win_loss|game_1|game_2|game_3|game_4|game_5"),
-                 split("Varsity|Smith, \"Jones\" High|2024-09-14|3-1|Win|25-20|23-25||25-18|25-22"),
-                 split("JV|Eastside|2024-09-21|0-3|Loss|20-25||||"), split("Varsity|Northside||||||||")}));
+                 split("Varsity|Smith, \"Jones\" High|45549|3-1|Win|25-20|23-25||25-18|25-22"),
+                 split("JV|Eastside|45556|0-3|Loss|20-25||||"), split("Varsity|Northside||||||||")}));
     QCOMPARE(sheets->at(1).name, QStringLiteral("Lineups"));
-    QCOMPARE(padded(sheets->at(1).rows), expectedLineups());
+    QCOMPARE(padded(sheets->at(1).rows), workbookDates(expectedLineups()));
     QCOMPARE(sheets->at(2).name, QStringLiteral("Playing Time"));
     QCOMPARE(sheets->at(2).rows, kPlayingTime);
     for (const Sheet &s : *sheets) {
@@ -242,7 +255,7 @@ void TestExport::rostersWithoutPlayers()
         QSKIP("unzip is not installed: the workbook is not read back");
     const auto sheets = readWorkbook(book, why);
     QVERIFY2(sheets, qPrintable(why));
-    QCOMPARE(padded(sheets->at(1).rows), expected);
+    QCOMPARE(padded(sheets->at(1).rows), workbookDates(expected));
 }
 
 void TestExport::failuresLeaveTheOldFile_data()
@@ -374,7 +387,7 @@ void TestExport::formulasStayText()
         QSKIP("unzip is not installed: the workbook is not read back");
     const auto sheets = readWorkbook(book, why);
     QVERIFY2(sheets, qPrintable(why));
-    QCOMPARE(sheets->at(0).rows.at(1).mid(0, 6), split("=1+1|@SUM(A1)|2024-09-14|-3|+W|\t25-20"));
+    QCOMPARE(sheets->at(0).rows.at(1).mid(0, 6), split("=1+1|@SUM(A1)|45549|-3|+W|\t25-20"));
     QCOMPARE(sheets->at(1).rows.at(1).last(), QStringLiteral("=cmd|' /C calc'!A0"));
     QCOMPARE(sheets->at(2).rows.at(1).first(), QStringLiteral("+Ann"));
     for (int sheet = 1; sheet <= 3; ++sheet) {
