@@ -26,8 +26,13 @@ std::string utf8Of(const char *bytes, std::size_t n);
 inline constexpr const char *kFormulaStarts = "=+-@\t\r";
 bool startsFormula(char first);
 
-// One CSV field, quoted as RFC 4180 asks when it holds a comma, a quote or a line break, with
-// the apostrophe before a formula's first character.
+// The characters that make a CSV field quoted: RFC 4180's comma, quote and line breaks, and
+// the other separators a spreadsheet's import offers (semicolon, tab), so that a reader that
+// splits on those as well finds no field inside a field that would begin a formula.
+inline constexpr const char *kQuotedCharacters = ",\"\r\n;\t";
+
+// One CSV field, quoted when it holds one of kQuotedCharacters (a quote doubled), with the
+// apostrophe before a formula's first character.
 void appendCsvField(std::string &out, const std::string &utf8);
 // The same field of stored Windows-1252 bytes, written in UTF-8 straight from them: what
 // appendCsvField(out, utf8Of(bytes, n)) writes, without the string in between.

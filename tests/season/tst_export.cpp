@@ -323,7 +323,11 @@ void TestExport::fieldsFromStoredBytes_data()
     QTest::addRow("plus") << QByteArray("+1") << QByteArray("'+1");
     QTest::addRow("minus") << QByteArray("-2+3") << QByteArray("'-2+3");
     QTest::addRow("at") << QByteArray("@SUM(A1)") << QByteArray("'@SUM(A1)");
-    QTest::addRow("tab") << QByteArray("\t=1") << QByteArray("'\t=1");
+    QTest::addRow("tab") << QByteArray("\t=1") << QByteArray("\"'\t=1\"");
+    // Quoted for a reader that splits on semicolons or tabs too: no field of its own begins there.
+    QTest::addRow("semicolon") << QByteArray("a;=1+1") << QByteArray("\"a;=1+1\"");
+    QTest::addRow("inner tab") << QByteArray("a\t@A1") << QByteArray("\"a\t@A1\"");
+    QTest::addRow("semicolon and accent") << QByteArray("\xe9;-1") << QByteArray("\"\xc3\xa9;-1\"");
     QTest::addRow("carriage return") << QByteArray("\r=1") << QByteArray("\"'\r=1\"");
     QTest::addRow("formula with a comma") << QByteArray("=1,2") << QByteArray("\"'=1,2\"");
     QTest::addRow("formula with an accent") << QByteArray("=\xe9") << QByteArray("'=\xc3\xa9");
