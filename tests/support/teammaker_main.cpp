@@ -40,7 +40,7 @@ int main(int argc, char **argv)
         return failed(list.fileName() + QStringLiteral(": not a list of rosters (") + error.errorString()
                       + QLatin1Char(')'));
     std::vector<tvm_test::RosterContents> rosters;
-    for (const QJsonValue &value : document.array()) {
+    for (const auto &value : document.array()) {
         const QJsonObject o = value.toObject();
         tvm_test::RosterContents r;
         r.name = o.value(QLatin1String("name")).toString();
@@ -53,11 +53,11 @@ int main(int argc, char **argv)
         }
         r.score = o.value(QLatin1String("score")).toString();
         r.winLoss = o.value(QLatin1String("winLoss")).toString();
-        for (const QJsonValue &s : o.value(QLatin1String("gameScores")).toArray())
+        for (const auto &s : o.value(QLatin1String("gameScores")).toArray())
             r.gameScores << s.toString();
         for (int i = 0; i < tvm_test::kGridCells; ++i)
             r.players << QString();
-        for (const QJsonValue &c : o.value(QLatin1String("cells")).toArray()) {
+        for (const auto &c : o.value(QLatin1String("cells")).toArray()) {
             const QJsonArray cell = c.toArray();
             const int row = cell.at(0).toInt();
             const int game = cell.at(1).toInt();
