@@ -21,13 +21,15 @@ packages=(
 # The tests: the virtual X server, the PDF readers (pdfinfo, pdffonts, pdfimages), the
 # desktop file checks (desktop-file-validate, appstreamcli with the MIME database, gio,
 # xdg-mime), the SQLite shell for looking into team files, the format and clang-tidy checks,
-# and for the fuzz run (scripts/fuzz.sh) clang's libFuzzer and sanitizer runtimes (clang-14
-# itself comes with clang-tidy).
+# the independent reader of the exports (Python's csv module and openpyxl), and for the fuzz
+# run (scripts/fuzz.sh) clang's libFuzzer and sanitizer runtimes (clang-14 itself comes with
+# clang-tidy).
 test_packages=(
   xvfb xauth
   desktop-file-utils appstream libglib2.0-bin xdg-utils
   poppler-utils
   sqlite3
+  python3-openpyxl       # brings python3
   clang-format clang-tidy
   libclang-rt-14-dev
 )

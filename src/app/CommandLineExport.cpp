@@ -16,6 +16,12 @@
 #include <QFileInfo>
 #include <QPageSize>
 
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <utility>
+#include <vector>
+
 namespace tvm {
 
 namespace {
@@ -70,13 +76,116 @@ bool writeRosterSheets(const QString &teamFile, std::int32_t day, const QSizeF &
     return true;
 }
 
-// Whether a live roster of the file carries the name (as the tabs compare names).
-bool hasRosterNamed(const QString &teamFile, const QString &name, QString &why, bool &found)
+// Whether a live roster of the file carries the name (as the tabs compare names); names holds
+// every roster name of the file, for the names that come close when none does.
+bool hasRosterNamed(const QString &teamFile, const QString &name, QString &why, bool &found,
+                    std::set<QString> &names)
 {
     found = false;
     const QByteArray raw = trimmedRaw(name);
     return readLiveRosters(
-        teamFile, [&](const TeamRecord &record) { found = found || equalsTrimmed(record.COURSE, raw); }, why);
+        teamFile,
+        [&](const TeamRecord &record) {
+            found = found || equalsTrimmed(record.COURSE, raw);
+            if (!found)
+                names.insert(record.COURSE.get());
+        },
+        why);
+}
+
+// The edits (a character added, left out or changed) that make a into b, or limit + 1 when
+// more are needed.
+int editDistance(const QString &a, const QString &b, int limit)
+{
+    if (std::abs(a.size() - b.size()) > limit)
+        return limit + 1;
+    std::vector<int> before(static_cast<std::size_t>(b.size()) + 1);
+    std::vector<int> row(before.size());
+    for (std::size_t j = 0; j < before.size(); ++j)
+        before[j] = static_cast<int>(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        row[0] = static_cast<int>(i);
+        int best = row[0];
+        for (std::size_t j = 1; j < row.size(); ++j) {
+            const int changed = a.at(i - 1) == b.at(static_cast<qsizetype>(j) - 1) ? 0 : 1;
+            row[j] = std::min({before[j] + 1, row[j - 1] + 1, before[j - 1] + changed});
+            best = std::min(best, row[j]);
+        }
+        if (best > limit)
+            return limit + 1;
+        std::swap(before, row);
+    }
+    return std::min(before.back(), limit + 1);
+}
+
+// The roster names that come close to a name no roster has, closest first: the same name in
+// another case, a name that begins with it or that it begins with, then a name a typing slip
+// or two away (one for a short name), all with case ignored. At most five.
+QStringList namesClose(const QString &given, const std::set<QString> &names)
+{
+    const QString typed = withoutTrailingBlanks(given).toCaseFolded();
+    const int limit = typed.size() <= 4 ? 1 : 2;
+    std::vector<std::pair<int, QString>> close;  // (how far, name)
+    for (const QString &name : names) {
+        const QString folded = name.toCaseFolded();
+        int far = -1;
+        if (folded == typed)
+            far = 0;
+        else if (!folded.isEmpty() && (folded.startsWith(typed) || typed.startsWith(folded)))
+            far = 1;
+        else if (const int edits = editDistance(typed, folded, limit); edits <= limit)
+            far = 1 + edits;
+        if (far >= 0)
+            close.emplace_back(far, name);
+    }
+    std::sort(close.begin(), close.end());  // equally close names in character-code order
+    QStringList out;
+    for (std::size_t i = 0; i < close.size() && i < 5; ++i)
+        out << close[i].second;
+    return out;
+}
+
+// A name from the team file as a terminal shows it: a control character (which could steer
+// the terminal) as '?'.
+QString shownOnTerminal(QString name)
+{
+    for (QChar &c : name) {
+        if (!c.isPrint())
+            c = QLatin1Char('?');
+    }
+    return name;
+}
+
+// OUT's extension against the export asked for: a CSV file named .xlsx, or a workbook named
+// .csv, would open in no program as what its name says. Empty when they agree (or OUT names
+// neither type).
+QString mismatchedType(const CommandLine &line)
+{
+    const QString &out = line.exportFile;
+    const bool csvName = out.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
+    const bool xlsxName = out.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive);
+    switch (line.exportKind) {
+    case CommandLine::Export::Xlsx:
+        return csvName ? out
+                             + QStringLiteral(" is named as a CSV file, but --export-xlsx writes an Excel "
+                                              "workbook: name it .xlsx, or use --export-csv")
+                       : QString();
+    case CommandLine::Export::Csv:
+        return xlsxName ? out
+                              + QStringLiteral(" is named as an Excel workbook, but --export-csv writes CSV: "
+                                               "name it .csv, or use --export-xlsx")
+                        : QString();
+    case CommandLine::Export::PlayingTime:
+        return xlsxName ? out
+                              + QStringLiteral(" is named as an Excel workbook, but --playing-time-csv "
+                                               "writes CSV: name it .csv (--export-xlsx writes the playing "
+                                               "time as a sheet of its workbook)")
+                        : QString();
+    case CommandLine::Export::Pdf:
+    case CommandLine::Export::None:
+        break;
+    }
+    return {};
 }
 
 }  // namespace
@@ -88,6 +197,9 @@ int runCommandLineExport(const CommandLine &line, QString &output, QString &erro
         error = QStringLiteral("tavimar: ") + why + QLatin1Char('\n');
         return kFailed;
     };
+    // Refused before the team file is read and anything is written.
+    if (const QString why = mismatchedType(line); !why.isEmpty())
+        return fail(why);
     QString teamFile = line.teamFile;
     if (teamFile.isEmpty()) {
         const QString remembered = withoutTrailingBlanks(settings::readCurrentFile());
@@ -131,11 +243,19 @@ int runCommandLineExport(const CommandLine &line, QString &output, QString &erro
     case CommandLine::Export::PlayingTime: {
         if (line.rosterGiven) {
             bool found = false;
-            if (!hasRosterNamed(teamFile, line.rosterName, why, found))
+            std::set<QString> names;
+            if (!hasRosterNamed(teamFile, line.rosterName, why, found, names))
                 return fail(why);
-            if (!found)
-                return fail(teamFile + QStringLiteral(": no roster is named '") + line.rosterName
-                            + QLatin1Char('\''));
+            if (!found) {
+                // Roster names keep their case, as the tabs do: "varsity" is not "Varsity".
+                QString missing = teamFile + QStringLiteral(": no roster is named '") + line.rosterName
+                                  + QLatin1Char('\'');
+                const QStringList close = namesClose(line.rosterName, names);
+                for (qsizetype i = 0; i < close.size(); ++i)
+                    missing += (i == 0 ? QStringLiteral("; names that come close: ") : QStringLiteral(", "))
+                               + QLatin1Char('\'') + shownOnTerminal(close.at(i)) + QLatin1Char('\'');
+                return fail(missing);
+            }
         }
         const RosterSelection selection{line.rosterName, line.fromDay, line.toDay};
         if (!exportPlayingTimeCsv(teamFile, selection, line.exportFile, counts, why))

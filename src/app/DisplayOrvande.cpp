@@ -20,6 +20,7 @@
 #include "teamdata/Globals.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -392,10 +393,25 @@ void DisplayOrvande::exportRosters()
         return;
     ExportCounts counts;
     QString why;
-    if (!tvm::exportRosters(exportFormatOf(chosen), teamFile, RosterSelection{tab, 0, 0}, chosen, counts,
-                            why))
+    const ExportFormat format = exportFormatOf(chosen);
+    if (!tvm::exportRosters(format, teamFile, RosterSelection{tab, 0, 0}, chosen, counts, why)) {
         g.ui.message(QStringLiteral("The rosters could not be exported: ") + why + QLatin1Char('.'), caption,
                      SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+        return;
+    }
+    // What was written, in the words of the command line's export, and where to find it.
+    const QString wrote =
+        QStringLiteral("Wrote %1 lineup rows of %2 rosters").arg(counts.rows).arg(counts.rosters)
+        + (format == ExportFormat::Xlsx ? QStringLiteral(" as a workbook") : QString())
+        + QStringLiteral(" to ") + QDir::toNativeSeparators(target.absoluteFilePath());
+    const QString folder = target.absolutePath();
+    if (g.ui.message(wrote, caption, SystemUi::Icon::Information, SystemUi::Ok | SystemUi::OpenFolder,
+                     SystemUi::Ok)
+            == SystemUi::OpenFolder
+        && !g.ui.openFolder(folder))
+        g.ui.message(QStringLiteral("No program could show the folder ") + QDir::toNativeSeparators(folder)
+                         + QLatin1Char('.'),
+                     caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
 }
 
 void DisplayOrvande::renamePlayer(const QString &player)

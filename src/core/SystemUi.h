@@ -16,8 +16,9 @@ class SystemUi
 public:
     enum class Icon { None, Information, Exclamation, Question, Stop };
     // Button codes, combinable as a set; message() returns exactly one of them (0 = box
-    // closed without a button, where the platform allows that).
-    enum Button { Ok = 1, Yes = 2, No = 4, Retry = 16, Cancel = 64 };
+    // closed without a button, where the platform allows that). OpenFolder ("Open Folder")
+    // goes beside OK in a notice of a file written, and Escape there means OK.
+    enum Button { Ok = 1, Yes = 2, No = 4, Retry = 16, Cancel = 64, OpenFolder = 128 };
 
     virtual ~SystemUi() = default;
 
@@ -47,6 +48,14 @@ public:
     // Help: topic empty = contents, "?" = search with an empty keyword, "~id" = a topic.
     virtual void showHelp(const QString &topic) = 0;
     virtual bool openUrl(const QUrl &url) = 0;
+    // Shows a folder in the desktop's file manager: a folder only, never a file (which could
+    // be a program, or a document that starts one). False when it is no folder or nothing
+    // opened it; by default nothing does.
+    virtual bool openFolder(const QString &folder)
+    {
+        (void)folder;
+        return false;
+    }
     virtual void beep() = 0;
 
     // The window dialogs are parented to (the main window), so they centre over it.

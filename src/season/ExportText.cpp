@@ -33,7 +33,7 @@ struct Utf8Table
             }
         }
     }
-    static bool needsQuotes(char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; }
+    static bool needsQuotes(char c) { return std::strchr(kQuotedCharacters, c) != nullptr && c != '\0'; }
 };
 
 const Utf8Table &utf8Table()
@@ -65,7 +65,7 @@ bool startsFormula(char first) { return std::strchr(kFormulaStarts, first) != nu
 void appendCsvField(std::string &out, const std::string &utf8)
 {
     const bool guarded = !utf8.empty() && startsFormula(utf8.front());
-    if (utf8.find_first_of(",\"\r\n") == std::string::npos) {
+    if (utf8.find_first_of(kQuotedCharacters) == std::string::npos) {
         if (guarded)
             out.push_back('\'');
         out += utf8;

@@ -26,8 +26,13 @@ std::string utf8Of(const char *bytes, std::size_t n);
 inline constexpr const char *kFormulaStarts = "=+-@\t\r";
 bool startsFormula(char first);
 
-// One CSV field, quoted as RFC 4180 asks when it holds a comma, a quote or a line break, with
-// the apostrophe before a formula's first character.
+// The characters that make a CSV field quoted: RFC 4180's comma, quote and line breaks, and
+// the other separators a spreadsheet's import offers (semicolon, tab), so that a reader that
+// splits on those as well finds no field inside a field that would begin a formula.
+inline constexpr const char *kQuotedCharacters = ",\"\r\n;\t";
+
+// One CSV field, quoted when it holds one of kQuotedCharacters (a quote doubled), with the
+// apostrophe before a formula's first character.
 void appendCsvField(std::string &out, const std::string &utf8);
 // The same field of stored Windows-1252 bytes, written in UTF-8 straight from them: what
 // appendCsvField(out, utf8Of(bytes, n)) writes, without the string in between.
@@ -56,18 +61,33 @@ struct RosterTexts
     static RosterTexts of(const TeamRecord &record);
 };
 
-// Calls visit(game, row, player) for every named cell of the form, game by game, row by
-// row in the form's order; player is the cell's bytes without trailing blanks.
+// Calls visit(game, pos, player, n) for every row of a roster's lineup table: each named cell
+// of the form, game by game, row by row in the form's order (player is the cell's bytes
+// without trailing blanks). A game with a score and no named cell gives one row of its own
+// (pos null, n 0), so that its score is in the table; a roster with neither gives a single
+// row (game 0 too), so that every roster is.
 template <typename Visit>
-void forEachNamedCell(const TeamRecord &record, Visit &&visit)
+void forEachLineupRow(const TeamRecord &record, Visit &&visit)
 {
-    for (int game = 1; game <= kSeasonGames; ++game)
+    bool anyRow = false;
+    for (int game = 1; game <= kSeasonGames; ++game) {
+        bool named = false;
         for (const PositionRow &pos : kPositionRows) {
             const Text<20> &cell = record.cell(pos.row, game);
             const std::size_t n = trimmedLength(cell.c, Text<20>::width);
-            if (n > 0)
-                visit(game, pos, cell.c, n);
+            if (n > 0) {
+                visit(game, &pos, cell.c, n);
+                named = true;
+            }
         }
+        if (!named && !record.gameScore(game).isBlank()) {
+            visit(game, nullptr, nullptr, std::size_t{0});
+            named = true;
+        }
+        anyRow = anyRow || named;
+    }
+    if (!anyRow)
+        visit(0, nullptr, nullptr, std::size_t{0});
 }
 
 // The header of the lineup table.

@@ -4,8 +4,10 @@
 #include "ExportText.h"
 #include "PlayingTime.h"
 
+#include "teamdata/DayNumber.h"
 #include "teamdata/TeamRecord.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 
@@ -249,17 +251,24 @@ bool exportLineupsCsv(const QString &teamFile, const RosterSelection &selection,
                 longestGame = std::max(longestGame, g.size());
             }
             // Every row of the roster at once, straight into the piece: room for the longest
-            // row each named cell could make.
+            // row each cell of the form could make (a roster has no more rows than cells).
             constexpr std::size_t cells = kSeasonGames * kPositionRows.size();
             char *at = buf.room(cells * (longestGame + longestPosition + csvFieldBound(Text<20>::width) + 2));
-            forEachNamedCell(record, [&](int game, const PositionRow &pos, const char *bytes, std::size_t n) {
-                const std::string &g = gamePrefix[static_cast<std::size_t>(game - 1)];
-                at = std::copy(g.begin(), g.end(), at);
-                const std::string &f = positionFields[static_cast<std::size_t>(&pos - kPositionRows.data())];
-                at = std::copy(f.begin(), f.end(), at);
-                at = writeCsvField(at, bytes, n);
-                *at++ = '\r';
-                *at++ = '\n';
+            const auto put = [&at](std::string_view text) { at = std::copy(text.begin(), text.end(), at); };
+            forEachLineupRow(record, [&](int game, const PositionRow *pos, const char *bytes, std::size_t n) {
+                if (game == 0) {
+                    put(prefix);
+                    put(",,,,");  // no game, score, position, slot or player
+                } else {
+                    put(gamePrefix[static_cast<std::size_t>(game - 1)]);
+                    if (pos) {
+                        put(positionFields[static_cast<std::size_t>(pos - kPositionRows.data())]);
+                        at = writeCsvField(at, bytes, n);
+                    } else {
+                        put(",,");  // a game's score without its players
+                    }
+                }
+                put("\r\n");
                 ++counts.rows;
             });
             buf.written(at);
@@ -383,6 +392,8 @@ public:
         }
         m_bold = workbook_add_format(m_book);
         format_set_bold(m_bold);
+        m_date = workbook_add_format(m_book);
+        format_set_num_format(m_date, "yyyy-mm-dd");  // as the CSV writes it
         return true;
     }
     // A sheet with its bold, frozen header row and the columns' widths.
@@ -410,6 +421,20 @@ public:
     void number(lxw_worksheet *s, lxw_row_t row, lxw_col_t col, double value)
     {
         check(worksheet_write_number(s, row, col, value, nullptr));
+    }
+    // A match date as a date cell, so that a spreadsheet sorts and counts by it. Spreadsheets
+    // count days from 1900 and disagree about its first two months: a date before March 1900
+    // (only a damaged file holds one) is written as its text, as is one past 9999.
+    void date(lxw_worksheet *s, lxw_row_t row, lxw_col_t col, const QDate &day, const std::string &text)
+    {
+        if (!day.isValid())
+            return;
+        if (day < QDate(1900, 3, 1) || day.year() > 9999) {
+            this->text(s, row, col, text);
+            return;
+        }
+        lxw_datetime at{day.year(), day.month(), day.day(), 0, 0, 0.0};
+        check(worksheet_write_datetime(s, row, col, &at, m_date));
     }
     bool failed() const { return m_error != LXW_NO_ERROR; }
 
@@ -472,6 +497,7 @@ private:
     std::optional<QuietStandardError> m_quiet;  // from the workbook's start to its close
     lxw_workbook *m_book = nullptr;
     lxw_format *m_bold = nullptr;
+    lxw_format *m_date = nullptr;
     lxw_error m_error = LXW_NO_ERROR;
 };
 
@@ -514,22 +540,34 @@ bool exportWorkbook(const QString &teamFile, const RosterSelection &selection, c
     for (const TeamRecord &record : rosters) {
         counter.add(record);
         const RosterTexts t = RosterTexts::of(record);
-        const std::array<const std::string *, 5> head{&t.roster, &t.opponent, &t.date, &t.score, &t.winLoss};
-        for (std::size_t c = 0; c < head.size(); ++c)
-            book.text(summary, summaryRow, static_cast<lxw_col_t>(c), *head[c]);
+        const std::int32_t day = storedDay(record);
+        const QDate date = day > 0 ? dateFromDayNumber(day) : QDate();
+        // The roster's five columns; the date (column 2) as a date cell.
+        const std::array<const std::string *, 5> head{&t.roster, &t.opponent, nullptr, &t.score, &t.winLoss};
+        const auto writeHead = [&](lxw_worksheet *sheet, lxw_row_t row) {
+            for (std::size_t c = 0; c < head.size(); ++c) {
+                if (head[c])
+                    book.text(sheet, row, static_cast<lxw_col_t>(c), *head[c]);
+            }
+            book.date(sheet, row, 2, date, t.date);
+        };
+        writeHead(summary, summaryRow);
         for (lxw_col_t g = 0; g < kSeasonGames; ++g)
             book.text(summary, summaryRow, static_cast<lxw_col_t>(5 + g), t.gameScore[g]);
         ++summaryRow;
-        forEachNamedCell(record, [&](int game, const PositionRow &pos, const char *bytes, std::size_t n) {
-            for (std::size_t c = 0; c < head.size(); ++c)
-                book.text(lineups, lineupRow, static_cast<lxw_col_t>(c), *head[c]);
-            book.number(lineups, lineupRow, 5, game);
-            book.text(lineups, lineupRow, 6, t.gameScore[static_cast<std::size_t>(game - 1)]);
-            book.text(lineups, lineupRow, 7, pos.label);
-            book.number(lineups, lineupRow, 8, pos.slot);
-            player.clear();
-            appendUtf8(player, bytes, n);
-            book.text(lineups, lineupRow, 9, player);
+        forEachLineupRow(record, [&](int game, const PositionRow *pos, const char *bytes, std::size_t n) {
+            writeHead(lineups, lineupRow);
+            if (game > 0) {
+                book.number(lineups, lineupRow, 5, game);
+                book.text(lineups, lineupRow, 6, t.gameScore[static_cast<std::size_t>(game - 1)]);
+            }
+            if (pos) {
+                book.text(lineups, lineupRow, 7, pos->label);
+                book.number(lineups, lineupRow, 8, pos->slot);
+                player.clear();
+                appendUtf8(player, bytes, n);
+                book.text(lineups, lineupRow, 9, player);
+            }
             ++lineupRow;
         });
     }

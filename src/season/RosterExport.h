@@ -19,7 +19,8 @@ enum class ExportFormat { Csv, Xlsx };
 
 // The lineups as CSV (RFC 4180, UTF-8, CRLF, a header row): one row per roster × game ×
 // named cell of the form, columns roster,opponent,date,score,win_loss,game,game_score,
-// position,slot,player.
+// position,slot,player. Every roster is there: a game with a score and no named cell has a
+// row without position, slot and player, and a roster with neither one row without a game.
 bool exportLineupsCsv(const QString &teamFile, const RosterSelection &selection, const QString &out,
                       ExportCounts &counts, QString &why);
 // A workbook of three sheets: "Rosters" (one row per roster with its game scores), "Lineups"

@@ -2,6 +2,7 @@
 
 #include "HelpViewer.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -33,7 +34,7 @@ QWidget *owner(QWidget *parentWindow)
 constexpr std::pair<int, QMessageBox::StandardButton> kButtons[] = {
     {SystemUi::Ok, QMessageBox::Ok},         {SystemUi::Yes, QMessageBox::Yes},
     {SystemUi::No, QMessageBox::No},         {SystemUi::Retry, QMessageBox::Retry},
-    {SystemUi::Cancel, QMessageBox::Cancel},
+    {SystemUi::Cancel, QMessageBox::Cancel}, {SystemUi::OpenFolder, QMessageBox::Open},
 };
 
 QMessageBox::Icon qtIcon(SystemUi::Icon icon)
@@ -101,6 +102,11 @@ int QtSystemUi::message(const QString &text, const QString &caption, Icon icon, 
     if (!qtButtons)
         qtButtons = QMessageBox::Ok;
     box.setStandardButtons(qtButtons);
+    if (QAbstractButton *open = box.button(QMessageBox::Open)) {
+        open->setText(QStringLiteral("Open &Folder"));
+        if (QAbstractButton *ok = box.button(QMessageBox::Ok))
+            box.setEscapeButton(ok);  // both accept: Escape would do nothing otherwise
+    }
     for (const auto &[code, qt] : kButtons) {
         if (defaultButton == code && (qtButtons & qt))
             box.setDefaultButton(qt);
@@ -173,6 +179,14 @@ bool QtSystemUi::openUrl(const QUrl &url)
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return false;
     return QDesktopServices::openUrl(url);
+}
+
+bool QtSystemUi::openFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (folder.isEmpty() || !info.isDir())
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
 }
 
 void QtSystemUi::beep() { QApplication::beep(); }

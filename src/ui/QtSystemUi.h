@@ -27,6 +27,7 @@ public:
     bool choosePrinter(QPrinter &printer) override;
     void showHelp(const QString &topic) override;
     bool openUrl(const QUrl &url) override;  // http and https only
+    bool openFolder(const QString &folder) override;
     void beep() override;
 
     // "Tavimar|*.tvm|ALL|*.*" (description|pattern pairs, patterns separated by ';')

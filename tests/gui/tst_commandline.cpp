@@ -404,8 +404,38 @@ void TestCommandLine::exportFailures_data()
                           "not make: trigger wipe)");
     QTest::newRow("no roster that day") << args({"--export-pdf", "out.pdf", "--date", "1/1/2024"})
                                         << QStringLiteral("%1/season.tvm: no roster is dated 1/1/2024");
-    QTest::newRow("no such roster name") << args({"--playing-time-csv", "out.csv", "--roster", "varsity"})
-                                         << QStringLiteral("%1/season.tvm: no roster is named 'varsity'");
+    // Roster names keep their case; the names that come close are listed (the whole line here).
+    QTest::newRow("a roster name in another case")
+        << args({"--playing-time-csv", "out.csv", "--roster", "varsity"})
+        << QStringLiteral("%1/season.tvm: no roster is named 'varsity'; names that come close: 'Varsity'\n");
+    QTest::newRow("a roster name with a slip")
+        << args({"--playing-time-csv", "out.csv", "--roster", "Varsty"})
+        << QStringLiteral("%1/season.tvm: no roster is named 'Varsty'; "
+                          "names that come close: 'Varsity'\n");
+    QTest::newRow("the start of a roster name")
+        << args({"--playing-time-csv", "out.csv", "--roster", "var"})
+        << QStringLiteral("%1/season.tvm: no roster is named 'var'; names that come close: 'Varsity'\n");
+    QTest::newRow("a short roster name one slip away")
+        << args({"--playing-time-csv", "out.csv", "--roster", "JW"})
+        << QStringLiteral("%1/season.tvm: no roster is named 'JW'; names that come close: 'JV'\n");
+    QTest::newRow("a roster name nothing comes close to")
+        << args({"--playing-time-csv", "out.csv", "--roster", "Freshman"})
+        << QStringLiteral("%1/season.tvm: no roster is named 'Freshman'\n");
+    // The file's type against its name, refused before anything is read or written.
+    QTest::newRow("a workbook named .csv")
+        << args({"--export-xlsx", "out.csv"})
+        << QStringLiteral(
+               "%1/out.csv is named as a CSV file, but --export-xlsx writes an Excel workbook: name "
+               "it .xlsx, or use --export-csv\n");
+    QTest::newRow("CSV named .XLSX")
+        << args({"--export-csv", "out.XLSX"})
+        << QStringLiteral("%1/out.XLSX is named as an Excel workbook, but --export-csv writes CSV: name it "
+                          ".csv, or use --export-xlsx\n");
+    QTest::newRow("the playing time named .xlsx")
+        << args({"--playing-time-csv", "out.xlsx"})
+        << QStringLiteral(
+               "%1/out.xlsx is named as an Excel workbook, but --playing-time-csv writes CSV: name "
+               "it .csv (--export-xlsx writes the playing time as a sheet of its workbook)\n");
     QTest::newRow("an unwritable output")
         << args({"--export-csv", "gone/out.csv"}) << QStringLiteral("%1/gone/out.csv: ");
     QTest::newRow("the team file itself")

@@ -1,11 +1,13 @@
 // File > Export Rosters in the running program: the rosters of the tab shown, the file type
-// the dialog chose, the question before a file is replaced, and a failure told to the coach.
+// the dialog chose, the question before a file is replaced, what was written told with the
+// way to its folder, and a failure told to the coach.
 #include "support_app.h"
 
 #include "support/ExportSamples.h"
 
 #include "browser/MatchList.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTabBar>
 #include <QTabWidget>
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void everyRosterFromAll();
     void theSelectedTabAsAWorkbook();
     void replacingAsksFirst();
+    void whatWasWrittenAndItsFolder();
     void aFailureIsTold();
 
 private:
@@ -68,7 +71,9 @@ void TestExportFlow::everyRosterFromAll()
     QCOMPARE(s.ui.fileDialogs.size(), std::size_t(1));
     QCOMPARE(s.ui.fileDialogs.front().initial, QStringLiteral("Rosters.csv"));
     QCOMPARE(s.ui.fileDialogs.front().filter, QStringLiteral("CSV (UTF-8)|*.csv|Excel workbook|*.xlsx"));
-    QVERIFY(s.ui.messages.empty());
+    QCOMPARE(s.ui.messages.size(), std::size_t(1));
+    QCOMPARE(s.ui.messages.front().text,
+             QStringLiteral("Wrote 11 lineup rows of 3 rosters to ") + out + QStringLiteral(".csv"));
     QCOMPARE(rosterColumn(out + QStringLiteral(".csv")).size(), 11);
     QVERIFY(contents(out + QStringLiteral(".csv"))
                 .contains("Jos\xc3\xa9 N\xc3\xba\xc3\xb1"
@@ -87,7 +92,9 @@ void TestExportFlow::theSelectedTabAsAWorkbook()
     s.ui.fileAnswers = {out};
     s.trigger("FILEEXPORT");
     QCOMPARE(s.ui.fileDialogs.back().initial, QStringLiteral("JV.csv"));
-    QVERIFY(s.ui.messages.empty());
+    QCOMPARE(s.ui.messages.size(), std::size_t(1));
+    QCOMPARE(s.ui.messages.front().text,
+             QStringLiteral("Wrote 2 lineup rows of 1 rosters as a workbook to ") + out);
     QVERIFY(contents(out).startsWith("PK"));  // a zip, not text
     if (!tvm_test::haveUnzip())
         QSKIP("unzip is not installed: the workbook is not read back");
@@ -116,16 +123,56 @@ void TestExportFlow::replacingAsksFirst()
     s.ui.fileAnswers = {out};
     s.ui.answers = {SystemUi::Yes};
     s.trigger("FILEEXPORT");
-    QCOMPARE(s.ui.messages.size(), std::size_t(2));
+    QCOMPARE(s.ui.messages.size(), std::size_t(3));  // the question, then what was written
     QCOMPARE(rosterColumn(out).size(), 11);
 
     // The team file's own name gets the type's extension: the team file is never written over.
     const QByteArray team = contents(s.path(QStringLiteral("team1.tvm")));
     s.ui.fileAnswers = {s.path(QStringLiteral("team1.tvm"))};
     s.trigger("FILEEXPORT");
-    QCOMPARE(s.ui.messages.size(), std::size_t(2));
+    QCOMPARE(s.ui.messages.size(), std::size_t(4));  // no question: what was written alone
+    QCOMPARE(s.ui.messages.back().text, QStringLiteral("Wrote 11 lineup rows of 3 rosters to ")
+                                            + s.path(QStringLiteral("team1.tvm.csv")));
     QCOMPARE(contents(s.path(QStringLiteral("team1.tvm"))), team);
     QCOMPARE(rosterColumn(s.path(QStringLiteral("team1.tvm.csv"))).size(), 11);
+}
+
+// The notice of what was written offers the folder beside OK (the default, so Enter and Escape
+// just close it); Open Folder hands the folder to the desktop, and a desktop that shows none
+// is told.
+void TestExportFlow::whatWasWrittenAndItsFolder()
+{
+    Session &s = *m_session;
+    const QString folder = s.path(QStringLiteral("season"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString out = folder + QStringLiteral("/rosters.csv");
+    s.ui.fileAnswers = {out};
+    s.trigger("FILEEXPORT");
+    QCOMPARE(s.ui.messages.size(), std::size_t(1));
+    const auto &m = s.ui.messages.front();
+    QCOMPARE(m.caption, QStringLiteral("Export Rosters"));
+    QCOMPARE(m.icon, SystemUi::Icon::Information);
+    QCOMPARE(m.buttons, SystemUi::Ok | SystemUi::OpenFolder);
+    QCOMPARE(m.defaultButton, int(SystemUi::Ok));
+    QVERIFY(s.ui.folders.isEmpty());
+
+    QVERIFY(QFile::remove(out));
+    s.ui.fileAnswers = {out};
+    s.ui.answers = {SystemUi::OpenFolder};
+    s.trigger("FILEEXPORT");
+    QCOMPARE(s.ui.folders, QStringList{folder});
+    QCOMPARE(s.ui.messages.size(), std::size_t(2));
+
+    QVERIFY(QFile::remove(out));
+    s.ui.fileAnswers = {out};
+    s.ui.answers = {SystemUi::OpenFolder};
+    s.ui.folderOpens = false;
+    s.trigger("FILEEXPORT");
+    QCOMPARE(s.ui.folders.size(), 2);
+    QCOMPARE(s.ui.messages.size(), std::size_t(4));
+    QCOMPARE(s.ui.messages.back().text,
+             QStringLiteral("No program could show the folder ") + folder + QLatin1Char('.'));
+    QCOMPARE(s.ui.messages.back().icon, SystemUi::Icon::Exclamation);
 }
 
 void TestExportFlow::aFailureIsTold()

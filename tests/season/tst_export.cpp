@@ -71,6 +71,19 @@ const QList<QStringList> kPlayingTime{
     split("ann|1|1|0|0|0|0|0|0|0|0|0|1|0|0"),
 };
 
+// Rows as the workbook holds them: the dates of the date column (ISO in the CSV) as the day
+// numbers of date cells, days since 1899-12-30 as spreadsheets count them.
+QList<QStringList> workbookDates(QList<QStringList> rows, int column = 2)
+{
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        QString &cell = rows[i][column];
+        const QDate date = QDate::fromString(cell, Qt::ISODate);
+        if (date.isValid())
+            cell = QString::number(QDate(1899, 12, 30).daysTo(date));
+    }
+    return rows;
+}
+
 // Rows padded to the header's width: a workbook leaves empty cells out.
 QList<QStringList> padded(QList<QStringList> rows)
 {
@@ -92,6 +105,7 @@ private Q_SLOTS:
     void selectedRosters();
     void playingTimeCsv();
     void workbook();
+    void rostersWithoutPlayers();
     void failuresLeaveTheOldFile_data();
     void failuresLeaveTheOldFile();
     void fieldsFromStoredBytes_data();
@@ -182,10 +196,10 @@ void TestExport::workbook()
     QCOMPARE(padded(sheets->at(0).rows),
              (QList<QStringList>{
                  split("roster|opponent|date|score|win_loss|game_1|game_2|game_3|game_4|game_5"),
-                 split("Varsity|Smith, \"Jones\" High|2024-09-14|3-1|Win|25-20|23-25||25-18|25-22"),
-                 split("JV|Eastside|2024-09-21|0-3|Loss|20-25||||"), split("Varsity|Northside||||||||")}));
+                 split("Varsity|Smith, \"Jones\" High|45549|3-1|Win|25-20|23-25||25-18|25-22"),
+                 split("JV|Eastside|45556|0-3|Loss|20-25||||"), split("Varsity|Northside||||||||")}));
     QCOMPARE(sheets->at(1).name, QStringLiteral("Lineups"));
-    QCOMPARE(padded(sheets->at(1).rows), expectedLineups());
+    QCOMPARE(padded(sheets->at(1).rows), workbookDates(expectedLineups()));
     QCOMPARE(sheets->at(2).name, QStringLiteral("Playing Time"));
     QCOMPARE(sheets->at(2).rows, kPlayingTime);
     for (const Sheet &s : *sheets) {
@@ -193,6 +207,55 @@ void TestExport::workbook()
         QVERIFY2(s.headerBold, qPrintable(s.name));
         QCOMPARE(s.sizedColumns, s.rows.first().size());
     }
+}
+
+// A roster without a named player is in the table all the same: a row for each game with a
+// score, or one row without a game when it has none, so that the season's record can be
+// worked out from the table; a game with a score and no players gets its row beside the named
+// cells of the other games.
+void TestExport::rostersWithoutPlayers()
+{
+    RosterContents scored;
+    scored.name = QStringLiteral("Varsity");
+    scored.opponent = QStringLiteral("Westside");
+    scored.date = storedDate(QDate(2024, 10, 1));
+    scored.score = QStringLiteral("3-0");
+    scored.winLoss = QStringLiteral("Win");
+    scored.gameScores = QStringList{QStringLiteral("25-10"), QString(), QStringLiteral("25-8")};
+    RosterContents bare;
+    bare.name = QStringLiteral("JV");
+    bare.opponent = QStringLiteral("Eastside");
+    RosterContents mixed = scored;
+    mixed.opponent = QStringLiteral("Northside");
+    mixed.players = grid({{1, 1, "Ann"}, {2, 3, "Bea"}});
+    const QString team = m_dir->filePath(QStringLiteral("unnamed.tvm"));
+    QVERIFY(writeTeamFile(team, {scored, bare, mixed}));
+    const QList<QStringList> expected{
+        expectedLineups().first(),
+        split("Varsity|Westside|2024-10-01|3-0|Win|1|25-10|||"),
+        split("Varsity|Westside|2024-10-01|3-0|Win|3|25-8|||"),
+        split("JV|Eastside||||||||"),
+        split("Varsity|Northside|2024-10-01|3-0|Win|1|25-10|Libero|1|Ann"),
+        split("Varsity|Northside|2024-10-01|3-0|Win|3|25-8|Setter|1|Bea"),
+    };
+    ExportCounts counts;
+    QString why;
+    const QString csv = m_dir->filePath(QStringLiteral("unnamed.csv"));
+    QVERIFY2(exportLineupsCsv(team, {}, csv, counts, why), qPrintable(why));
+    const auto rows = parseCsv(contents(csv));
+    QVERIFY(rows);
+    QCOMPARE(*rows, expected);
+    QCOMPARE(counts.rosters, 3);
+    QCOMPARE(counts.rows, 5);
+
+    const QString book = m_dir->filePath(QStringLiteral("unnamed.xlsx"));
+    QVERIFY2(exportWorkbook(team, {}, book, counts, why), qPrintable(why));
+    QCOMPARE(counts.rows, 5);
+    if (!haveUnzip())
+        QSKIP("unzip is not installed: the workbook is not read back");
+    const auto sheets = readWorkbook(book, why);
+    QVERIFY2(sheets, qPrintable(why));
+    QCOMPARE(padded(sheets->at(1).rows), workbookDates(expected));
 }
 
 void TestExport::failuresLeaveTheOldFile_data()
@@ -260,7 +323,11 @@ void TestExport::fieldsFromStoredBytes_data()
     QTest::addRow("plus") << QByteArray("+1") << QByteArray("'+1");
     QTest::addRow("minus") << QByteArray("-2+3") << QByteArray("'-2+3");
     QTest::addRow("at") << QByteArray("@SUM(A1)") << QByteArray("'@SUM(A1)");
-    QTest::addRow("tab") << QByteArray("\t=1") << QByteArray("'\t=1");
+    QTest::addRow("tab") << QByteArray("\t=1") << QByteArray("\"'\t=1\"");
+    // Quoted for a reader that splits on semicolons or tabs too: no field of its own begins there.
+    QTest::addRow("semicolon") << QByteArray("a;=1+1") << QByteArray("\"a;=1+1\"");
+    QTest::addRow("inner tab") << QByteArray("a\t@A1") << QByteArray("\"a\t@A1\"");
+    QTest::addRow("semicolon and accent") << QByteArray("\xe9;-1") << QByteArray("\"\xc3\xa9;-1\"");
     QTest::addRow("carriage return") << QByteArray("\r=1") << QByteArray("\"'\r=1\"");
     QTest::addRow("formula with a comma") << QByteArray("=1,2") << QByteArray("\"'=1,2\"");
     QTest::addRow("formula with an accent") << QByteArray("=\xe9") << QByteArray("'=\xc3\xa9");
@@ -324,7 +391,7 @@ void TestExport::formulasStayText()
         QSKIP("unzip is not installed: the workbook is not read back");
     const auto sheets = readWorkbook(book, why);
     QVERIFY2(sheets, qPrintable(why));
-    QCOMPARE(sheets->at(0).rows.at(1).mid(0, 6), split("=1+1|@SUM(A1)|2024-09-14|-3|+W|\t25-20"));
+    QCOMPARE(sheets->at(0).rows.at(1).mid(0, 6), split("=1+1|@SUM(A1)|45549|-3|+W|\t25-20"));
     QCOMPARE(sheets->at(1).rows.at(1).last(), QStringLiteral("=cmd|' /C calc'!A0"));
     QCOMPARE(sheets->at(2).rows.at(1).first(), QStringLiteral("+Ann"));
     for (int sheet = 1; sheet <= 3; ++sheet) {
@@ -391,17 +458,17 @@ void TestExport::largeExportInOrder()
                  [&](const TeamRecord &r) {
                      const std::int32_t day = storedDay(r);
                      const QString date = day > 0 ? dateFromDayNumber(day).toString(Qt::ISODate) : QString();
-                     forEachNamedCell(r, [&](int game, const PositionRow &pos, const char *, std::size_t) {
+                     forEachLineupRow(r, [&](int game, const PositionRow *pos, const char *, std::size_t) {
                          expected << QStringList{r.COURSE.get(),
                                                  r.CUST1.get(),
                                                  date,
                                                  r.SCORE.get(),
                                                  r.TEES.get(),
-                                                 QString::number(game),
-                                                 r.gameScore(game).get(),
-                                                 QString::fromLatin1(pos.label),
-                                                 QString::number(pos.slot),
-                                                 r.cell(pos.row, game).get()};
+                                                 game > 0 ? QString::number(game) : QString(),
+                                                 game > 0 ? r.gameScore(game).get() : QString(),
+                                                 pos ? QString::fromLatin1(pos->label) : QString(),
+                                                 pos ? QString::number(pos->slot) : QString(),
+                                                 pos ? r.cell(pos->row, game).get() : QString()};
                      });
                  },
                  why),

@@ -72,6 +72,12 @@ bool ScriptedSystemUi::openUrl(const QUrl &url)
     return urlOpens;
 }
 
+bool ScriptedSystemUi::openFolder(const QString &folder)
+{
+    folders.append(folder);
+    return folderOpens;
+}
+
 void ScriptedSystemUi::beep() { ++beeps; }
 
 }  // namespace tvm

@@ -38,6 +38,7 @@ public:
     std::deque<QString> fileAnswers;
     QString printToPdf;  // choosePrinter() points the printer here; empty = cancel
     bool urlOpens = true;
+    bool folderOpens = true;
     bool acceptProposedSaveNames = false;  // with fileAnswers empty, a save dialog takes the name it proposed
 
     // Record.
@@ -47,6 +48,7 @@ public:
     int printDialogs = 0;
     QStringList helpTopics;
     std::vector<QUrl> urls;
+    QStringList folders;
     int beeps = 0;
 
     int message(const QString &text, const QString &caption, Icon icon, int buttons,
@@ -57,6 +59,7 @@ public:
     bool choosePrinter(QPrinter &printer) override;
     void showHelp(const QString &topic) override;
     bool openUrl(const QUrl &url) override;
+    bool openFolder(const QString &folder) override;
     void beep() override;
 };
 

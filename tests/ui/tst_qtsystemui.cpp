@@ -2,6 +2,7 @@
 #include "ui/QtSystemUi.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -29,6 +30,7 @@ constexpr int Yes = SystemUi::Yes;
 constexpr int No = SystemUi::No;
 constexpr int Retry = SystemUi::Retry;
 constexpr int Cancel = SystemUi::Cancel;
+constexpr int OpenFolder = SystemUi::OpenFolder;
 
 // Runs act on the next modal window once the caller's dialog is up; gives up after about
 // five seconds, so a window that never comes fails the test instead of hanging it.
@@ -55,6 +57,7 @@ struct Seen
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     Qt::TextFormat format = Qt::AutoText;
     QWidget *parent = nullptr;
+    QString openText;  // the Open button's text, where it has one
 };
 
 Seen look(QMessageBox *box)
@@ -68,6 +71,8 @@ Seen look(QMessageBox *box)
                                            : QMessageBox::NoButton;
     s.format = box->textFormat();
     s.parent = box->parentWidget();
+    if (QAbstractButton *open = box->button(QMessageBox::Open))
+        s.openText = open->text();
     return s;
 }
 
@@ -90,6 +95,18 @@ int haltChild()
 
 }  // namespace
 
+// Takes the addresses the desktop would be handed.
+class UrlCatcher final : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
 class TestQtSystemUi final : public QObject
 {
     Q_OBJECT
@@ -103,6 +120,7 @@ private Q_SLOTS:
     void saveLeavesReplacingToTheProgram();
     void openTakesOnlyExistingFiles();
     void onlyWebAddressesAreOpened();
+    void onlyFoldersAreOpened();
     void scriptedFileDialogsAndPrinter();
 };
 
@@ -138,6 +156,12 @@ void TestQtSystemUi::messageBox_data()
     QTest::newRow("information, Escape on OK alone")
         << Icon::Information << Ok << Ok << QStringLiteral("Escape") << B::Information
         << B::StandardButtons(B::Ok) << B::Ok << Ok;
+    QTest::newRow("a file written, Open Folder clicked")
+        << Icon::Information << (Ok | OpenFolder) << Ok << QStringLiteral("128") << B::Information
+        << B::StandardButtons(B::Ok | B::Open) << B::Ok << OpenFolder;
+    QTest::newRow("a file written, Escape is OK")
+        << Icon::Information << (Ok | OpenFolder) << Ok << QStringLiteral("Escape") << B::Information
+        << B::StandardButtons(B::Ok | B::Open) << B::Ok << Ok;
 }
 
 void TestQtSystemUi::messageBox()
@@ -166,11 +190,12 @@ void TestQtSystemUi::messageBox()
             QTest::keyClick(box, Qt::Key_Escape);
         else {
             const int code = press.toInt();
-            const QMessageBox::StandardButton qt = code == Ok      ? QMessageBox::Ok
-                                                   : code == Yes   ? QMessageBox::Yes
-                                                   : code == No    ? QMessageBox::No
-                                                   : code == Retry ? QMessageBox::Retry
-                                                                   : QMessageBox::Cancel;
+            const QMessageBox::StandardButton qt = code == Ok           ? QMessageBox::Ok
+                                                   : code == Yes        ? QMessageBox::Yes
+                                                   : code == No         ? QMessageBox::No
+                                                   : code == Retry      ? QMessageBox::Retry
+                                                   : code == OpenFolder ? QMessageBox::Open
+                                                                        : QMessageBox::Cancel;
             box->button(qt)->click();
         }
     });
@@ -185,6 +210,7 @@ void TestQtSystemUi::messageBox()
     QTEST(seen.buttons, "qtButtons");
     QTEST(seen.defaultButton, "qtDefault");
     QTEST(result, "result");
+    QCOMPARE(seen.openText, (buttons & OpenFolder) ? QStringLiteral("Open &Folder") : QString());
 }
 
 void TestQtSystemUi::haltShowsNoticeAndFails()
@@ -318,6 +344,27 @@ void TestQtSystemUi::onlyWebAddressesAreOpened()
     QVERIFY(!ui.openUrl(QUrl(QStringLiteral("/usr/bin/xterm"))));
     QVERIFY(!ui.openUrl(QUrl(QStringLiteral("javascript:alert(1)"))));
     QVERIFY(!ui.openUrl(QUrl()));
+}
+
+// A folder goes to the desktop as a file address; a file, a missing folder and nothing do not.
+void TestQtSystemUi::onlyFoldersAreOpened()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("rosters.csv"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    QtSystemUi ui;
+    QVERIFY(!ui.openFolder(file));
+    QVERIFY(!ui.openFolder(dir.filePath(QStringLiteral("gone"))));
+    QVERIFY(!ui.openFolder(QString()));
+    QVERIFY(catcher.opened.isEmpty());
+    QVERIFY(ui.openFolder(dir.path()));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(dir.path())});
 }
 
 void TestQtSystemUi::scriptedFileDialogsAndPrinter()
