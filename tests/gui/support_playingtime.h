@@ -31,7 +31,8 @@ inline QStringList hiddenPlayingTimeColumns(const QTableView *table)
     for (int c = 0; c < table->model()->columnCount(); ++c) {
         const QString title = playingTimeColumnTitle(c);
         const auto [upper, lower] = playingTimeTitleLines(c);
-        const int titleWidth = std::max(bold.horizontalAdvance(upper), bold.horizontalAdvance(lower)) + 2 * margin;
+        const int titleWidth = std::max(bold.horizontalAdvance(upper), bold.horizontalAdvance(lower))
+                               + 2 * margin;
         if (table->isColumnHidden(c) || table->columnViewportPosition(c) + table->columnWidth(c) > room)
             bad << title + QStringLiteral(" beyond the viewport");
         else if (table->columnWidth(c) < titleWidth)

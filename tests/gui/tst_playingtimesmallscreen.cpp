@@ -31,9 +31,17 @@ void TestPlayingTimeSmallScreen::everyColumnOnTheScreen()
     RosterContents varsity{QStringLiteral("Varsity"), QStringLiteral("Owls"),
                            storedDate(QStringLiteral("9/1/24"))};
     // The widest name a cell holds, twenty capital Ws, and a player in every column.
-    varsity.players = grid({{2, 1, "WWWWWWWWWWWWWWWWWWWW"}, {1, 1, "Ann"},  {3, 1, "Bo"},  {4, 1, "Cy"},
-                            {5, 1, "Di"},                   {6, 1, "Ed"},   {7, 1, "Flo"}, {8, 1, "Gus"},
-                            {9, 1, "Hal"},                  {10, 1, "Ivy"}, {14, 1, "Jo"}});
+    varsity.players = grid({{2, 1, "WWWWWWWWWWWWWWWWWWWW"},
+                            {1, 1, "Ann"},
+                            {3, 1, "Bo"},
+                            {4, 1, "Cy"},
+                            {5, 1, "Di"},
+                            {6, 1, "Ed"},
+                            {7, 1, "Flo"},
+                            {8, 1, "Gus"},
+                            {9, 1, "Hal"},
+                            {10, 1, "Ivy"},
+                            {14, 1, "Jo"}});
     QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), {varsity}));
     s.start();
     bool checked = false;
