@@ -579,10 +579,12 @@ void showPlayingTime(Globals &g, MatchList &list)
         figures->setStretch(0, beside ? 0 : 1);
     });
     const QFontMetrics metrics(dialog.font());
-    QSize size(std::max(metrics.averageCharWidth() * 200, sideBySide()), metrics.height() * 40);
+    // Room for the chart to twice its least width beside the table, where the screen has it.
+    QSize size(std::max(metrics.averageCharWidth() * 200, sideBySide() + chart->minimumWidth()),
+               metrics.height() * 40);
     if (const QScreen *screen = dialog.screen()) {
         QSize room = screen->availableSize() * 9 / 10;
-        if (size.width() > room.width()) {
+        if (sideBySide() > room.width()) {
             // The chart below the table, taller; the window as wide as the table needs, up to
             // the screen's width less the window's frame.
             const QMargins margins = layout->contentsMargins();
