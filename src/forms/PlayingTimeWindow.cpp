@@ -8,6 +8,7 @@
 #include "core/SystemUi.h"
 #include "printing/PlayingTimeReport.h"
 #include "report/PageCanvas.h"
+#include "season/ExportText.h"
 #include "season/PlayingTime.h"
 #include "season/SeasonRosters.h"
 #include "teamdata/DayNumber.h"
@@ -17,25 +18,36 @@
 #include "ui/ReadableColour.h"
 
 #include <QAbstractTableModel>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace tvm {
 
@@ -81,9 +93,15 @@ public:
         return m_counts[row][static_cast<std::size_t>(index.column() - 1)];
     }
 
+    // The titles on two lines, as printed, so that every column fits a small screen; the
+    // tooltip gives the title on one.
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+            const auto [upper, lower] = playingTimeTitleLines(section);
+            return upper.isEmpty() ? lower : upper + QLatin1Char('\n') + lower;
+        }
+        if (orientation == Qt::Horizontal && role == Qt::ToolTipRole)
             return playingTimeColumnTitle(section);
         return QAbstractTableModel::headerData(section, orientation, role);
     }
@@ -129,22 +147,172 @@ public:
     void setPlayers(std::vector<PlayerTime> players)
     {
         m_players = std::move(players);
-        const double line = QFontMetricsF(font()).height();
-        setMinimumHeight(
-            static_cast<int>(std::ceil(line * (4 + 1.5 * static_cast<double>(m_players.size())))));
+        fitHeight();
         update();
     }
 
 protected:
+    // The legend wraps onto more lines in a narrow chart.
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        fitHeight();
+    }
+
+    // In the colours of a list: the palette's text on its base, so that a dark scheme gives
+    // a dark chart.
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         PainterCanvas canvas(painter);
-        paintPlayingTimeChart(canvas, font(), QRectF(rect()), m_players);
+        const ChartColours colours{palette().color(QPalette::Base), palette().color(QPalette::Text)};
+        paintPlayingTimeChart(canvas, font(), QRectF(rect()), m_players, {}, colours);
     }
 
 private:
+    void fitHeight()
+    {
+        setMinimumHeight(static_cast<int>(
+            std::ceil(playingTimeChartHeight(font(), width(), static_cast<int>(m_players.size())))));
+    }
+
     std::vector<PlayerTime> m_players;
+};
+
+// A text cell as pasted into a spreadsheet: one that would start a formula gets an apostrophe
+// before it, and a tab or line break inside it (which would split the cell) becomes a space.
+QString pastedText(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    out.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    out.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (!text.isEmpty() && text.front().unicode() < 0x80
+        && startsFormula(static_cast<char>(text.front().unicode())))
+        out.prepend(QLatin1Char('\''));
+    return out;
+}
+
+// The rows given of a table's model (view rows, in the order given) with the column titles
+// above them: as tab-separated text and as an HTML table, so that a spreadsheet pastes them
+// as cells.
+QMimeData *copiedRows(const QAbstractItemModel &model, const QList<int> &rows)
+{
+    QString text;
+    QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><table>\n<tr>");
+    const int columns = model.columnCount();
+    for (int c = 0; c < columns; ++c) {
+        const QString title = playingTimeColumnTitle(c);
+        text += (c > 0 ? QStringLiteral("\t") : QString()) + pastedText(title);
+        html += QStringLiteral("<th>") + title.toHtmlEscaped() + QStringLiteral("</th>");
+    }
+    text += QLatin1Char('\n');
+    html += QStringLiteral("</tr>\n");
+    for (const int row : rows) {
+        html += QStringLiteral("<tr>");
+        for (int c = 0; c < columns; ++c) {
+            const QVariant value = model.index(row, c).data();
+            if (c == 0) {
+                // The name a text cell, whatever it looks like.
+                text += pastedText(value.toString());
+                html += QStringLiteral("<td style=\"mso-number-format:'\\@'\">")
+                        + value.toString().toHtmlEscaped() + QStringLiteral("</td>");
+            } else {
+                text += QLatin1Char('\t') + QString::number(value.toInt());
+                html += QStringLiteral("<td>") + QString::number(value.toInt()) + QStringLiteral("</td>");
+            }
+        }
+        text += QLatin1Char('\n');
+        html += QStringLiteral("</tr>\n");
+    }
+    html += QStringLiteral("</table></body></html>\n");
+    auto *data = new QMimeData;
+    data->setText(text);
+    data->setHtml(html);
+    return data;
+}
+
+// The table of players: Copy puts the selected rows on the clipboard whole, with the titles,
+// in place of the current cell's text alone.
+class PlayingTimeTable final : public QTableView
+{
+public:
+    using QTableView::QTableView;
+
+    // Every column as wide as its title's longer line or its widest value, and the sorted
+    // one the room of its arrow besides, so that the whole table fits a screen 1024 pixels
+    // wide without a horizontal scroll bar.
+    void fitColumns()
+    {
+        QHeaderView *header = horizontalHeader();
+        const QFontMetrics bold(header->font());
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        const int arrow = header->sizeHint().height() / 2 + 2 * margin;
+        int total = 0;
+        for (int column = 0; column < model()->columnCount(); ++column) {
+            const auto [upper, lower] = playingTimeTitleLines(column);
+            int width = std::max(bold.horizontalAdvance(upper), bold.horizontalAdvance(lower)) + 2 * margin
+                        + 2;
+            if (header->isSortIndicatorShown() && header->sortIndicatorSection() == column)
+                width += arrow;
+            width = std::max(width, sizeHintForColumn(column));
+            setColumnWidth(column, width);
+            total += width;
+        }
+        m_fullWidth = total + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override { return {m_fullWidth, QTableView::sizeHint().height()}; }
+
+    void copySelection() const
+    {
+        QList<int> rows;
+        for (const QModelIndex &index : selectionModel()->selectedRows())
+            rows.push_back(index.row());
+        if (rows.isEmpty() && currentIndex().isValid())
+            rows.push_back(currentIndex().row());
+        if (rows.isEmpty())
+            return;
+        std::sort(rows.begin(), rows.end());
+        QApplication::clipboard()->setMimeData(copiedRows(*model(), rows));
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event == QKeySequence::Copy) {
+            copySelection();
+            event->accept();
+            return;
+        }
+        QTableView::keyPressEvent(event);
+    }
+
+private:
+    int m_fullWidth = 0;
+};
+
+// Calls a function whenever the watched widget's size changes.
+class OnResize final : public QObject
+{
+    Q_DISABLE_COPY_MOVE(OnResize)
+
+public:
+    OnResize(QWidget *watched, std::function<void()> call) : QObject(watched), m_call(std::move(call))
+    {
+        watched->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_call();
+        return false;
+    }
+
+private:
+    std::function<void()> m_call;
 };
 
 QLabel *labelFor(QWidget *parent, const QString &text, QWidget *buddy)
@@ -193,11 +361,13 @@ void showPlayingTime(Globals &g, MatchList &list)
     auto *model = new PlayingTimeModel(&dialog);
     auto *proxy = new PlayingTimeProxy(&dialog);
     proxy->setSourceModel(model);
-    auto *table = new QTableView(&dialog);
+    auto *table = new PlayingTimeTable(&dialog);
     table->setObjectName(QStringLiteral("PLAYERTABLE"));
     table->setModel(proxy);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several rows at once (Ctrl+A, Shift and Ctrl with a click) for Copy; Rename takes the
+    // current row.
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setTabKeyNavigation(false);
     table->verticalHeader()->hide();
@@ -239,9 +409,11 @@ void showPlayingTime(Globals &g, MatchList &list)
     choice->addWidget(to);
     choice->addSpacing(QFontMetrics(dialog.font()).averageCharWidth() * 2);
     choice->addWidget(message, 1);
-    auto *figures = new QHBoxLayout;
-    figures->addWidget(table, 3);
-    figures->addWidget(chartArea, 2);
+    // The table at its full width beside the chart; where the window is too narrow for both
+    // (a screen 1024 pixels wide), the chart goes below the table.
+    auto *figures = new QBoxLayout(QBoxLayout::LeftToRight);
+    figures->addWidget(table, 0);
+    figures->addWidget(chartArea, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(rename);
     buttons->addStretch(1);
@@ -262,9 +434,10 @@ void showPlayingTime(Globals &g, MatchList &list)
         message->setText(text);
         setFixedTextColour(message, refusal ? redColour : navyColour);
     };
+    // The player of the current row, the one Rename or Merge Player and F2 act on.
     const auto selectedName = [&]() -> QString {
-        const QModelIndexList rows = table->selectionModel()->selectedRows();
-        return rows.isEmpty() ? QString() : model->player(proxy->mapToSource(rows.first()).row()).name;
+        const QModelIndex current = table->currentIndex();
+        return current.isValid() ? model->player(proxy->mapToSource(current).row()).name : QString();
     };
     const auto select = [&](const QString &name) {
         for (int row = 0; row < proxy->rowCount(); ++row) {
@@ -288,7 +461,7 @@ void showPlayingTime(Globals &g, MatchList &list)
     };
     QObject::connect(proxy, &QAbstractItemModel::layoutChanged, chart, drawChart);
     QObject::connect(proxy, &QAbstractItemModel::modelReset, chart, drawChart);
-    QObject::connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, rename,
+    QObject::connect(table->selectionModel(), &QItemSelectionModel::currentChanged, rename,
                      [&] { rename->setEnabled(!selectedName().isEmpty()); });
 
     // A date entry's day, 0 for an empty one; false when its text is no date.
@@ -333,7 +506,7 @@ void showPlayingTime(Globals &g, MatchList &list)
         counted = QObject::tr("Rosters: %1    From: %2    To: %3    %4")
                       .arg(rosters->currentText(), dateText(from), dateText(to), howMany);
         model->setPlayers(counter.result());
-        table->resizeColumnsToContents();
+        table->fitColumns();
         say(howMany, false);
         select(keep);
     };
@@ -355,19 +528,72 @@ void showPlayingTime(Globals &g, MatchList &list)
         select(now);
         table->setFocus(Qt::OtherFocusReason);
     });
+    // In the table, as in the player list: F2 renames the player of the current row; the
+    // context menu offers the same, Copy and Select All.
+    auto *renameKey = new QAction(rename->text(), table);
+    renameKey->setShortcut(QKeySequence(Qt::Key_F2));
+    renameKey->setShortcutContext(Qt::WidgetShortcut);
+    QObject::connect(renameKey, &QAction::triggered, rename, [rename] {
+        if (rename->isEnabled())
+            rename->click();
+    });
+    auto *copyKey = new QAction(QObject::tr("&Copy"), table);
+    copyKey->setShortcut(QKeySequence::Copy);
+    copyKey->setShortcutContext(Qt::WidgetShortcut);
+    QObject::connect(copyKey, &QAction::triggered, table, &PlayingTimeTable::copySelection);
+    auto *selectAllKey = new QAction(QObject::tr("Select &All"), table);
+    selectAllKey->setShortcut(QKeySequence::SelectAll);
+    selectAllKey->setShortcutContext(Qt::WidgetShortcut);
+    QObject::connect(selectAllKey, &QAction::triggered, table, &QTableView::selectAll);
+    table->addActions({renameKey, copyKey, selectAllKey});
+    table->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // F1 opens the help at this window's topic.
+    auto *helpKey = new QAction(&dialog);
+    helpKey->setShortcut(QKeySequence::HelpContents);
+    QObject::connect(helpKey, &QAction::triggered, &dialog,
+                     [&] { g.ui.showHelp(QStringLiteral("~playingtime")); });
+    dialog.addAction(helpKey);
+
     QObject::connect(print, &QPushButton::clicked, &dialog, [&] {
         printPlayingTime(g, counted, shownPlayers());
         print->setFocus(Qt::OtherFocusReason);
     });
     QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
 
+    QObject::connect(table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, table,
+                     &PlayingTimeTable::fitColumns);
+
     recount();
     if (proxy->rowCount() > 0)
         table->selectRow(0);
+    // The width the table and the chart need side by side.
+    const auto sideBySide = [table, chartArea, chart, figures, layout] {
+        const QMargins margins = layout->contentsMargins();
+        return table->sizeHint().width() + figures->spacing() + chart->minimumWidth()
+               + chartArea->verticalScrollBar()->sizeHint().width() + 2 * chartArea->frameWidth()
+               + margins.left() + margins.right();
+    };
+    new OnResize(&dialog, [&dialog, figures, sideBySide] {
+        const bool beside = dialog.width() >= sideBySide();
+        figures->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        figures->setStretch(0, beside ? 0 : 1);
+    });
     const QFontMetrics metrics(dialog.font());
-    QSize size(metrics.averageCharWidth() * 200, metrics.height() * 40);
-    if (const QScreen *screen = dialog.screen())
-        size = size.boundedTo(screen->availableSize() * 9 / 10);
+    // Room for the chart to twice its least width beside the table, where the screen has it.
+    QSize size(std::max(metrics.averageCharWidth() * 200, sideBySide() + chart->minimumWidth()),
+               metrics.height() * 40);
+    if (const QScreen *screen = dialog.screen()) {
+        QSize room = screen->availableSize() * 9 / 10;
+        if (sideBySide() > room.width()) {
+            // The chart below the table, taller; the window as wide as the table needs, up to
+            // the screen's width less the window's frame.
+            const QMargins margins = layout->contentsMargins();
+            size = QSize(std::max(room.width(), table->sizeHint().width() + margins.left() + margins.right()),
+                         metrics.height() * 56);
+            room.setWidth(screen->availableSize().width() - 24);
+        }
+        size = size.boundedTo(room);
+    }
     dialog.resize(size);
     centreOverParent(dialog);
     rosters->setFocus(Qt::OtherFocusReason);

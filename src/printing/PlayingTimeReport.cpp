@@ -68,6 +68,8 @@ struct ChartGeometry
     double pad = 0;
     QRectF inner;
     std::array<QPointF, kChartPositions> legend{};  // each swatch's top-left corner
+    double axisLabelsTop = 0;                       // the line of the ticks' values
+    double axisY = 0;                               // the axis the ticks stand on
     double barsTop = 0;
 
     ChartGeometry(const QFontMetricsF &fm, const QRectF &area)
@@ -87,7 +89,10 @@ struct ChartGeometry
             legend[static_cast<std::size_t>(pos)] = QPointF(x, y);
             x += w;
         }
-        barsTop = y + line + 2 * pad;
+        // The scale below the legend: a line of tick values, the ticks on the axis.
+        axisLabelsTop = y + line + pad;
+        axisY = axisLabelsTop + line + pad;
+        barsTop = axisY + pad;
     }
 
     double legendWidth(const QFontMetricsF &fm, int pos) const
@@ -125,19 +130,6 @@ ReportLayout playingTimeLayout()
     return layout;
 }
 
-// A column title on two lines where it is two words or a row and its backup, so that the
-// counts' columns stay narrow: "Bench" / "Games", "Setter" / "/B".
-std::pair<QString, QString> titleLines(const QString &title)
-{
-    const qsizetype space = title.indexOf(QLatin1Char(' '));
-    if (space > 0)
-        return {title.left(space), title.mid(space + 1)};
-    const qsizetype slash = title.indexOf(QLatin1Char('/'));
-    if (slash > 0)
-        return {title.left(slash), title.mid(slash)};
-    return {QString(), title};
-}
-
 // The fonts and painters of one printed report.
 class PlayingTimePages
 {
@@ -157,7 +149,7 @@ public:
         const double digits = text.horizontalAdvance(QStringLiteral("0000"));
         double left = kBodyWidth;
         for (int column = kPlayingTimeColumns - 1; column >= 0; --column) {
-            const auto [upper, lower] = titleLines(playingTimeColumnTitle(column));
+            const auto [upper, lower] = playingTimeTitleLines(column);
             const double title = std::max(bold.horizontalAdvance(upper), bold.horizontalAdvance(lower));
             left -= column == 0 ? left : std::ceil(std::max(title, digits)) + 2 * kCellPad;
             m_columnLeft[static_cast<std::size_t>(column)] = left;
@@ -232,7 +224,7 @@ private:
         canvas.setPen(ink);
         canvas.setFont(m_bold);
         for (int column = 0; column < kPlayingTimeColumns; ++column) {
-            const auto [upper, lower] = titleLines(playingTimeColumnTitle(column));
+            const auto [upper, lower] = playingTimeTitleLines(column);
             const double left = columnLeft(column) + kCellPad;
             const double right = columnRight(column) - kCellPad;
             const auto place = [&](const QString &t) {
@@ -295,6 +287,18 @@ QString playingTimeColumnTitle(int column)
     }
 }
 
+std::pair<QString, QString> playingTimeTitleLines(int column)
+{
+    const QString title = playingTimeColumnTitle(column);
+    const qsizetype space = title.indexOf(QLatin1Char(' '));
+    if (space > 0)
+        return {title.left(space), title.mid(space + 1)};
+    const qsizetype slash = title.indexOf(QLatin1Char('/'));
+    if (slash > 0)
+        return {title.left(slash), title.mid(slash)};
+    return {QString(), title};
+}
+
 QColor playingTimeColour(int position)
 {
     // A hue for each position, lighter for its /B row; the bench grey.
@@ -313,13 +317,31 @@ QColor playingTimeColour(int position)
     return colours[static_cast<std::size_t>(std::clamp(position, 0, kChartPositions - 1))];
 }
 
+double playingTimeChartHeight(const QFont &font, double width, int players)
+{
+    const ChartGeometry at(QFontMetricsF(font), QRectF(0, 0, width, 1e6));
+    return at.barsTop + at.fullRowHeight() * std::max(1, players) + at.pad;
+}
+
+int chartTickStep(int games, double perGame, double spacing)
+{
+    if (games <= 0 || perGame <= 0)
+        return std::max(1, games);
+    for (long long decade = 1; decade <= games; decade *= 10)
+        for (const int m : {1, 2, 5})
+            if (static_cast<double>(decade * m) * perGame >= spacing)
+                return static_cast<int>(std::min<long long>(decade * m, games));
+    return games;
+}
+
 void paintPlayingTimeChart(PageCanvas &canvas, const QFont &font, const QRectF &area,
-                           const std::vector<PlayerTime> &players, ChartScale scale)
+                           const std::vector<PlayerTime> &players, ChartScale scale,
+                           const ChartColours &colours)
 {
     canvas.save();
     canvas.setFont(font);
-    fillBox(canvas, area, Qt::white);
-    const QColor ink = readableColour(Qt::black, Qt::white);
+    fillBox(canvas, area, colours.background);
+    const QColor ink = readableColour(colours.ink, colours.background);
     const QFontMetricsF fm(font);
     const ChartGeometry at(fm, area);
     const double line = at.line;
@@ -355,17 +377,44 @@ void paintPlayingTimeChart(PageCanvas &canvas, const QFont &font, const QRectF &
     }
     nameWidth = std::min(nameWidth + pad, inner.width() / 3);
     const auto left = static_cast<int>(std::lround(inner.left() + nameWidth + pad));
-    const double perGame = std::max(0.0, inner.right() - left) / most;
+    // Room at the right for the longest bar's total, the same on every page of one scale.
+    const QString mostText = QString::number(most);
+    const double totalWidth = pad
+                              + std::max(fm.horizontalAdvance(QStringLiteral("000")),
+                                         fm.horizontalAdvance(mostText));
+    const double perGame = std::max(0.0, inner.right() - totalWidth - left) / most;
     const double rowHeight = std::min(at.fullRowHeight(),
                                       (inner.bottom() - at.barsTop) / static_cast<double>(players.size()));
     const double barHeight = std::max(1.0, rowHeight * 0.75);
+    const auto xOf = [&](int games) { return left + static_cast<int>(std::lround(games * perGame)); };
+    const double barsBottom = at.barsTop + static_cast<double>(players.size()) * rowHeight;
+
+    // The scale: a tick and its value every few games, and a faint line from each tick down
+    // through the bars, drawn first so that the bars lie over them.
+    const double rule = std::max(1.0, line / 14);
+    const int step = chartTickStep(most, perGame, fm.horizontalAdvance(mostText) + 3 * line);
+    QColor faint = colours.background;
+    faint.setRgbF(faint.redF() * 0.8f + ink.redF() * 0.2f, faint.greenF() * 0.8f + ink.greenF() * 0.2f,
+                  faint.blueF() * 0.8f + ink.blueF() * 0.2f);
+    canvas.setPen(QPen(faint, rule));
+    for (int games = step; games <= most; games += step)
+        canvas.drawLine(xOf(games), at.axisY, xOf(games), barsBottom);
+    canvas.setPen(QPen(ink, rule));
+    canvas.drawLine(left, at.axisY, xOf(most), at.axisY);
+    const double valueBaseline = centredBaseline(fm, at.axisLabelsTop, line);
+    for (int games = 0; games <= most; games += step) {
+        const double x = xOf(games);
+        canvas.drawLine(x, at.axisY - pad, x, at.axisY);
+        const QString value = QString::number(games);
+        canvas.drawText(QPointF(x - fm.horizontalAdvance(value) / 2, valueBaseline), value);
+    }
 
     for (std::size_t i = 0; i < players.size(); ++i) {
         const PlayerTime &p = players[i];
         const double top = at.barsTop + static_cast<double>(i) * rowHeight;
+        const double baseline = centredBaseline(fm, top, rowHeight);
         canvas.setPen(ink);
-        canvas.drawText(QPointF(inner.left(), centredBaseline(fm, top, rowHeight)),
-                        fm.elidedText(p.name, Qt::ElideRight, nameWidth));
+        canvas.drawText(QPointF(inner.left(), baseline), fm.elidedText(p.name, Qt::ElideRight, nameWidth));
         // Each stack runs between whole units counted from the bar's start, so a stack's
         // width is its games times the scale, without gaps or overlaps between stacks.
         const auto s = stacks(p);
@@ -375,11 +424,13 @@ void paintPlayingTimeChart(PageCanvas &canvas, const QFont &font, const QRectF &
         int from = left;
         for (int pos = 0; pos < kChartPositions; ++pos) {
             games += s[static_cast<std::size_t>(pos)];
-            const int to = left + static_cast<int>(std::lround(games * perGame));
+            const int to = xOf(games);
             if (to > from)
                 fillBox(canvas, QRectF(from, barTop, to - from, barHigh), playingTimeColour(pos));
             from = to;
         }
+        canvas.setPen(ink);
+        canvas.drawText(QPointF(from + pad, baseline), QString::number(games));
     }
     canvas.restore();
 }

@@ -1,8 +1,10 @@
 #include "HelpViewer.h"
 
 #include "HelpWindow.h"
+#include "ReadableColour.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,6 +26,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace tvm {
 
@@ -39,6 +43,50 @@ QUrl topicUrl(const QString &anchor)
     if (!anchor.isEmpty())
         url.setFragment(anchor);
     return url;
+}
+
+bool isDarkGround(const QColor &ground)
+{
+    return contrastRatio(ground, Qt::white) > contrastRatio(ground, Qt::black);
+}
+
+// A panel's tint (a table's title row, an example, a tip) on a dark ground: the ground with a
+// touch of the tint, so that the panel still stands out and light text reads on it.
+QColor tintedGround(const QColor &ground, const QColor &tint)
+{
+    constexpr float share = 0.14f;
+    return QColor::fromRgbF(ground.redF() * (1 - share) + tint.redF() * share,
+                            ground.greenF() * (1 - share) + tint.greenF() * share,
+                            ground.blueF() * (1 - share) + tint.blueF() * share);
+}
+
+// The words of a search as typed, each looked for on its own.
+QStringList typedWords(const QString &text)
+{
+    return text.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// The same words by their stems, so that "rename" finds "renaming" and "exports" finds
+// "export": a common ending is left off where four letters or more remain.
+QStringList stemmedWords(const QString &text)
+{
+    QStringList words = typedWords(text);
+    for (QString &word : words) {
+        for (const char *ending : {"ing", "ed", "es", "e", "s"}) {
+            const auto n = static_cast<qsizetype>(std::strlen(ending));
+            if (word.size() - n >= 4 && word.endsWith(QLatin1String(ending))) {
+                word.chop(n);
+                break;
+            }
+        }
+    }
+    return words;
+}
+
+bool containsAll(const QString &text, const QStringList &words)
+{
+    return std::all_of(words.begin(), words.end(),
+                       [&](const QString &w) { return text.contains(w, Qt::CaseInsensitive); });
 }
 
 }  // namespace
@@ -146,6 +194,7 @@ void HelpWindow::loadDocument()
         m_browser->setHtml(QStringLiteral("<p>The help text is missing from this copy of Tavimar.</p>"));
         return;
     }
+    m_browser->document()->setDefaultStyleSheet(colourSheet());
     m_browser->setSource(kDocumentUrl);
     m_browser->clearHistory();
 
@@ -174,6 +223,59 @@ void HelpWindow::loadDocument()
     for (Topic &topic : m_topics)
         topic.text = plain.mid(topic.start, topic.end - topic.start);
     buildContents();
+}
+
+QString HelpWindow::colourSheet() const
+{
+    // The document's own colours, chosen for a light page.
+    const QColor text(0x1a, 0x1a, 0x1a);
+    const QColor heading(0x10, 0x2a, 0x6e);
+    const QColor subheading(0x1d, 0x4a, 0xa8);
+    const QColor link(0x1d, 0x4a, 0xa8);
+    const QColor example(0xf1, 0xf3, 0xf8);
+    const QColor tip(0xff, 0xf6, 0xd6);
+    const QColor title(0xdf, 0xe6, 0xf5);
+
+    const QPalette &p = m_browser->palette();
+    const QColor ground = p.color(QPalette::Base);
+    const bool dark = isDarkGround(ground);
+    // On a dark ground the body takes the scheme's own text colour, the headings and links
+    // their hue made light enough, and the panels a tint of the ground.
+    const QColor body = dark ? readableColour(p.color(QPalette::Text), ground) : text;
+    const auto panel = [&](const QColor &tint) { return dark ? tintedGround(ground, tint) : tint; };
+    const auto rule = [](const char *selector, const QColor &fore, const QColor &back = QColor()) -> QString {
+        QString r = QLatin1String(selector) + QStringLiteral(" { color: ") + fore.name();
+        if (back.isValid())
+            r += QStringLiteral("; background-color: ") + back.name();
+        return r + QStringLiteral("; }\n");
+    };
+    return rule("body", body) + rule("h1", readableColour(heading, ground))
+           + rule("h2", readableColour(heading, ground)) + rule("h3", readableColour(subheading, ground))
+           + rule("a[href]", readableColour(link, ground))
+           + rule("pre", readableColour(body, panel(example)), panel(example))
+           + rule(".tip", readableColour(body, panel(tip)), panel(tip))
+           + rule("th", readableColour(body, panel(title)), panel(title));
+}
+
+void HelpWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange || m_topics.empty())
+        return;
+    // The same text in the new colours: every topic keeps its place in the document. The
+    // window hears of a new scheme before the browser takes it, so this waits for that.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const QString sheet = colourSheet();
+            if (sheet == m_browser->document()->defaultStyleSheet())
+                return;
+            const int scrolled = m_browser->verticalScrollBar()->value();
+            m_browser->document()->setDefaultStyleSheet(sheet);
+            m_browser->reload();
+            m_browser->verticalScrollBar()->setValue(scrolled);
+        },
+        Qt::QueuedConnection);
 }
 
 void HelpWindow::buildContents()
@@ -272,20 +374,27 @@ void HelpWindow::runSearch(const QString &text)
     m_results->clear();
     if (keyword.isEmpty())
         return;
-    // Topics whose heading holds the word come first, then those that only mention it,
-    // each group in the order of the document.
-    std::vector<const Topic *> inTitle;
-    std::vector<const Topic *> inText;
+    // Every word of the search counts on its own, wherever in the topic it stands, so that
+    // "rename player" finds "Rename or Merge Player". Topics whose heading holds every word
+    // come first, then those that hold the words as typed together, then apart, then by
+    // their stems only; each group in the order of the document.
+    const QStringList typed = typedWords(keyword);
+    const QStringList stems = stemmedWords(keyword);
+    std::array<std::vector<const Topic *>, 4> groups;
     for (const Topic &topic : m_topics) {
         if (topic.anchor.isEmpty())
             continue;
-        if (topic.title.contains(keyword, Qt::CaseInsensitive))
-            inTitle.push_back(&topic);
+        if (containsAll(topic.title, stems))
+            groups[0].push_back(&topic);
         else if (topic.text.contains(keyword, Qt::CaseInsensitive))
-            inText.push_back(&topic);
+            groups[1].push_back(&topic);
+        else if (containsAll(topic.text, typed))
+            groups[2].push_back(&topic);
+        else if (containsAll(topic.text, stems))
+            groups[3].push_back(&topic);
     }
-    for (const auto *group : {&inTitle, &inText}) {
-        for (const Topic *topic : *group) {
+    for (const auto &group : groups) {
+        for (const Topic *topic : group) {
             auto *item = new QListWidgetItem(topic->title, m_results);
             item->setData(kAnchorRole, topic->anchor);
         }
@@ -307,17 +416,25 @@ void HelpWindow::markKeyword(const Topic &topic, const QString &keyword)
 {
     if (keyword.isEmpty())
         return;
-    QList<QTextEdit::ExtraSelection> marks;
+    // Black on yellow, which reads on a light page and a dark one alike.
     QTextCharFormat mark;
     mark.setBackground(QColor(255, 226, 90));
+    mark.setForeground(QColor(Qt::black));
+    QList<QTextEdit::ExtraSelection> marks;
     QTextDocument *doc = m_browser->document();
-    QTextCursor found = doc->find(keyword, topic.start);
-    while (!found.isNull() && found.selectionEnd() <= topic.end) {
-        QTextEdit::ExtraSelection selection;
-        selection.cursor = found;
-        selection.format = mark;
-        marks.append(selection);
-        found = doc->find(keyword, found);
+    // Each word where the topic holds it as typed, else its stem.
+    const QStringList typed = typedWords(keyword);
+    const QStringList stems = stemmedWords(keyword);
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QString &word = topic.text.contains(typed[i], Qt::CaseInsensitive) ? typed[i] : stems[i];
+        QTextCursor found = doc->find(word, topic.start);
+        while (!found.isNull() && found.selectionEnd() <= topic.end) {
+            QTextEdit::ExtraSelection selection;
+            selection.cursor = found;
+            selection.format = mark;
+            marks.append(selection);
+            found = doc->find(word, found);
+        }
     }
     m_browser->setExtraSelections(marks);
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class QEvent;
 class QLineEdit;
 class QListWidget;
 class QTabWidget;
@@ -27,6 +28,10 @@ public:
     // "" = contents, "?" = search with an empty keyword, "~id" = the topic with anchor id.
     void showTopic(const QString &topic);
 
+protected:
+    // A colour scheme changed while the window is open: the document takes its colours anew.
+    void changeEvent(QEvent *event) override;
+
 private:
     // One heading of the document and the text up to the next heading.
     struct Topic
@@ -45,6 +50,9 @@ private:
     void openResult(int row);
     void goToAnchor(const QString &anchor);
     void markKeyword(const Topic &topic, const QString &keyword);
+    // The document's colours for the browser's palette: its own on a light base, made
+    // readable on a dark one.
+    QString colourSheet() const;
     void presentWindow();
     const Topic *findTopic(const QString &anchor) const;
     QTreeWidgetItem *contentsItem(const QString &anchor) const;

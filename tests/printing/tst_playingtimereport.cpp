@@ -9,14 +9,18 @@
 #include "support/ScriptedSystemUi.h"
 #include "teamdata/Globals.h"
 #include "ui/Fonts.h"
+#include "ui/ReadableColour.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 using namespace tvm;
@@ -49,6 +53,71 @@ QImage rendered(const QString &pageFile)
     return image;
 }
 
+// A canvas that keeps what is drawn on it: the texts with their pens, the filled boxes with
+// their brushes, the lines; in the canvas's own coordinates (the chart translates nothing).
+class RecordingCanvas final : public PageCanvas
+{
+public:
+    struct Text
+    {
+        QPointF at;
+        QString text;
+        QColor pen;
+    };
+    struct Box
+    {
+        QRectF rect;
+        QColor brush;
+    };
+    std::vector<Text> texts;
+    std::vector<Box> boxes;
+    std::vector<QLineF> lines;
+
+    void save() override {}
+    void restore() override {}
+    void translate(const QPointF &) override {}
+    QTransform transform() const override { return {}; }
+    void setPen(const QPen &pen) override { m_pen = pen; }
+    void setBrush(const QBrush &brush) override { m_brush = brush; }
+    void setFont(const QFont &) override {}
+    void setClipRect(const QRectF &, Qt::ClipOperation) override {}
+    void drawLine(const QLineF &line) override { lines.push_back(line); }
+    void drawRect(const QRectF &rect) override { boxes.push_back({rect, m_brush.color()}); }
+    void drawText(const QPointF &position, const QString &text) override
+    {
+        texts.push_back({position, text, m_pen.color()});
+    }
+    void drawProgramIcon(const QRectF &, int) override {}
+
+    using PageCanvas::drawLine;
+    using PageCanvas::setPen;
+
+    // The texts that are whole numbers, as (value, centre x, baseline y).
+    struct Number
+    {
+        int value;
+        double centre;
+        double baseline;
+        double left;
+    };
+    std::vector<Number> numbers(const QFont &font) const
+    {
+        const QFontMetricsF fm(font);
+        std::vector<Number> out;
+        for (const Text &t : texts) {
+            bool ok = false;
+            const int value = t.text.toInt(&ok);
+            if (ok)
+                out.push_back({value, t.at.x() + fm.horizontalAdvance(t.text) / 2, t.at.y(), t.at.x()});
+        }
+        return out;
+    }
+
+private:
+    QPen m_pen;
+    QBrush m_brush;
+};
+
 }  // namespace
 
 class PlayingTimeReportTest final : public QObject
@@ -58,6 +127,11 @@ class PlayingTimeReportTest final : public QObject
 private Q_SLOTS:
     void initTestCase() { installFontSubstitutions(); }
     void chartBarsFollowTheCounts();
+    void tickStep_data();
+    void tickStep();
+    void chartHasScaleAndTotals();
+    void chartColours_data();
+    void chartColours();
     void pagesHoldTheTableThenTheChart();
 };
 
@@ -104,6 +178,121 @@ void PlayingTimeReportTest::chartBarsFollowTheCounts()
     QCOMPARE(halved[0].left, a.left);
     QVERIFY(chartBars(draw({12, 100}))[0].left > a.left + 50);
     QVERIFY(qAbs((halved[0].right - halved[0].left) * 2 - (a.right - a.left)) <= 2);
+}
+
+void PlayingTimeReportTest::tickStep_data()
+{
+    QTest::addColumn<int>("games");
+    QTest::addColumn<double>("perGame");
+    QTest::addColumn<double>("spacing");
+    QTest::addColumn<int>("step");
+    QTest::newRow("every game has room") << 6 << 40.0 << 30.0 << 1;
+    QTest::newRow("every second") << 6 << 20.0 << 30.0 << 2;
+    QTest::newRow("every fifth") << 60 << 7.0 << 30.0 << 5;
+    QTest::newRow("every tenth") << 120 << 4.0 << 30.0 << 10;
+    QTest::newRow("hundreds") << 5000 << 0.1 << 30.0 << 500;
+    QTest::newRow("no room: the end alone") << 7 << 1.0 << 30.0 << 7;
+    QTest::newRow("a bar of no width") << 4 << 0.0 << 30.0 << 4;
+}
+
+void PlayingTimeReportTest::tickStep()
+{
+    QFETCH(int, games);
+    QFETCH(double, perGame);
+    QFETCH(double, spacing);
+    QFETCH(int, step);
+    QCOMPARE(chartTickStep(games, perGame, spacing), step);
+}
+
+void PlayingTimeReportTest::chartHasScaleAndTotals()
+{
+    // Ann 4 at Setter and 2 on the bench, Bo 2 at Setter and 1 at Outside, Cy none.
+    const std::vector<PlayerTime> players{player(QStringLiteral("Ann"), 4, 0, 2),
+                                          player(QStringLiteral("Bo"), 2, 1),
+                                          player(QStringLiteral("Cy"), 0)};
+    const QFont font = layoutFont(Face::Window, 8);
+    RecordingCanvas canvas;
+    paintPlayingTimeChart(canvas, font, QRectF(0, 0, 480, 240), players);
+
+    // Each bar's stacks, from the first box after the background that has a bar colour.
+    std::map<double, std::pair<double, double>> bars;  // top -> (left, right)
+    for (const auto &box : canvas.boxes) {
+        bool barColour = false;
+        for (int pos = 0; pos < kChartPositions; ++pos)
+            barColour = barColour || box.brush == playingTimeColour(pos);
+        if (!barColour || box.rect.width() < 12)  // the legend's swatches are small
+            continue;
+        auto &bar = bars.try_emplace(box.rect.top(), box.rect.left(), box.rect.right()).first->second;
+        bar.first = std::min(bar.first, box.rect.left());
+        bar.second = std::max(bar.second, box.rect.right());
+    }
+    QCOMPARE(bars.size(), std::size_t(2));
+    const double left = bars.begin()->second.first;
+    const double perGame = (bars.begin()->second.second - left) / 6;
+
+    // The scale's values stand above the bars, one tick each, at the games they mean; the
+    // totals stand to the right of their bars.
+    std::vector<RecordingCanvas::Number> ticks;
+    std::vector<RecordingCanvas::Number> totals;
+    for (const auto &n : canvas.numbers(font))
+        (n.baseline < bars.begin()->first ? ticks : totals).push_back(n);
+    QVERIFY(ticks.size() >= 3);
+    QCOMPARE(ticks.front().value, 0);
+    const int step = ticks[1].value;
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        QCOMPARE(ticks[i].value, int(i) * step);
+        QVERIFY2(qAbs(ticks[i].centre - (left + ticks[i].value * perGame)) <= 1.0,
+                 qPrintable(QString::number(i)));
+        const bool marked = std::any_of(canvas.lines.begin(), canvas.lines.end(), [&](const QLineF &l) {
+            return qAbs(l.x1() - (left + ticks[i].value * perGame)) <= 1.0 && l.x1() == l.x2();
+        });
+        QVERIFY(marked);
+    }
+    QVERIFY(ticks.back().value <= 6 && ticks.back().value + step > 6);
+    QCOMPARE(totals.size(), std::size_t(3));
+    const std::vector<int> expected{6, 3, 0};
+    const std::vector<double> ends{bars.begin()->second.second, std::next(bars.begin())->second.second, left};
+    for (std::size_t i = 0; i < totals.size(); ++i) {
+        QCOMPARE(totals[i].value, expected[i]);
+        QVERIFY(totals[i].left >= ends[i]);
+        QVERIFY(totals[i].left < ends[i] + 20);
+    }
+    for (std::size_t i = 1; i < totals.size(); ++i)
+        QVERIFY(totals[i].baseline > totals[i - 1].baseline);
+    // Everything, the longest total too, inside the area.
+    const QFontMetricsF fm(font);
+    for (const auto &t : canvas.texts)
+        QVERIFY2(t.at.x() + fm.horizontalAdvance(t.text) <= 480, qPrintable(t.text));
+}
+
+void PlayingTimeReportTest::chartColours_data()
+{
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("ink");
+    QTest::addColumn<QColor>("drawnInk");
+    QTest::newRow("paper") << QColor(Qt::white) << QColor(Qt::black) << QColor(Qt::black);
+    QTest::newRow("dark scheme") << QColor(35, 38, 41) << QColor(230, 230, 230) << QColor(230, 230, 230);
+    // A scheme's text colour too dark for its base is lightened until it reads.
+    QTest::newRow("dim text on dark") << QColor(30, 30, 30) << QColor(90, 90, 90) << QColor();
+}
+
+void PlayingTimeReportTest::chartColours()
+{
+    QFETCH(QColor, background);
+    QFETCH(QColor, ink);
+    QFETCH(QColor, drawnInk);
+    RecordingCanvas canvas;
+    paintPlayingTimeChart(canvas, layoutFont(Face::Window, 8), QRectF(0, 0, 480, 240),
+                          {player(QStringLiteral("Ann"), 4, 0, 2)}, {}, {background, ink});
+    QVERIFY(!canvas.boxes.empty());
+    QCOMPARE(canvas.boxes.front().rect, QRectF(0, 0, 480, 240));
+    QCOMPARE(canvas.boxes.front().brush, background);
+    QVERIFY(canvas.texts.size() > kChartPositions + 2);  // the legend, the scale, the name, the total
+    for (const auto &t : canvas.texts) {
+        if (drawnInk.isValid())
+            QCOMPARE(t.pen, drawnInk);
+        QVERIFY2(contrastRatio(t.pen, background) >= 4.5, qPrintable(t.text));
+    }
 }
 
 void PlayingTimeReportTest::pagesHoldTheTableThenTheChart()
@@ -172,6 +361,28 @@ void PlayingTimeReportTest::pagesHoldTheTableThenTheChart()
     const QRegularExpressionMatch count = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     QVERIFY(count.hasMatch());
     QCOMPARE(count.captured(1).toInt(), int(pages.size()));
+
+    // The first page of the chart, as printed: a line of the scale's values, evenly from 0
+    // to the last tick below 120, the most games, and the first bars ending in their totals.
+    const QString chartPage = QString::number(tablePages + 1);
+    const QString text = tvm_test::popplerTool(QStringLiteral("pdftotext"),
+                                               {QStringLiteral("-layout"), QStringLiteral("-f"), chartPage,
+                                                QStringLiteral("-l"), chartPage, pdf, QStringLiteral("-")});
+    if (text.isNull())
+        QSKIP("pdftotext is not installed");
+    const QRegularExpression numbersOnly(QStringLiteral("^\\s*0(\\s+\\d+)+\\s*$"));
+    QList<int> scale;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (numbersOnly.match(line).hasMatch())
+            for (const QString &value : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                scale << value.toInt();
+    QVERIFY2(scale.size() >= 3, qPrintable(text.left(1500)));
+    const int step = scale[1];
+    for (int i = 0; i < scale.size(); ++i)
+        QCOMPARE(scale[i], i * step);
+    QVERIFY(scale.back() <= 120 && scale.back() + step > 120);
+    QVERIFY(text.contains(QRegularExpression(QStringLiteral("Player 001\\s+120\\s"))));
+    QVERIFY(text.contains(QRegularExpression(QStringLiteral("Player 002\\s+119\\s"))));
 }
 
 QTEST_MAIN(PlayingTimeReportTest)

@@ -1,6 +1,7 @@
 // The help viewer over the help document in the resources, and the pictures the windows load.
 
 #include "ui/HelpViewer.h"
+#include "ui/ReadableColour.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -10,12 +11,15 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextTable>
 #include <QTreeWidget>
 
 namespace {
@@ -57,6 +61,54 @@ QString topLine(QTextBrowser *browser)
     return browser->cursorForPosition(QPoint(8, 4)).block().text().simplified();
 }
 
+// A desktop's dark scheme: light text on a dark base, links in the usual dark blue.
+QPalette darkScheme()
+{
+    QPalette p(QColor(0xdd, 0xdd, 0xdd), QColor(0x50, 0x50, 0x50), QColor(0x66, 0x66, 0x66),
+               QColor(0x22, 0x22, 0x22), QColor(0x44, 0x44, 0x44), QColor(0xdd, 0xdd, 0xdd),
+               QColor(0xff, 0xff, 0xff), QColor(0x2b, 0x2b, 0x2b), QColor(0x3c, 0x3c, 0x3c));
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::Link, QColor(0x00, 0x00, 0xff));
+    return p;
+}
+
+// The texts of the shown document that read at less than 4.5:1 on what is behind them: their
+// own background, their paragraph's, their table cell's, or the browser's base; in their own
+// colour or the browser's text colour.
+QStringList unreadableTexts(const QTextBrowser *browser)
+{
+    QStringList bad;
+    const QColor base = browser->palette().color(QPalette::Base);
+    const QColor text = browser->palette().color(QPalette::Text);
+    const auto painted = [](const QBrush &b) { return b.style() != Qt::NoBrush; };
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
+        QColor ground = base;
+        const QTextCursor at(block);
+        if (const QTextTable *table = at.currentTable()) {
+            const QTextTableCell cell = table->cellAt(at);
+            if (cell.isValid() && painted(cell.format().background()))
+                ground = cell.format().background().color();
+        }
+        if (painted(block.blockFormat().background()))
+            ground = block.blockFormat().background().color();
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.text().trimmed().isEmpty())
+                continue;
+            const QTextCharFormat format = fragment.charFormat();
+            const QColor back = painted(format.background()) ? format.background().color() : ground;
+            const QColor fore = painted(format.foreground()) ? format.foreground().color() : text;
+            const double ratio = tvm::contrastRatio(fore, back);
+            if (ratio < 4.5)
+                bad << QStringLiteral("%1 (%2 on %3, %4)")
+                           .arg(block.text().left(30) + QLatin1Char('/') + fragment.text().left(30),
+                                fore.name(), back.name())
+                           .arg(ratio, 0, 'f', 2);
+        }
+    }
+    return bad;
+}
+
 }  // namespace
 
 class TestHelpViewer final : public QObject
@@ -72,6 +124,8 @@ private Q_SLOTS:
     void questionMarkOpensEmptySearch();
     void searchFindsKeyword_data();
     void searchFindsKeyword();
+    void readableInEveryScheme_data();
+    void readableInEveryScheme();
     void oneWindowPerOwner();
     void picturesLoad_data();
     void picturesLoad();
@@ -220,6 +274,32 @@ void TestHelpViewer::searchFindsKeyword_data()
     QTest::newRow("two-digit year") << QStringLiteral("80 years")
                                     << QStringList{QStringLiteral("Typing a date")}
                                     << QStringLiteral("Typing a date");
+    // Several words: each anywhere in the topic, by its stem; a heading holding them all first.
+    QTest::newRow("playing time") << QStringLiteral("playing time")
+                                  << QStringList{QStringLiteral("Playing time"),
+                                                 QStringLiteral("The playing-time CSV file"),
+                                                 QStringLiteral("Keyboard shortcuts")}
+                                  << QStringLiteral("Playing time");
+    QTest::newRow("words the other way round")
+        << QStringLiteral("time playing") << QStringList{QStringLiteral("Playing time")}
+        << QStringLiteral("Playing time");
+    QTest::newRow("export") << QStringLiteral("export")
+                            << QStringList{QStringLiteral("Exporting rosters"),
+                                           QStringLiteral("Safe to open"), QStringLiteral("The command line")}
+                            << QStringLiteral("Exporting rosters");
+    QTest::newRow("rename player") << QStringLiteral("rename player")
+                                   << QStringList{QStringLiteral("Renaming or merging a player"),
+                                                  QStringLiteral("The player list")}
+                                   << QStringLiteral("Renaming or merging a player");
+    QTest::newRow("backups") << QStringLiteral("backups") << QStringList{QStringLiteral("Backups")}
+                             << QStringLiteral("Backups");
+    QTest::newRow("rescue") << QStringLiteral("rescue damaged")
+                            << QStringList{QStringLiteral("Rescuing the rosters of a damaged file")}
+                            << QStringLiteral("Rescuing the rosters of a damaged file");
+    QTest::newRow("command line option")
+        << QStringLiteral("paper a4") << QStringList{QStringLiteral("The command line")}
+        << QStringLiteral("The command line");
+    QTest::newRow("one word missing") << QStringLiteral("playing xyzzy") << QStringList{} << QString();
     QTest::newRow("nothing") << QStringLiteral("xyzzy") << QStringList{} << QString();
 }
 
@@ -255,8 +335,72 @@ void TestHelpViewer::searchFindsKeyword()
     QCOMPARE(topLine(browser), firstResult);
     const auto marks = browser->extraSelections();
     QVERIFY(!marks.isEmpty());
+    // every mark a word of the search or its stem (four letters at least), and every word marked
+    const QStringList words = keyword.toLower().split(QLatin1Char(' '));
+    QStringList marked;
+    for (const auto &mark : marks) {
+        const QString text = mark.cursor.selectedText().toLower();
+        QVERIFY2(std::any_of(words.cbegin(), words.cend(),
+                             [&](const QString &word) {
+                                 return word == text || (word.startsWith(text) && text.size() >= 4);
+                             }),
+                 qPrintable(text));
+        marked << text;
+    }
+    for (const QString &word : words)
+        QVERIFY2(
+            std::any_of(marked.cbegin(), marked.cend(), [&](const QString &m) { return word.startsWith(m); }),
+            qPrintable(word));
+}
+
+void TestHelpViewer::readableInEveryScheme_data()
+{
+    QTest::addColumn<bool>("darkFirst");
+    QTest::addColumn<bool>("darkAfter");
+    QTest::newRow("light") << false << false;
+    QTest::newRow("dark") << true << true;
+    QTest::newRow("turned dark while open") << false << true;
+    QTest::newRow("turned light while open") << true << false;
+}
+
+void TestHelpViewer::readableInEveryScheme()
+{
+    QFETCH(bool, darkFirst);
+    QFETCH(bool, darkAfter);
+    const QPalette light = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(light); });
+    QApplication::setPalette(darkFirst ? darkScheme() : light);
+    QWidget owner;
+    tvm::showHelpViewer(&owner, QStringLiteral("~dateentry"));
+    QWidget *help = helpWindowOf(&owner);
+    QVERIFY(help);
+    auto *browser = help->findChild<QTextBrowser *>(QStringLiteral("browser"));
+    QVERIFY(browser);
+    QApplication::setPalette(darkAfter ? darkScheme() : light);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(browser->palette().color(QPalette::Base),
+             (darkAfter ? darkScheme() : light).color(QPalette::Base));
+    // (the page takes a changed scheme's colours once the window has heard of it)
+    QTRY_VERIFY2(unreadableTexts(browser).isEmpty(),
+                 qPrintable(unreadableTexts(browser).join(QStringLiteral("\n"))));
+    // The headings keep a colour of their own, apart from the body text.
+    const QTextBlock heading = browser->document()->findBlock(
+        browser->document()->find(QStringLiteral("Typing a date")).position());
+    QCOMPARE(heading.blockFormat().headingLevel(), 3);
+    QVERIFY(heading.begin().fragment().charFormat().foreground().color()
+            != browser->palette().color(QPalette::Text));
+    // The page stays at the topic it showed.
+    QCOMPARE(topLine(browser), QStringLiteral("Typing a date"));
+    // A search's marks read on either.
+    auto *edit = help->findChild<QLineEdit *>(QStringLiteral("searchEdit"));
+    edit->setText(QStringLiteral("two-digit"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    const auto marks = browser->extraSelections();
+    QVERIFY(!marks.isEmpty());
     for (const auto &mark : marks)
-        QCOMPARE(mark.cursor.selectedText().compare(keyword, Qt::CaseInsensitive), 0);
+        QVERIFY(tvm::contrastRatio(mark.format.foreground().color(), mark.format.background().color())
+                >= 4.5);
 }
 
 void TestHelpViewer::oneWindowPerOwner()
