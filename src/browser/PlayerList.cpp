@@ -3,6 +3,8 @@
 #include "teamdata/CheckError.h"
 #include "teamdata/Globals.h"
 
+#include <utility>
+
 namespace tvm {
 
 namespace {
@@ -15,7 +17,7 @@ void INSERTPLAYERQUEUEPROC(Globals &g)
     CHECKERROR(g, kCantAddMatch);  // shows nothing unless the table refused the name
 }
 
-void mergePlayerNames(Globals &g, const TeamRecord &record)
+void mergePlayerNames(Globals &g, const TeamRecord &record, std::vector<QByteArray> *added)
 {
     PlayerQueue &q = g.PLAYERQUEUE;
     // Column by column, all 15 rows and all 9 columns. Most names are already listed, so
@@ -26,10 +28,13 @@ void mergePlayerNames(Globals &g, const TeamRecord &record)
             const std::size_t n = trimmedLength(cell.c, Text<20>::width);
             if (n == 0)
                 continue;
-            if (q.find(QByteArray::fromRawData(cell.c, static_cast<qsizetype>(n))) >= 0)
+            const QByteArray name = QByteArray::fromRawData(cell.c, static_cast<qsizetype>(n));
+            if (q.find(name) >= 0)
                 continue;
             q.PLAYER = cell;
             INSERTPLAYERQUEUEPROC(g);
+            if (added && q.find(name) >= 0)
+                added->emplace_back(cell.c, static_cast<qsizetype>(n));
         }
     }
     q.PLAYER = record.cell(15, 9);
@@ -37,10 +42,37 @@ void mergePlayerNames(Globals &g, const TeamRecord &record)
 
 void BUILDPLAYERQUEUE(Globals &g) { mergePlayerNames(g, g.GLF); }
 
-void mergeOpponent(Globals &g, const TeamRecord &record)
+void mergeOpponent(Globals &g, const TeamRecord &record, std::vector<QByteArray> *added)
 {
-    g.opponents.insert(record.CUST1.c, Text<40>::width);
+    const bool inserted = g.opponents.insert(record.CUST1.c, Text<40>::width);
     CHECKERROR(g, kCantAddMatch);
+    if (added && inserted)
+        added->push_back(record.CUST1.raw());
+}
+
+void AddedNames::merge(Globals &g, const TeamRecord &record)
+{
+    mergePlayerNames(g, record, &m_players);
+    mergeOpponent(g, record, &m_opponents);
+}
+
+void AddedNames::withdraw(Globals &g, const TeamRecord *saved)
+{
+    const auto holds = [saved](const QByteArray &name) {
+        if (!saved)
+            return false;
+        for (const auto &row : saved->P)
+            for (const Text<20> &cell : row)
+                if (equalsTrimmed(cell, name))
+                    return true;
+        return false;
+    };
+    for (const QByteArray &name : std::exchange(m_players, {}))
+        if (!holds(name))
+            (void)g.PLAYERQUEUE.remove(name);
+    for (const QByteArray &name : std::exchange(m_opponents, {}))
+        if (!(saved && equalsTrimmed(saved->CUST1, name)))
+            (void)g.opponents.remove(name);
 }
 
 PlayerListModel::PlayerListModel(NameTable &queue, QObject *parent)
@@ -72,6 +104,13 @@ void PlayerListModel::aboutToInsert(qsizetype index)
 }
 
 void PlayerListModel::inserted() { endInsertRows(); }
+
+void PlayerListModel::aboutToRemove(qsizetype index)
+{
+    beginRemoveRows(QModelIndex(), static_cast<int>(index), static_cast<int>(index));
+}
+
+void PlayerListModel::removed() { endRemoveRows(); }
 void PlayerListModel::aboutToReset() { beginResetModel(); }
 void PlayerListModel::reset() { endResetModel(); }
 

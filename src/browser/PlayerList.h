@@ -4,6 +4,10 @@
 
 #include "teamdata/PlayerQueue.h"
 
+#include <QByteArray>
+
+#include <vector>
+
 namespace tvm {
 
 struct Globals;
@@ -15,10 +19,29 @@ void INSERTPLAYERQUEUEPROC(Globals &g);
 // BUILDPLAYERQUEUE: adds all 135 names of the roster in g.GLF (column by column).
 void BUILDPLAYERQUEUE(Globals &g);
 // The same merge for any record (the roster form merges the buffer it edits, which is g.GLF).
-void mergePlayerNames(Globals &g, const TeamRecord &record);
+// The names it adds are appended to added, when given (trimmed bytes).
+void mergePlayerNames(Globals &g, const TeamRecord &record, std::vector<QByteArray> *added = nullptr);
 // Adds the record's opponent to g.opponents when new and not blank, at the same moments the
 // player names are merged; a refused insertion is reported as for a player name.
-void mergeOpponent(Globals &g, const TeamRecord &record);
+void mergeOpponent(Globals &g, const TeamRecord &record, std::vector<QByteArray> *added = nullptr);
+
+// The names one roster form has added to the player list and the past opponents. The lists
+// hold every name of every saved roster, so a name new to them was named by that form's record
+// alone: once the form is left, the names its roster does not keep go again, and a name typed
+// in a cancelled form (or corrected before Save) is not offered as a player no roster has.
+class AddedNames
+{
+public:
+    // mergePlayerNames() and mergeOpponent() of the record, remembering what they added.
+    void merge(Globals &g, const TeamRecord &record);
+    // Takes the names added back out of the lists, but those the saved record holds (none
+    // when nothing was saved), and forgets them.
+    void withdraw(Globals &g, const TeamRecord *saved);
+
+private:
+    std::vector<QByteArray> m_players;
+    std::vector<QByteArray> m_opponents;
+};
 
 // One item model over a name table. Over PLAYERQUEUE it is shared by the main window's player
 // list and every grid cell of the roster form, so a name added is offered everywhere at once;
@@ -37,6 +60,8 @@ public:
 private:
     void aboutToInsert(qsizetype index) override;
     void inserted() override;
+    void aboutToRemove(qsizetype index) override;
+    void removed() override;
     void aboutToReset() override;
     void reset() override;
 

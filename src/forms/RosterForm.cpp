@@ -402,8 +402,15 @@ namespace {
 void runRosterForm(Globals &g, PlayerListModel &players, const QString &title)
 {
     g.SAVEROUND = 0;
-    RosterForm form(g, players, title);
-    form.exec();
+    AddedNames added;
+    bool saved = false;
+    {
+        RosterForm form(g, players, title);
+        saved = form.exec() == QDialog::Accepted;
+        added = form.takeAddedNames();
+    }
+    // Once the form's cells are gone, so that no cell follows its name out of the list.
+    added.withdraw(g, saved ? &g.GLF : nullptr);
 }
 
 }  // namespace

@@ -219,10 +219,6 @@ void RosterForm::done(int result)
     QDialog::done(result);
 }
 
-void RosterForm::mergeNames()
-{
-    mergePlayerNames(m_g, m_g.GLF);
-    mergeOpponent(m_g, m_g.GLF);
-}
+void RosterForm::mergeNames() { m_added.merge(m_g, m_g.GLF); }
 
 }  // namespace tvm

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QAbstractItemModel;
@@ -36,6 +37,8 @@ public:
     ~RosterForm() override;
 
     void done(int result) override;
+    // The names the form has added to the player list and the past opponents so far.
+    AddedNames takeAddedNames() { return std::move(m_added); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -78,6 +81,7 @@ private:
 
     Globals &m_g;
     PlayerListModel m_opponents;  // the past opponents, offered in the Opponent entry
+    AddedNames m_added;
     std::vector<std::unique_ptr<Binding>> m_bindings;
     QLineEdit *m_date = nullptr;
     QToolButton *m_save = nullptr;

@@ -164,6 +164,8 @@ private Q_SLOTS:
     void pastedLineBreakRefused();
     void leavingWithoutSave_data();
     void leavingWithoutSave();
+    void namesOfAFormLeftUnsavedGo_data();
+    void namesOfAFormLeftUnsavedGo();
     void entriesShowTheirDescenders();
     void hintUnderItsControl_data();
     void hintUnderItsControl();
@@ -910,6 +912,81 @@ void TestRosterForm::leavingWithoutSave()
     QCOMPARE(f.g.SAVEROUND, 0);
     QCOMPARE(field == QLatin1String("GLF_COURSE") ? f.g.GLF.COURSE.get() : f.g.GLF.cell(1, 1).get(),
              expected);
+}
+
+void TestRosterForm::namesOfAFormLeftUnsavedGo_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("players");  // the player list once the form is gone
+    QTest::addColumn<QStringList>("opponents");
+
+    const QStringList before = {QStringLiteral("Ana")};
+    const QStringList owls = {QStringLiteral("Owls")};
+    QTest::newRow("Cancel") << QStringLiteral("cancel") << before << owls;
+    QTest::newRow("Escape, discarded") << QStringLiteral("escape") << before << owls;
+    QTest::newRow("close box, discarded") << QStringLiteral("close") << before << owls;
+    QTest::newRow("Save keeps what the roster holds")
+        << QStringLiteral("save")
+        << QStringList{QStringLiteral("Ana"), QStringLiteral("Olivia"), QStringLiteral("Zed")}
+        << QStringList{QStringLiteral("Hawks"), QStringLiteral("Owls")};
+}
+
+// Names merged while the form was open leave the player list and the past opponents with a
+// form that was not saved; after Save, only a slip the coach mended goes. The roster being
+// edited was saved before: its names stay.
+void TestRosterForm::namesOfAFormLeftUnsavedGo()
+{
+    QFETCH(QString, how);
+    QFETCH(QStringList, players);
+    QFETCH(QStringList, opponents);
+
+    Fixture f;
+    f.g.GLF.cell(1, 1).set(QStringLiteral("Ana"));
+    f.g.GLF.CUST1.set(QStringLiteral("Owls"));
+    mergePlayerNames(f.g, f.g.GLF);
+    mergeOpponent(f.g, f.g.GLF);
+    if (how != QLatin1String("save") && how != QLatin1String("cancel"))
+        f.ui.answers.push_back(SystemUi::Yes);
+    QStringList whileOpen;
+    QStringList opponentsWhileOpen;
+    const auto ran = whileModal([&](QWidget *form) {
+        // The merges follow the focus, which moves within the active window only.
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        const auto typeAt = [form](const char *name, const QString &text) {
+            control<QWidget>(form, QString::fromLatin1(name))->setFocus(Qt::TabFocusReason);
+            editOf(form, QString::fromLatin1(name))->selectAll();
+            typeInto(form, QString::fromLatin1(name), text);
+        };
+        typeAt("GLF_P21", QStringLiteral("Olvia"));
+        typeAt("GLF_P31", QStringLiteral("Zed"));
+        typeAt("GLF_CUST1", QStringLiteral("Hawks"));
+        typeAt("GLF_P21", QStringLiteral("Olivia"));
+        control<QWidget>(form, QStringLiteral("GLF_P11"))->setFocus(Qt::TabFocusReason);
+        whileOpen = playerNames(f.g);
+        for (qsizetype i = 0; i < f.g.opponents.size(); ++i)
+            opponentsWhileOpen << f.g.opponents.name(i);
+        if (how == QLatin1String("cancel"))
+            press(form, "CANCEL");
+        else if (how == QLatin1String("save"))
+            press(form, "ROUNDSAVE");
+        else if (how == QLatin1String("close"))
+            form->close();
+        else
+            QTest::keyClick(editOf(form, QStringLiteral("GLF_P11")), Qt::Key_Escape);
+    });
+    EDITROUND(f.g, f.players);
+    QVERIFY(*ran);
+    // Every name was offered as soon as the focus moved on.
+    QCOMPARE(whileOpen, (QStringList{QStringLiteral("Ana"), QStringLiteral("Olivia"), QStringLiteral("Olvia"),
+                                     QStringLiteral("Zed")}));
+    QCOMPARE(opponentsWhileOpen, (QStringList{QStringLiteral("Hawks"), QStringLiteral("Owls")}));
+    QCOMPARE(f.g.SAVEROUND, how == QLatin1String("save") ? 1 : 0);
+    QCOMPARE(playerNames(f.g), players);
+    QCOMPARE(f.players.rowCount(), players.size());
+    QStringList opponentsAfter;
+    for (qsizetype i = 0; i < f.g.opponents.size(); ++i)
+        opponentsAfter << f.g.opponents.name(i);
+    QCOMPARE(opponentsAfter, opponents);
 }
 
 void TestRosterForm::entriesShowTheirDescenders()

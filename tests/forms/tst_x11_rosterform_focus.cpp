@@ -143,10 +143,11 @@ void TestRosterFormFocus::nameOfferedEverywhereOnceFocusMoves()
     });
     NEWROUND(f.g, f.players);
     QVERIFY(*ran);
-    // Cancelled, yet the names merged on the way stay listed.
+    // Cancelled: the names merged on the way go again, as no saved roster holds them.
     QCOMPARE(f.g.SAVEROUND, 0);
-    QVERIFY(listed(f.g, "Cleo"));
-    QVERIFY(listed(f.g, "Dana"));
+    QVERIFY(!listed(f.g, "Cleo"));
+    QVERIFY(!listed(f.g, "Dana"));
+    QCOMPARE(f.players.rowCount(), 0);
     QCOMPARE(f.ui.helpTopics, QStringList{QStringLiteral("~quiladd")});
 }
 
