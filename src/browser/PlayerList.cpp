@@ -75,10 +75,84 @@ void AddedNames::withdraw(Globals &g, const TeamRecord *saved)
             (void)g.opponents.remove(name);
 }
 
+namespace {
+
+// Marks where a word of a name begins in its search key, and the start of the query.
+constexpr QChar kWordStart(u'\x01');
+
+// The letters of the code page that no accent makes: the way they are typed without one.
+QString plainLetter(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\u00DF':  // sharp s
+        return QStringLiteral("ss");
+    case u'\u00C6':
+    case u'\u00E6':
+        return QStringLiteral("ae");
+    case u'\u0152':
+    case u'\u0153':
+        return QStringLiteral("oe");
+    case u'\u00D8':
+    case u'\u00F8':
+        return QStringLiteral("o");
+    case u'\u00D0':
+    case u'\u00F0':
+        return QStringLiteral("d");
+    case u'\u00DE':
+    case u'\u00FE':
+        return QStringLiteral("th");
+    default:
+        return QString(c.toCaseFolded());
+    }
+}
+
+QString searchKey(const QString &name)
+{
+    const QString folded = foldedName(name);
+    QString key;
+    for (qsizetype i = 0; i < folded.size(); ++i) {
+        const bool wordStart = i == 0
+                               || (folded.at(i).isLetterOrNumber() && !folded.at(i - 1).isLetterOrNumber());
+        if (wordStart)
+            key += kWordStart + QStringView(folded).mid(i);
+    }
+    return key;
+}
+
+}  // namespace
+
+QString foldedName(const QString &name)
+{
+    // Compatibility decomposition parts a letter from its accents (and a ligature into its
+    // letters); the accents, marks of their own, are then left out.
+    const QString parts = name.normalized(QString::NormalizationForm_KD);
+    QString out;
+    out.reserve(parts.size());
+    bool blank = false;
+    for (const QChar c : parts) {
+        if (c.isMark())
+            continue;
+        if (c.isSpace()) {
+            if (!blank && !out.isEmpty())
+                out += QLatin1Char(' ');
+            blank = true;
+            continue;
+        }
+        blank = false;
+        out += plainLetter(c);
+    }
+    return out;
+}
+
+QString completionQuery(const QString &typed) { return kWordStart + foldedName(typed); }
+
 PlayerListModel::PlayerListModel(NameTable &queue, QObject *parent)
     : QAbstractListModel(parent)
     , m_queue(queue)
 {
+    m_keys.reserve(static_cast<std::size_t>(m_queue.size()));
+    for (qsizetype i = 0; i < m_queue.size(); ++i)
+        m_keys.push_back(searchKey(m_queue.name(i)));
     m_queue.setObserver(this);
 }
 
@@ -95,23 +169,42 @@ QVariant PlayerListModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return m_queue.name(index.row());
+    if (role == SearchKeyRole)
+        return m_keys[static_cast<std::size_t>(index.row())];
     return {};
 }
 
 void PlayerListModel::aboutToInsert(qsizetype index)
 {
+    m_changing = index;
     beginInsertRows(QModelIndex(), static_cast<int>(index), static_cast<int>(index));
 }
 
-void PlayerListModel::inserted() { endInsertRows(); }
+void PlayerListModel::inserted()
+{
+    m_keys.insert(m_keys.begin() + m_changing, searchKey(m_queue.name(m_changing)));
+    endInsertRows();
+}
 
 void PlayerListModel::aboutToRemove(qsizetype index)
 {
+    m_changing = index;
     beginRemoveRows(QModelIndex(), static_cast<int>(index), static_cast<int>(index));
 }
 
-void PlayerListModel::removed() { endRemoveRows(); }
+void PlayerListModel::removed()
+{
+    m_keys.erase(m_keys.begin() + m_changing);
+    endRemoveRows();
+}
 void PlayerListModel::aboutToReset() { beginResetModel(); }
-void PlayerListModel::reset() { endResetModel(); }
+
+void PlayerListModel::reset()
+{
+    m_keys.clear();
+    for (qsizetype i = 0; i < m_queue.size(); ++i)
+        m_keys.push_back(searchKey(m_queue.name(i)));
+    endResetModel();
+}
 
 }  // namespace tvm

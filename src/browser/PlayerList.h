@@ -5,6 +5,7 @@
 #include "teamdata/PlayerQueue.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <vector>
 
@@ -43,6 +44,12 @@ private:
     std::vector<QByteArray> m_opponents;
 };
 
+// A name as completion compares it: letters in small case without their accents ("Mía" and
+// "MIA" are both "mia"), runs of blanks one blank, leading blanks gone.
+QString foldedName(const QString &name);
+// The text completion looks for, in a name's SearchKeyRole, when the coach has typed text.
+QString completionQuery(const QString &typed);
+
 // One item model over a name table. Over PLAYERQUEUE it is shared by the main window's player
 // list and every grid cell of the roster form, so a name added is offered everywhere at once;
 // over g.opponents it feeds the roster form's Opponent entry.
@@ -51,6 +58,11 @@ class PlayerListModel final : public QAbstractListModel, private NameTable::Obse
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PlayerListModel)
 public:
+    // The name folded from the start of each of its words, each part led by a marker that
+    // completionQuery() puts before the typed text too: a name whose key contains the query
+    // has a word that begins with what was typed. Made once per name, as it joins the table.
+    static constexpr int SearchKeyRole = Qt::UserRole + 1;
+
     explicit PlayerListModel(NameTable &queue, QObject *parent = nullptr);
     ~PlayerListModel() override;
 
@@ -66,6 +78,8 @@ private:
     void reset() override;
 
     NameTable &m_queue;
+    std::vector<QString> m_keys;  // SearchKeyRole of each entry
+    qsizetype m_changing = 0;     // the row being inserted or removed
 };
 
 }  // namespace tvm

@@ -3,6 +3,7 @@
 
 #include "EntryValidator.h"
 #include "LayoutTable.h"
+#include "NameCompleter.h"
 
 #include "browser/PlayerList.h"
 #include "core/SystemUi.h"
@@ -341,7 +342,7 @@ QComboBox *RosterForm::cell(int row, int game, PlayerListModel &players)
     auto &field = m_g.GLF.cell(row, game);
     edit->setMaxLength(entryLength(field));
 
-    // Typing completes from the player list; names that differ in case are different players.
+    // Typing completes from the player list, at any word of a name, whatever its case and accents.
     combo->setCompleter(completer(&players, combo));
 
     auto b = std::make_unique<Binding>();
@@ -356,10 +357,7 @@ QComboBox *RosterForm::cell(int row, int game, PlayerListModel &players)
 
 QCompleter *RosterForm::completer(QAbstractItemModel *names, QWidget *owner)
 {
-    auto *c = new QCompleter(names, owner);
-    c->setCaseSensitivity(Qt::CaseSensitive);
-    c->setCompletionMode(QCompleter::PopupCompletion);
-    c->setCompletionRole(Qt::DisplayRole);
+    auto *c = new NameCompleter(names, owner);
     c->setMaxVisibleItems(kListRows);
     // The completion list is a window of its own and does not take the control's font by itself.
     c->popup()->setFont(owner->font());

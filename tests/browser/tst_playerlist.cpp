@@ -82,6 +82,28 @@ private Q_SLOTS:
         QCOMPARE(inserted.last().at(1).toInt(), 1);
         QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("Bo"));
 
+        // Each row's search key stays its own name's as rows come and go around it.
+        const auto keysFollow = [&model] {
+            for (int i = 0; i < model.rowCount(); ++i) {
+                const QModelIndex row = model.index(i, 0);
+                if (!row.data(PlayerListModel::SearchKeyRole)
+                         .toString()
+                         .startsWith(completionQuery(row.data().toString())))
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(keysFollow());
+        QVERIFY(g.PLAYERQUEUE.remove(QByteArrayLiteral("Ann")));
+        QCOMPARE(model.rowCount(), 2);
+        QVERIFY(keysFollow());
+        // A model made over a table that holds names already has their keys from the start.
+        r.CUST1.set(QStringLiteral("Owls"));
+        mergeOpponent(g, r);
+        PlayerListModel later(g.opponents);
+        QCOMPARE(later.data(later.index(0, 0), PlayerListModel::SearchKeyRole).toString(),
+                 completionQuery(QStringLiteral("Owls")));
+
         g.PLAYERQUEUE.clear();
         QCOMPARE(model.rowCount(), 0);
     }

@@ -148,6 +148,8 @@ private Q_SLOTS:
     void hiddenRowsAndColumnsReachPlayerList();
     void caseKeptApartTrailingBlanksNot();
     void opponentCompletesFromPastOpponents();
+    void cellCompletesAnyCaseAccentOrWord_data();
+    void cellCompletesAnyCaseAccentOrWord();
     void entryWidths_data();
     void entryWidths();
     void pasteLongerThanItsBoxIsCutWithTheHint_data();
@@ -374,13 +376,80 @@ void TestRosterForm::opponentCompletesFromPastOpponents()
     NEWROUND(f.g, f.players);
     QVERIFY(*ran);
     QVERIFY(popupShown);
-    // Case-sensitive, as the player cells complete: "owls" is no completion of "O".
-    QCOMPARE(offered, (QStringList{QStringLiteral("Otters"), QStringLiteral("Owls")}));
-    QCOMPARE(afterW, QStringList{QStringLiteral("Owls")});
+    // As the player cells complete: whatever the case, each as it is listed.
+    QCOMPARE(offered,
+             (QStringList{QStringLiteral("Otters"), QStringLiteral("Owls"), QStringLiteral("owls")}));
+    QCOMPARE(afterW, (QStringList{QStringLiteral("Owls"), QStringLiteral("owls")}));
     QCOMPARE(f.g.GLF.CUST1.get(), QStringLiteral("Falcons"));
     // An opponent typed is offered from then on, as a typed player name is.
     QVERIFY(f.g.opponents.find(QByteArrayLiteral("Falcons")) >= 0);
     QCOMPARE(f.g.opponents.size(), 5);
+}
+
+void TestRosterForm::cellCompletesAnyCaseAccentOrWord_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("offered");  // in list order, spelt as listed
+
+    const auto row = [](const char *what, const QString &typed, const QStringList &offered) {
+        QTest::newRow(what) << typed << offered;
+    };
+    const QString olivia = QStringLiteral("Olivia Brown");
+    const QString oliver = QStringLiteral("Oliver Stone");
+    const QString mia = QStringLiteral("M\u00EDa Hern\u00E1ndez");
+    const QString ana = QStringLiteral("Ana-Sof\u00EDa Ruiz");
+    const QString zoe = QStringLiteral("Zo\u00EB O'Neil");
+    const QString soren = QStringLiteral("S\u00F8ren Lund");
+    row("small letters", QStringLiteral("ol"), {oliver, olivia});
+    row("capitals", QStringLiteral("OLIVIA"), {olivia});
+    row("the same case", QStringLiteral("Oliv"), {oliver, olivia});
+    row("second word", QStringLiteral("brown"), {olivia});
+    row("second word, capital", QStringLiteral("St"), {oliver});
+    row("accent in the name", QStringLiteral("Mia"), {mia});
+    row("accent typed", QStringLiteral("m\u00EDa"), {mia});
+    row("accent typed where the name has none", QStringLiteral("Br\u00F6wn"), {olivia});
+    row("accent in a later word", QStringLiteral("hernan"), {mia});
+    row("after a hyphen", QStringLiteral("sofia"), {ana});
+    row("after an apostrophe", QStringLiteral("neil"), {zoe});
+    row("two words typed", QStringLiteral("zoe o'n"), {zoe});
+    row("a letter without an accent of its own", QStringLiteral("soren"), {soren});
+    row("leading blanks", QStringLiteral("  lund"), {soren});
+    row("inside a word", QStringLiteral("livia"), {});
+    row("no such name", QStringLiteral("Quinn"), {});
+    row("the whole name and more", QStringLiteral("Olivia Browne"), {});
+}
+
+// Every listed spelling that has a word beginning with what was typed, case and accents aside,
+// so the coach picks the listed player rather than typing a second spelling of her.
+void TestRosterForm::cellCompletesAnyCaseAccentOrWord()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, offered);
+
+    Fixture f;
+    for (const QString &name :
+         {QStringLiteral("Olivia Brown"), QStringLiteral("Oliver Stone"),
+          QStringLiteral("M\u00EDa Hern\u00E1ndez"), QStringLiteral("Ana-Sof\u00EDa Ruiz"),
+          QStringLiteral("Zo\u00EB O'Neil"), QStringLiteral("S\u00F8ren Lund")}) {
+        f.g.PLAYERQUEUE.PLAYER.set(name);
+        INSERTPLAYERQUEUEPROC(f.g);
+    }
+    QCOMPARE(f.g.PLAYERQUEUE.size(), 6);
+    QStringList completions;
+    const auto ran = whileModal([&](QWidget *form) {
+        auto *cell = control<QComboBox>(form, QStringLiteral("GLF_P33"));
+        QCompleter *c = cell->completer();
+        QVERIFY(c);
+        typeInto(form, QStringLiteral("GLF_P33"), typed);
+        for (int i = 0; i < c->completionCount(); ++i) {
+            c->setCurrentRow(i);
+            completions << c->currentCompletion();
+        }
+        press(form, "CANCEL");
+    });
+    NEWROUND(f.g, f.players);
+    QVERIFY(*ran);
+    QCOMPARE(completions, offered);
 }
 
 void TestRosterForm::entryWidths_data()

@@ -114,12 +114,8 @@ void TestRosterFormFocus::nameOfferedEverywhereOnceFocusMoves()
                 QVERIFY2(c->currentText().isEmpty(), qPrintable(c->objectName()));
         }
 
-        // Typing completes from the list, minding case.
+        // Typing completes from the list whatever the case; the pick writes the listed spelling.
         typeHere(QStringLiteral("cl"));
-        QCOMPARE(next->completer()->completionCount(), 0);
-        QLineEdit *edit = next->lineEdit();
-        edit->clear();
-        typeHere(QStringLiteral("Cl"));
         QCOMPARE(next->completer()->completionCount(), 1);
         QCOMPARE(next->completer()->currentCompletion(), QStringLiteral("Cleo"));
         // The offered name is picked from the completion list with the keyboard.
@@ -133,6 +129,11 @@ void TestRosterFormFocus::nameOfferedEverywhereOnceFocusMoves()
         tab();
         QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_P13"));
         QCOMPARE(f.g.GLF.cell(1, 2).get(), QStringLiteral("Cleo"));
+        // Typed whole in another case and not picked, a name stays as typed: another player.
+        typeHere(QStringLiteral("cleo"));
+        tab();
+        QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_P14"));
+        QCOMPARE(f.g.GLF.cell(1, 3).get(), QStringLiteral("cleo"));
 
         // Moving to a button merges as well (Help leaves the form open).
         focusOn(form, "GLF_P21");

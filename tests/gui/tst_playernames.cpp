@@ -63,7 +63,8 @@ void TestPlayerNames::namesOfAFormLeftUnsavedLeaveThePlayerList()
     });
     clickButton(&s.window(), QStringLiteral("NEW"));
     QTRY_VERIFY(s.modals.done());
-    QCOMPARE(offeredInNew, (QStringList{QStringLiteral("Ann"), QStringLiteral("Bea"), QStringLiteral("Zed")}));
+    QCOMPARE(offeredInNew,
+             (QStringList{QStringLiteral("Ann"), QStringLiteral("Bea"), QStringLiteral("Zed")}));
     QCOMPARE(names(list->model()), saved);
 
     QStringList offeredInEdit;
@@ -87,8 +88,8 @@ void TestPlayerNames::namesOfAFormLeftUnsavedLeaveThePlayerList()
     });
     clickButton(&s.window(), QStringLiteral("EDITROUND"));
     QTRY_VERIFY(s.modals.done());
-    QCOMPARE(names(list->model()), (QStringList{QStringLiteral("Ann"), QStringLiteral("Bea"), QStringLiteral("Dee"),
-                                                QStringLiteral("Eva")}));
+    QCOMPARE(names(list->model()), (QStringList{QStringLiteral("Ann"), QStringLiteral("Bea"),
+                                                QStringLiteral("Dee"), QStringLiteral("Eva")}));
     s.exit();
 }
 
