@@ -351,7 +351,9 @@ QComboBox *RosterForm::cell(int row, int game, PlayerListModel &players)
     b->kind = Kind::Cell;
     b->load = [&field] { return field.get(); };
     b->store = [&field](const QString &text) { return field.set(text); };
-    bind(std::move(b), new EntryValidator(EntryValidator::Kind::Text, combo));
+    auto *validator = new EntryValidator(EntryValidator::Kind::Text, combo);
+    validator->setStoredIn(tr("a player name"));
+    bind(std::move(b), validator);
     return combo;
 }
 
@@ -369,12 +371,18 @@ void RosterForm::bind(std::unique_ptr<Binding> b, EntryValidator *validator)
 {
     Binding *binding = b.get();
     validator->follow(
-        binding->edit, [this, binding](const QString &why) { refuse(why, binding->control); },
+        binding->edit,
+        [this, binding, validator](const QString &why) {
+            refuse(why, binding->control, validator->refusedACharacter());
+        },
         [this, binding] {
             if (m_loading)
                 return;
             binding->dirty = true;
-            clearHint();
+            // A character left out leaves no trace in the entry: its hint stays until the
+            // coach moves on. Any other hint goes with the next change.
+            if (!m_hintLasts)
+                clearHint();
         });
     m_bindings.push_back(std::move(b));
 }

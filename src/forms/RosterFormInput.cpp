@@ -173,8 +173,9 @@ bool RosterForm::storeAll()
     return ok;
 }
 
-void RosterForm::refuse(const QString &why, QWidget *about)
+void RosterForm::refuse(const QString &why, QWidget *about, bool lasting)
 {
+    m_hintLasts = lasting;
     m_message->setText(why);
     m_message->adjustSize();
     // Under the control, its left edge on the control's, moved left where the window ends.
@@ -194,6 +195,7 @@ void RosterForm::clearHint()
     m_message->clear();
     m_message->hide();
     m_hintFor = nullptr;
+    m_hintLasts = false;
 }
 
 void RosterForm::save()

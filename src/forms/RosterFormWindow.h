@@ -71,7 +71,7 @@ private:
     Binding *bindingOf(QWidget *w) const;
     bool storeControl(Binding &b);
     bool storeAll();
-    void refuse(const QString &why, QWidget *about);
+    void refuse(const QString &why, QWidget *about, bool lasting = false);
     void refuseDate();
     void clearHint();
     void save();
@@ -88,6 +88,7 @@ private:
     QToolButton *m_cancel = nullptr;
     QLabel *m_message = nullptr;
     QPointer<QWidget> m_hintFor;  // the control the shown hint is about
+    bool m_hintLasts = false;     // the hint stays while the coach types on in that control
     bool m_loading = false;       // the form itself is setting a control's text
     bool m_asking = false;        // the discard question is up
     // A cell's drop-down list closes on the Escape's shortcut check, before the key press

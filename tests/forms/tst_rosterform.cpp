@@ -160,6 +160,8 @@ private Q_SLOTS:
     void dateEntry();
     void refusesWhatTheCodePageCannotHold_data();
     void refusesWhatTheCodePageCannotHold();
+    void refusedCharacterHintLastsUntilTheCoachMovesOn_data();
+    void refusedCharacterHintLastsUntilTheCoachMovesOn();
     void validatorRefusesControlCharacters_data();
     void validatorRefusesControlCharacters();
     void pastedLineBreakRefused_data();
@@ -610,7 +612,8 @@ void TestRosterForm::pasteLongerThanItsBoxIsCutWithTheHint()
         hintAt = hint->geometry();
         controlAt = control<QWidget>(form, name)->geometry();
         beeps = f.ui.beeps;
-        // The next change takes the hint away and brings no other.
+        // The next change takes the hint away and brings no other; a character refused
+        // leaves no trace in the entry, and its hint stays while the coach types on.
         QTest::keyClick(edit, Qt::Key_Backspace);
         hintAfterBackspace = hint->isVisible();
         typeInto(form, name, kept.right(1));
@@ -625,7 +628,7 @@ void TestRosterForm::pasteLongerThanItsBoxIsCutWithTheHint()
     QCOMPARE(beeps, message.isEmpty() ? 0 : 1);
     if (hintShown)
         QVERIFY(hintAt.top() > controlAt.bottom());
-    QVERIFY(!hintAfterBackspace);
+    QCOMPARE(hintAfterBackspace, message.startsWith(QLatin1String("The character")));
     QCOMPARE(f.ui.beeps, beeps);
     if (name == QLatin1String("GLF_DATE"))
         QCOMPARE(f.g.GLF.DATE.get(), QString::number(dayNumber(QDate(2025, 3, 7))));
@@ -799,6 +802,63 @@ void TestRosterForm::refusesWhatTheCodePageCannotHold()
                                                                 : f.g.GLF.CUST6.get();
     QCOMPARE(stored, QStringLiteral("Zoë€"));
     QCOMPARE(codepage::encode(stored), QByteArray("Zo\xeb\x80"));
+}
+
+void TestRosterForm::refusedCharacterHintLastsUntilTheCoachMovesOn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("hint");
+
+    QTest::newRow("player cell") << QStringLiteral("GLF_P41")
+                                 << QStringLiteral("Ane\u017Eka Dvo\u0159\u00E1k")
+                                 << QStringLiteral("Ane\u017Eka Dvo\u00E1k")
+                                 << QStringLiteral(
+                                        "The character \u201c\u0159\u201d cannot be stored in a player name");
+    QTest::newRow("captain's cell, the last one refused is named")
+        << QStringLiteral("GLF_P145") << QStringLiteral("\u0141\u00F3d\u017A Lee")
+        << QStringLiteral("\u00F3d Lee")
+        << QStringLiteral("The character \u201c\u017A\u201d cannot be stored in a player name");
+    QTest::newRow("roster name") << QStringLiteral("GLF_COURSE") << QStringLiteral("Dvo\u0159\u00E1k Cup")
+                                 << QStringLiteral("Dvo\u00E1k Cup")
+                                 << QStringLiteral(
+                                        "The character \u201c\u0159\u201d cannot be stored in a team file");
+}
+
+// Typed on, a name shows no gap where a character was left out: the hint naming it stays
+// until the coach moves to another control, and is gone there.
+void TestRosterForm::refusedCharacterHintLastsUntilTheCoachMovesOn()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, hint);
+
+    Fixture f;
+    QString text;
+    QString message;
+    bool shownAfterTyping = false;
+    bool shownElsewhere = true;
+    const auto ran = whileModal([&](QWidget *form) {
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        control<QWidget>(form, name)->setFocus(Qt::TabFocusReason);
+        typeInto(form, name, typed);
+        text = editOf(form, name)->text();
+        auto *label = control<QLabel>(form, QStringLiteral("MESSAGE"));
+        message = label->text();
+        shownAfterTyping = label->isVisible();
+        control<QWidget>(form, QStringLiteral("GLF_TEES"))->setFocus(Qt::TabFocusReason);
+        shownElsewhere = label->isVisible();
+        press(form, "ROUNDSAVE");
+    });
+    NEWROUND(f.g, f.players);
+    QVERIFY(*ran);
+    QCOMPARE(text, shown);
+    QCOMPARE(message, hint);
+    QVERIFY(shownAfterTyping);
+    QVERIFY(!shownElsewhere);
+    QCOMPARE(storedIn(f.g.GLF, name), shown);
 }
 
 void TestRosterForm::validatorRefusesControlCharacters_data()
