@@ -22,8 +22,27 @@
 
 namespace tvm {
 
+namespace {
+
+// Ctrl+S and Ctrl+Enter (either Enter key) save the roster, wherever the focus is.
+bool isSaveKey(const QKeyEvent *ke)
+{
+    const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
+    return ke->matches(QKeySequence::Save)
+           || (enter && (ke->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier);
+}
+
+}  // namespace
+
 bool RosterForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // An open list (a cell's drop-down or completion list) takes the keys; the save keys are
+    // the form's all the same.
+    if (event->type() == QEvent::KeyPress && qobject_cast<QAbstractItemView *>(watched)
+        && isSaveKey(static_cast<QKeyEvent *>(event))) {
+        saveByKey();
+        return true;
+    }
     // The lists of the cells: an Escape they see is theirs, whichever way it then goes.
     const bool key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
     if (key && qobject_cast<QAbstractItemView *>(watched)) {
@@ -46,6 +65,10 @@ bool RosterForm::eventFilter(QObject *watched, QEvent *event)
 
 void RosterForm::keyPressEvent(QKeyEvent *event)
 {
+    if (isSaveKey(event)) {
+        saveByKey();
+        return;
+    }
     if (event->matches(QKeySequence::Cancel)) {
         // Escape while a list is open over the form (a cell's drop-down or completion list)
         // only closes that list, also when the list let the key press through.
@@ -65,6 +88,14 @@ void RosterForm::keyPressEvent(QKeyEvent *event)
         }
     }
     QDialog::keyPressEvent(event);
+}
+
+void RosterForm::saveByKey()
+{
+    // The list goes first, as a click on Save would close it.
+    for (int i = 0; i < 2 && QApplication::activePopupWidget(); ++i)
+        QApplication::activePopupWidget()->close();
+    m_save->click();
 }
 
 void RosterForm::closeEvent(QCloseEvent *event)

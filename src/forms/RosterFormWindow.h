@@ -75,6 +75,7 @@ private:
     void refuseDate();
     void clearHint();
     void save();
+    void saveByKey();
     void mergeNames();
     bool changed() const;
     bool discardAllowed();

@@ -174,6 +174,8 @@ private Q_SLOTS:
     void hintUnderItsControl_data();
     void hintUnderItsControl();
     void helpOpensTheFormsTopic();
+    void saveKeys_data();
+    void saveKeys();
     void wheelLeavesCellsTheCoachIsNotIn();
     void screenReaderNames();
 };
@@ -1201,6 +1203,72 @@ void TestRosterForm::hintUnderItsControl()
              qPrintable(QStringLiteral("hint at x %1, control at %2").arg(hint.left()).arg(field.left())));
     QVERIFY(hint.right() > field.left());
     QVERIFY(window.contains(hint));
+}
+
+void TestRosterForm::saveKeys_data()
+{
+    QTest::addColumn<QString>("from");  // the control that has the focus
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("listOpen");  // the cell's completion list is up
+
+    const int ctrl = Qt::ControlModifier;
+    QTest::newRow("Ctrl+S in a cell") << QStringLiteral("GLF_P23") << int(Qt::Key_S) << ctrl << false;
+    QTest::newRow("Ctrl+Enter in a cell")
+        << QStringLiteral("GLF_P23") << int(Qt::Key_Return) << ctrl << false;
+    QTest::newRow("Ctrl+keypad Enter in a cell")
+        << QStringLiteral("GLF_P23") << int(Qt::Key_Enter) << (ctrl | int(Qt::KeypadModifier)) << false;
+    QTest::newRow("Ctrl+S in the roster name")
+        << QStringLiteral("GLF_COURSE") << int(Qt::Key_S) << ctrl << false;
+    QTest::newRow("Ctrl+Enter in a game score")
+        << QStringLiteral("GLF_CUST4") << int(Qt::Key_Return) << ctrl << false;
+    QTest::newRow("Ctrl+S over the completion list")
+        << QStringLiteral("GLF_P23") << int(Qt::Key_S) << ctrl << true;
+    QTest::newRow("Ctrl+Enter over the completion list")
+        << QStringLiteral("GLF_P23") << int(Qt::Key_Return) << ctrl << true;
+}
+
+// The keys save as the Save button does: what was typed last is stored and merged, the form
+// closes, and the button keeps its caption.
+void TestRosterForm::saveKeys()
+{
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, listOpen);
+
+    Fixture f;
+    f.g.PLAYERQUEUE.PLAYER.set(QStringLiteral("Nora Lee"));
+    INSERTPLAYERQUEUEPROC(f.g);
+    const QString typed = listOpen ? QStringLiteral("No") : QStringLiteral("Kai");
+    bool popupUp = false;
+    bool closed = false;
+    QString caption;
+    const auto ran = whileModal([&](QWidget *form) {
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        caption = control<QAbstractButton>(form, QStringLiteral("ROUNDSAVE"))->text();
+        control<QWidget>(form, from)->setFocus(Qt::TabFocusReason);
+        typeInto(form, from, typed);
+        QWidget *target = QApplication::focusWidget();
+        if (listOpen) {
+            QAbstractItemView *popup = control<QComboBox>(form, from)->completer()->popup();
+            QTRY_VERIFY(popup->isVisible());
+            popupUp = true;
+            target = popup;
+        }
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        closed = !form->isVisible();
+    });
+    NEWROUND(f.g, f.players);
+    QVERIFY(*ran);
+    QCOMPARE(popupUp, listOpen);
+    QVERIFY(closed);
+    QCOMPARE(caption, QStringLiteral("Save"));
+    QCOMPARE(f.g.SAVEROUND, 1);
+    QCOMPARE(storedIn(f.g.GLF, from), typed);
+    if (from.startsWith(QLatin1String("GLF_P")))
+        QVERIFY(f.g.PLAYERQUEUE.find(typed.toLatin1()) >= 0);
+    QVERIFY(!QApplication::activePopupWidget());
 }
 
 void TestRosterForm::helpOpensTheFormsTopic()

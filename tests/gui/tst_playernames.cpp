@@ -2,8 +2,12 @@
 // form is left, and the list's own menu from the keyboard.
 #include "support_app.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QListView>
+#include <QMenu>
+#include <QTimer>
 #include <QtTest>
 
 using namespace tvm;
@@ -40,6 +44,8 @@ class TestPlayerNames final : public QObject
 
 private Q_SLOTS:
     void namesOfAFormLeftUnsavedLeaveThePlayerList();
+    void playerMenuFromTheKeyboard_data();
+    void playerMenuFromTheKeyboard();
 };
 
 void TestPlayerNames::namesOfAFormLeftUnsavedLeaveThePlayerList()
@@ -90,6 +96,55 @@ void TestPlayerNames::namesOfAFormLeftUnsavedLeaveThePlayerList()
     QTRY_VERIFY(s.modals.done());
     QCOMPARE(names(list->model()), (QStringList{QStringLiteral("Ann"), QStringLiteral("Bea"),
                                                 QStringLiteral("Dee"), QStringLiteral("Eva")}));
+    s.exit();
+}
+
+void TestPlayerNames::playerMenuFromTheKeyboard_data()
+{
+    QTest::addColumn<bool>("menuKey");  // the menu key's request, else Shift+F10
+    QTest::newRow("Shift+F10") << false;
+    QTest::newRow("menu key, the mouse over another name") << true;
+}
+
+// The keyboard opens the Player List's menu at the selected name, whatever lies under the
+// mouse, and its command renames that name.
+void TestPlayerNames::playerMenuFromTheKeyboard()
+{
+    QFETCH(bool, menuKey);
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeStampedTeamFile(file, twoRosters()));
+    s.start();
+    auto *list = s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"));
+    QVERIFY(list);
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(1, 0));  // Bea
+    const QRect bea = list->visualRect(list->currentIndex());
+    const QPoint overAnn = list->viewport()->mapTo(list,
+                                                   list->visualRect(list->model()->index(0, 0)).center());
+
+    QString menuName;
+    QStringList items;
+    QPoint menuAt;
+    QTimer::singleShot(0, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            menuName = menu->objectName();
+            for (QAction *a : menu->actions())
+                items << a->objectName();
+            menuAt = menu->pos();
+            menu->close();
+        }
+    });
+    if (menuKey) {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, overAnn, list->mapToGlobal(overAnn));
+        QApplication::sendEvent(list, &request);
+    } else {
+        QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    }
+    QCOMPARE(menuName, QStringLiteral("PLAYERMENU"));
+    QCOMPARE(items, QStringList{QStringLiteral("RENAMEPLAYER")});
+    QCOMPARE(menuAt, list->viewport()->mapToGlobal(bea.center()));
+    QCOMPARE(list->currentIndex().row(), 1);
     s.exit();
 }
 
