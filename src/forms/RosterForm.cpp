@@ -4,6 +4,7 @@
 #include "EntryValidator.h"
 #include "LayoutTable.h"
 #include "NameCompleter.h"
+#include "ScreenFit.h"
 
 #include "browser/PlayerList.h"
 #include "core/SystemUi.h"
@@ -133,10 +134,12 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
     // The layout's entries are 9 and 10 units high, about one line of their font: thin frames
     // and no inner padding, so the text is not clipped. Only the form's own controls: the help
     // window opened from the form is its child too and keeps its usual look.
+    // On a small screen the controls lie on ROUNDCONTENTS, inside a scroll area (see below).
     setStyleSheet(QStringLiteral(
-        "#ROUNDWINDOW > QLineEdit { border: 1px solid palette(mid); padding: 0px; background: palette(base); }"
-        "#ROUNDWINDOW > QComboBox > QLineEdit { border: none; }"
-        "#ROUNDWINDOW > QComboBox { padding: 0px 0px 0px 1px; }"));
+        "#ROUNDWINDOW > QLineEdit, #ROUNDCONTENTS > QLineEdit"
+        " { border: 1px solid palette(mid); padding: 0px; background: palette(base); }"
+        "#ROUNDWINDOW > QComboBox > QLineEdit, #ROUNDCONTENTS > QComboBox > QLineEdit { border: none; }"
+        "#ROUNDWINDOW > QComboBox, #ROUNDCONTENTS > QComboBox { padding: 0px 0px 0px 1px; }"));
     LayoutTable layout(font());
 
     const QFont prompt = sans(9, true);
@@ -250,7 +253,7 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
     tabs->lower();
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
-    setFixedSize(layout.size(450, 270));
+    fitToScreen(*this, layout.size(450, 270), "ROUNDCONTENTS");
     centreOverParent(*this);
 
     m_loading = true;

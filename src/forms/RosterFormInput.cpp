@@ -4,6 +4,7 @@
 
 #include "EntryValidator.h"
 #include "LayoutTable.h"
+#include "ScreenFit.h"
 
 #include "browser/PlayerList.h"
 #include "core/SystemUi.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +55,10 @@ bool RosterForm::eventFilter(QObject *watched, QEvent *event)
             m_listEscapeTime = ke->timestamp();
         }
     }
+    // A list opening or closing under the control a hint is about moves the hint out of its way.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && m_hintFor
+        && qobject_cast<QAbstractItemView *>(watched))
+        placeHint();
     if (event->type() == QEvent::Wheel) {
         auto *combo = qobject_cast<QComboBox *>(watched);
         if (combo && !combo->hasFocus() && !(combo->lineEdit() && combo->lineEdit()->hasFocus())) {
@@ -209,14 +215,33 @@ void RosterForm::refuse(const QString &why, QWidget *about, bool lasting)
     m_hintLasts = lasting;
     m_message->setText(why);
     m_message->adjustSize();
-    // Under the control, its left edge on the control's, moved left where the window ends.
-    const QRect field = about->geometry();
-    const int room = width() - m_message->width() - LayoutTable(font()).units().x(5);
-    m_message->move(std::max(0, std::min(field.x(), room)), field.bottom() + 1);
+    m_hintFor = about;
+    placeHint();
     m_message->raise();
     m_message->show();
-    m_hintFor = about;
+    scrollIntoView(*m_message, LayoutTable(font()).units().x(2));
     m_g.ui.beep();
+}
+
+void RosterForm::placeHint()
+{
+    QWidget *about = m_hintFor;
+    if (!about)
+        return;
+    // Under the control, its left edge on the control's, moved left where the window ends.
+    const QRect field = about->geometry();
+    const int room = m_message->parentWidget()->width() - m_message->width()
+                     - LayoutTable(font()).units().x(5);
+    int y = field.bottom() + 1;
+    // A list open under the control (its completion or drop-down list) would hide the hint:
+    // it goes over the control then, where there is room.
+    const Binding *b = bindingOf(about);
+    const auto *combo = qobject_cast<const QComboBox *>(about);
+    const bool listOpen = (b && b->edit->completer() && b->edit->completer()->popup()->isVisible())
+                          || (combo && combo->view()->isVisible());
+    if (listOpen && field.top() > m_message->height())
+        y = field.top() - m_message->height() - 1;
+    m_message->move(std::max(0, std::min(field.x(), room)), y);
 }
 
 void RosterForm::refuseDate() { refuse(EntryValidator::dateHint(), m_date); }

@@ -73,6 +73,7 @@ private:
     bool storeAll();
     void refuse(const QString &why, QWidget *about, bool lasting = false);
     void refuseDate();
+    void placeHint();
     void clearHint();
     void save();
     void saveByKey();

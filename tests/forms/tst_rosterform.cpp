@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -162,6 +163,7 @@ private Q_SLOTS:
     void refusesWhatTheCodePageCannotHold();
     void refusedCharacterHintLastsUntilTheCoachMovesOn_data();
     void refusedCharacterHintLastsUntilTheCoachMovesOn();
+    void hintStepsAsideForAnOpenList();
     void validatorRefusesControlCharacters_data();
     void validatorRefusesControlCharacters();
     void pastedLineBreakRefused_data();
@@ -210,6 +212,8 @@ void TestRosterForm::layoutTitlesAndTabOrder()
             size = form->size();
             focus = form->focusWidget() ? form->focusWidget()->objectName() : QString();
             QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+            // Where the screen has room for the form, its controls lie on it, with no scrolling.
+            QVERIFY(!form->findChild<QScrollArea *>());
             QVERIFY(form->windowFlags() & Qt::WindowCloseButtonHint);
             const QList<QComboBox *> combos = form->findChildren<QComboBox *>();
             cells = int(combos.size());
@@ -861,6 +865,41 @@ void TestRosterForm::refusedCharacterHintLastsUntilTheCoachMovesOn()
     QVERIFY(shownAfterTyping);
     QVERIFY(!shownElsewhere);
     QCOMPARE(storedIn(f.g.GLF, name), shown);
+}
+
+// The completion list opens under its cell, where the hint goes: while it is open the hint
+// stands over the cell instead, and under it again once the list has closed.
+void TestRosterForm::hintStepsAsideForAnOpenList()
+{
+    Fixture f;
+    f.g.PLAYERQUEUE.PLAYER.set(QStringLiteral("Ane\u017Eka Dvo\u00E1k"));
+    INSERTPLAYERQUEUEPROC(f.g);
+    QRect cell;
+    QRect overIt;
+    QRect underIt;
+    bool listWasOpen = false;
+    const auto ran = whileModal([&](QWidget *form) {
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        auto *box = control<QComboBox>(form, QStringLiteral("GLF_P22"));
+        box->setFocus(Qt::TabFocusReason);
+        typeInto(form, QStringLiteral("GLF_P22"), QStringLiteral("Dvo\u0159"));
+        QAbstractItemView *popup = box->completer()->popup();
+        listWasOpen = popup->isVisible();
+        auto *hint = control<QLabel>(form, QStringLiteral("MESSAGE"));
+        cell = box->geometry();
+        overIt = hint->geometry();
+        popup->hide();
+        underIt = hint->geometry();
+        QVERIFY(hint->isVisible());
+        press(form, "CANCEL");
+    });
+    NEWROUND(f.g, f.players);
+    QVERIFY(*ran);
+    QVERIFY(listWasOpen);
+    QVERIFY2(overIt.bottom() < cell.top(),
+             qPrintable(
+                 QStringLiteral("hint ends at %1, cell begins at %2").arg(overIt.bottom()).arg(cell.top())));
+    QVERIFY(underIt.top() > cell.bottom());
 }
 
 void TestRosterForm::validatorRefusesControlCharacters_data()
