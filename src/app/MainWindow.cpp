@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -268,8 +269,9 @@ void MainWindow::buildControls()
     PLAYERLIST->setEditTriggers(QAbstractItemView::NoEditTriggers);
     PLAYERLIST->setSelectionMode(QAbstractItemView::SingleSelection);
     PLAYERLIST->viewport()->installEventFilter(this);
+    PLAYERLIST->installEventFilter(this);
     nameByLabel(ROSTERLIST, PLAYERLIST);
-    // Right click, the menu key or F2 on a name: rename or merge that player.
+    // Right click, the menu key, Shift+F10 or F2 on a name: rename or merge that player.
     m_renamePlayer = new QAction(QStringLiteral("&Rename or Merge Player\u2026"), PLAYERLIST);
     m_renamePlayer->setObjectName(QStringLiteral("RENAMEPLAYER"));
     m_renamePlayer->setShortcut(QKeySequence(Qt::Key_F2));
@@ -543,6 +545,20 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == centralWidget() && event->type() == QEvent::Resize && !m_wide)
         layOutNarrow();
+    if (PLAYERLIST != nullptr && watched == PLAYERLIST) {
+        // Shift+F10, and the menu key (which the window system turns into a menu request at
+        // the mouse), open the menu at the current name, wherever the mouse is.
+        const bool shiftF10 = event->type() == QEvent::KeyPress
+                              && static_cast<QKeyEvent *>(event)->keyCombination()
+                                     == QKeyCombination(Qt::ShiftModifier, Qt::Key_F10);
+        const bool fromKeyboard = event->type() == QEvent::ContextMenu
+                                  && static_cast<QContextMenuEvent *>(event)->reason()
+                                         == QContextMenuEvent::Keyboard;
+        if (shiftF10 || fromKeyboard) {
+            playerMenu(QPoint(-1, -1));
+            return true;
+        }
+    }
     if (PLAYERLIST != nullptr && watched == PLAYERLIST->viewport() && event->type() == QEvent::ToolTip) {
         // A name too long for the list's width is shown whole in a tool tip.
         const auto *help = static_cast<QHelpEvent *>(event);

@@ -3,6 +3,8 @@
 #include "teamdata/CheckError.h"
 #include "teamdata/Globals.h"
 
+#include <utility>
+
 namespace tvm {
 
 namespace {
@@ -15,7 +17,7 @@ void INSERTPLAYERQUEUEPROC(Globals &g)
     CHECKERROR(g, kCantAddMatch);  // shows nothing unless the table refused the name
 }
 
-void mergePlayerNames(Globals &g, const TeamRecord &record)
+void mergePlayerNames(Globals &g, const TeamRecord &record, std::vector<QByteArray> *added)
 {
     PlayerQueue &q = g.PLAYERQUEUE;
     // Column by column, all 15 rows and all 9 columns. Most names are already listed, so
@@ -26,10 +28,13 @@ void mergePlayerNames(Globals &g, const TeamRecord &record)
             const std::size_t n = trimmedLength(cell.c, Text<20>::width);
             if (n == 0)
                 continue;
-            if (q.find(QByteArray::fromRawData(cell.c, static_cast<qsizetype>(n))) >= 0)
+            const QByteArray name = QByteArray::fromRawData(cell.c, static_cast<qsizetype>(n));
+            if (q.find(name) >= 0)
                 continue;
             q.PLAYER = cell;
             INSERTPLAYERQUEUEPROC(g);
+            if (added && q.find(name) >= 0)
+                added->emplace_back(cell.c, static_cast<qsizetype>(n));
         }
     }
     q.PLAYER = record.cell(15, 9);
@@ -37,16 +42,117 @@ void mergePlayerNames(Globals &g, const TeamRecord &record)
 
 void BUILDPLAYERQUEUE(Globals &g) { mergePlayerNames(g, g.GLF); }
 
-void mergeOpponent(Globals &g, const TeamRecord &record)
+void mergeOpponent(Globals &g, const TeamRecord &record, std::vector<QByteArray> *added)
 {
-    g.opponents.insert(record.CUST1.c, Text<40>::width);
+    const bool inserted = g.opponents.insert(record.CUST1.c, Text<40>::width);
     CHECKERROR(g, kCantAddMatch);
+    if (added && inserted)
+        added->push_back(record.CUST1.raw());
 }
+
+void AddedNames::merge(Globals &g, const TeamRecord &record)
+{
+    mergePlayerNames(g, record, &m_players);
+    mergeOpponent(g, record, &m_opponents);
+}
+
+void AddedNames::withdraw(Globals &g, const TeamRecord *saved)
+{
+    const auto holds = [saved](const QByteArray &name) {
+        if (!saved)
+            return false;
+        for (const auto &row : saved->P)
+            for (const Text<20> &cell : row)
+                if (equalsTrimmed(cell, name))
+                    return true;
+        return false;
+    };
+    for (const QByteArray &name : std::exchange(m_players, {}))
+        if (!holds(name))
+            (void)g.PLAYERQUEUE.remove(name);
+    for (const QByteArray &name : std::exchange(m_opponents, {}))
+        if (!(saved && equalsTrimmed(saved->CUST1, name)))
+            (void)g.opponents.remove(name);
+}
+
+namespace {
+
+// Marks where a word of a name begins in its search key, and the start of the query.
+constexpr QChar kWordStart(u'\x01');
+
+// The letters of the code page that no accent makes: the way they are typed without one.
+QString plainLetter(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\u00DF':  // sharp s
+        return QStringLiteral("ss");
+    case u'\u00C6':
+    case u'\u00E6':
+        return QStringLiteral("ae");
+    case u'\u0152':
+    case u'\u0153':
+        return QStringLiteral("oe");
+    case u'\u00D8':
+    case u'\u00F8':
+        return QStringLiteral("o");
+    case u'\u00D0':
+    case u'\u00F0':
+        return QStringLiteral("d");
+    case u'\u00DE':
+    case u'\u00FE':
+        return QStringLiteral("th");
+    default:
+        return QString(c.toCaseFolded());
+    }
+}
+
+QString searchKey(const QString &name)
+{
+    const QString folded = foldedName(name);
+    QString key;
+    for (qsizetype i = 0; i < folded.size(); ++i) {
+        const bool wordStart = i == 0
+                               || (folded.at(i).isLetterOrNumber() && !folded.at(i - 1).isLetterOrNumber());
+        if (wordStart)
+            key += kWordStart + QStringView(folded).mid(i);
+    }
+    return key;
+}
+
+}  // namespace
+
+QString foldedName(const QString &name)
+{
+    // Compatibility decomposition parts a letter from its accents (and a ligature into its
+    // letters); the accents, marks of their own, are then left out.
+    const QString parts = name.normalized(QString::NormalizationForm_KD);
+    QString out;
+    out.reserve(parts.size());
+    bool blank = false;
+    for (const QChar c : parts) {
+        if (c.isMark())
+            continue;
+        if (c.isSpace()) {
+            if (!blank && !out.isEmpty())
+                out += QLatin1Char(' ');
+            blank = true;
+            continue;
+        }
+        blank = false;
+        out += plainLetter(c);
+    }
+    return out;
+}
+
+QString completionQuery(const QString &typed) { return kWordStart + foldedName(typed); }
 
 PlayerListModel::PlayerListModel(NameTable &queue, QObject *parent)
     : QAbstractListModel(parent)
     , m_queue(queue)
 {
+    m_keys.reserve(static_cast<std::size_t>(m_queue.size()));
+    for (qsizetype i = 0; i < m_queue.size(); ++i)
+        m_keys.push_back(searchKey(m_queue.name(i)));
     m_queue.setObserver(this);
 }
 
@@ -63,16 +169,42 @@ QVariant PlayerListModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return m_queue.name(index.row());
+    if (role == SearchKeyRole)
+        return m_keys[static_cast<std::size_t>(index.row())];
     return {};
 }
 
 void PlayerListModel::aboutToInsert(qsizetype index)
 {
+    m_changing = index;
     beginInsertRows(QModelIndex(), static_cast<int>(index), static_cast<int>(index));
 }
 
-void PlayerListModel::inserted() { endInsertRows(); }
+void PlayerListModel::inserted()
+{
+    m_keys.insert(m_keys.begin() + m_changing, searchKey(m_queue.name(m_changing)));
+    endInsertRows();
+}
+
+void PlayerListModel::aboutToRemove(qsizetype index)
+{
+    m_changing = index;
+    beginRemoveRows(QModelIndex(), static_cast<int>(index), static_cast<int>(index));
+}
+
+void PlayerListModel::removed()
+{
+    m_keys.erase(m_keys.begin() + m_changing);
+    endRemoveRows();
+}
 void PlayerListModel::aboutToReset() { beginResetModel(); }
-void PlayerListModel::reset() { endResetModel(); }
+
+void PlayerListModel::reset()
+{
+    m_keys.clear();
+    for (qsizetype i = 0; i < m_queue.size(); ++i)
+        m_keys.push_back(searchKey(m_queue.name(i)));
+    endResetModel();
+}
 
 }  // namespace tvm

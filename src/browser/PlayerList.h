@@ -4,6 +4,11 @@
 
 #include "teamdata/PlayerQueue.h"
 
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
 namespace tvm {
 
 struct Globals;
@@ -15,10 +20,35 @@ void INSERTPLAYERQUEUEPROC(Globals &g);
 // BUILDPLAYERQUEUE: adds all 135 names of the roster in g.GLF (column by column).
 void BUILDPLAYERQUEUE(Globals &g);
 // The same merge for any record (the roster form merges the buffer it edits, which is g.GLF).
-void mergePlayerNames(Globals &g, const TeamRecord &record);
+// The names it adds are appended to added, when given (trimmed bytes).
+void mergePlayerNames(Globals &g, const TeamRecord &record, std::vector<QByteArray> *added = nullptr);
 // Adds the record's opponent to g.opponents when new and not blank, at the same moments the
 // player names are merged; a refused insertion is reported as for a player name.
-void mergeOpponent(Globals &g, const TeamRecord &record);
+void mergeOpponent(Globals &g, const TeamRecord &record, std::vector<QByteArray> *added = nullptr);
+
+// The names one roster form has added to the player list and the past opponents. The lists
+// hold every name of every saved roster, so a name new to them was named by that form's record
+// alone: once the form is left, the names its roster does not keep go again, and a name typed
+// in a cancelled form (or corrected before Save) is not offered as a player no roster has.
+class AddedNames
+{
+public:
+    // mergePlayerNames() and mergeOpponent() of the record, remembering what they added.
+    void merge(Globals &g, const TeamRecord &record);
+    // Takes the names added back out of the lists, but those the saved record holds (none
+    // when nothing was saved), and forgets them.
+    void withdraw(Globals &g, const TeamRecord *saved);
+
+private:
+    std::vector<QByteArray> m_players;
+    std::vector<QByteArray> m_opponents;
+};
+
+// A name as completion compares it: letters in small case without their accents ("Mía" and
+// "MIA" are both "mia"), runs of blanks one blank, leading blanks gone.
+QString foldedName(const QString &name);
+// The text completion looks for, in a name's SearchKeyRole, when the coach has typed text.
+QString completionQuery(const QString &typed);
 
 // One item model over a name table. Over PLAYERQUEUE it is shared by the main window's player
 // list and every grid cell of the roster form, so a name added is offered everywhere at once;
@@ -28,6 +58,11 @@ class PlayerListModel final : public QAbstractListModel, private NameTable::Obse
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PlayerListModel)
 public:
+    // The name folded from the start of each of its words, each part led by a marker that
+    // completionQuery() puts before the typed text too: a name whose key contains the query
+    // has a word that begins with what was typed. Made once per name, as it joins the table.
+    static constexpr int SearchKeyRole = Qt::UserRole + 1;
+
     explicit PlayerListModel(NameTable &queue, QObject *parent = nullptr);
     ~PlayerListModel() override;
 
@@ -37,10 +72,14 @@ public:
 private:
     void aboutToInsert(qsizetype index) override;
     void inserted() override;
+    void aboutToRemove(qsizetype index) override;
+    void removed() override;
     void aboutToReset() override;
     void reset() override;
 
     NameTable &m_queue;
+    std::vector<QString> m_keys;  // SearchKeyRole of each entry
+    qsizetype m_changing = 0;     // the row being inserted or removed
 };
 
 }  // namespace tvm

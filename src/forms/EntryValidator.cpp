@@ -22,7 +22,12 @@ bool isControl(QChar c)
 
 }  // namespace
 
-EntryValidator::EntryValidator(Kind kind, QObject *parent) : QValidator(parent), m_kind(kind) {}
+EntryValidator::EntryValidator(Kind kind, QObject *parent)
+    : QValidator(parent)
+    , m_kind(kind)
+    , m_storedIn(tr("a team file"))
+{
+}
 
 QValidator::State EntryValidator::validate(QString &input, int &pos) const
 {
@@ -40,7 +45,7 @@ QValidator::State EntryValidator::validate(QString &input, int &pos) const
             // Name the whole character, also one written as a surrogate pair.
             const qsizetype n = c.isHighSurrogate() && i + 1 < input.size() ? 2 : 1;
             m_refusal =
-                tr("The character \u201c%1\u201d cannot be stored in a team file").arg(input.mid(i, n));
+                tr("The character \u201c%1\u201d cannot be stored in %2").arg(input.mid(i, n), m_storedIn);
             return Invalid;
         }
         const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -67,6 +72,7 @@ void EntryValidator::follow(QLineEdit *edit, std::function<void(const QString &)
     // whether anything went in tells a cut paste from a keystroke at the limit.
     connect(edit, &QLineEdit::inputRejected, this, [this, edit, refused] {
         QString why = takeRefusal();
+        m_refusedACharacter = !why.isEmpty();
         if (why.isEmpty()) {
             if (edit->text() != m_shown) {
                 m_cut = m_dropping ? Cut::Dropped : Cut::Pasted;

@@ -27,6 +27,12 @@ public:
     State validate(QString &input, int &pos) const override;
     // The reason of the last refusal, then forgets it; empty when the validator refused nothing.
     QString takeRefusal();
+    // What a character refused is said not to fit in ("a player name"); "a team file" unless set.
+    void setStoredIn(const QString &what) { m_storedIn = what; }
+    // Whether the refusal last told through follow() was of a character (one the entry cannot
+    // hold, not one past its length): that hint stays while the coach types on, since the
+    // entry shows no trace of the character it left out.
+    bool refusedACharacter() const { return m_refusedACharacter; }
 
     // Puts the validator on edit and follows what the coach does there. refused(why) comes for
     // every keystroke the entry refuses, a character it cannot store or one past its maximum
@@ -44,7 +50,9 @@ private:
     enum class Cut { None, Pasted, Dropped };
 
     Kind m_kind;
+    QString m_storedIn;
     mutable QString m_refusal;
+    bool m_refusedACharacter = false;
     QString m_shown;          // the entry's text as of its last change
     Cut m_cut = Cut::None;    // an insert went in cut; its text change is still to come
     bool m_dropping = false;  // the entry is taking a drop

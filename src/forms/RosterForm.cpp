@@ -3,6 +3,8 @@
 
 #include "EntryValidator.h"
 #include "LayoutTable.h"
+#include "NameCompleter.h"
+#include "ScreenFit.h"
 
 #include "browser/PlayerList.h"
 #include "core/SystemUi.h"
@@ -132,10 +134,12 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
     // The layout's entries are 9 and 10 units high, about one line of their font: thin frames
     // and no inner padding, so the text is not clipped. Only the form's own controls: the help
     // window opened from the form is its child too and keeps its usual look.
+    // On a small screen the controls lie on ROUNDCONTENTS, inside a scroll area (see below).
     setStyleSheet(QStringLiteral(
-        "#ROUNDWINDOW > QLineEdit { border: 1px solid palette(mid); padding: 0px; background: palette(base); }"
-        "#ROUNDWINDOW > QComboBox > QLineEdit { border: none; }"
-        "#ROUNDWINDOW > QComboBox { padding: 0px 0px 0px 1px; }"));
+        "#ROUNDWINDOW > QLineEdit, #ROUNDCONTENTS > QLineEdit"
+        " { border: 1px solid palette(mid); padding: 0px; background: palette(base); }"
+        "#ROUNDWINDOW > QComboBox > QLineEdit, #ROUNDCONTENTS > QComboBox > QLineEdit { border: none; }"
+        "#ROUNDWINDOW > QComboBox, #ROUNDCONTENTS > QComboBox { padding: 0px 0px 0px 1px; }"));
     LayoutTable layout(font());
 
     const QFont prompt = sans(9, true);
@@ -249,7 +253,7 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
     tabs->lower();
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
-    setFixedSize(layout.size(450, 270));
+    fitToScreen(*this, layout.size(450, 270), "ROUNDCONTENTS");
     centreOverParent(*this);
 
     m_loading = true;
@@ -341,7 +345,7 @@ QComboBox *RosterForm::cell(int row, int game, PlayerListModel &players)
     auto &field = m_g.GLF.cell(row, game);
     edit->setMaxLength(entryLength(field));
 
-    // Typing completes from the player list; names that differ in case are different players.
+    // Typing completes from the player list, at any word of a name, whatever its case and accents.
     combo->setCompleter(completer(&players, combo));
 
     auto b = std::make_unique<Binding>();
@@ -350,16 +354,15 @@ QComboBox *RosterForm::cell(int row, int game, PlayerListModel &players)
     b->kind = Kind::Cell;
     b->load = [&field] { return field.get(); };
     b->store = [&field](const QString &text) { return field.set(text); };
-    bind(std::move(b), new EntryValidator(EntryValidator::Kind::Text, combo));
+    auto *validator = new EntryValidator(EntryValidator::Kind::Text, combo);
+    validator->setStoredIn(tr("a player name"));
+    bind(std::move(b), validator);
     return combo;
 }
 
 QCompleter *RosterForm::completer(QAbstractItemModel *names, QWidget *owner)
 {
-    auto *c = new QCompleter(names, owner);
-    c->setCaseSensitivity(Qt::CaseSensitive);
-    c->setCompletionMode(QCompleter::PopupCompletion);
-    c->setCompletionRole(Qt::DisplayRole);
+    auto *c = new NameCompleter(names, owner);
     c->setMaxVisibleItems(kListRows);
     // The completion list is a window of its own and does not take the control's font by itself.
     c->popup()->setFont(owner->font());
@@ -371,12 +374,18 @@ void RosterForm::bind(std::unique_ptr<Binding> b, EntryValidator *validator)
 {
     Binding *binding = b.get();
     validator->follow(
-        binding->edit, [this, binding](const QString &why) { refuse(why, binding->control); },
+        binding->edit,
+        [this, binding, validator](const QString &why) {
+            refuse(why, binding->control, validator->refusedACharacter());
+        },
         [this, binding] {
             if (m_loading)
                 return;
             binding->dirty = true;
-            clearHint();
+            // A character left out leaves no trace in the entry: its hint stays until the
+            // coach moves on. Any other hint goes with the next change.
+            if (!m_hintLasts)
+                clearHint();
         });
     m_bindings.push_back(std::move(b));
 }
@@ -402,8 +411,15 @@ namespace {
 void runRosterForm(Globals &g, PlayerListModel &players, const QString &title)
 {
     g.SAVEROUND = 0;
-    RosterForm form(g, players, title);
-    form.exec();
+    AddedNames added;
+    bool saved = false;
+    {
+        RosterForm form(g, players, title);
+        saved = form.exec() == QDialog::Accepted;
+        added = form.takeAddedNames();
+    }
+    // Once the form's cells are gone, so that no cell follows its name out of the list.
+    added.withdraw(g, saved ? &g.GLF : nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "EntryValidator.h"
 #include "LayoutTable.h"
+#include "ScreenFit.h"
 
 #include "browser/PlayerList.h"
 #include "core/SystemUi.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,8 +24,27 @@
 
 namespace tvm {
 
+namespace {
+
+// Ctrl+S and Ctrl+Enter (either Enter key) save the roster, wherever the focus is.
+bool isSaveKey(const QKeyEvent *ke)
+{
+    const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
+    return ke->matches(QKeySequence::Save)
+           || (enter && (ke->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier);
+}
+
+}  // namespace
+
 bool RosterForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // An open list (a cell's drop-down or completion list) takes the keys; the save keys are
+    // the form's all the same.
+    if (event->type() == QEvent::KeyPress && qobject_cast<QAbstractItemView *>(watched)
+        && isSaveKey(static_cast<QKeyEvent *>(event))) {
+        saveByKey();
+        return true;
+    }
     // The lists of the cells: an Escape they see is theirs, whichever way it then goes.
     const bool key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
     if (key && qobject_cast<QAbstractItemView *>(watched)) {
@@ -34,6 +55,10 @@ bool RosterForm::eventFilter(QObject *watched, QEvent *event)
             m_listEscapeTime = ke->timestamp();
         }
     }
+    // A list opening or closing under the control a hint is about moves the hint out of its way.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && m_hintFor
+        && qobject_cast<QAbstractItemView *>(watched))
+        placeHint();
     if (event->type() == QEvent::Wheel) {
         auto *combo = qobject_cast<QComboBox *>(watched);
         if (combo && !combo->hasFocus() && !(combo->lineEdit() && combo->lineEdit()->hasFocus())) {
@@ -46,6 +71,10 @@ bool RosterForm::eventFilter(QObject *watched, QEvent *event)
 
 void RosterForm::keyPressEvent(QKeyEvent *event)
 {
+    if (isSaveKey(event)) {
+        saveByKey();
+        return;
+    }
     if (event->matches(QKeySequence::Cancel)) {
         // Escape while a list is open over the form (a cell's drop-down or completion list)
         // only closes that list, also when the list let the key press through.
@@ -65,6 +94,14 @@ void RosterForm::keyPressEvent(QKeyEvent *event)
         }
     }
     QDialog::keyPressEvent(event);
+}
+
+void RosterForm::saveByKey()
+{
+    // The list goes first, as a click on Save would close it.
+    for (int i = 0; i < 2 && QApplication::activePopupWidget(); ++i)
+        QApplication::activePopupWidget()->close();
+    m_save->click();
 }
 
 void RosterForm::closeEvent(QCloseEvent *event)
@@ -173,18 +210,38 @@ bool RosterForm::storeAll()
     return ok;
 }
 
-void RosterForm::refuse(const QString &why, QWidget *about)
+void RosterForm::refuse(const QString &why, QWidget *about, bool lasting)
 {
+    m_hintLasts = lasting;
     m_message->setText(why);
     m_message->adjustSize();
-    // Under the control, its left edge on the control's, moved left where the window ends.
-    const QRect field = about->geometry();
-    const int room = width() - m_message->width() - LayoutTable(font()).units().x(5);
-    m_message->move(std::max(0, std::min(field.x(), room)), field.bottom() + 1);
+    m_hintFor = about;
+    placeHint();
     m_message->raise();
     m_message->show();
-    m_hintFor = about;
+    scrollIntoView(*m_message, LayoutTable(font()).units().x(2));
     m_g.ui.beep();
+}
+
+void RosterForm::placeHint()
+{
+    QWidget *about = m_hintFor;
+    if (!about)
+        return;
+    // Under the control, its left edge on the control's, moved left where the window ends.
+    const QRect field = about->geometry();
+    const int room = m_message->parentWidget()->width() - m_message->width()
+                     - LayoutTable(font()).units().x(5);
+    int y = field.bottom() + 1;
+    // A list open under the control (its completion or drop-down list) would hide the hint:
+    // it goes over the control then, where there is room.
+    const Binding *b = bindingOf(about);
+    const auto *combo = qobject_cast<const QComboBox *>(about);
+    const bool listOpen = (b && b->edit->completer() && b->edit->completer()->popup()->isVisible())
+                          || (combo && combo->view()->isVisible());
+    if (listOpen && field.top() > m_message->height())
+        y = field.top() - m_message->height() - 1;
+    m_message->move(std::max(0, std::min(field.x(), room)), y);
 }
 
 void RosterForm::refuseDate() { refuse(EntryValidator::dateHint(), m_date); }
@@ -194,6 +251,7 @@ void RosterForm::clearHint()
     m_message->clear();
     m_message->hide();
     m_hintFor = nullptr;
+    m_hintLasts = false;
 }
 
 void RosterForm::save()
@@ -219,10 +277,6 @@ void RosterForm::done(int result)
     QDialog::done(result);
 }
 
-void RosterForm::mergeNames()
-{
-    mergePlayerNames(m_g, m_g.GLF);
-    mergeOpponent(m_g, m_g.GLF);
-}
+void RosterForm::mergeNames() { m_added.merge(m_g, m_g.GLF); }
 
 }  // namespace tvm

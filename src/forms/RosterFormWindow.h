@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QAbstractItemModel;
@@ -36,6 +37,8 @@ public:
     ~RosterForm() override;
 
     void done(int result) override;
+    // The names the form has added to the player list and the past opponents so far.
+    AddedNames takeAddedNames() { return std::move(m_added); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -68,22 +71,26 @@ private:
     Binding *bindingOf(QWidget *w) const;
     bool storeControl(Binding &b);
     bool storeAll();
-    void refuse(const QString &why, QWidget *about);
+    void refuse(const QString &why, QWidget *about, bool lasting = false);
     void refuseDate();
+    void placeHint();
     void clearHint();
     void save();
+    void saveByKey();
     void mergeNames();
     bool changed() const;
     bool discardAllowed();
 
     Globals &m_g;
     PlayerListModel m_opponents;  // the past opponents, offered in the Opponent entry
+    AddedNames m_added;
     std::vector<std::unique_ptr<Binding>> m_bindings;
     QLineEdit *m_date = nullptr;
     QToolButton *m_save = nullptr;
     QToolButton *m_cancel = nullptr;
     QLabel *m_message = nullptr;
     QPointer<QWidget> m_hintFor;  // the control the shown hint is about
+    bool m_hintLasts = false;     // the hint stays while the coach types on in that control
     bool m_loading = false;       // the form itself is setting a control's text
     bool m_asking = false;        // the discard question is up
     // A cell's drop-down list closes on the Escape's shortcut check, before the key press

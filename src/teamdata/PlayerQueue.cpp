@@ -52,10 +52,10 @@ bool NameTable::remove(const QByteArray &trimmedRaw)
     if (index < 0)
         return false;
     if (m_observer)
-        m_observer->aboutToReset();
+        m_observer->aboutToRemove(index);
     m_names.erase(m_names.begin() + index);
     if (m_observer)
-        m_observer->reset();
+        m_observer->removed();
     return true;
 }
 

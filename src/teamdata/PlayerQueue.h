@@ -22,6 +22,8 @@ public:
         virtual ~Observer() = default;
         virtual void aboutToInsert(qsizetype index) = 0;
         virtual void inserted() = 0;
+        virtual void aboutToRemove(qsizetype index) = 0;
+        virtual void removed() = 0;
         virtual void aboutToReset() = 0;
         virtual void reset() = 0;
     };
@@ -40,7 +42,7 @@ public:
     // present; leaves the error state (0 on success or when nothing was to be added).
     // Returns true when a name was added.
     bool insert(const char *p, std::size_t n);
-    // Takes a name out (observers are told of a reset); false when it was not listed.
+    // Takes a name out; false when it was not listed.
     bool remove(const QByteArray &trimmedRaw);
     void clear();
     void setObserver(Observer *o) { m_observer = o; }

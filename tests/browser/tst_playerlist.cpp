@@ -82,6 +82,28 @@ private Q_SLOTS:
         QCOMPARE(inserted.last().at(1).toInt(), 1);
         QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("Bo"));
 
+        // Each row's search key stays its own name's as rows come and go around it.
+        const auto keysFollow = [&model] {
+            for (int i = 0; i < model.rowCount(); ++i) {
+                const QModelIndex row = model.index(i, 0);
+                if (!row.data(PlayerListModel::SearchKeyRole)
+                         .toString()
+                         .startsWith(completionQuery(row.data().toString())))
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(keysFollow());
+        QVERIFY(g.PLAYERQUEUE.remove(QByteArrayLiteral("Ann")));
+        QCOMPARE(model.rowCount(), 2);
+        QVERIFY(keysFollow());
+        // A model made over a table that holds names already has their keys from the start.
+        r.CUST1.set(QStringLiteral("Owls"));
+        mergeOpponent(g, r);
+        PlayerListModel later(g.opponents);
+        QCOMPARE(later.data(later.index(0, 0), PlayerListModel::SearchKeyRole).toString(),
+                 completionQuery(QStringLiteral("Owls")));
+
         g.PLAYERQUEUE.clear();
         QCOMPARE(model.rowCount(), 0);
     }
@@ -223,6 +245,65 @@ private Q_SLOTS:
         f.load(file);
         QCOMPARE(listed(f.g.opponents), loaded);
         QVERIFY(f.ui.messages.empty());
+    }
+
+    // A roster form's names go again once the form is left: all it added when nothing was
+    // saved, those the saved roster no longer holds after a save. Names listed before the
+    // form (a saved roster's) stay either way, and every list sees its rows go one by one.
+    void namesAddedByAFormGoWithIt_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QStringList>("players");
+        QTest::addColumn<QStringList>("opponents");
+        QTest::newRow("left without saving") << false << strs({"Ana"}) << strs({"Owls"});
+        QTest::newRow("saved after mending a slip")
+            << true << strs({"Ana", "Olivia", "Zed"}) << strs({"Hawks", "Owls"});
+    }
+
+    void namesAddedByAFormGoWithIt()
+    {
+        QFETCH(bool, saved);
+        QFETCH(QStringList, players);
+        QFETCH(QStringList, opponents);
+
+        ScriptedSystemUi ui;
+        Globals g(ui);
+        PlayerListModel playerModel(g.PLAYERQUEUE);
+        PlayerListModel opponentModel(g.opponents);
+        QAbstractItemModelTester playerTester(&playerModel,
+                                              QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester opponentTester(&opponentModel,
+                                                QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy resets(&playerModel, &QAbstractItemModel::modelReset);
+        TeamRecord r;
+        r.clear();
+        r.cell(1, 1).set(QStringLiteral("Ana"));
+        r.CUST1.set(QStringLiteral("Owls"));
+        mergePlayerNames(g, r);
+        mergeOpponent(g, r);
+
+        // The form's record as the coach types: a slip merged as the focus moves, then mended.
+        AddedNames added;
+        r.cell(2, 1).set(QStringLiteral("Olvia"));
+        r.cell(13, 7).set(QStringLiteral("Zed"));  // a field the form shows no cell for
+        r.CUST1.set(QStringLiteral("Hawks"));
+        added.merge(g, r);
+        r.cell(2, 1).set(QStringLiteral("Olivia"));
+        added.merge(g, r);
+        QCOMPARE(listed(g.PLAYERQUEUE), strs({"Ana", "Olivia", "Olvia", "Zed"}));
+        QCOMPARE(listed(g.opponents), strs({"Hawks", "Owls"}));
+
+        added.withdraw(g, saved ? &r : nullptr);
+        QCOMPARE(listed(g.PLAYERQUEUE), players);
+        QCOMPARE(listed(g.opponents), opponents);
+        QCOMPARE(playerModel.rowCount(), players.size());
+        QCOMPARE(resets.count(), 0);
+        // Withdrawn once: a second call has nothing left to take.
+        g.PLAYERQUEUE.PLAYER.set(QStringLiteral("Olvia"));
+        INSERTPLAYERQUEUEPROC(g);
+        added.withdraw(g, nullptr);
+        QVERIFY(g.PLAYERQUEUE.find(QByteArrayLiteral("Olvia")) >= 0);
+        QVERIFY(ui.messages.empty());
     }
 };
 

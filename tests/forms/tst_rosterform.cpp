@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -148,6 +149,8 @@ private Q_SLOTS:
     void hiddenRowsAndColumnsReachPlayerList();
     void caseKeptApartTrailingBlanksNot();
     void opponentCompletesFromPastOpponents();
+    void cellCompletesAnyCaseAccentOrWord_data();
+    void cellCompletesAnyCaseAccentOrWord();
     void entryWidths_data();
     void entryWidths();
     void pasteLongerThanItsBoxIsCutWithTheHint_data();
@@ -158,16 +161,23 @@ private Q_SLOTS:
     void dateEntry();
     void refusesWhatTheCodePageCannotHold_data();
     void refusesWhatTheCodePageCannotHold();
+    void refusedCharacterHintLastsUntilTheCoachMovesOn_data();
+    void refusedCharacterHintLastsUntilTheCoachMovesOn();
+    void hintStepsAsideForAnOpenList();
     void validatorRefusesControlCharacters_data();
     void validatorRefusesControlCharacters();
     void pastedLineBreakRefused_data();
     void pastedLineBreakRefused();
     void leavingWithoutSave_data();
     void leavingWithoutSave();
+    void namesOfAFormLeftUnsavedGo_data();
+    void namesOfAFormLeftUnsavedGo();
     void entriesShowTheirDescenders();
     void hintUnderItsControl_data();
     void hintUnderItsControl();
     void helpOpensTheFormsTopic();
+    void saveKeys_data();
+    void saveKeys();
     void wheelLeavesCellsTheCoachIsNotIn();
     void screenReaderNames();
 };
@@ -202,6 +212,8 @@ void TestRosterForm::layoutTitlesAndTabOrder()
             size = form->size();
             focus = form->focusWidget() ? form->focusWidget()->objectName() : QString();
             QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+            // Where the screen has room for the form, its controls lie on it, with no scrolling.
+            QVERIFY(!form->findChild<QScrollArea *>());
             QVERIFY(form->windowFlags() & Qt::WindowCloseButtonHint);
             const QList<QComboBox *> combos = form->findChildren<QComboBox *>();
             cells = int(combos.size());
@@ -372,13 +384,80 @@ void TestRosterForm::opponentCompletesFromPastOpponents()
     NEWROUND(f.g, f.players);
     QVERIFY(*ran);
     QVERIFY(popupShown);
-    // Case-sensitive, as the player cells complete: "owls" is no completion of "O".
-    QCOMPARE(offered, (QStringList{QStringLiteral("Otters"), QStringLiteral("Owls")}));
-    QCOMPARE(afterW, QStringList{QStringLiteral("Owls")});
+    // As the player cells complete: whatever the case, each as it is listed.
+    QCOMPARE(offered,
+             (QStringList{QStringLiteral("Otters"), QStringLiteral("Owls"), QStringLiteral("owls")}));
+    QCOMPARE(afterW, (QStringList{QStringLiteral("Owls"), QStringLiteral("owls")}));
     QCOMPARE(f.g.GLF.CUST1.get(), QStringLiteral("Falcons"));
     // An opponent typed is offered from then on, as a typed player name is.
     QVERIFY(f.g.opponents.find(QByteArrayLiteral("Falcons")) >= 0);
     QCOMPARE(f.g.opponents.size(), 5);
+}
+
+void TestRosterForm::cellCompletesAnyCaseAccentOrWord_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("offered");  // in list order, spelt as listed
+
+    const auto row = [](const char *what, const QString &typed, const QStringList &offered) {
+        QTest::newRow(what) << typed << offered;
+    };
+    const QString olivia = QStringLiteral("Olivia Brown");
+    const QString oliver = QStringLiteral("Oliver Stone");
+    const QString mia = QStringLiteral("M\u00EDa Hern\u00E1ndez");
+    const QString ana = QStringLiteral("Ana-Sof\u00EDa Ruiz");
+    const QString zoe = QStringLiteral("Zo\u00EB O'Neil");
+    const QString soren = QStringLiteral("S\u00F8ren Lund");
+    row("small letters", QStringLiteral("ol"), {oliver, olivia});
+    row("capitals", QStringLiteral("OLIVIA"), {olivia});
+    row("the same case", QStringLiteral("Oliv"), {oliver, olivia});
+    row("second word", QStringLiteral("brown"), {olivia});
+    row("second word, capital", QStringLiteral("St"), {oliver});
+    row("accent in the name", QStringLiteral("Mia"), {mia});
+    row("accent typed", QStringLiteral("m\u00EDa"), {mia});
+    row("accent typed where the name has none", QStringLiteral("Br\u00F6wn"), {olivia});
+    row("accent in a later word", QStringLiteral("hernan"), {mia});
+    row("after a hyphen", QStringLiteral("sofia"), {ana});
+    row("after an apostrophe", QStringLiteral("neil"), {zoe});
+    row("two words typed", QStringLiteral("zoe o'n"), {zoe});
+    row("a letter without an accent of its own", QStringLiteral("soren"), {soren});
+    row("leading blanks", QStringLiteral("  lund"), {soren});
+    row("inside a word", QStringLiteral("livia"), {});
+    row("no such name", QStringLiteral("Quinn"), {});
+    row("the whole name and more", QStringLiteral("Olivia Browne"), {});
+}
+
+// Every listed spelling that has a word beginning with what was typed, case and accents aside,
+// so the coach picks the listed player rather than typing a second spelling of her.
+void TestRosterForm::cellCompletesAnyCaseAccentOrWord()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, offered);
+
+    Fixture f;
+    for (const QString &name :
+         {QStringLiteral("Olivia Brown"), QStringLiteral("Oliver Stone"),
+          QStringLiteral("M\u00EDa Hern\u00E1ndez"), QStringLiteral("Ana-Sof\u00EDa Ruiz"),
+          QStringLiteral("Zo\u00EB O'Neil"), QStringLiteral("S\u00F8ren Lund")}) {
+        f.g.PLAYERQUEUE.PLAYER.set(name);
+        INSERTPLAYERQUEUEPROC(f.g);
+    }
+    QCOMPARE(f.g.PLAYERQUEUE.size(), 6);
+    QStringList completions;
+    const auto ran = whileModal([&](QWidget *form) {
+        auto *cell = control<QComboBox>(form, QStringLiteral("GLF_P33"));
+        QCompleter *c = cell->completer();
+        QVERIFY(c);
+        typeInto(form, QStringLiteral("GLF_P33"), typed);
+        for (int i = 0; i < c->completionCount(); ++i) {
+            c->setCurrentRow(i);
+            completions << c->currentCompletion();
+        }
+        press(form, "CANCEL");
+    });
+    NEWROUND(f.g, f.players);
+    QVERIFY(*ran);
+    QCOMPARE(completions, offered);
 }
 
 void TestRosterForm::entryWidths_data()
@@ -539,7 +618,8 @@ void TestRosterForm::pasteLongerThanItsBoxIsCutWithTheHint()
         hintAt = hint->geometry();
         controlAt = control<QWidget>(form, name)->geometry();
         beeps = f.ui.beeps;
-        // The next change takes the hint away and brings no other.
+        // The next change takes the hint away and brings no other; a character refused
+        // leaves no trace in the entry, and its hint stays while the coach types on.
         QTest::keyClick(edit, Qt::Key_Backspace);
         hintAfterBackspace = hint->isVisible();
         typeInto(form, name, kept.right(1));
@@ -554,7 +634,7 @@ void TestRosterForm::pasteLongerThanItsBoxIsCutWithTheHint()
     QCOMPARE(beeps, message.isEmpty() ? 0 : 1);
     if (hintShown)
         QVERIFY(hintAt.top() > controlAt.bottom());
-    QVERIFY(!hintAfterBackspace);
+    QCOMPARE(hintAfterBackspace, message.startsWith(QLatin1String("The character")));
     QCOMPARE(f.ui.beeps, beeps);
     if (name == QLatin1String("GLF_DATE"))
         QCOMPARE(f.g.GLF.DATE.get(), QString::number(dayNumber(QDate(2025, 3, 7))));
@@ -728,6 +808,98 @@ void TestRosterForm::refusesWhatTheCodePageCannotHold()
                                                                 : f.g.GLF.CUST6.get();
     QCOMPARE(stored, QStringLiteral("Zoë€"));
     QCOMPARE(codepage::encode(stored), QByteArray("Zo\xeb\x80"));
+}
+
+void TestRosterForm::refusedCharacterHintLastsUntilTheCoachMovesOn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("hint");
+
+    QTest::newRow("player cell") << QStringLiteral("GLF_P41")
+                                 << QStringLiteral("Ane\u017Eka Dvo\u0159\u00E1k")
+                                 << QStringLiteral("Ane\u017Eka Dvo\u00E1k")
+                                 << QStringLiteral(
+                                        "The character \u201c\u0159\u201d cannot be stored in a player name");
+    QTest::newRow("captain's cell, the last one refused is named")
+        << QStringLiteral("GLF_P145") << QStringLiteral("\u0141\u00F3d\u017A Lee")
+        << QStringLiteral("\u00F3d Lee")
+        << QStringLiteral("The character \u201c\u017A\u201d cannot be stored in a player name");
+    QTest::newRow("roster name") << QStringLiteral("GLF_COURSE") << QStringLiteral("Dvo\u0159\u00E1k Cup")
+                                 << QStringLiteral("Dvo\u00E1k Cup")
+                                 << QStringLiteral(
+                                        "The character \u201c\u0159\u201d cannot be stored in a team file");
+}
+
+// Typed on, a name shows no gap where a character was left out: the hint naming it stays
+// until the coach moves to another control, and is gone there.
+void TestRosterForm::refusedCharacterHintLastsUntilTheCoachMovesOn()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, hint);
+
+    Fixture f;
+    QString text;
+    QString message;
+    bool shownAfterTyping = false;
+    bool shownElsewhere = true;
+    const auto ran = whileModal([&](QWidget *form) {
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        control<QWidget>(form, name)->setFocus(Qt::TabFocusReason);
+        typeInto(form, name, typed);
+        text = editOf(form, name)->text();
+        auto *label = control<QLabel>(form, QStringLiteral("MESSAGE"));
+        message = label->text();
+        shownAfterTyping = label->isVisible();
+        control<QWidget>(form, QStringLiteral("GLF_TEES"))->setFocus(Qt::TabFocusReason);
+        shownElsewhere = label->isVisible();
+        press(form, "ROUNDSAVE");
+    });
+    NEWROUND(f.g, f.players);
+    QVERIFY(*ran);
+    QCOMPARE(text, shown);
+    QCOMPARE(message, hint);
+    QVERIFY(shownAfterTyping);
+    QVERIFY(!shownElsewhere);
+    QCOMPARE(storedIn(f.g.GLF, name), shown);
+}
+
+// The completion list opens under its cell, where the hint goes: while it is open the hint
+// stands over the cell instead, and under it again once the list has closed.
+void TestRosterForm::hintStepsAsideForAnOpenList()
+{
+    Fixture f;
+    f.g.PLAYERQUEUE.PLAYER.set(QStringLiteral("Ane\u017Eka Dvo\u00E1k"));
+    INSERTPLAYERQUEUEPROC(f.g);
+    QRect cell;
+    QRect overIt;
+    QRect underIt;
+    bool listWasOpen = false;
+    const auto ran = whileModal([&](QWidget *form) {
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        auto *box = control<QComboBox>(form, QStringLiteral("GLF_P22"));
+        box->setFocus(Qt::TabFocusReason);
+        typeInto(form, QStringLiteral("GLF_P22"), QStringLiteral("Dvo\u0159"));
+        QAbstractItemView *popup = box->completer()->popup();
+        listWasOpen = popup->isVisible();
+        auto *hint = control<QLabel>(form, QStringLiteral("MESSAGE"));
+        cell = box->geometry();
+        overIt = hint->geometry();
+        popup->hide();
+        underIt = hint->geometry();
+        QVERIFY(hint->isVisible());
+        press(form, "CANCEL");
+    });
+    NEWROUND(f.g, f.players);
+    QVERIFY(*ran);
+    QVERIFY(listWasOpen);
+    QVERIFY2(overIt.bottom() < cell.top(),
+             qPrintable(
+                 QStringLiteral("hint ends at %1, cell begins at %2").arg(overIt.bottom()).arg(cell.top())));
+    QVERIFY(underIt.top() > cell.bottom());
 }
 
 void TestRosterForm::validatorRefusesControlCharacters_data()
@@ -912,6 +1084,81 @@ void TestRosterForm::leavingWithoutSave()
              expected);
 }
 
+void TestRosterForm::namesOfAFormLeftUnsavedGo_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("players");  // the player list once the form is gone
+    QTest::addColumn<QStringList>("opponents");
+
+    const QStringList before = {QStringLiteral("Ana")};
+    const QStringList owls = {QStringLiteral("Owls")};
+    QTest::newRow("Cancel") << QStringLiteral("cancel") << before << owls;
+    QTest::newRow("Escape, discarded") << QStringLiteral("escape") << before << owls;
+    QTest::newRow("close box, discarded") << QStringLiteral("close") << before << owls;
+    QTest::newRow("Save keeps what the roster holds")
+        << QStringLiteral("save")
+        << QStringList{QStringLiteral("Ana"), QStringLiteral("Olivia"), QStringLiteral("Zed")}
+        << QStringList{QStringLiteral("Hawks"), QStringLiteral("Owls")};
+}
+
+// Names merged while the form was open leave the player list and the past opponents with a
+// form that was not saved; after Save, only a slip the coach mended goes. The roster being
+// edited was saved before: its names stay.
+void TestRosterForm::namesOfAFormLeftUnsavedGo()
+{
+    QFETCH(QString, how);
+    QFETCH(QStringList, players);
+    QFETCH(QStringList, opponents);
+
+    Fixture f;
+    f.g.GLF.cell(1, 1).set(QStringLiteral("Ana"));
+    f.g.GLF.CUST1.set(QStringLiteral("Owls"));
+    mergePlayerNames(f.g, f.g.GLF);
+    mergeOpponent(f.g, f.g.GLF);
+    if (how != QLatin1String("save") && how != QLatin1String("cancel"))
+        f.ui.answers.push_back(SystemUi::Yes);
+    QStringList whileOpen;
+    QStringList opponentsWhileOpen;
+    const auto ran = whileModal([&](QWidget *form) {
+        // The merges follow the focus, which moves within the active window only.
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        const auto typeAt = [form](const char *name, const QString &text) {
+            control<QWidget>(form, QString::fromLatin1(name))->setFocus(Qt::TabFocusReason);
+            editOf(form, QString::fromLatin1(name))->selectAll();
+            typeInto(form, QString::fromLatin1(name), text);
+        };
+        typeAt("GLF_P21", QStringLiteral("Olvia"));
+        typeAt("GLF_P31", QStringLiteral("Zed"));
+        typeAt("GLF_CUST1", QStringLiteral("Hawks"));
+        typeAt("GLF_P21", QStringLiteral("Olivia"));
+        control<QWidget>(form, QStringLiteral("GLF_P11"))->setFocus(Qt::TabFocusReason);
+        whileOpen = playerNames(f.g);
+        for (qsizetype i = 0; i < f.g.opponents.size(); ++i)
+            opponentsWhileOpen << f.g.opponents.name(i);
+        if (how == QLatin1String("cancel"))
+            press(form, "CANCEL");
+        else if (how == QLatin1String("save"))
+            press(form, "ROUNDSAVE");
+        else if (how == QLatin1String("close"))
+            form->close();
+        else
+            QTest::keyClick(editOf(form, QStringLiteral("GLF_P11")), Qt::Key_Escape);
+    });
+    EDITROUND(f.g, f.players);
+    QVERIFY(*ran);
+    // Every name was offered as soon as the focus moved on.
+    QCOMPARE(whileOpen, (QStringList{QStringLiteral("Ana"), QStringLiteral("Olivia"), QStringLiteral("Olvia"),
+                                     QStringLiteral("Zed")}));
+    QCOMPARE(opponentsWhileOpen, (QStringList{QStringLiteral("Hawks"), QStringLiteral("Owls")}));
+    QCOMPARE(f.g.SAVEROUND, how == QLatin1String("save") ? 1 : 0);
+    QCOMPARE(playerNames(f.g), players);
+    QCOMPARE(f.players.rowCount(), players.size());
+    QStringList opponentsAfter;
+    for (qsizetype i = 0; i < f.g.opponents.size(); ++i)
+        opponentsAfter << f.g.opponents.name(i);
+    QCOMPARE(opponentsAfter, opponents);
+}
+
 void TestRosterForm::entriesShowTheirDescenders()
 {
     // Every entry and cell shows a text with descenders whole: it puts as many pixels on the
@@ -995,6 +1242,72 @@ void TestRosterForm::hintUnderItsControl()
              qPrintable(QStringLiteral("hint at x %1, control at %2").arg(hint.left()).arg(field.left())));
     QVERIFY(hint.right() > field.left());
     QVERIFY(window.contains(hint));
+}
+
+void TestRosterForm::saveKeys_data()
+{
+    QTest::addColumn<QString>("from");  // the control that has the focus
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("listOpen");  // the cell's completion list is up
+
+    const int ctrl = Qt::ControlModifier;
+    QTest::newRow("Ctrl+S in a cell") << QStringLiteral("GLF_P23") << int(Qt::Key_S) << ctrl << false;
+    QTest::newRow("Ctrl+Enter in a cell")
+        << QStringLiteral("GLF_P23") << int(Qt::Key_Return) << ctrl << false;
+    QTest::newRow("Ctrl+keypad Enter in a cell")
+        << QStringLiteral("GLF_P23") << int(Qt::Key_Enter) << (ctrl | int(Qt::KeypadModifier)) << false;
+    QTest::newRow("Ctrl+S in the roster name")
+        << QStringLiteral("GLF_COURSE") << int(Qt::Key_S) << ctrl << false;
+    QTest::newRow("Ctrl+Enter in a game score")
+        << QStringLiteral("GLF_CUST4") << int(Qt::Key_Return) << ctrl << false;
+    QTest::newRow("Ctrl+S over the completion list")
+        << QStringLiteral("GLF_P23") << int(Qt::Key_S) << ctrl << true;
+    QTest::newRow("Ctrl+Enter over the completion list")
+        << QStringLiteral("GLF_P23") << int(Qt::Key_Return) << ctrl << true;
+}
+
+// The keys save as the Save button does: what was typed last is stored and merged, the form
+// closes, and the button keeps its caption.
+void TestRosterForm::saveKeys()
+{
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, listOpen);
+
+    Fixture f;
+    f.g.PLAYERQUEUE.PLAYER.set(QStringLiteral("Nora Lee"));
+    INSERTPLAYERQUEUEPROC(f.g);
+    const QString typed = listOpen ? QStringLiteral("No") : QStringLiteral("Kai");
+    bool popupUp = false;
+    bool closed = false;
+    QString caption;
+    const auto ran = whileModal([&](QWidget *form) {
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        caption = control<QAbstractButton>(form, QStringLiteral("ROUNDSAVE"))->text();
+        control<QWidget>(form, from)->setFocus(Qt::TabFocusReason);
+        typeInto(form, from, typed);
+        QWidget *target = QApplication::focusWidget();
+        if (listOpen) {
+            QAbstractItemView *popup = control<QComboBox>(form, from)->completer()->popup();
+            QTRY_VERIFY(popup->isVisible());
+            popupUp = true;
+            target = popup;
+        }
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        closed = !form->isVisible();
+    });
+    NEWROUND(f.g, f.players);
+    QVERIFY(*ran);
+    QCOMPARE(popupUp, listOpen);
+    QVERIFY(closed);
+    QCOMPARE(caption, QStringLiteral("Save"));
+    QCOMPARE(f.g.SAVEROUND, 1);
+    QCOMPARE(storedIn(f.g.GLF, from), typed);
+    if (from.startsWith(QLatin1String("GLF_P")))
+        QVERIFY(f.g.PLAYERQUEUE.find(typed.toLatin1()) >= 0);
+    QVERIFY(!QApplication::activePopupWidget());
 }
 
 void TestRosterForm::helpOpensTheFormsTopic()

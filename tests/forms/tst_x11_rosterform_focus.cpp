@@ -114,12 +114,8 @@ void TestRosterFormFocus::nameOfferedEverywhereOnceFocusMoves()
                 QVERIFY2(c->currentText().isEmpty(), qPrintable(c->objectName()));
         }
 
-        // Typing completes from the list, minding case.
+        // Typing completes from the list whatever the case; the pick writes the listed spelling.
         typeHere(QStringLiteral("cl"));
-        QCOMPARE(next->completer()->completionCount(), 0);
-        QLineEdit *edit = next->lineEdit();
-        edit->clear();
-        typeHere(QStringLiteral("Cl"));
         QCOMPARE(next->completer()->completionCount(), 1);
         QCOMPARE(next->completer()->currentCompletion(), QStringLiteral("Cleo"));
         // The offered name is picked from the completion list with the keyboard.
@@ -133,6 +129,11 @@ void TestRosterFormFocus::nameOfferedEverywhereOnceFocusMoves()
         tab();
         QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_P13"));
         QCOMPARE(f.g.GLF.cell(1, 2).get(), QStringLiteral("Cleo"));
+        // Typed whole in another case and not picked, a name stays as typed: another player.
+        typeHere(QStringLiteral("cleo"));
+        tab();
+        QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_P14"));
+        QCOMPARE(f.g.GLF.cell(1, 3).get(), QStringLiteral("cleo"));
 
         // Moving to a button merges as well (Help leaves the form open).
         focusOn(form, "GLF_P21");
@@ -143,10 +144,11 @@ void TestRosterFormFocus::nameOfferedEverywhereOnceFocusMoves()
     });
     NEWROUND(f.g, f.players);
     QVERIFY(*ran);
-    // Cancelled, yet the names merged on the way stay listed.
+    // Cancelled: the names merged on the way go again, as no saved roster holds them.
     QCOMPARE(f.g.SAVEROUND, 0);
-    QVERIFY(listed(f.g, "Cleo"));
-    QVERIFY(listed(f.g, "Dana"));
+    QVERIFY(!listed(f.g, "Cleo"));
+    QVERIFY(!listed(f.g, "Dana"));
+    QCOMPARE(f.players.rowCount(), 0);
     QCOMPARE(f.ui.helpTopics, QStringList{QStringLiteral("~quiladd")});
 }
 

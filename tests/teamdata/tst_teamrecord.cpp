@@ -466,6 +466,8 @@ void TestTeamRecord::playerQueueObserver()
         QStringList events;
         void aboutToInsert(qsizetype i) override { events << QStringLiteral("insert %1").arg(i); }
         void inserted() override { events << QStringLiteral("inserted"); }
+        void aboutToRemove(qsizetype i) override { events << QStringLiteral("remove %1").arg(i); }
+        void removed() override { events << QStringLiteral("removed"); }
         void aboutToReset() override { events << QStringLiteral("reset?"); }
         void reset() override { events << QStringLiteral("reset"); }
     } log;
@@ -476,11 +478,15 @@ void TestTeamRecord::playerQueueObserver()
         q.PLAYER.setRaw(QByteArray(n));
         q.insertBuffer();
     }
+    // One name out is one row out; a name not listed tells nothing.
+    QVERIFY(q.remove("m"));
+    QVERIFY(!q.remove("m"));
     q.clear();
     QCOMPARE(log.events,
              QStringList({QStringLiteral("insert 0"), QStringLiteral("inserted"), QStringLiteral("insert 0"),
                           QStringLiteral("inserted"), QStringLiteral("insert 2"), QStringLiteral("inserted"),
-                          QStringLiteral("reset?"), QStringLiteral("reset")}));
+                          QStringLiteral("remove 1"), QStringLiteral("removed"), QStringLiteral("reset?"),
+                          QStringLiteral("reset")}));
 }
 
 QTEST_GUILESS_MAIN(TestTeamRecord)
