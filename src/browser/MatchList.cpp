@@ -44,7 +44,13 @@ MatchList::MatchList(Globals &globals, BrowserView &view)
 
 MatchList::~MatchList() = default;
 
-const std::vector<ListEntry> &MatchList::activeTable() const { return m_activeAll ? ALLQUEUE : TABQUEUE; }
+const std::vector<ListEntry> &MatchList::activeTable() const
+{
+    static const std::vector<ListEntry> none;
+    if (m_hidden)
+        return none;
+    return m_activeAll ? ALLQUEUE : TABQUEUE;
+}
 std::vector<ListEntry> &MatchList::active() { return m_activeAll ? ALLQUEUE : TABQUEUE; }
 
 QString MatchList::listFormat() const { return tvm::listFormat(m_shownOrder); }

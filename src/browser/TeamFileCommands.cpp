@@ -262,6 +262,13 @@ void TeamFileCommands::fileOpen()
                                              fileFilter());
     if (chosen.isEmpty())
         return;
+    // The file in use is let go only for one that opens. One refused is told of as at the
+    // start (with the rescue offered, whose file is then the one in use), and the file in use
+    // stays open with its list, tab, order and selection. The file in use itself is loaded
+    // again from "ALL": its own lock would refuse a second open.
+    const bool inUse = g.ORVANDE.isOpen() && samePath(chosen, g.ORVANDE.name());
+    if (!inUse && m_list.checkTeamFile(QFileInfo(chosen).absoluteFilePath()) != MatchList::FileCheck::Opens)
+        return;
     g.ORVANDE.close();
     g.RSKFILE = chosen;
     m_list.OPENORVANDE();

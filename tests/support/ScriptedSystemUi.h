@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace tvm {
@@ -39,6 +40,8 @@ public:
     QString printToPdf;  // choosePrinter() points the printer here; empty = cancel
     bool urlOpens = true;
     bool acceptProposedSaveNames = false;  // with fileAnswers empty, a save dialog takes the name it proposed
+    // Called as each box is shown, before it is answered: what the windows behind it show.
+    std::function<void(const Message &)> whileShown;
 
     // Record.
     std::vector<Message> messages;
