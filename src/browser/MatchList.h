@@ -110,6 +110,15 @@ public:
     // The edited roster in g.GLF replaces the current one; false when nothing was saved
     // (reported; lists as before, the edited roster stays in g.GLF).
     bool SAVERECORD();
+    // After a save the file refused: whether the file is damaged (SQLite found a malformed
+    // page or key, or no database), or its structure now fails SQLite's check. A lock, a full
+    // disk or a file moved while open is no damage: the same save may succeed later.
+    [[nodiscard]] bool saveMetDamage();
+    // The damaged file's rosters rescued into a new team file, when the coach agrees, and the
+    // roster edited saved there: in place of its version there that equals replaced, or as a
+    // new roster when there is none (or replaced is null). The rescued file is then the one in
+    // use, loaded. False: declined, cancelled or failed (told); edited is in g.GLF again.
+    [[nodiscard]] bool saveInRescuedFile(const TeamRecord &edited, const TeamRecord *replaced);
     // Delete Match Roster: the current record rewritten as deleted, then listed no more;
     // false: reported, nothing changed.
     [[nodiscard]] bool markCurrentDeleted();

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QAbstractItemModel;
@@ -36,6 +37,8 @@ public:
     ~RosterForm() override;
 
     void done(int result) override;
+    // Save stores the roster through save before the form closes (see NEWROUND).
+    void setSave(std::function<bool()> save) { m_storeRoster = std::move(save); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -72,6 +75,7 @@ private:
     void refuseDate();
     void clearHint();
     void save();
+    void showBuffer();  // every control shows its field of g.GLF again
     void mergeNames();
     bool changed() const;
     bool discardAllowed();
@@ -92,6 +96,8 @@ private:
     quint64 m_listEscapeTime = 0;
     QPointer<QWidget> m_returnTo;  // where the focus comes back after the question
     QMetaObject::Connection m_focusWatch;
+    std::function<bool()> m_storeRoster;  // Save's store while the form is open; empty: none
+    bool m_saving = false;                // Save's store is under way
 };
 
 }  // namespace tvm
