@@ -248,6 +248,9 @@ private:
     // file is up, and brought back as they were; the tables themselves stay.
     void hideForQuestion(const QString &file);
     void showAgain();
+    // A listed roster that could not be read, told under the caption with what the list
+    // knows of it.
+    void reportUnreadableRoster(const ListEntry *entry);
     void backupBeforeWrite();  // today's copy of the team file, before its first write
     // A write the file refused, reported under caption: a team file moved, renamed or deleted
     // while open in words of its own, anything else through CHECKERROR.
