@@ -80,11 +80,14 @@ void TestSaveFailures::damagedFileOffersTheRescue_data()
     const QString lions = QStringLiteral("Lions");
     const QString owls = QStringLiteral("Owls");
     QTest::newRow("edit, rescued") << QStringLiteral("EDIT") << true << QStringList{hawks, lions, owls};
-    QTest::newRow("new, rescued") << QStringLiteral("ROUNDNEW") << true << QStringList{eagles, hawks, lions, owls};
-    QTest::newRow("copy, rescued") << QStringLiteral("COPY") << true << QStringList{eagles, hawks, lions, owls};
-    QTest::newRow("edit, rescue declined") << QStringLiteral("EDIT") << false << QStringList{eagles, hawks, owls};
-    QTest::newRow("new, rescue declined") << QStringLiteral("ROUNDNEW") << false
-                                          << QStringList{eagles, hawks, owls};
+    QTest::newRow("new, rescued") << QStringLiteral("ROUNDNEW") << true
+                                  << QStringList{eagles, hawks, lions, owls};
+    QTest::newRow("copy, rescued") << QStringLiteral("COPY") << true
+                                   << QStringList{eagles, hawks, lions, owls};
+    QTest::newRow("edit, rescue declined")
+        << QStringLiteral("EDIT") << false << QStringList{eagles, hawks, owls};
+    QTest::newRow("new, rescue declined")
+        << QStringLiteral("ROUNDNEW") << false << QStringList{eagles, hawks, owls};
 }
 
 void TestSaveFailures::damagedFileOffersTheRescue()
@@ -105,7 +108,7 @@ void TestSaveFailures::damagedFileOffersTheRescue()
     bool closedBySave = false;
     FormValues kept;
     const QString title = command == QLatin1String("ROUNDNEW") ? QStringLiteral("Add Roster")
-                                                                 : QStringLiteral("Edit Game Roster");
+                                                               : QStringLiteral("Edit Game Roster");
     if (rescue)
         s.ui.answers = {SystemUi::Ok, SystemUi::Yes};  // the failure told, the rescue accepted
     s.modals.expect(title, [&](QWidget *form) {
@@ -177,8 +180,8 @@ void TestSaveFailures::fullDiskKeepsTheFormForAnotherTry()
     bool fired = false;
     FormValues kept;
     s.modals.expect(QStringLiteral("Edit Game Roster"), [&](QWidget *form) {
-        fillRosterForm(form,
-                       {QString(), QStringLiteral("Lions"), QString(), QString(), QString(), QStringLiteral("Dee")});
+        fillRosterForm(form, {QString(), QStringLiteral("Lions"), QString(), QString(), QString(),
+                              QStringLiteral("Dee")});
         vfs.reset();
         vfs.failAt(1, tvm_test::FaultVfs::Fault::DiskFull, true);
         clickButton(form, QStringLiteral("ROUNDSAVE"));
@@ -200,7 +203,8 @@ void TestSaveFailures::fullDiskKeepsTheFormForAnotherTry()
     QStringList told = captions(s.ui);
     told.removeAll(QStringLiteral("Backup Not Made"));
     QCOMPARE(told, QStringList{QStringLiteral("Can't Add Saved Record")});
-    QVERIFY2(s.ui.messages.back().text.contains(QStringLiteral("full")), qPrintable(s.ui.messages.back().text));
+    QVERIFY2(s.ui.messages.back().text.contains(QStringLiteral("full")),
+             qPrintable(s.ui.messages.back().text));
     QCOMPARE(s.g->ORVANDE.name(), file);
     s.exit();
     QCOMPARE(opponents(liveRosters(file)),
