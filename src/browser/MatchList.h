@@ -244,8 +244,8 @@ private:
     // Nothing of the file in use on show (rows, name tabs, current roster) before a file
     // that replaces it is read; its in-memory tables go too.
     void showNothing();
-    // The list, name tabs and title of the file in use hidden while a question about another
-    // file is up, and brought back as they were; the tables themselves stay.
+    // The list, name tabs, player list and title of the file in use hidden while a question
+    // about another file is up, and brought back as they were.
     void hideForQuestion(const QString &file);
     void showAgain();
     // A listed roster that could not be read, told under the caption with what the list
@@ -279,6 +279,7 @@ private:
     bool m_hidden = false;
     int m_hiddenRow = 0;
     int m_hiddenTab = kAllTab;
+    std::vector<QByteArray> m_hiddenPlayers;         // the player list, emptied meanwhile
     ListOrder m_shownOrder = ListOrder::RosterName;  // order whose format the list shows
     int m_busy = 0;                                  // routines running (Guard)
     int m_changeDepth = 0;                           // nested Change brackets

@@ -35,6 +35,7 @@ void MatchList::OPENORVANDE()
         // What the check of this file hid is of the file now let go.
         Change change(*this, true);
         m_hidden = false;
+        m_hiddenPlayers.clear();
         emptyList();
     }
     setTitle();
@@ -187,6 +188,10 @@ void MatchList::hideForQuestion(const QString &file)
         Change change(*this, true);
         m_hidden = true;
     }
+    m_hiddenPlayers.clear();
+    for (qsizetype i = 0; i < g.PLAYERQUEUE.size(); ++i)
+        m_hiddenPlayers.push_back(g.PLAYERQUEUE.at(i));
+    g.PLAYERQUEUE.clear();
     removeAllTabs();
     m_view.selectTab(kAllTab);
     m_view.setWindowTitleText(TITLESTRING() + QStringLiteral(" (") + file + QStringLiteral(")"));
@@ -205,6 +210,10 @@ void MatchList::showAgain()
         Change change(*this, true);
         m_hidden = false;
     }
+    for (const QByteArray &name : m_hiddenPlayers)
+        (void)g.PLAYERQUEUE.insert(name.constData(), static_cast<std::size_t>(name.size()));
+    m_hiddenPlayers.clear();
+    g.error.clear();
     m_view.selectRow(m_hiddenRow);
     setTitle();
 }
@@ -248,6 +257,8 @@ QString MatchList::openFailureReason(const ErrorState &why) const
         return QStringLiteral("there is no permission to open it.");
     case Error::BadRecordDeclaration:
         return QStringLiteral("it is not a Tavimar team file.");
+    case Error::BadKey:
+        return QStringLiteral("one of its keys is missing or damaged, and was not rebuilt.");
     default:
         return QStringLiteral("it is damaged (") + describeError(why) + QStringLiteral(").");
     }

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QListView>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTabBar>
@@ -262,18 +263,24 @@ struct Shown
     QStringList rows;
     int row = 0;
     bool byOpponent = false;
+    int players = 0;
 
     static Shown of(Session &s)
     {
         auto *byOpponent = s.window().findChild<QRadioButton *>(QStringLiteral("LBSCORE"));
-        return {s.window().windowTitle(),  s.tabs(),
-                s.sheet()->currentIndex(), s.column(0),
-                s.selectedRow(),           byOpponent && byOpponent->isChecked()};
+        auto *players = s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"));
+        return {s.window().windowTitle(),
+                s.tabs(),
+                s.sheet()->currentIndex(),
+                s.column(0),
+                s.selectedRow(),
+                byOpponent && byOpponent->isChecked(),
+                players ? players->model()->rowCount() : -1};
     }
     bool operator==(const Shown &o) const
     {
         return title == o.title && tabs == o.tabs && tab == o.tab && rows == o.rows && row == o.row
-               && byOpponent == o.byOpponent;
+               && byOpponent == o.byOpponent && players == o.players;
     }
 };
 
@@ -625,6 +632,7 @@ void TestOpenFailures::fileOpenRefusedKeepsTheFileInUse()
     startInThreeRosters(s, inUse);
     const Shown before = Shown::of(s);
     QCOMPARE(before.title, titleFor(inUse));
+    QCOMPARE(before.players, 2);
 
     const QString chosen = s.path(QStringLiteral("other.tvm"));
     QVERIFY(writeStampedTeamFile(chosen, fortyRosters()));
@@ -724,6 +732,7 @@ void TestOpenFailures::fileOpenRebuildIsAskedOverAnEmptyList()
     QVERIFY(behind.has_value());
     QCOMPARE(behind->rows, QStringList());
     QCOMPARE(behind->tabs, QStringList{QStringLiteral("ALL")});
+    QCOMPARE(behind->players, 0);
     QCOMPARE(behind->title, titleFor(chosen));
     QCOMPARE(s.ui.messages.size(), std::size_t(1));
     QCOMPARE(s.g->ORVANDE.name(), chosen);
