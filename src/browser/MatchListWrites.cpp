@@ -1,5 +1,7 @@
 #include "MatchList.h"
 
+#include "PlayerList.h"
+
 #include "core/SystemUi.h"
 #include "teamdata/Backups.h"
 #include "teamdata/CheckError.h"
@@ -266,8 +268,13 @@ bool MatchList::saveInRescuedFile(const TeamRecord &edited, const TeamRecord *re
     }
     const std::int64_t pending = g.PENDINGADD;
     g.PENDINGADD = 0;
-    if (SAVERECORD())
+    if (SAVERECORD()) {
+        // The load of the rescued file listed its own names; the form had merged this
+        // roster's into the lists it replaced.
+        mergePlayerNames(g, edited);
+        mergeOpponent(g, edited);
         return true;
+    }
     g.PENDINGADD = pending;  // Cancel in the form removes it
     return false;
 }

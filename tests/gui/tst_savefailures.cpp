@@ -149,6 +149,7 @@ void TestSaveFailures::damagedFileOffersTheRescue()
         QCOMPARE(opponents(liveRosters(rescued)), saved);
         QVERIFY(s.column(0).contains(QStringLiteral("Charlie")));
         QCOMPARE(s.g->GLF.CUST1.get(), QStringLiteral("Lions"));  // the saved roster is current
+        QVERIFY(s.g->PLAYERQUEUE.find("Dee") >= 0);               // its player is listed
         QCOMPARE(s.g->PENDINGADD, 0);
     } else {
         QVERIFY(keptOpen);
