@@ -735,6 +735,37 @@ private Q_SLOTS:
             QVERIFY2(text.contains(part), qPrintable(text));
     }
 
+    // A load that meets a missing key (the reload after printing, say) asks about the rebuild
+    // with nothing of the rosters listed before on show.
+    void rebuildQuestionComesOverAnEmptyList()
+    {
+        const QString file = path(QStringLiteral("keys.tvm"));
+        std::vector<RosterContents> rosters = varsityAndJv();
+        rosters[0].players = QStringList{QStringLiteral("Ann")};
+        QVERIFY(writeTeamFile(file, rosters));
+        Fixture f;
+        f.load(file);
+        QCOMPARE(f.view.tabs.size(), 3);
+        QCOMPARE(f.g.PLAYERQUEUE.size(), 1);
+        QVERIFY(execSql(file, "DROP INDEX DATEKEYKEY"));
+        std::size_t rowsBehind = 99;
+        QStringList tabsBehind;
+        qsizetype playersBehind = 99;
+        f.ui.whileShown = [&](const ScriptedSystemUi::Message &m) {
+            if (m.caption != QLatin1String("Invalid Key"))
+                return;
+            rowsBehind = f.list.activeTable().size();
+            tabsBehind = f.view.tabs;
+            playersBehind = f.g.PLAYERQUEUE.size();
+        };
+        f.load(file);  // the question answered with its default, Yes
+        QCOMPARE(f.captions(), strs({"Invalid Key"}));
+        QCOMPARE(rowsBehind, std::size_t(0));
+        QCOMPARE(tabsBehind, strs({"ALL"}));
+        QCOMPARE(playersBehind, qsizetype(0));
+        QCOMPARE(names(f.list.allEntries()), (strs({"JV", "Varsity"})));
+    }
+
     void tabWithoutRostersGoesWhenSelected()
     {
         const QString file = path(QStringLiteral("tabs.tvm"));
