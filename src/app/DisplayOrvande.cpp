@@ -210,24 +210,22 @@ void DisplayOrvande::exitLoop()
         m_loop->quit();
 }
 
-bool DisplayOrvande::saveEditedRoster(bool newForm)
+bool DisplayOrvande::saveFromForm(bool replacesCurrent)
 {
     // A save the file refuses leaves the edited roster in GLF (and a new or copied roster's
-    // placeholder in place): the form opens again on it, so the coach can press Save again
-    // or give up with Cancel.
-    for (;;) {
-        const std::int64_t pending = g.PENDINGADD;
-        g.PENDINGADD = 0;
-        if (m_list->SAVERECORD())
-            return true;
-        g.PENDINGADD = pending;
-        if (newForm)
-            NEWROUND(g, *m_players);
-        else
-            EDITROUND(g, *m_players);
-        if (g.SAVEROUND != 1)
-            return false;
-    }
+    // placeholder in place), and the form stays open on it: the coach can press Save again
+    // or give up with Cancel. A file found damaged is offered for a rescue, and the roster is
+    // saved in the rescued file.
+    const TeamRecord edited = g.GLF;
+    const TeamRecord replaced = m_list->currentRecord();
+    const std::int64_t pending = g.PENDINGADD;
+    g.PENDINGADD = 0;
+    if (m_list->SAVERECORD())
+        return true;
+    g.PENDINGADD = pending;
+    if (!m_list->saveMetDamage())
+        return false;
+    return m_list->saveInRescuedFile(edited, replacesCurrent ? &replaced : nullptr);
 }
 
 void DisplayOrvande::showSavedRoster()
@@ -246,8 +244,8 @@ void DisplayOrvande::newRoster()
     g.GLF.clear();
     if (!m_list->ADDRECORD())
         return;
-    NEWROUND(g, *m_players);
-    if (g.SAVEROUND == 1 && saveEditedRoster(true)) {
+    NEWROUND(g, *m_players, [this] { return saveFromForm(false); });
+    if (g.SAVEROUND == 1) {
         highlighted = m_list->currentPointer();
         m_list->DISPLAYSELECTION();
         m_window->focusList();
@@ -267,10 +265,12 @@ void DisplayOrvande::editRoster()
         NOROUNDS(g);
         return;
     }
-    EDITROUND(g, *m_players);
-    if (g.SAVEROUND == 1 && saveEditedRoster(false)) {
+    EDITROUND(g, *m_players, [this] { return saveFromForm(true); });
+    if (g.SAVEROUND == 1) {
         showSavedRoster();
     } else {
+        // A rescued file's placeholder for a roster it could not give goes.
+        (void)m_list->DELETEPENDINGADD();
         // Fetches the stored roster again, so nothing typed into the form stays in GLF.
         m_list->DISPLAYSELECTION();
     }
@@ -288,8 +288,8 @@ void DisplayOrvande::copyRoster()
     const std::int64_t original = m_list->currentPointer();
     if (!m_list->ADDRECORD())
         return;
-    EDITROUND(g, *m_players);
-    if (g.SAVEROUND == 1 && saveEditedRoster(false)) {
+    EDITROUND(g, *m_players, [this] { return saveFromForm(false); });
+    if (g.SAVEROUND == 1) {
         showSavedRoster();
     } else {
         (void)m_list->DELETEPENDINGADD();

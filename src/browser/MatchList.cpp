@@ -1,10 +1,15 @@
 #include "MatchList.h"
 
+#include "core/SystemUi.h"
 #include "teamdata/CheckError.h"
+#include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace tvm {
 
@@ -44,7 +49,13 @@ MatchList::MatchList(Globals &globals, BrowserView &view)
 
 MatchList::~MatchList() = default;
 
-const std::vector<ListEntry> &MatchList::activeTable() const { return m_activeAll ? ALLQUEUE : TABQUEUE; }
+const std::vector<ListEntry> &MatchList::activeTable() const
+{
+    static const std::vector<ListEntry> none;
+    if (m_hidden)
+        return none;
+    return m_activeAll ? ALLQUEUE : TABQUEUE;
+}
 std::vector<ListEntry> &MatchList::active() { return m_activeAll ? ALLQUEUE : TABQUEUE; }
 
 QString MatchList::listFormat() const { return tvm::listFormat(m_shownOrder); }
@@ -182,8 +193,10 @@ void MatchList::DISPLAYSELECTION()
         return;
     const std::vector<ListEntry> &table = activeTable();
     const int row = m_view.selectedRow();
+    std::optional<ListEntry> selected;
     if (row >= 1 && row <= static_cast<int>(table.size())) {
-        CURRENTPOINTER = table[static_cast<std::size_t>(row - 1)].POINTER;
+        selected = table[static_cast<std::size_t>(row - 1)];
+        CURRENTPOINTER = selected->POINTER;
         g.error.clear();
     } else {
         g.error.set(Error::EntryNotFound);
@@ -193,10 +206,36 @@ void MatchList::DISPLAYSELECTION()
         m_view.selectTab(kAllTab);
     }
     if (!g.ORVANDE.get(CURRENTPOINTER))
-        CHECKERROR(g, QStringLiteral("Can't Select Match"));
+        reportUnreadableRoster(selected ? &*selected : nullptr);
     m_view.redisplay();
     CURRENTRECORD = g.GLF;
     setActive(m_activeAll);
+}
+
+void MatchList::reportUnreadableRoster(const ListEntry *entry)
+{
+    const QString caption = QStringLiteral("Can't Select Match");
+    if (entry == nullptr || !g.error.failed()) {
+        CHECKERROR(g, caption);
+        return;
+    }
+    // The list read the roster whole at the load: what it shows of it names the roster the
+    // file cannot give now.
+    QStringList known;
+    if (!entry->COURSE.isBlank())
+        known << entry->COURSE.get();
+    if (!entry->CUST1.isBlank())
+        known << QStringLiteral("against ") + entry->CUST1.get();
+    if (!entry->DATE.isBlank())
+        known << QStringLiteral("on ") + formatStoredDateD01(entry->DATE.get());
+    const QString roster = known.isEmpty() ? QStringLiteral("The selected roster")
+                                           : QStringLiteral("The roster ") + known.join(QLatin1Char(' '));
+    g.ui.message(QStringLiteral("          ") + describeError(g.error)
+                     + QStringLiteral("\n\n%1 (record %2 of %3) could not be read from the team file.")
+                           .arg(roster)
+                           .arg(entry->POINTER)
+                           .arg(g.ORVANDE.name()),
+                 caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
 }
 
 void MatchList::DELETEQUEUE()

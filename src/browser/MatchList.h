@@ -21,6 +21,8 @@
 namespace tvm {
 
 struct Globals;
+class FileResult;
+class TeamFile;
 
 // Told before and after the active table is replaced, reordered or changes its rows, so
 // an item model over it can reset. Called synchronously, before any selection is set.
@@ -81,6 +83,14 @@ public:
     // The order the next load sorts in, before the first one (orderChange() changes it later).
     void setOrder(ListOrder order) { LISTBYSCORE = order; }
 
+    // Open Existing Team File's check of a chosen file (an absolute path), made while the
+    // file in use stays open and listed: what came of it.
+    enum class FileCheck {
+        Opens,    // it opens (its keys rebuilt, where they had to be): it may be loaded
+        Refused,  // told why; the file in use, its lists and its selection are as they were
+        Rescued,  // refused, and the rescue the coach accepted is loaded and in use instead
+    };
+
     // --- Start-up and loads ---
     // Tab "ALL", the first order, the team file the settings name (or the default file, made
     // when missing: g.NEWFILE then tells that the first-time notice is due), then the load.
@@ -100,6 +110,15 @@ public:
     // The edited roster in g.GLF replaces the current one; false when nothing was saved
     // (reported; lists as before, the edited roster stays in g.GLF).
     bool SAVERECORD();
+    // After a save the file refused: whether the file is damaged (SQLite found a malformed
+    // page or key, or no database), or its structure now fails SQLite's check. A lock, a full
+    // disk or a file moved while open is no damage: the same save may succeed later.
+    [[nodiscard]] bool saveMetDamage();
+    // The damaged file's rosters rescued into a new team file, when the coach agrees, and the
+    // roster edited saved there: in place of its version there that equals replaced, or as a
+    // new roster when there is none (or replaced is null). The rescued file is then the one in
+    // use, loaded. False: declined, cancelled or failed (told); edited is in g.GLF again.
+    [[nodiscard]] bool saveInRescuedFile(const TeamRecord &edited, const TeamRecord *replaced);
     // Delete Match Roster: the current record rewritten as deleted, then listed no more;
     // false: reported, nothing changed.
     [[nodiscard]] bool markCurrentDeleted();
@@ -225,8 +244,27 @@ private:
     void reportUnreadable(const ScanResult &scan);
     void reportDamagedStructure(const ErrorState &finding);
     QString openFailureReason(const ErrorState &why) const;
-    bool reportOpenFailure(const ErrorState &why);  // true when a rescued file was loaded instead
-    void backupBeforeWrite();                       // today's copy of the team file, before its first write
+    // Why file did not open, with the rescue offered where one may help; true when the
+    // rescued file was loaded instead.
+    bool reportOpenFailure(const ErrorState &why, const QString &file);
+    // The rescue of file into a new team file beside it, and the coach told how it went:
+    // the new file's name, or "" when none was made.
+    QString rescueInto(const QString &file, const QString &caption);
+    // The open of file, and when a key is missing or damaged the standard question over an
+    // empty list and the rebuild the coach agrees to.
+    FileResult openMendingKeys(TeamFile &file);
+    FileCheck checkTeamFile(const QString &path);
+    // Nothing of the file in use on show (rows, name tabs, current roster) before a file
+    // that replaces it is read; its in-memory tables go too.
+    void showNothing();
+    // The list, name tabs, player list and title of the file in use hidden while a question
+    // about another file is up, and brought back as they were.
+    void hideForQuestion(const QString &file);
+    void showAgain();
+    // A listed roster that could not be read, told under the caption with what the list
+    // knows of it.
+    void reportUnreadableRoster(const ListEntry *entry);
+    void backupBeforeWrite();  // today's copy of the team file, before its first write
     // A write the file refused, reported under caption: a team file moved, renamed or deleted
     // while open in words of its own, anything else through CHECKERROR.
     void reportWriteFailure(const QString &caption);
@@ -250,6 +288,11 @@ private:
     Text<40> NEWSORTKEY;
 
     bool m_activeAll = true;
+    // While a question about another file is up, the list shows no rows (hideForQuestion).
+    bool m_hidden = false;
+    int m_hiddenRow = 0;
+    int m_hiddenTab = kAllTab;
+    std::vector<QByteArray> m_hiddenPlayers;         // the player list, emptied meanwhile
     ListOrder m_shownOrder = ListOrder::RosterName;  // order whose format the list shows
     int m_busy = 0;                                  // routines running (Guard)
     int m_changeDepth = 0;                           // nested Change brackets

@@ -31,6 +31,13 @@ void MatchList::startUp()
 void MatchList::OPENORVANDE()
 {
     Guard guard(*this);
+    if (m_hidden) {
+        // What the check of this file hid is of the file now let go.
+        Change change(*this, true);
+        m_hidden = false;
+        m_hiddenPlayers.clear();
+        emptyList();
+    }
     setTitle();
     CURRENTTEXT = kAll;
     CURRENTTAB = kTabControlOffset + kAllTab;
@@ -44,30 +51,11 @@ void MatchList::OPENORVANDE()
         g.ORVANDE.close();
     m_structure = Structure::Unchecked;
     g.ORVANDE.setName(m_files.resolvedTeamFile());
-    FileResult opened = g.ORVANDE.open(OpenMode::Default);
-    if (opened.code() == Error::BadKey) {
-        // A missing or damaged key is mended as the report's open check mends it: the
-        // standard question, the rebuild, the open once more. No leaves the file as it is and
-        // goes on as a refused open does, where the report's check ends the program: here
-        // that end would only bring the same question back at every start, since the
-        // settings still name the file.
-        if (standardQuestion(g.ui, g.error, warning::InvalidKey, g.ORVANDE.name()) == SystemUi::Yes) {
-            if (!g.ORVANDE.buildKeys())
-                STANDARDWARNING(g.ui, g.error, warning::KeyRebuildError, g.ORVANDE.name());
-            else
-                opened = g.ORVANDE.open(OpenMode::Default);
-        }
-    }
+    const FileResult opened = openMendingKeys(g.ORVANDE);
     if (!opened) {
         // Nothing of another file stays on show, and the coach hears why before any dialog.
-        m_listedWhole = false;
-        emptyList();
-        m_view.selectRow(0);
-        m_view.listReset();
-        g.GLF.clear();
-        CURRENTRECORD.clear();
-        CURRENTPOINTER = 0;
-        if (reportOpenFailure(g.error))
+        showNothing();
+        if (reportOpenFailure(g.error, g.ORVANDE.name()))
             return;  // the rescued rosters were loaded instead
         m_files.offerNewFile();
         return;
@@ -137,6 +125,99 @@ void MatchList::OPENORVANDE()
         reportUnreadable(scan);
 }
 
+void MatchList::showNothing()
+{
+    m_listedWhole = false;
+    emptyList();
+    m_view.selectRow(0);
+    m_view.listReset();
+    g.GLF.clear();
+    CURRENTRECORD.clear();
+    CURRENTPOINTER = 0;
+}
+
+FileResult MatchList::openMendingKeys(TeamFile &file)
+{
+    FileResult opened = file.open(OpenMode::Default);
+    if (opened.code() != Error::BadKey)
+        return opened;
+    // A missing or damaged key is mended as the report's open check mends it: the standard
+    // question, the rebuild, the open once more. No leaves the file as it is and goes on as a
+    // refused open does, where the report's check ends the program: here that end would only
+    // bring the same question back at every start, since the settings still name the file.
+    // The question is about the file named in it, so nothing of another file is on show.
+    if (&file == &g.ORVANDE)
+        showNothing();
+    else
+        hideForQuestion(file.name());
+    if (standardQuestion(g.ui, g.error, warning::InvalidKey, file.name()) == SystemUi::Yes) {
+        if (!file.buildKeys())
+            STANDARDWARNING(g.ui, g.error, warning::KeyRebuildError, file.name());
+        else
+            opened = file.open(OpenMode::Default);
+    }
+    return opened;
+}
+
+MatchList::FileCheck MatchList::checkTeamFile(const QString &path)
+{
+    Guard guard(*this);
+    // A file object of its own, with a buffer of its own: the file in use, g.GLF and the
+    // lists stay as they are while the chosen file is looked at.
+    TeamRecord buffer{};
+    TeamFile chosen(g.error, buffer);
+    chosen.setName(path);
+    const bool opens = static_cast<bool>(openMendingKeys(chosen));
+    const ErrorState why = g.error;
+    chosen.close();
+    if (opens) {
+        g.error.clear();
+        return FileCheck::Opens;  // the load that follows shows it, from an empty list
+    }
+    showAgain();
+    return reportOpenFailure(why, path) ? FileCheck::Rescued : FileCheck::Refused;
+}
+
+void MatchList::hideForQuestion(const QString &file)
+{
+    if (m_hidden)
+        return;
+    m_hiddenRow = m_view.selectedRow();
+    m_hiddenTab = m_view.selectedTab();
+    {
+        Change change(*this, true);
+        m_hidden = true;
+    }
+    m_hiddenPlayers.clear();
+    for (qsizetype i = 0; i < g.PLAYERQUEUE.size(); ++i)
+        m_hiddenPlayers.push_back(g.PLAYERQUEUE.at(i));
+    g.PLAYERQUEUE.clear();
+    removeAllTabs();
+    m_view.selectTab(kAllTab);
+    m_view.setWindowTitleText(TITLESTRING() + QStringLiteral(" (") + file + QStringLiteral(")"));
+}
+
+void MatchList::showAgain()
+{
+    if (!m_hidden)
+        return;
+    for (std::size_t i = 0; i < COURSEQUEUE.size(); ++i) {
+        m_view.appendTab();
+        m_view.setTabText(static_cast<int>(i) + kFirstNameTab, COURSEQUEUE[i].COURSE.get());
+    }
+    m_view.selectTab(m_hiddenTab);
+    {
+        Change change(*this, true);
+        m_hidden = false;
+    }
+    for (const QByteArray &name : m_hiddenPlayers)
+        (void)g.PLAYERQUEUE.insert(name.constData(), static_cast<std::size_t>(name.size()));
+    m_hiddenPlayers.clear();
+    g.error.clear();
+    m_view.selectRow(m_hiddenRow);
+    setTitle();
+}
+
 QString MatchList::openFailureReason(const ErrorState &why) const
 {
     switch (why.cause) {
@@ -176,14 +257,15 @@ QString MatchList::openFailureReason(const ErrorState &why) const
         return QStringLiteral("there is no permission to open it.");
     case Error::BadRecordDeclaration:
         return QStringLiteral("it is not a Tavimar team file.");
+    case Error::BadKey:
+        return QStringLiteral("one of its keys is missing or damaged, and was not rebuilt.");
     default:
         return QStringLiteral("it is damaged (") + describeError(why) + QStringLiteral(").");
     }
 }
 
-bool MatchList::reportOpenFailure(const ErrorState &why)
+bool MatchList::reportOpenFailure(const ErrorState &why, const QString &file)
 {
-    const QString file = g.ORVANDE.name();
     const QString text = file + QStringLiteral(" could not be opened: ") + openFailureReason(why)
                          + QStringLiteral(" The file is left as it is.");
     const QString caption = QStringLiteral("Team File Not Opened");
@@ -201,19 +283,29 @@ bool MatchList::reportOpenFailure(const ErrorState &why)
                      SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
         != SystemUi::Yes)
         return false;
+    const QString rescued = rescueInto(file, caption);
+    if (rescued.isEmpty())
+        return false;
+    g.RSKFILE = rescued;
+    OPENORVANDE();
+    return true;
+}
+
+QString MatchList::rescueInto(const QString &file, const QString &caption)
+{
     const RescueResult rescued = rescueRosters(file, rescueName(file), m_rescueProgress);
     if (rescued.cancelled) {
         g.ui.message(QStringLiteral("The rescue was cancelled: no new team file was made. ") + file
                          + QStringLiteral(" is left as it was."),
                      QStringLiteral("Rescue Cancelled"), SystemUi::Icon::Information, SystemUi::Ok,
                      SystemUi::Ok);
-        return false;
+        return QString();
     }
     if (!rescued.ok) {
         g.ui.message(QStringLiteral("No rosters could be rescued from ") + file + QStringLiteral(": ")
                          + rescued.error,
                      caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
-        return false;
+        return QString();
     }
     g.ui.message(
         QStringLiteral("%1 rosters were rescued into %2; %3 could not be read. %4 is left as it was.")
@@ -222,9 +314,7 @@ bool MatchList::reportOpenFailure(const ErrorState &why)
             .arg(rescued.unreadable)
             .arg(file),
         QStringLiteral("Rosters Rescued"), SystemUi::Icon::Information, SystemUi::Ok, SystemUi::Ok);
-    g.RSKFILE = rescued.target;
-    OPENORVANDE();
-    return true;
+    return rescued.target;
 }
 
 void MatchList::emptyList()

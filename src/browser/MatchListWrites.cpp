@@ -1,13 +1,18 @@
 #include "MatchList.h"
 
+#include "PlayerList.h"
+
 #include "core/SystemUi.h"
 #include "teamdata/Backups.h"
 #include "teamdata/CheckError.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
+#include "teamdata/Rescue.h"
 #include "teamdata/TeamFile.h"
 
 #include <QDir>
+
+#include <cstring>
 
 // The roster commands that write to the team file, each after today's backup copy. A write
 // the file refuses is reported and leaves the roster it was for as the file has it.
@@ -87,12 +92,15 @@ bool MatchList::DELETEPENDINGADD()
         return true;
     const std::int64_t placeholder = g.PENDINGADD;
     g.PENDINGADD = 0;
-    backupBeforeWrite();
     // The blank row goes whatever the file says: it stands for no roster. A placeholder the
     // file keeps is a deleted record, and the next purge removes it.
     removeEntries(placeholder);
     if (!isAll())
         BUILDTABQUEUE();
+    // A file found damaged is written to no more for a record that counts for nothing.
+    if (m_structure == Structure::Damaged)
+        return true;
+    backupBeforeWrite();
     Transaction txn(g.ORVANDE);
     FileResult done = txn.begun();
     if (done)
@@ -168,6 +176,107 @@ bool MatchList::SAVERECORD()
     }
     SELECTCURRENTENTRY();
     return true;
+}
+
+bool MatchList::saveMetDamage()
+{
+    const ErrorState failure = g.error;
+    if (reportsDamage(failure) || m_structure == Structure::Damaged) {
+        m_structure = Structure::Damaged;
+        return true;
+    }
+    // A lock, a file moved while open, or a file not open: the file says nothing of damage,
+    // and its check would only wait for the same lock.
+    if (failure.code == Error::FileLocked || failure.code == Error::AccessDenied
+        || failure.code == Error::FileNotOpen || !g.ORVANDE.isOpen())
+        return false;
+    // A write that failed for another reason (an I/O error) may have met damage that SQLite
+    // names as such only when it looks at the whole file.
+    const FileResult checked = g.ORVANDE.checkStructure();
+    g.error = failure;
+    if (checked.code() != Error::DamagedRecord)
+        return false;
+    m_structure = Structure::Damaged;
+    return true;
+}
+
+bool MatchList::saveInRescuedFile(const TeamRecord &edited, const TeamRecord *replaced)
+{
+    Guard guard(*this);
+    const QString file = g.ORVANDE.name();
+    const QString caption = QStringLiteral("Damaged Team File");
+    const auto keepEdited = [&] {
+        g.GLF = edited;
+        return false;
+    };
+    // canRescue() needs the table to be found at all; without it there is nothing to offer.
+    if (!canRescue(file)) {
+        g.ui.message(
+            file
+                + QStringLiteral(" is damaged, so this roster could not be saved in it, and its rosters "
+                                 "cannot be rescued. The file is left as it is."),
+            caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+        return keepEdited();
+    }
+    if (g.ui.message(
+            file
+                + QStringLiteral(" is damaged, so this roster could not be saved in it. The file is "
+                                 "left as it is.\n\nRescue the rosters into a new team file and save "
+                                 "this roster there?"),
+            caption, SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
+        != SystemUi::Yes)
+        return keepEdited();
+    const QString rescued = rescueInto(file, caption);
+    if (rescued.isEmpty())
+        return keepEdited();
+
+    // The placeholder of a new or copied roster stays in the damaged file, a deleted record
+    // there; the rescued file is loaded without it.
+    g.PENDINGADD = 0;
+    g.RSKFILE = rescued;
+    OPENORVANDE();
+    if (!g.ORVANDE.isOpen())
+        return keepEdited();  // told why by the load
+
+    // The version the edit replaces is found by its content: the rescue gives every record
+    // a new position.
+    std::int64_t old = 0;
+    if (replaced != nullptr) {
+        for (const ListEntry &e : ALLQUEUE) {
+            if (compareText(e.COURSEKEY, replaced->COURSEKEY) != 0 || !g.ORVANDE.get(e.POINTER))
+                continue;
+            if (std::memcmp(g.GLF.bytes(), replaced->bytes(), sizeof(TeamRecord)) == 0) {
+                old = e.POINTER;
+                break;
+            }
+        }
+        g.error.clear();
+    }
+    if (old != 0) {
+        highlight(old);  // the old version is the current roster, the one the save replaces
+        g.GLF = edited;
+    } else {
+        // No version of it to replace (a new or copied roster, or one the rescue could not
+        // read): it goes in as a new roster, through a placeholder of its own.
+        g.GLF = edited;
+        if (!ADDRECORD())
+            return keepEdited();
+        const TeamRecord placeholder = g.GLF;
+        g.GLF = edited;
+        g.GLF.CREATEDDATE = placeholder.CREATEDDATE;
+        g.GLF.CREATEDTIME = placeholder.CREATEDTIME;
+    }
+    const std::int64_t pending = g.PENDINGADD;
+    g.PENDINGADD = 0;
+    if (SAVERECORD()) {
+        // The load of the rescued file listed its own names; the form had merged this
+        // roster's into the lists it replaced.
+        mergePlayerNames(g, edited);
+        mergeOpponent(g, edited);
+        return true;
+    }
+    g.PENDINGADD = pending;  // Cancel in the form removes it
+    return false;
 }
 
 bool MatchList::markCurrentDeleted()

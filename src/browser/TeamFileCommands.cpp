@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace tvm {
 
 TeamFileCommands::TeamFileCommands(Globals &globals, MatchList &list, BrowserView &view)
@@ -190,6 +192,22 @@ void TeamFileCommands::moveBack(const QString &chosen, const QString &movedTo)
         QFile::rename(movedTo, replacedFile(chosen));
 }
 
+QString TeamFileCommands::withExtension(const QString &chosen)
+{
+    // What follows the last dot of the name is an extension when it is one word: "Hawks vs.
+    // Eagles" has none, "spring.db" has one, and keeps it.
+    const QString name = QFileInfo(chosen).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QStringView extension = dot > 0 ? QStringView(name).mid(dot + 1) : QStringView();
+    const bool hasExtension = !extension.isEmpty()
+                              && std::none_of(extension.begin(), extension.end(),
+                                              [](QChar c) { return c.isSpace(); });
+    if (hasExtension)
+        return chosen;
+    return chosen.endsWith(QLatin1Char('.')) ? chosen + QStringLiteral("tvm")
+                                             : chosen + QStringLiteral(".tvm");
+}
+
 // The first name beside path that no file has: "team1.tvm" gives "team2.tvm", "team3.tvm", ...
 QString TeamFileCommands::freeNameBeside(const QString &path)
 {
@@ -219,8 +237,11 @@ void TeamFileCommands::fileNew()
         proposed = freeNameBeside(resolvedTeamFile());
     m_proposeFreeName = false;
     const QString caption = QStringLiteral("Create a New Tavimar File");
-    const QString chosen = g.ui.saveFileName(caption, proposed, fileFilter());
-    if (chosen.isEmpty() || !mayReplace(chosen, caption))
+    QString chosen = g.ui.saveFileName(caption, proposed, fileFilter());
+    if (chosen.isEmpty())
+        return;
+    chosen = withExtension(chosen);
+    if (!mayReplace(chosen, caption))
         return;
     // The new file is made beside the one in use, which stays open and loaded until the new
     // one is whole; only a file that replaces the one in use has to close it first.
@@ -262,6 +283,13 @@ void TeamFileCommands::fileOpen()
                                              fileFilter());
     if (chosen.isEmpty())
         return;
+    // The file in use is let go only for one that opens. One refused is told of as at the
+    // start (with the rescue offered, whose file is then the one in use), and the file in use
+    // stays open with its list, tab, order and selection. The file in use itself is loaded
+    // again from "ALL": its own lock would refuse a second open.
+    const bool inUse = g.ORVANDE.isOpen() && samePath(chosen, g.ORVANDE.name());
+    if (!inUse && m_list.checkTeamFile(QFileInfo(chosen).absoluteFilePath()) != MatchList::FileCheck::Opens)
+        return;
     g.ORVANDE.close();
     g.RSKFILE = chosen;
     m_list.OPENORVANDE();
@@ -271,9 +299,10 @@ void TeamFileCommands::fileSaveAs()
 {
     MatchList::Guard guard(m_list);
     const QString caption = QStringLiteral("Save Tavimar File As ...");
-    const QString chosen = g.ui.saveFileName(caption, g.CHANGEFILE, fileFilter());
+    QString chosen = g.ui.saveFileName(caption, g.CHANGEFILE, fileFilter());
     if (chosen.isEmpty())
         return;
+    chosen = withExtension(chosen);
     g.CHANGEFILE = chosen;
     const QString current = g.ORVANDE.name().isEmpty() ? g.RSKFILE : g.ORVANDE.name();
     // No file under the open file's name (it was moved or deleted while open): its name is

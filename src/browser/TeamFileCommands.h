@@ -47,6 +47,9 @@ private:
 
     bool makeTeamFile();  // the file under g.RSKFILE with its header record; false: reported
     static QString freeNameBeside(const QString &path);
+    // A name chosen for a new team file without an extension gets ".tvm", as the Create
+    // dialog's file type lists team files; an extension the coach typed stays.
+    static QString withExtension(const QString &chosen);
     // Replacing an existing file: asked first (read-only and odd files refused), then the old
     // file moves to the backup folder, and back again should the new one not come.
     bool mayReplace(const QString &chosen, const QString &caption);

@@ -50,6 +50,21 @@ bool movedWhileOpen(const sqlite::Fd &lock, const QString &name)
 
 }  // namespace
 
+bool reportsDamage(const ErrorState &error)
+{
+    switch (error.code) {
+    case Error::BadKey:
+    case Error::DamagedRecord:
+        return true;
+    case Error::BadRecordDeclaration:
+        return error.cause == ErrorCause::NotTeamFile;
+    case Error::FileSystem:
+        return (error.driverCode.toInt() & 0xFF) == SQLITE_CORRUPT;
+    default:
+        return false;
+    }
+}
+
 void bindText(sqlite3_stmt *s, int param, const QByteArray &text)
 {
     sqlite3_bind_text(s, param, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);

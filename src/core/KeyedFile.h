@@ -51,6 +51,11 @@ QString replacedFile(const QString &path);
 // never replaced: the rename that replaces it would get past the protection.
 bool writeProtected(const QString &path);
 
+// Whether an operation's error says the file itself is damaged: SQLite found a page or a key
+// malformed (SQLITE_CORRUPT and its kinds, a damaged key's 46), a record it cannot read, or
+// no database where the file was one. A lock, a full disk or an I/O error say nothing of it.
+bool reportsDamage(const ErrorState &error);
+
 // The lock wait of a transaction and of an open, as the file layer's callers expect it.
 inline constexpr int kLockWaitMs = 1000;
 

@@ -408,13 +408,15 @@ QToolButton *RosterForm::button(const char *name, const QString &caption, const 
 
 namespace {
 
-void runRosterForm(Globals &g, PlayerListModel &players, const QString &title)
+void runRosterForm(Globals &g, PlayerListModel &players, const QString &title,
+                   const std::function<bool()> &save)
 {
     g.SAVEROUND = 0;
     AddedNames added;
     bool saved = false;
     {
         RosterForm form(g, players, title);
+        form.setSave(save);
         saved = form.exec() == QDialog::Accepted;
         added = form.takeAddedNames();
     }
@@ -424,11 +426,14 @@ void runRosterForm(Globals &g, PlayerListModel &players, const QString &title)
 
 }  // namespace
 
-void NEWROUND(Globals &g, PlayerListModel &players) { runRosterForm(g, players, QObject::tr("Add Roster")); }
-
-void EDITROUND(Globals &g, PlayerListModel &players)
+void NEWROUND(Globals &g, PlayerListModel &players, const std::function<bool()> &save)
 {
-    runRosterForm(g, players, QObject::tr("Edit Game Roster"));
+    runRosterForm(g, players, QObject::tr("Add Roster"), save);
+}
+
+void EDITROUND(Globals &g, PlayerListModel &players, const std::function<bool()> &save)
+{
+    runRosterForm(g, players, QObject::tr("Edit Game Roster"), save);
 }
 
 }  // namespace tvm

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace tvm {
 
 struct Globals;
@@ -14,7 +16,11 @@ class PlayerListModel;
 // cells "GLF_P11" … "GLF_P145" (row, then game) and the game scores "GLF_CUST2" …
 // "GLF_CUST6". "MESSAGE" is the line that says why a keystroke or a date was refused, or
 // that pasted text was cut to what its field keeps.
-void NEWROUND(Globals &g, PlayerListModel &players);
-void EDITROUND(Globals &g, PlayerListModel &players);
+//
+// With save given, Save stores the roster through it while the form is still open: only when
+// it returns true does the form close with g.SAVEROUND 1. False (the file refused it, and the
+// coach was told) leaves the form open with what was typed, shown from g.GLF again.
+void NEWROUND(Globals &g, PlayerListModel &players, const std::function<bool()> &save = {});
+void EDITROUND(Globals &g, PlayerListModel &players, const std::function<bool()> &save = {});
 
 }  // namespace tvm

@@ -256,15 +256,44 @@ void RosterForm::clearHint()
 
 void RosterForm::save()
 {
+    if (m_saving)
+        return;
     if (!storeAll()) {
         refuseDate();
         m_date->setFocus(Qt::OtherFocusReason);
         m_date->selectAll();
         return;
     }
-    m_g.SAVEROUND = 1;
     mergeNames();
+    if (m_storeRoster) {
+        // A save the file refuses keeps the form open with what was typed, to try again or to
+        // give up with Cancel; the store may have loaded another file meanwhile, whose player
+        // list emptied the cells' lists and with them their texts.
+        m_saving = true;
+        const bool stored = m_storeRoster();
+        m_saving = false;
+        if (!stored) {
+            showBuffer();
+            return;
+        }
+    }
+    m_g.SAVEROUND = 1;
     accept();
+}
+
+void RosterForm::showBuffer()
+{
+    m_loading = true;
+    for (const auto &b : m_bindings) {
+        const QString text = b->load();
+        if (b->edit->text() == text)
+            continue;
+        if (auto *combo = qobject_cast<QComboBox *>(b->control))
+            combo->setEditText(text);
+        else
+            b->edit->setText(text);
+    }
+    m_loading = false;
 }
 
 void RosterForm::done(int result)

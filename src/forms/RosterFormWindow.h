@@ -39,6 +39,8 @@ public:
     void done(int result) override;
     // The names the form has added to the player list and the past opponents so far.
     AddedNames takeAddedNames() { return std::move(m_added); }
+    // Save stores the roster through save before the form closes (see NEWROUND).
+    void setSave(std::function<bool()> save) { m_storeRoster = std::move(save); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -77,6 +79,7 @@ private:
     void clearHint();
     void save();
     void saveByKey();
+    void showBuffer();  // every control shows its field of g.GLF again
     void mergeNames();
     bool changed() const;
     bool discardAllowed();
@@ -99,6 +102,8 @@ private:
     quint64 m_listEscapeTime = 0;
     QPointer<QWidget> m_returnTo;  // where the focus comes back after the question
     QMetaObject::Connection m_focusWatch;
+    std::function<bool()> m_storeRoster;  // Save's store while the form is open; empty: none
+    bool m_saving = false;                // Save's store is under way
 };
 
 }  // namespace tvm

@@ -23,6 +23,8 @@
 #include <tuple>
 #include <utility>
 
+Q_DECLARE_METATYPE(tvm_test::RosterContents)
+
 using namespace tvm;
 using namespace tvm_test;
 
@@ -683,6 +685,85 @@ private Q_SLOTS:
         QVERIFY(saved);
         QCOMPARE(saved->record.SCORE.get(), QStringLiteral("3-2"));
         QCOMPARE(saved->record.DELETED, std::uint8_t(0));
+    }
+
+    // A listed roster that the file can no longer give: the box keeps its caption and the
+    // error's description, and names the roster by what the list shows of it.
+    void unreadableRosterIsNamed_data()
+    {
+        QTest::addColumn<RosterContents>("roster");
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("name, opponent and date")
+            << RosterContents{QStringLiteral("JV"),
+                              QStringLiteral("Bears"),
+                              QStringLiteral("80001"),
+                              QStringLiteral("0-3"),
+                              {}}
+            << QStringList{QStringLiteral("The roster JV against Bears on ")
+                           + formatStoredDateD01(QStringLiteral("80001"))};
+        QTest::newRow("nothing but its place")
+            << RosterContents{QString(), QString(), QString(), QStringLiteral("0-3"), {}}
+            << QStringList{QStringLiteral("The selected roster (record ")};
+    }
+    void unreadableRosterIsNamed()
+    {
+        QFETCH(RosterContents, roster);
+        QFETCH(QStringList, named);
+        const QString file = path(QStringLiteral("unreadable.tvm"));
+        QVERIFY(writeTeamFile(file, {roster, varsityAndJv().front()}));
+        Fixture f;
+        f.load(file);
+        QVERIFY(f.loadedCleanly());
+        QCOMPARE(names(f.list.allEntries()).size(), 2);
+        const std::int64_t position = f.list.allEntries().front().POINTER;
+        // Cut short behind the list's back, once the list has read it whole.
+        QVERIFY(execSql(file, "PRAGMA ignore_check_constraints = 1; UPDATE ORVANDE SET RECORD = "
+                              "substr(RECORD, 1, 1000) WHERE POSITION = "
+                                  + QByteArray::number(position)));
+        f.view.row = 2;
+        f.list.DISPLAYSELECTION();
+        QVERIFY(f.ui.messages.empty());
+        f.view.row = 1;
+        f.list.DISPLAYSELECTION();
+        QCOMPARE(f.captions(), strs({"Can't Select Match"}));
+        const QString text = f.ui.messages.front().text;
+        QVERIFY2(
+            text.startsWith(QStringLiteral("          ") + ErrorState::standardText(Error::DamagedRecord)),
+            qPrintable(text));
+        for (const QString &part :
+             named + QStringList{QStringLiteral("record %1 of %2").arg(position).arg(file)})
+            QVERIFY2(text.contains(part), qPrintable(text));
+    }
+
+    // A load that meets a missing key (the reload after printing, say) asks about the rebuild
+    // with nothing of the rosters listed before on show.
+    void rebuildQuestionComesOverAnEmptyList()
+    {
+        const QString file = path(QStringLiteral("keys.tvm"));
+        std::vector<RosterContents> rosters = varsityAndJv();
+        rosters[0].players = QStringList{QStringLiteral("Ann")};
+        QVERIFY(writeTeamFile(file, rosters));
+        Fixture f;
+        f.load(file);
+        QCOMPARE(f.view.tabs.size(), 3);
+        QCOMPARE(f.g.PLAYERQUEUE.size(), 1);
+        QVERIFY(execSql(file, "DROP INDEX DATEKEYKEY"));
+        std::size_t rowsBehind = 99;
+        QStringList tabsBehind;
+        qsizetype playersBehind = 99;
+        f.ui.whileShown = [&](const ScriptedSystemUi::Message &m) {
+            if (m.caption != QLatin1String("Invalid Key"))
+                return;
+            rowsBehind = f.list.activeTable().size();
+            tabsBehind = f.view.tabs;
+            playersBehind = f.g.PLAYERQUEUE.size();
+        };
+        f.load(file);  // the question answered with its default, Yes
+        QCOMPARE(f.captions(), strs({"Invalid Key"}));
+        QCOMPARE(rowsBehind, std::size_t(0));
+        QCOMPARE(tabsBehind, strs({"ALL"}));
+        QCOMPARE(playersBehind, qsizetype(0));
+        QCOMPARE(names(f.list.allEntries()), (strs({"JV", "Varsity"})));
     }
 
     void tabWithoutRostersGoesWhenSelected()

@@ -155,6 +155,48 @@ private Q_SLOTS:
         QCOMPARE(readTeamFile(path(QStringLiteral("team1.tvm"))).size(), std::size_t(3));
     }
 
+    // A name typed without an extension gets the team file's, so the Create dialog's list of
+    // team files shows the file; an extension the coach typed stays. Save As names its copy alike.
+    void newFileNamesGetTheExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("made");
+        QTest::newRow("no extension")
+            << QStringLiteral("Lincoln Hawks 2026") << QStringLiteral("Lincoln Hawks 2026.tvm");
+        QTest::newRow("the team file's") << QStringLiteral("spring.tvm") << QStringLiteral("spring.tvm");
+        QTest::newRow("another, typed") << QStringLiteral("spring.db") << QStringLiteral("spring.db");
+        QTest::newRow("a dot inside words")
+            << QStringLiteral("Hawks vs. Eagles") << QStringLiteral("Hawks vs. Eagles.tvm");
+        QTest::newRow("a dot at the end") << QStringLiteral("spring.") << QStringLiteral("spring.tvm");
+    }
+    void newFileNamesGetTheExtension()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, made);
+        QVERIFY(writeTeamFile(path(QStringLiteral("team1.tvm")), varsityAndJv()));
+        Fixture f;
+        f.list.startUp();
+        f.ui.fileAnswers.push_back(path(typed));
+        f.list.files().fileNew();
+        QVERIFY(f.ui.messages.empty());
+        QCOMPARE(f.g.RSKFILE, path(made));
+        QCOMPARE(readTeamFile(path(made)).size(), std::size_t(1));
+        if (made != typed)
+            QVERIFY(!QFileInfo::exists(path(typed)));
+
+        // A file of the name it gets is asked about before it is replaced.
+        const QString copy = QStringLiteral("copy of ") + typed;
+        const QString copyMade = QStringLiteral("copy of ") + made;
+        QVERIFY(writeTeamFile(path(copyMade), varsityAndJv()));
+        f.ui.fileAnswers.push_back(path(copy));
+        f.list.files().fileSaveAs();  // the question answered with its default, No
+        QCOMPARE(f.captions(), strs({"Save Tavimar File As ..."}));
+        QVERIFY2(f.ui.messages.front().text.startsWith(path(copyMade) + QStringLiteral(" already exists.")),
+                 qPrintable(f.ui.messages.front().text));
+        QCOMPARE(f.g.RSKFILE, path(made));
+        QCOMPARE(readTeamFile(path(copyMade)).size(), std::size_t(3));
+    }
+
     void openExistingTeamFile()
     {
         QVERIFY(writeTeamFile(path(QStringLiteral("team1.tvm")), varsityAndJv()));

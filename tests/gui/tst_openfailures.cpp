@@ -5,10 +5,15 @@
 
 #include "core/Settings.h"
 #include "support/KilledSave.h"
+#include "support/PageDamage.h"
 
 #include <QDir>
 #include <QFile>
+#include <QListView>
 #include <QProcess>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
 
@@ -18,6 +23,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 using namespace tvm;
 using namespace tvm::test;
@@ -234,7 +240,81 @@ private Q_SLOTS:
     void rescueBringsTheReadableRosters_data();
     void rescueBringsTheReadableRosters();
     void unfinishedSaveNamingAnotherFileIsNotFinished();
+    void fileOpenRefusedKeepsTheFileInUse_data();
+    void fileOpenRefusedKeepsTheFileInUse();
+    void fileOpenRescueIsTheFileInUse();
+    void fileOpenRebuildIsAskedOverAnEmptyList();
 };
+
+namespace {
+
+QString titleFor(const QString &file)
+{
+    return QStringLiteral("'Tavimar'").leftJustified(40, QLatin1Char(' ')) + QStringLiteral(" (") + file
+           + QStringLiteral(")");
+}
+
+// What the main window shows of the file in use.
+struct Shown
+{
+    QString title;
+    QStringList tabs;
+    int tab = 0;
+    QStringList rows;
+    int row = 0;
+    bool byOpponent = false;
+    int players = 0;
+
+    static Shown of(Session &s)
+    {
+        auto *byOpponent = s.window().findChild<QRadioButton *>(QStringLiteral("LBSCORE"));
+        auto *players = s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"));
+        return {s.window().windowTitle(),
+                s.tabs(),
+                s.sheet()->currentIndex(),
+                s.column(0),
+                s.selectedRow(),
+                byOpponent && byOpponent->isChecked(),
+                players ? players->model()->rowCount() : -1};
+    }
+    bool operator==(const Shown &o) const
+    {
+        return title == o.title && tabs == o.tabs && tab == o.tab && rows == o.rows && row == o.row
+               && byOpponent == o.byOpponent && players == o.players;
+    }
+};
+
+// The start on three rosters, then the coach's own place in them: the tab "Bravo", the order
+// by opponent, the second row.
+void startInThreeRosters(Session &s, const QString &file)
+{
+    QVERIFY(writeStampedTeamFile(file, threeRosters()));
+    s.remember(file);
+    s.start();
+    auto *byOpponent = s.window().findChild<QRadioButton *>(QStringLiteral("LBSCORE"));
+    QVERIFY(byOpponent);
+    QTest::mouseClick(byOpponent, Qt::LeftButton);
+    QTabBar *bar = s.sheet()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    QTRY_COMPARE(s.column(0).size(), 2);
+    QTest::mouseClick(s.list()->viewport(), Qt::LeftButton, {},
+                      s.list()->visualRect(s.list()->model()->index(1, 0)).center());
+    QCOMPARE(s.selectedRow(), 2);
+}
+
+// New Match Roster, saved: the file in use takes it.
+void addRoster(Session &s, const QString &name)
+{
+    s.modals.expect(QStringLiteral("Add Roster"), [name](QWidget *form) {
+        fillRosterForm(form, {name, QStringLiteral("Lions"), QStringLiteral("6/2/24"), QStringLiteral("3-2"),
+                              QStringLiteral("Win"), QStringLiteral("Dee")});
+        clickButton(form, QStringLiteral("ROUNDSAVE"));
+    });
+    s.trigger("ROUNDNEW");
+    QVERIFY(s.modals.done());
+}
+
+}  // namespace
 
 void TestOpenFailures::corpus_data()
 {
@@ -518,6 +598,149 @@ void TestOpenFailures::unfinishedSaveNamingAnotherFileIsNotFinished()
     QCOMPARE(contents(notes), QByteArray("Ann serves first."));
     QVERIFY(contents(file) == before);
     QVERIFY(contents(journal) == journalBefore);
+}
+
+void TestOpenFailures::fileOpenRefusedKeepsTheFileInUse_data()
+{
+    QTest::addColumn<int>("index");  // the kind of trouble, from the corpus
+    QTest::addColumn<QString>("firstBox");
+    for (const char *name : {"not a database", "newer version", "a trigger of its own, a roster to purge",
+                             "held by another copy", "write-protected"}) {
+        for (std::size_t i = 0; i < cases().size(); ++i) {
+            if (std::strcmp(cases()[i].name, name) == 0)
+                QTest::addRow("%s", name) << static_cast<int>(i) << QStringLiteral("Team File Not Opened");
+        }
+    }
+    // A key missing, and its rebuild declined: the question comes first.
+    for (std::size_t i = 0; i < cases().size(); ++i) {
+        if (std::strcmp(cases()[i].name, "dropped index") == 0)
+            QTest::addRow("a key missing, rebuild declined")
+                << static_cast<int>(i) << QStringLiteral("Invalid Key");
+    }
+}
+
+// File > Open of a file that does not open lets nothing of the file in use go: the coach is told
+// why as at the start (every box answered with its default: no rebuild, no rescue), and goes on
+// where the coach was, in the file in use, which still takes rosters.
+void TestOpenFailures::fileOpenRefusedKeepsTheFileInUse()
+{
+    QFETCH(int, index);
+    QFETCH(QString, firstBox);
+    const Case &c = cases()[static_cast<std::size_t>(index)];
+    Session s;
+    const QString inUse = s.path(QStringLiteral("team1.tvm"));
+    startInThreeRosters(s, inUse);
+    const Shown before = Shown::of(s);
+    QCOMPARE(before.title, titleFor(inUse));
+    QCOMPARE(before.players, 2);
+
+    const QString chosen = s.path(QStringLiteral("other.tvm"));
+    QVERIFY(writeStampedTeamFile(chosen, fortyRosters()));
+    QProcess other;
+    sqlite3 *holder = nullptr;
+    QVERIFY(c.make(chosen, other, holder));
+    const QByteArray chosenBefore = contents(chosen);
+    s.ui.fileAnswers.push_back(chosen);
+    if (firstBox == QLatin1String("Invalid Key"))
+        s.ui.answers.push_back(SystemUi::No);  // its default is Yes
+    s.trigger("FILEOPEN");
+    QTest::qWait(50);
+    if (other.state() != QProcess::NotRunning) {
+        other.closeWriteChannel();
+        other.waitForFinished(5000);
+    }
+    ::chmod(chosen.toUtf8().constData(), 0644);
+
+    QStringList captions;
+    for (const auto &m : s.ui.messages)
+        captions << m.caption;
+    QVERIFY2(!s.ui.messages.empty() && captions.front() == firstBox, qPrintable(captions.join(u',')));
+    const auto &reason = s.ui.messages.back();
+    QCOMPARE(reason.caption, QStringLiteral("Team File Not Opened"));
+    QVERIFY2(reason.text.startsWith(chosen + QStringLiteral(" could not be opened: ")),
+             qPrintable(reason.text));
+    if (c.reason)
+        QVERIFY2(reason.text.contains(QLatin1String(c.reason)), qPrintable(reason.text));
+    QCOMPARE(s.ui.fileDialogs.size(), std::size_t(1));  // no Create dialog follows
+    QVERIFY(Shown::of(s) == before);
+    QCOMPARE(s.g->ORVANDE.name(), inUse);
+    QVERIFY(s.g->ORVANDE.isOpen());
+    QCOMPARE(s.remembered(), inUse);
+    QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Bravo"));
+
+    // The file in use takes a new roster, and the refused file is as it was.
+    const std::size_t boxes = s.ui.messages.size();
+    addRoster(s, QStringLiteral("Charlie"));
+    QCOMPARE(s.ui.messages.size(), boxes);
+    QCOMPARE(s.window().windowTitle(), titleFor(inUse));
+    s.exit();
+    QCOMPARE(liveRosters(inUse).size(), std::size_t(4));
+    QVERIFY(contents(chosen) == chosenBefore);  // a rebuild declined too: nothing was written
+}
+
+// The rescue offered for a file File > Open refuses, accepted: the rescued file is the one in use.
+void TestOpenFailures::fileOpenRescueIsTheFileInUse()
+{
+    Session s;
+    const QString inUse = s.path(QStringLiteral("team1.tvm"));
+    startInThreeRosters(s, inUse);
+    const QString chosen = s.path(QStringLiteral("other.tvm"));
+    QVERIFY(writeStampedTeamFile(chosen, fortyRosters()));
+    QVERIFY(sql(chosen, "PRAGMA application_id = 7"));
+    const QByteArray chosenBefore = contents(chosen);
+    s.ui.fileAnswers.push_back(chosen);
+    s.ui.answers.push_back(SystemUi::Yes);  // rescue the rosters
+    s.trigger("FILEOPEN");
+    QTest::qWait(50);
+
+    QCOMPARE(s.ui.messages.size(), std::size_t(2));
+    QCOMPARE(s.ui.messages[1].caption, QStringLiteral("Rosters Rescued"));
+    const QString rescued = s.path(QStringLiteral("other-rescued.tvm"));
+    QCOMPARE(s.g->ORVANDE.name(), rescued);
+    QCOMPARE(s.window().windowTitle(), titleFor(rescued));
+    QCOMPARE(s.column(0).size(), 40);
+    QCOMPARE(s.sheet()->currentIndex(), 0);
+    QCOMPARE(s.remembered(), rescued);
+    addRoster(s, QStringLiteral("Charlie"));
+    s.exit();
+    QCOMPARE(liveRosters(rescued).size(), std::size_t(41));
+    QCOMPARE(liveRosters(inUse).size(), std::size_t(3));
+    QVERIFY(contents(chosen) == chosenBefore);
+}
+
+// A file with a key missing: the rebuild question is about that file, so nothing of the file in
+// use is on show behind it; agreed to, the file is mended and loaded.
+void TestOpenFailures::fileOpenRebuildIsAskedOverAnEmptyList()
+{
+    Session s;
+    const QString inUse = s.path(QStringLiteral("team1.tvm"));
+    startInThreeRosters(s, inUse);
+    const QString chosen = s.path(QStringLiteral("other.tvm"));
+    QVERIFY(writeStampedTeamFile(chosen, fortyRosters()));
+    QVERIFY(sql(chosen, "DROP INDEX DATEKEYKEY"));
+    std::optional<Shown> behind;
+    s.ui.whileShown = [&](const ScriptedSystemUi::Message &m) {
+        if (m.caption == QLatin1String("Invalid Key"))
+            behind = Shown::of(s);
+    };
+    s.ui.fileAnswers.push_back(chosen);
+    s.ui.answers.push_back(SystemUi::Yes);  // rebuild the key
+    s.trigger("FILEOPEN");
+    QTest::qWait(50);
+    s.ui.whileShown = nullptr;
+
+    QVERIFY(behind.has_value());
+    QCOMPARE(behind->rows, QStringList());
+    QCOMPARE(behind->tabs, QStringList{QStringLiteral("ALL")});
+    QCOMPARE(behind->players, 0);
+    QCOMPARE(behind->title, titleFor(chosen));
+    QCOMPARE(s.ui.messages.size(), std::size_t(1));
+    QCOMPARE(s.g->ORVANDE.name(), chosen);
+    QCOMPARE(s.window().windowTitle(), titleFor(chosen));
+    QCOMPARE(s.column(0).size(), 40);
+    s.exit();
+    QCOMPARE(liveRosters(inUse).size(), std::size_t(3));
+    QVERIFY(tvm_test::rootPage(chosen, "DATEKEYKEY") > 0);
 }
 
 TVM_GUI_TEST_MAIN(TestOpenFailures, 1280, 800)

@@ -143,7 +143,7 @@ private Q_SLOTS:
     void theRosterActedOnIsHighlighted_data();
     void theRosterActedOnIsHighlighted();
     void damagedRecordIsToldAndPassedOver();
-    void saveRefusedByTheFileOpensTheFormAgain();
+    void saveRefusedByTheFileKeepsTheFormOpen();
     void placeholderRefusedByTheFileOpensNoForm();
     void deleteTheLastRosterOfTheSelectedTab();
     void renameTheOnlyRosterOfTheSelectedTab_data();
@@ -762,7 +762,7 @@ void TestRosterFlows::damagedRecordIsToldAndPassedOver()
     sqlite3_close(db);
 }
 
-void TestRosterFlows::saveRefusedByTheFileOpensTheFormAgain()
+void TestRosterFlows::saveRefusedByTheFileKeepsTheFormOpen()
 {
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
@@ -771,19 +771,20 @@ void TestRosterFlows::saveRefusedByTheFileOpensTheFormAgain()
 
     OtherWriter other(file);
     bool locked = false;
-    QString shownAgain;
-    std::int64_t pendingWhileReopened = 0;
+    bool keptOpen = false;
+    FormValues kept;
+    std::int64_t pendingWhileKept = 0;
     s.modals.expect(QStringLiteral("Add Roster"), [&](QWidget *form) {
         fillRosterForm(form, {QStringLiteral("Charlie"), QStringLiteral("Lions"), QStringLiteral("6/2/24"),
                               QStringLiteral("3-2"), QStringLiteral("Win"), QStringLiteral("Dee")});
         // Another connection holds the write lock while the first Save is pressed.
         locked = other.lock();
         clickButton(form, QStringLiteral("ROUNDSAVE"));
-    });
-    s.modals.expect(QStringLiteral("Add Roster"), [&](QWidget *form) {
-        // The refused roster is shown again, its placeholder still pending.
-        shownAgain = readRosterForm(form).opponent;
-        pendingWhileReopened = s.g->PENDINGADD;
+        // The refused roster stays on show as typed, its placeholder still pending: a lock is
+        // no damage, so nothing else is offered, and Save once the lock has gone saves it.
+        keptOpen = form->isVisible();
+        kept = readRosterForm(form);
+        pendingWhileKept = s.g->PENDINGADD;
         other.unlock();
         clickButton(form, QStringLiteral("ROUNDSAVE"));
     });
@@ -793,8 +794,12 @@ void TestRosterFlows::saveRefusedByTheFileOpensTheFormAgain()
     QVERIFY(locked);
     QCOMPARE(s.ui.messages.size(), std::size_t(1));
     QCOMPARE(s.ui.messages.front().caption, QStringLiteral("Can't Add Saved Record"));
-    QCOMPARE(shownAgain, QStringLiteral("Lions"));
-    QVERIFY(pendingWhileReopened != 0);
+    QVERIFY(keptOpen);
+    QCOMPARE(kept.name, QStringLiteral("Charlie"));
+    QCOMPARE(kept.opponent, QStringLiteral("Lions"));
+    QCOMPARE(kept.date, QStringLiteral("6/2/24"));
+    QCOMPARE(kept.libero1, QStringLiteral("Dee"));
+    QVERIFY(pendingWhileKept != 0);
     QCOMPARE(s.g->PENDINGADD, 0);
     QCOMPARE(s.column(0),
              (QStringList{QStringLiteral("Bravo"), QStringLiteral("Charlie"), QStringLiteral("Delta")}));

@@ -370,8 +370,8 @@ void TestStartup::openExistingTeamFile()
     QCOMPARE(players->rowCount(), 1);
     QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Zeta"));
 
-    // A file that is not a team file: the title names it, nothing is remembered, and
-    // New Team File is offered.
+    // A file that is not a team file: the coach is told why, and the file in use stays
+    // open and listed; nothing else is offered.
     const QString junk = s.path(QStringLiteral("junk.tvm"));
     {
         QFile f(junk);
@@ -380,10 +380,13 @@ void TestStartup::openExistingTeamFile()
     }
     s.ui.fileAnswers.push_back(junk);
     s.trigger("FILEOPEN");
-    QCOMPARE(s.window().windowTitle(), titleFor(junk));
+    QTest::qWait(50);
+    QCOMPARE(s.ui.messages.size(), std::size_t(1));
+    QCOMPARE(s.ui.messages.front().caption, QStringLiteral("Team File Not Opened"));
+    QCOMPARE(s.window().windowTitle(), titleFor(other));
+    QCOMPARE(s.column(0), QStringList{QStringLiteral("Zeta")});
     QCOMPARE(s.remembered(), other);
-    QTRY_COMPARE(s.ui.fileDialogs.size(), std::size_t(3));
-    QCOMPARE(s.ui.fileDialogs.back().title, QStringLiteral("Create a New Tavimar File"));
+    QCOMPARE(s.ui.fileDialogs.size(), std::size_t(2));
 }
 
 void TestStartup::saveTeamFileAs()

@@ -83,17 +83,16 @@ void TestTeamFileMoved::writeToAFileNoLongerThere()
             moved = contents(movedTo);
         }
     };
-    QString reopenedWith;
+    QString keptWith;
     if (command == QLatin1String("edit")) {
         s.modals.expect(QStringLiteral("Edit Game Roster"), [&](QWidget *form) {
             fillRosterForm(
                 form, {QString(), QStringLiteral("Hawks II"), QString(), QString(), QString(), QString()});
             takeAway();
             clickButton(form, QStringLiteral("ROUNDSAVE"));
-        });
-        // The refused edit is shown again, still there to be saved or given up.
-        s.modals.expect(QStringLiteral("Edit Game Roster"), [&](QWidget *form) {
-            reopenedWith = readRosterForm(form).opponent;
+            // The refused edit stays on show, still there to be saved or given up.
+            if (form->isVisible())
+                keptWith = readRosterForm(form).opponent;
             clickButton(form, QStringLiteral("CANCEL"));
         });
         s.trigger("EDIT");
@@ -124,7 +123,7 @@ void TestTeamFileMoved::writeToAFileNoLongerThere()
         QVERIFY2(box.text.contains(part), qPrintable(box.text));
     QVERIFY2(!box.text.contains(QStringLiteral("Access Denied")), qPrintable(box.text));
     if (command == QLatin1String("edit"))
-        QCOMPARE(reopenedWith, QStringLiteral("Hawks II"));
+        QCOMPARE(keptWith, QStringLiteral("Hawks II"));
 
     // The list is as it was, and nothing reached the file where it went.
     QCOMPARE(s.column(0), listed);

@@ -31,6 +31,10 @@ int ScriptedSystemUi::message(const QString &text, const QString &caption, Icon 
         answers.pop_front();
     }
     messages.push_back(Message{text, caption, icon, buttons, defaultButton, answer});
+    if (whileShown) {
+        const Message shown = messages.back();  // the callback may show boxes of its own
+        whileShown(shown);
+    }
     return answer;
 }
 

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace tvm {
@@ -40,6 +41,8 @@ public:
     bool urlOpens = true;
     bool folderOpens = true;
     bool acceptProposedSaveNames = false;  // with fileAnswers empty, a save dialog takes the name it proposed
+    // Called as each box is shown, before it is answered: what the windows behind it show.
+    std::function<void(const Message &)> whileShown;
 
     // Record.
     std::vector<Message> messages;
