@@ -114,6 +114,21 @@ std::vector<Stored> liveRosters(const QString &path)
     return live;
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList opponents(const std::vector<Stored> &rosters)
+{
+    QStringList out;
+    for (const Stored &r : rosters)
+        out << r.record.CUST1.get();
+    out.sort();
+    return out;
+}
+
 bool hasHeaderRecord(const QString &path)
 {
     const std::vector<Stored> all = readTeamFile(path);

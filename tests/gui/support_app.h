@@ -58,6 +58,10 @@ std::vector<Stored> readTeamFile(const QString &path);
 std::vector<Stored> liveRosters(const QString &path);
 // Header of the file: true when the first record is blank apart from its stamps.
 bool hasHeaderRecord(const QString &path);
+// The bytes of a file, empty when it cannot be read.
+QByteArray fileBytes(const QString &path);
+// The rosters' opponents, sorted.
+QStringList opponents(const std::vector<Stored> &rosters);
 
 // The modal windows a test step expects, in order. Each expectation waits for a modal
 // window with its title and runs its action on it; modal windows with other titles (the

@@ -18,17 +18,11 @@ using namespace tvm::test;
 
 namespace {
 
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The roster column of a lineup CSV's rows, header left out.
 QStringList rosterColumn(const QString &path)
 {
     QStringList out;
-    const auto rows = tvm_test::parseCsv(contents(path));
+    const auto rows = tvm_test::parseCsv(fileBytes(path));
     if (!rows)
         return {QStringLiteral("not CSV")};
     for (qsizetype i = 1; i < rows->size(); ++i)
@@ -75,7 +69,7 @@ void TestExportFlow::everyRosterFromAll()
     QCOMPARE(s.ui.messages.front().text,
              QStringLiteral("Wrote 11 lineup rows of 3 rosters to ") + out + QStringLiteral(".csv"));
     QCOMPARE(rosterColumn(out + QStringLiteral(".csv")).size(), 11);
-    QVERIFY(contents(out + QStringLiteral(".csv"))
+    QVERIFY(fileBytes(out + QStringLiteral(".csv"))
                 .contains("Jos\xc3\xa9 N\xc3\xba\xc3\xb1"
                           "ez"));
 }
@@ -95,7 +89,7 @@ void TestExportFlow::theSelectedTabAsAWorkbook()
     QCOMPARE(s.ui.messages.size(), std::size_t(1));
     QCOMPARE(s.ui.messages.front().text,
              QStringLiteral("Wrote 2 lineup rows of 1 rosters as a workbook to ") + out);
-    QVERIFY(contents(out).startsWith("PK"));  // a zip, not text
+    QVERIFY(fileBytes(out).startsWith("PK"));  // a zip, not text
     if (!tvm_test::haveUnzip())
         QSKIP("unzip is not installed: the workbook is not read back");
     QString why;
@@ -118,7 +112,7 @@ void TestExportFlow::replacingAsksFirst()
     QCOMPARE(s.ui.messages.size(), std::size_t(1));
     QCOMPARE(s.ui.messages.front().text, out + QStringLiteral(" already exists. Replace it?"));
     QCOMPARE(s.ui.messages.front().defaultButton, int(SystemUi::No));
-    QCOMPARE(contents(out), QByteArray("old\n"));
+    QCOMPARE(fileBytes(out), QByteArray("old\n"));
 
     s.ui.fileAnswers = {out};
     s.ui.answers = {SystemUi::Yes};
@@ -127,13 +121,13 @@ void TestExportFlow::replacingAsksFirst()
     QCOMPARE(rosterColumn(out).size(), 11);
 
     // The team file's own name gets the type's extension: the team file is never written over.
-    const QByteArray team = contents(s.path(QStringLiteral("team1.tvm")));
+    const QByteArray team = fileBytes(s.path(QStringLiteral("team1.tvm")));
     s.ui.fileAnswers = {s.path(QStringLiteral("team1.tvm"))};
     s.trigger("FILEEXPORT");
     QCOMPARE(s.ui.messages.size(), std::size_t(4));  // no question: what was written alone
     QCOMPARE(s.ui.messages.back().text, QStringLiteral("Wrote 11 lineup rows of 3 rosters to ")
                                             + s.path(QStringLiteral("team1.tvm.csv")));
-    QCOMPARE(contents(s.path(QStringLiteral("team1.tvm"))), team);
+    QCOMPARE(fileBytes(s.path(QStringLiteral("team1.tvm"))), team);
     QCOMPARE(rosterColumn(s.path(QStringLiteral("team1.tvm.csv"))).size(), 11);
 }
 

@@ -59,12 +59,6 @@ bool overwrite(const QString &path, qint64 at, const QByteArray &bytes)
     return f.open(QIODevice::ReadWrite) && f.seek(at) && f.write(bytes) == bytes.size();
 }
 
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // One roster flagged deleted, so the load would purge it, and a trigger of the file's own that
 // empties the table on any delete: the purge would have taken every roster with it.
 constexpr const char *kWipeAtPurge =
@@ -341,7 +335,7 @@ void TestOpenFailures::corpus()
     const QFileInfo info(file);
     const bool somethingThere = info.exists();  // a link to nothing names a file moved away
     const bool wasFile = info.isFile();
-    const QByteArray before = info.isFile() ? contents(file) : QByteArray();
+    const QByteArray before = info.isFile() ? fileBytes(file) : QByteArray();
     // Every box is answered with its default button, every proposed name is taken.
     s.ui.acceptProposedSaveNames = true;
 
@@ -403,7 +397,7 @@ void TestOpenFailures::corpus()
     if (wasFile && QFileInfo(file).isFile()) {
         ::chmod(file.toUtf8().constData(), 0644);
         if (c.sameBytes)
-            QVERIFY(contents(file) == before);
+            QVERIFY(fileBytes(file) == before);
         else
             QCOMPARE(liveRosters(file).size(), rosters);
     }
@@ -491,7 +485,7 @@ void TestOpenFailures::rescueBringsTheReadableRosters()
         QVERIFY(tvm_test::zeroPage(file, tvm_test::tableLeafPages(file).value(5)));
     else
         QVERIFY(sql(file, damage.constData()));
-    const QByteArray before = contents(file);
+    const QByteArray before = fileBytes(file);
     // What SQLite can read record by record, the way a rescue reads it.
     QStringList readable;
     {
@@ -539,7 +533,7 @@ void TestOpenFailures::rescueBringsTheReadableRosters()
     readable.sort();
     QCOMPARE(listed, readable);
     s.exit();
-    QVERIFY(contents(file) == before);
+    QVERIFY(fileBytes(file) == before);
 }
 
 // A team file and its journal as a crafted pair might come by e-mail: a save of the program's
@@ -578,8 +572,8 @@ void TestOpenFailures::unfinishedSaveNamingAnotherFileIsNotFinished()
         QVERIFY(f.open(QIODevice::Append));
         QCOMPARE(f.write(record), qint64(record.size()));
     }
-    const QByteArray before = contents(file);
-    const QByteArray journalBefore = contents(journal);
+    const QByteArray before = fileBytes(file);
+    const QByteArray journalBefore = fileBytes(journal);
 
     s.remember(file);
     s.start();  // every box answered with its default button: no rescue, and the Create dialog cancelled
@@ -595,9 +589,9 @@ void TestOpenFailures::unfinishedSaveNamingAnotherFileIsNotFinished()
     QCOMPARE(box.defaultButton, SystemUi::No);
     QCOMPARE(s.list()->model()->rowCount(), 0);
     s.exit();
-    QCOMPARE(contents(notes), QByteArray("Ann serves first."));
-    QVERIFY(contents(file) == before);
-    QVERIFY(contents(journal) == journalBefore);
+    QCOMPARE(fileBytes(notes), QByteArray("Ann serves first."));
+    QVERIFY(fileBytes(file) == before);
+    QVERIFY(fileBytes(journal) == journalBefore);
 }
 
 void TestOpenFailures::fileOpenRefusedKeepsTheFileInUse_data()
@@ -639,7 +633,7 @@ void TestOpenFailures::fileOpenRefusedKeepsTheFileInUse()
     QProcess other;
     sqlite3 *holder = nullptr;
     QVERIFY(c.make(chosen, other, holder));
-    const QByteArray chosenBefore = contents(chosen);
+    const QByteArray chosenBefore = fileBytes(chosen);
     s.ui.fileAnswers.push_back(chosen);
     if (firstBox == QLatin1String("Invalid Key"))
         s.ui.answers.push_back(SystemUi::No);  // its default is Yes
@@ -675,7 +669,7 @@ void TestOpenFailures::fileOpenRefusedKeepsTheFileInUse()
     QCOMPARE(s.window().windowTitle(), titleFor(inUse));
     s.exit();
     QCOMPARE(liveRosters(inUse).size(), std::size_t(4));
-    QVERIFY(contents(chosen) == chosenBefore);  // a rebuild declined too: nothing was written
+    QVERIFY(fileBytes(chosen) == chosenBefore);  // a rebuild declined too: nothing was written
 }
 
 // The rescue offered for a file File > Open refuses, accepted: the rescued file is the one in use.
@@ -687,7 +681,7 @@ void TestOpenFailures::fileOpenRescueIsTheFileInUse()
     const QString chosen = s.path(QStringLiteral("other.tvm"));
     QVERIFY(writeStampedTeamFile(chosen, fortyRosters()));
     QVERIFY(sql(chosen, "PRAGMA application_id = 7"));
-    const QByteArray chosenBefore = contents(chosen);
+    const QByteArray chosenBefore = fileBytes(chosen);
     s.ui.fileAnswers.push_back(chosen);
     s.ui.answers.push_back(SystemUi::Yes);  // rescue the rosters
     s.trigger("FILEOPEN");
@@ -705,7 +699,7 @@ void TestOpenFailures::fileOpenRescueIsTheFileInUse()
     s.exit();
     QCOMPARE(liveRosters(rescued).size(), std::size_t(41));
     QCOMPARE(liveRosters(inUse).size(), std::size_t(3));
-    QVERIFY(contents(chosen) == chosenBefore);
+    QVERIFY(fileBytes(chosen) == chosenBefore);
 }
 
 // A file with a key missing: the rebuild question is about that file, so nothing of the file in

@@ -22,12 +22,6 @@ namespace {
 
 constexpr int kRosters = 3000;
 
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A team file of another program: kRosters rosters under a foreign application id.
 bool writeForeignTeamFile(const QString &path)
 {
@@ -68,7 +62,7 @@ void TestRescueProgress::progressWindowWithCancel()
     const QString file = s.path(QStringLiteral("team1.tvm"));
     const QString rescued = s.path(QStringLiteral("team1-rescued.tvm"));
     QVERIFY(writeForeignTeamFile(file));
-    const QByteArray before = contents(file);
+    const QByteArray before = fileBytes(file);
     s.remember(file);
     s.ui.answers.push_back(SystemUi::Yes);  // rescue the rosters
 
@@ -104,7 +98,7 @@ void TestRescueProgress::progressWindowWithCancel()
         QTRY_COMPARE_WITH_TIMEOUT(s.ui.fileDialogs.size(), std::size_t(1), 5000);
     }
     s.exit();
-    QCOMPARE(contents(file), before);
+    QCOMPARE(fileBytes(file), before);
 }
 
 TVM_GUI_TEST_MAIN(TestRescueProgress, 1280, 800)

@@ -17,21 +17,6 @@ using namespace tvm::test;
 
 namespace {
 
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList opponents(const std::vector<Stored> &rosters)
-{
-    QStringList out;
-    for (const Stored &r : rosters)
-        out << r.record.CUST1.get();
-    out.sort();
-    return out;
-}
-
 // A key's page zeroed behind the program's back, as a failing disk might leave it: the list
 // was read whole, and the next write that reaches the key finds the page malformed. The file's
 // change counter moves on, so the program's connection reads the page afresh.
@@ -115,7 +100,7 @@ void TestSaveFailures::damagedFileOffersTheRescue()
         fillRosterForm(form, {QStringLiteral("Charlie"), QStringLiteral("Lions"), QStringLiteral("6/2/24"),
                               QStringLiteral("3-2"), QStringLiteral("Win"), QStringLiteral("Dee")});
         damageMade = damageKeyPage(file);
-        damaged = contents(file);
+        damaged = fileBytes(file);
         clickButton(form, QStringLiteral("ROUNDSAVE"));
         closedBySave = !form->isVisible();
         if (closedBySave)
@@ -139,7 +124,7 @@ void TestSaveFailures::damagedFileOffersTheRescue()
     QVERIFY2(offer.text.startsWith(file + QStringLiteral(" is damaged")), qPrintable(offer.text));
     QCOMPARE(offer.defaultButton, SystemUi::No);
     // The damaged file is left as it is, whatever the answer.
-    QVERIFY(contents(file) == damaged);
+    QVERIFY(fileBytes(file) == damaged);
 
     if (rescue) {
         QVERIFY(closedBySave);

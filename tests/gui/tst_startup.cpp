@@ -34,12 +34,6 @@ QString titleFor(const QString &file)
 
 const QString kFilter = QStringLiteral("Tavimar|*.tvm|ALL|*.*");
 
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 bool sql(const QString &path, const char *statements)
 {
     sqlite3 *db = nullptr;
@@ -459,7 +453,7 @@ void TestStartup::keyRebuildRefusedGoesOnToTheCreateDialog()
     const QString file = s.path(QStringLiteral("team1.tvm"));
     QVERIFY(writeStampedTeamFile(file, twoRosters()));
     QVERIFY(sql(file, "DROP INDEX DATEKEYKEY"));
-    const QByteArray before = contents(file);
+    const QByteArray before = fileBytes(file);
     s.remember(file);
     s.ui.answers.push_back(SystemUi::No);
     s.start();
@@ -483,7 +477,7 @@ void TestStartup::keyRebuildRefusedGoesOnToTheCreateDialog()
     QCOMPARE(s.remembered(), file);
     s.exit();
     QVERIFY(s.app->loopEnded());
-    QVERIFY(contents(file) == before);
+    QVERIFY(fileBytes(file) == before);
 }
 
 // A file whose table gives a position lower than one before it (one flipped byte) used to

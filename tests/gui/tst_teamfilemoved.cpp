@@ -11,25 +11,6 @@
 using namespace tvm;
 using namespace tvm::test;
 
-namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList opponents(const std::vector<Stored> &rosters)
-{
-    QStringList out;
-    for (const Stored &r : rosters)
-        out << r.record.CUST1.get();
-    out.sort();
-    return out;
-}
-
-}  // namespace
-
 class TestTeamFileMoved final : public QObject
 {
     Q_OBJECT
@@ -80,7 +61,7 @@ void TestTeamFileMoved::writeToAFileNoLongerThere()
         } else {
             QCOMPARE(std::rename(QFile::encodeName(file).constData(), QFile::encodeName(movedTo).constData()),
                      0);
-            moved = contents(movedTo);
+            moved = fileBytes(movedTo);
         }
     };
     QString keptWith;
@@ -128,7 +109,7 @@ void TestTeamFileMoved::writeToAFileNoLongerThere()
     // The list is as it was, and nothing reached the file where it went.
     QCOMPARE(s.column(0), listed);
     if (!deleted) {
-        QCOMPARE(contents(movedTo), moved);
+        QCOMPARE(fileBytes(movedTo), moved);
         QVERIFY(!QFileInfo::exists(file));
     }
 
@@ -153,7 +134,7 @@ void TestTeamFileMoved::writeToAFileNoLongerThere()
     QCOMPARE(opponents(liveRosters(target)),
              (QStringList{QStringLiteral("Hawks II"), QStringLiteral("Owls")}));
     if (!deleted)
-        QCOMPARE(contents(movedTo), moved);
+        QCOMPARE(fileBytes(movedTo), moved);
 }
 
 TVM_GUI_TEST_MAIN(TestTeamFileMoved, 1280, 800)
