@@ -64,6 +64,7 @@ QString askNewPlayerName(Globals &g, const QString &player)
     edit->setObjectName(QStringLiteral("NEWNAME"));
     edit->setMaxLength(kNameWidth);
     auto *validator = new EntryValidator(EntryValidator::Kind::Text, edit);
+    validator->setStoredIn(QObject::tr("a player name"));
     edit->setText(withoutTrailingBlanks(player));
     edit->selectAll();
     prompt->setBuddy(edit);

@@ -144,7 +144,7 @@ void TestRenamePlayer::refusedNames_data()
                                    << QStringLiteral("That is the player's name already") << false;
     QTest::newRow("outside the code page")
         << QStringLiteral("Em\u03A9") << QStringLiteral("Em")
-        << QStringLiteral("The character \u201c\u03A9\u201d cannot be stored in a team file") << true;
+        << QStringLiteral("The character \u201c\u03A9\u201d cannot be stored in a player name") << true;
     QTest::newRow("21 characters") << QStringLiteral("Emmanuelle Smithsonia")
                                    << QStringLiteral("Emmanuelle Smithsoni")
                                    << QStringLiteral("At most 20 characters fit here") << true;
