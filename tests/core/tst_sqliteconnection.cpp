@@ -93,7 +93,8 @@ private Q_SLOTS:
         QVERIFY(s.bind(1, 1));
         QCOMPARE(s.step(), Statement::Step::Row);
         QVERIFY(!s.columnIsNull(0));
-        QCOMPARE(QByteArray(static_cast<const char *>(s.columnBlob(0)), s.columnBytes(0)), QByteArray("\x01\x02"));
+        QCOMPARE(QByteArray(static_cast<const char *>(s.columnBlob(0)), s.columnBytes(0)),
+                 QByteArray("\x01\x02"));
         QCOMPARE(s.step(), Statement::Step::Done);
         s.rewind();
         QVERIFY(s.bind(1, 2));
@@ -130,7 +131,8 @@ private Q_SLOTS:
         QFile empty(to);
         QVERIFY(empty.open(QIODevice::WriteOnly));
         empty.close();
-        QVERIFY2(tvm::sqlite::copyDatabase(QFile::encodeName(from), QFile::encodeName(to), 0, why), qPrintable(why));
+        QVERIFY2(tvm::sqlite::copyDatabase(QFile::encodeName(from), QFile::encodeName(to), 0, why),
+                 qPrintable(why));
         Connection db;
         Failure failure;
         QVERIFY(db.open(uri(to), Connection::Access::ReadOnlyUri, failure));
