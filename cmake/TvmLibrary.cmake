@@ -1,11 +1,15 @@
-# One static library per source folder; every .cpp/.h in the folder belongs to it.
+# One static library per source folder; every .cpp/.h in the folder belongs to it. DEPS are
+# part of its interface; PRIVATE_DEPS only its own (their headers stay out of its users).
 function(tvm_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(ARG_PRIVATE_DEPS)
+    target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPS})
+  endif()
   # A file operation's result is looked at where the call is made.
   target_compile_options(${name} PRIVATE -Werror=unused-result)
 endfunction()

@@ -4,7 +4,7 @@
 // journal of an unfinished save that SQLite would play back into it on its first read. The
 // open and the rescue both look here, so that no journal is played back unchecked.
 
-#include "SqliteHandles.h"
+#include "Fd.h"
 
 #include <QByteArray>
 #include <QString>

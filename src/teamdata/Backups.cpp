@@ -2,9 +2,9 @@
 
 #include "TeamFile.h"
 
+#include "core/Fd.h"
 #include "core/KeyedFile.h"
-#include "core/SqliteDefense.h"
-#include "core/SqliteHandles.h"
+#include "core/SqliteConnection.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -176,49 +176,9 @@ std::vector<DailyCopy> dailyCopies(const QString &stem)
 // not committed stays out of the copy. The copy goes into temp, open and empty, and is synced.
 bool copyDatabase(const QString &from, QTemporaryFile &temp, QString &why)
 {
-    {
-        sqlite3 *raw = nullptr;
-        int rc = sqlite3_open_v2(encoded(from).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-        sqlite::Db source(raw);
-        if (rc != SQLITE_OK) {
-            why = QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
-            return false;
-        }
-        if (!sqlite::makeInert(source.get(), &rc)) {
-            why = QString::fromUtf8(sqlite3_errstr(rc));
-            return false;
-        }
-        sqlite3_busy_timeout(source.get(), kLockWaitMs);
-        raw = nullptr;
-        rc = sqlite3_open_v2(encoded(temp.fileName()).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite::Db target(raw);
-        if (rc != SQLITE_OK) {
-            why = QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
-            return false;
-        }
-        if (!sqlite::makeInert(target.get(), &rc)) {
-            why = QString::fromUtf8(sqlite3_errstr(rc));
-            return false;
-        }
-        sqlite3_busy_timeout(target.get(), kLockWaitMs);
-        // No journal for the copy: a failed copy is thrown away whole, never rolled back.
-        sqlite3_exec(target.get(), "PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr);
-        sqlite3_backup *backup = sqlite3_backup_init(target.get(), "main", source.get(), "main");
-        if (!backup) {
-            why = QString::fromUtf8(sqlite3_errmsg(target.get()));
-            return false;
-        }
-        // All pages in one step, so the copy is one read transaction of the source.
-        rc = sqlite3_backup_step(backup, -1);
-        const int finished = sqlite3_backup_finish(backup);
-        if (rc != SQLITE_DONE || finished != SQLITE_OK) {
-            why = QString::fromUtf8(finished != SQLITE_OK ? sqlite3_errmsg(target.get())
-                                                          : sqlite3_errstr(rc));
-            return false;
-        }
-        // Both connections close here, before the temporary file's own descriptor does.
-    }
-    return syncTemporary(temp, why);
+    // Both connections close inside, before the temporary file's own descriptor does.
+    return sqlite::copyDatabase(encoded(from), encoded(temp.fileName()), kLockWaitMs, why)
+           && syncTemporary(temp, why);
 }
 
 // A byte copy for a move across file systems, where the file is closed and a rename cannot go.

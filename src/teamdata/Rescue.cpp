@@ -7,8 +7,7 @@
 #include "core/ErrorState.h"
 #include "core/HotJournal.h"
 #include "core/KeyedFileSql.h"
-#include "core/SqliteDefense.h"
-#include "core/SqliteHandles.h"
+#include "core/SqliteConnection.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,8 +49,8 @@ namespace tvm {
 
 namespace {
 
-using sqlite::Db;
-using sqlite::Stmt;
+using sqlite::Connection;
+using sqlite::Statement;
 
 constexpr std::int64_t kRecordBytes = sizeof(TeamRecord);
 // Calls of the coach's progress hook: one per this many rows of a scan or records copied.
@@ -66,11 +65,11 @@ constexpr std::int64_t kStepsPerByte = 4;
 constexpr std::int64_t kLeastSteps = 10'000'000;
 QString systemReason(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
-// The system's reason for a failed SQLite call on db, as the file layer words it.
-QString sqliteReason(sqlite3 *db, int rc)
+// The system's reason for a failed SQLite call, as the file layer words it.
+QString sqliteReason(const sqlite::Failure &failure)
 {
     ErrorState e;
-    e.setDriver(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)), rc);
+    e.setDriver(failure.message, failure.code);
     return describeError(e);
 }
 
@@ -208,19 +207,6 @@ bool readFrom(const QString &source, const journal::Look &src, ReadFrom &out, Pr
 
 // --- The connection and its statements ---
 
-Stmt prepare(sqlite3 *db, const QByteArray &sql)
-{
-    sqlite3_stmt *raw = nullptr;
-    sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &raw, nullptr);
-    return Stmt(raw);
-}
-
-int spendBudget(void *ticksLeft)
-{
-    auto *left = static_cast<std::int64_t *>(ticksLeft);
-    return --*left < 0 ? 1 : 0;  // nonzero interrupts the statement
-}
-
 // A connection to what the rescue reads, inert, its values and its steps bounded.
 class Source final
 {
@@ -238,29 +224,19 @@ public:
         const QByteArray path = QFile::encodeName(QFileInfo(from.path).absoluteFilePath());
         const QByteArray name = from.privateCopy ? path
                                                  : "file:" + path.toPercentEncoding("/") + "?immutable=1";
-        const int flags = from.privateCopy ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE
-                                           : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE;
-        sqlite3 *raw = nullptr;
-        const int rc = sqlite3_open_v2(name.constData(), &raw, flags, nullptr);
-        m_db.reset(raw);
-        if (rc != SQLITE_OK) {
-            reason = sqliteReason(m_db.get(), rc);
-            m_db.reset();
+        const Connection::Access access = from.privateCopy ? Connection::Access::ReadWrite
+                                                           : Connection::Access::ReadOnlyUri;
+        if (sqlite::Failure failure; !m_db.open(name, access, failure)) {
+            reason = sqliteReason(failure);
             return false;
         }
-        sqlite3_extended_result_codes(m_db.get(), 1);
-        if (int inert = SQLITE_OK; !sqlite::makeInert(m_db.get(), &inert)) {
-            reason = sqliteReason(m_db.get(), inert);
-            m_db.reset();
-            return false;
-        }
-        sqlite3_limit(m_db.get(), SQLITE_LIMIT_LENGTH, kLongestValue);
-        m_ticksLeft = (kLeastSteps + kStepsPerByte * std::max<std::int64_t>(fileBytes, 0)) / kStepsPerTick;
-        sqlite3_progress_handler(m_db.get(), kStepsPerTick, spendBudget, &m_ticksLeft);
+        m_db.limitValueLength(kLongestValue);
+        m_db.limitSteps(kStepsPerTick,
+                        (kLeastSteps + kStepsPerByte * std::max<std::int64_t>(fileBytes, 0)) / kStepsPerTick);
         m_fileBytes = fileBytes;
         return true;
     }
-    sqlite3 *get() const { return m_db.get(); }
+    const Connection &get() const { return m_db; }
 
     // No more positions than the file could hold records: its pages (as SQLite counts them,
     // never more than the file's bytes) over the least a record takes, its 3923 bytes.
@@ -277,40 +253,39 @@ public:
 private:
     std::int64_t scalar(const char *sql) const
     {
-        Stmt s = prepare(m_db.get(), sql);
-        return s && sqlite3_step(s.get()) == SQLITE_ROW ? sqlite3_column_int64(s.get(), 0) : -1;
+        Statement s = m_db.prepare(sql);
+        return s && s.step() == Statement::Step::Row ? s.columnInt64(0) : -1;
     }
 
-    std::int64_t m_ticksLeft = 0;  // before m_db: the handler's counter outlives the connection
     std::int64_t m_fileBytes = 0;
-    Db m_db;
+    Connection m_db;
 };
 
 // The statement that fetches one record by position; null when the file has no ordinary
 // ORVANDE table with those columns (reason says why). Naming the table reads the schema, so
 // a file whose schema pages are gone ends here, and with a hot journal in the private copy
 // this first read is where SQLite plays it back.
-Stmt fetchStatement(sqlite3 *db, QString &reason)
+Statement fetchStatement(const Connection &db, QString &reason)
 {
-    Stmt table = prepare(db, "SELECT type FROM pragma_table_list WHERE schema = 'main' "
-                             "AND name = 'ORVANDE' COLLATE NOCASE");
+    Statement table = db.prepare("SELECT type FROM pragma_table_list WHERE schema = 'main' "
+                                 "AND name = 'ORVANDE' COLLATE NOCASE");
     if (!table) {
-        reason = sqliteReason(db, sqlite3_extended_errcode(db));
-        return Stmt();
+        reason = sqliteReason(db.lastFailure());
+        return Statement();
     }
-    const int rc = sqlite3_step(table.get());
-    if (rc != SQLITE_ROW) {
-        reason = rc == SQLITE_DONE ? QStringLiteral("it holds no roster table")
-                                   : sqliteReason(db, sqlite3_extended_errcode(db));
-        return Stmt();
+    const Statement::Step step = table.step();
+    if (step != Statement::Step::Row) {
+        reason = step == Statement::Step::Done ? QStringLiteral("it holds no roster table")
+                                               : sqliteReason(db.lastFailure());
+        return Statement();
     }
-    if (QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(table.get(), 0))) != "table") {
+    if (table.columnText(0) != "table") {
         reason = QStringLiteral("its roster table is not an ordinary table");
-        return Stmt();
+        return Statement();
     }
-    Stmt fetch = prepare(db, sql::selectRecord(teamFileLayout()));
+    Statement fetch = db.prepare(sql::selectRecord(teamFileLayout()));
     if (!fetch)
-        reason = sqliteReason(db, sqlite3_extended_errcode(db));
+        reason = sqliteReason(db.lastFailure());
     return fetch;
 }
 
@@ -326,16 +301,16 @@ struct Span
 
 // Adds the positions a statement of ours names to out, until it ends, meets a page it cannot
 // read, turns back against order, or out holds limit positions. True when it ran to its end.
-bool collect(sqlite3_stmt *s, Order order, std::size_t limit, std::vector<std::int64_t> &out,
-             Progress &progress, Span span)
+bool collect(Statement &s, Order order, std::size_t limit, std::vector<std::int64_t> &out, Progress &progress,
+             Span span)
 {
     if (!s)
         return false;
     while (out.size() < limit && progress.step(std::min(span.at + std::int64_t(out.size()), span.end))) {
-        const int rc = sqlite3_step(s);
-        if (rc != SQLITE_ROW)
-            return rc == SQLITE_DONE;
-        const std::int64_t position = sqlite3_column_int64(s, 0);
+        const Statement::Step step = s.step();
+        if (step != Statement::Step::Row)
+            return step == Statement::Step::Done;
+        const std::int64_t position = s.columnInt64(0);
         if (!out.empty()
             && ((order == Order::Ascending && position <= out.back())
                 || (order == Order::Descending && position >= out.back())))
@@ -357,24 +332,26 @@ struct Known
     std::optional<std::int64_t> header;
 };
 
-Known knownPositions(sqlite3 *db, std::size_t bound, Progress &progress, Span span)
+Known knownPositions(const Connection &db, std::size_t bound, Progress &progress, Span span)
 {
     const FileLayout layout = teamFileLayout();
     const QByteArray table = sql::quoted(layout.table);
     const QByteArray select = "SELECT \"POSITION\" FROM " + table;
     Known known;
     std::vector<std::int64_t> &positions = known.positions;
-    const bool whole = collect(prepare(db, select + " NOT INDEXED").get(), Order::Ascending, bound, positions,
-                               progress, span);
+    Statement fromStart = db.prepare(select + " NOT INDEXED");
+    const bool whole = collect(fromStart, Order::Ascending, bound, positions, progress, span);
     if (!positions.empty())
         known.header = positions.front();
     if (!whole && positions.size() < bound && !progress.cancelled()) {
-        Stmt fromEnd = prepare(db,
-                               select + " NOT INDEXED WHERE \"POSITION\" > ?1 ORDER BY \"POSITION\" DESC");
-        if (fromEnd)
-            sqlite3_bind_int64(fromEnd.get(), 1, positions.empty() ? INT64_MIN : positions.back());
+        Statement fromEnd = db.prepare(select
+                                       + " NOT INDEXED WHERE \"POSITION\" > ?1 ORDER BY \"POSITION\" DESC");
+        // A bound that is refused leaves the scan from the end out, as a statement that does
+        // not prepare does.
+        if (fromEnd && !fromEnd.bind(1, positions.empty() ? INT64_MIN : positions.back()))
+            fromEnd = Statement();
         std::vector<std::int64_t> found;
-        (void)collect(fromEnd.get(), Order::Descending, bound - positions.size(), found, progress,
+        (void)collect(fromEnd, Order::Descending, bound - positions.size(), found, progress,
                       {span.at + std::int64_t(positions.size()), span.end});
         positions.insert(positions.end(), found.rbegin(), found.rend());
     }
@@ -383,11 +360,11 @@ Known knownPositions(sqlite3 *db, std::size_t bound, Progress &progress, Span sp
         if (positions.size() >= bound || progress.cancelled())
             break;
         const QByteArray condition = sql::keyCondition(layout, key);
-        Stmt scan = prepare(db, select + " INDEXED BY " + sql::quoted(key.name)
+        Statement scan = db.prepare(select + " INDEXED BY " + sql::quoted(key.name)
                                     + (condition.isEmpty() ? QByteArray() : " WHERE " + condition));
         std::vector<std::int64_t> found;
         const std::int64_t at = std::min(span.at + std::int64_t(positions.size()), span.end);
-        (void)collect(scan.get(), Order::Any, bound, found, progress, {at, at});
+        (void)collect(scan, Order::Any, bound, found, progress, {at, at});
         std::sort(found.begin(), found.end());
         found.erase(std::unique(found.begin(), found.end()), found.end());
         std::vector<std::int64_t> added;
@@ -498,7 +475,7 @@ RescueResult rescueRosters(const QString &source, const QString &target, const R
     QString reason;
     if (!db.open(from, dataBytes, reason))
         return unreadableSource(reason);
-    Stmt fetch = fetchStatement(db.get(), reason);
+    Statement fetch = fetchStatement(db.get(), reason);
     if (!fetch)
         return unreadableSource(reason);
     if (from.privateCopy && QFileInfo::exists(journal::journalOf(from.path)))
@@ -557,7 +534,7 @@ RescueResult rescueRosters(const QString &source, const QString &target, const R
         Transaction transaction(file);
         if (!transaction.begun())
             return false;
-        sqlite3_stmt *s = fetch.get();
+        Statement &s = fetch;
         const auto count = static_cast<std::int64_t>(positions.size());
         for (std::int64_t i = 0; i < count; ++i) {
             if (!progress.step(copySteps + scanSteps + (count > 0 ? i * scanSteps / count : 0)))
@@ -565,17 +542,17 @@ RescueResult rescueRosters(const QString &source, const QString &target, const R
             const std::int64_t position = positions[static_cast<std::size_t>(i)];
             if (position == known.header)
                 continue;
-            sqlite3_reset(s);
-            sqlite3_bind_int64(s, 1, position);
-            // A position a key names but the table cannot give (an error, no row, or a
-            // record of the wrong length) is a record known to exist that could not be read.
-            const bool read = sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) != SQLITE_NULL
-                              && sqlite3_column_bytes(s, 0) == static_cast<int>(sizeof GLF);
+            s.rewind();
+            // A position a key names but the table cannot give (a refused position, an error,
+            // no row, or a record of the wrong length) is a record known to exist that could
+            // not be read.
+            const bool read = s.bind(1, position) && s.step() == Statement::Step::Row && !s.columnIsNull(0)
+                              && s.columnBytes(0) == static_cast<int>(sizeof GLF);
             if (!read) {
                 ++result.unreadable;
                 continue;
             }
-            std::memcpy(GLF.bytes(), sqlite3_column_blob(s, 0), sizeof GLF);
+            std::memcpy(GLF.bytes(), s.columnBlob(0), sizeof GLF);
             if (!file.add())
                 return false;
             ++result.saved;
