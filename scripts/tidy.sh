@@ -83,6 +83,8 @@ for rel in changed:
             m = pattern.search(text)
             if m and (m.group(1) == inner or os.path.dirname(f) == folder):
                 picked.add(f)
+for f in sorted(picked):
+    print("tidy: checking " + os.path.relpath(f, root), file=sys.stderr)
 if picked:
     print("^(" + "|".join(re.escape(f) for f in sorted(picked)) + ")$")
 PY
@@ -94,7 +96,6 @@ PY
       echo "tidy: the change touches no source the build compiles; nothing to check"
       exit 0
     fi
-    echo "tidy: checking the sources the change touches"
   fi
 fi
 
