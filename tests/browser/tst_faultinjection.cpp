@@ -312,6 +312,20 @@ const std::vector<Path> &paths()
     return all;
 }
 
+// TVM_TEST_SHARD=k/n (one of n CTest entries, which run side by side): this process runs the
+// paths whose index is k modulo n, and shard 0 the single tests. Without it, everything.
+bool inShard(std::size_t index)
+{
+    const QStringList parts = qEnvironmentVariable("TVM_TEST_SHARD").split(QLatin1Char('/'));
+    bool kOk = false;
+    bool nOk = false;
+    const auto k = parts.size() == 2 ? parts[0].toULongLong(&kOk) : 0;
+    const auto n = parts.size() == 2 ? parts[1].toULongLong(&nOk) : 0;
+    if (!kOk || !nOk || n == 0 || k >= n)
+        return true;
+    return index % n == k;
+}
+
 bool isKeyRebuild(const Path &p) { return std::strcmp(p.name, "key rebuild") == 0; }
 
 // A fresh copy of the team file (and for the key rebuild one without its date key).
@@ -350,6 +364,7 @@ struct Clean
 {
     int calls = 0;
     int syncs = 0;
+    QList<FaultVfs::Call> trace;  // the kind of each counted call, in order
     Rows after;
     Rows otherAfter;
     Lists listsAfter;
@@ -495,7 +510,8 @@ void TestFaultInjection::faults_data()
 {
     QTest::addColumn<int>("index");
     for (std::size_t i = 0; i < paths().size(); ++i)
-        QTest::newRow(paths()[i].name) << static_cast<int>(i);
+        if (inShard(i))
+            QTest::newRow(paths()[i].name) << static_cast<int>(i);
 }
 
 Clean TestFaultInjection::cleanRun(FaultVfs &vfs, const Path &path)
@@ -508,6 +524,7 @@ Clean TestFaultInjection::cleanRun(FaultVfs &vfs, const Path &path)
     path.run(run);
     c.calls = vfs.count();
     c.syncs = vfs.count(FaultVfs::Call::Sync);
+    c.trace = vfs.trace();
     vfs.reset();
     c.after = readRows(run.file);
     c.otherAfter = readRows(run.other);
@@ -529,6 +546,7 @@ void TestFaultInjection::faults()
     vfs.setRealSyncs(false);
     Clean clean = cleanRun(vfs, path);
     QVERIFY(clean.calls > 0);
+    QCOMPARE(clean.trace.size(), static_cast<qsizetype>(clean.calls));
     int runs = 0;
     for (int n = 1; n <= clean.calls; ++n) {
         for (FaultVfs::Fault fault :
@@ -537,6 +555,11 @@ void TestFaultInjection::faults()
                 // A lock held for good is another program's: its lock waits are a second
                 // each, and the busy-reader tests cover it.
                 if (persistent && fault == FaultVfs::Fault::Busy)
+                    continue;
+                // A fault that does not fit the call arrives as an I/O error, which the
+                // I/O error run covers: the run up to the call is the clean run's, so the
+                // clean run says which faults fit it.
+                if (!FaultVfs::faultsFor(clean.trace.at(n - 1)).contains(fault))
                     continue;
                 Run run;
                 prepare(run, path);
@@ -549,9 +572,8 @@ void TestFaultInjection::faults()
                 vfs.reset();
                 if (!fired)
                     continue;
-                // A fault that does not fit the call arrives as an I/O error: run it once.
-                if (!FaultVfs::faultsFor(call).contains(fault))
-                    continue;
+                // The call that failed is the one the clean run made at that place.
+                QCOMPARE(call, clean.trace.at(n - 1));
                 ++runs;
                 // Clean results name the file in use by role, as the run's folder differs.
                 Clean here = clean;
@@ -627,6 +649,8 @@ void TestFaultInjection::crashes()
 // back, and the record current at the begin is current again.
 void TestFaultInjection::busyReaderAtCommit()
 {
+    if (!inShard(0))
+        QSKIP("the first shard runs it");
     FaultVfs vfs;
     Run run;
     prepare(run, paths()[0]);
@@ -659,6 +683,8 @@ void TestFaultInjection::busyReaderAtCommit()
 // until the transaction is ended, and the guard's rollback keeps the error to report.
 void TestFaultInjection::rolledBackBySqliteRefusesWrites()
 {
+    if (!inShard(0))
+        QSKIP("the first shard runs it");
     FaultVfs vfs;
     Run run;
     prepare(run, paths()[0]);
