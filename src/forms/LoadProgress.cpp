@@ -100,8 +100,10 @@ bool LoadProgress::report(std::int64_t done, std::int64_t total)
     if (!m_window)
         show();
     m_bar->setValue(static_cast<int>(done * m_bar->maximum() / total));
-    m_lastRepaint = elapsed;
     QCoreApplication::processEvents(QEventLoop::AllEvents, kRepaintMs);
+    // The pause counts from the end of the delivery, so that a slow repaint (the window's first,
+    // or on a busy machine) still leaves the pass kRepaintMs of work before the next.
+    m_lastRepaint = m_clock.elapsed();
     return !m_cancelled;
 }
 

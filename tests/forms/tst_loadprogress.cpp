@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QTimer>
 #include <QtTest>
@@ -38,6 +39,8 @@ private Q_SLOTS:
         ScriptedSystemUi ui;
         LoadProgress progress(ui, 0);
         progress.report(0, 1000);
+        QElapsedTimer sinceShown;
+        sinceShown.start();
         QDialog *window = progress.window();
         QVERIFY(window != nullptr);
         QVERIFY(window->isVisible());
@@ -51,7 +54,10 @@ private Q_SLOTS:
         QObject receiver;
         QTimer::singleShot(0, &receiver, [&delivered] { delivered = true; });
         progress.report(100, 1000);
-        QVERIFY(!delivered);
+        // Only a report within kRepaintMs of the last delivery must keep the events waiting;
+        // a machine busy enough to take longer over the checks above earns it a delivery.
+        if (sinceShown.elapsed() < LoadProgress::kRepaintMs)
+            QVERIFY(!delivered);
         QTest::qSleep(LoadProgress::kRepaintMs + 10);
         progress.report(400, 1000);
         QVERIFY(delivered);
