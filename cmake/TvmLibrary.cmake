@@ -16,16 +16,29 @@ endfunction()
 
 # One Qt Test executable per tst_*.cpp file in the calling folder, registered with CTest.
 # Files named tst_x11_*.cpp need a real X server (focus moves) and run under xvfb-run.
+# The folder's support_*.cpp/.h are one static library, <folder>_support, linked into each of
+# its tests, so that it compiles (and its Q_OBJECT classes are moc'ed) once rather than once per
+# test. It is built as the tests are: the same libraries, Qt Test and options.
 function(tvm_tests folder)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
-  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support_*.cpp
-                                       ${CMAKE_CURRENT_SOURCE_DIR}/support_*.h)
+  file(GLOB support_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support_*.cpp)
+  file(GLOB support_headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support_*.h)
+  set(support_lib "")
+  set(support_headers_only "")
+  if(support_sources)
+    set(support_lib ${folder}_support)
+    add_library(${support_lib} STATIC ${support_sources} ${support_headers})
+    target_link_libraries(${support_lib} PUBLIC ${ARG_LIBS} tvm_testsupport Qt6::Test)
+    target_compile_options(${support_lib} PRIVATE -Werror=unused-result)
+  else()
+    set(support_headers_only ${support_headers})
+  endif()
   foreach(src ${tests})
     get_filename_component(base ${src} NAME_WE)
     set(target ${folder}_${base})
-    add_executable(${target} ${src} ${support})
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} tvm_testsupport Qt6::Test)
+    add_executable(${target} ${src} ${support_headers_only})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} ${support_lib} tvm_testsupport Qt6::Test)
     # A file operation's result is looked at where the call is made, in tests too.
     target_compile_options(${target} PRIVATE -Werror=unused-result)
     # Tests start the second-process helper by path, so building a test builds it too.
