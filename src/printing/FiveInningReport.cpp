@@ -23,7 +23,7 @@ namespace tvm {
 
 namespace {
 
-// The procedure's state and routines; one object per call of FIVEINNINGREPORT.
+// One run of printRosterSheets: the date, the progress and the pages rendered so far.
 class FiveInningReport
 {
 public:

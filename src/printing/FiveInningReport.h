@@ -4,10 +4,10 @@ namespace tvm {
 
 struct Globals;
 
-// Prints the roster sheet of every roster whose date equals g.GLF.DATE, one page each,
-// through the progress window and the preview. Takes the team file into use through
-// CHECKOPEN and closes it when g.ORVANDE.USED drops back to 0; the caller reloads.
-// Sets g.GLOBALRESPONSE: 1 when every matching roster was rendered, else 2.
+// Prints the roster sheet of every live roster whose date is the current record's, one page
+// each, through the progress window and the preview. Takes the team file into use (opening
+// it when nothing else has it in use) and closes it when the last use ends; the caller
+// reloads. Sets g.GLOBALRESPONSE: 1 when every matching roster was rendered, else 2.
 void FIVEINNINGREPORT(Globals &g);
 
 }  // namespace tvm

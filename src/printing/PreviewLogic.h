@@ -7,7 +7,7 @@ namespace tvm {
 
 // The state and arithmetic of the report preview, without a widget: paging, the thumbnail
 // grid and its layout, the zoom mode and scale, the indicator and pop-up texts. The preview
-// window keeps one of these and turns each CHANGEDISPLAY result into widgets.
+// window keeps one of these and turns each changeDisplay() result into widgets.
 // Sizes and positions are window (dialog) units; page numbers are 1-based.
 class PreviewLogic
 {
@@ -18,7 +18,7 @@ public:
     static constexpr long maxGrid = 10;        // thumbnails per row and per column
     static constexpr long toolbarHeight = 18;  // the toolbar across the top of the window
 
-    // What CHANGEDISPLAY asks of the window, in this order.
+    // What changeDisplay() asks of the window, in this order.
     struct DisplayPlan
     {
         bool destroyZoom = false;
@@ -43,7 +43,7 @@ public:
     void POSITIONTHUMBNAILS(long windowWidth, long windowHeight);
 
     // Mode flags.
-    void setZoom(ZoomMode mode);  // CLEARZOOMVALUES, then set that one flag
+    void setZoom(ZoomMode mode);  // clears the zoom flags, then sets that one
     ZoomMode zoomMode() const;    // the first flag set, in pop-up order
     bool zoomed() const { return !ZOOMNOZOOM; }
 
@@ -52,7 +52,7 @@ public:
     void clickZoom();                                 // back to the grid at the zoomed page
     void setGridFromToolbar(long across, long down);  // returns to thumbnail mode
     void setGridKeepingMode(long across, long down);  // the Change Display dialog's way
-    void setCurrentPage(long page);                   // pulled into 1..IMAGECOUNT
+    void setCurrentPage(long page);                   // pulled into 1..pageCount
     bool next();                                      // Next pressed: false when it is disabled
     bool previous();                                  // Previous pressed: false when it is disabled
 

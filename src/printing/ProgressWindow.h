@@ -11,8 +11,8 @@ namespace tvm {
 
 // The report's progress window: a thermometer, a user text, the percentage text and
 // Cancel, on a dialog frame without a close box. It reports its opening once, then a timer
-// tick every hundredth of a second until it is told to close; the procedure that runs it
-// does the work in those events.
+// tick every hundredth of a second until it is told to close; the report that runs it
+// does its work in those events.
 class ProgressWindow final : public QDialog
 {
     Q_OBJECT

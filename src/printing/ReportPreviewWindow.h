@@ -27,11 +27,11 @@ class ReportPreviewPage;
 class ReportPreviewSpinBox;
 
 // The "Report Preview" window: thumbnails of the pages or one zoomed page, the page and grid
-// boxes, Print and Exit. REPORTPREVIEW runs it with exec(); printChosen() is the answer.
+// boxes, Print and Exit. showReportPreview runs it with exec(); printChosen() is the answer.
 //
 // Benchmark hook: construct it on a page list, resize() and show() it (no exec() needed),
 // then call timeGridChange(10, 10). That sets the grid the way the Change Display dialog
-// does, runs CHANGEDISPLAY, paints the page area at once and returns the milliseconds taken.
+// does, runs changeDisplay(), paints the page area at once and returns the milliseconds taken.
 class ReportPreviewWindow final : public QDialog
 {
     Q_OBJECT

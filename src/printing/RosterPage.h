@@ -22,11 +22,11 @@ struct RosterSheet
     static constexpr int rows = 15;
     static constexpr int games = 5;
 
-    QString rosterName;                                 // GLF:COURSE, "@s30"
-    QString score;                                      // GLF:SCORE, "@s20"
-    QString winLoss;                                    // GLF:TEES, "@s30"
-    QString opponent;                                   // GLF:CUST1, "@s40"
-    QString date;                                       // GLF:DATE shown with "@d01"
+    QString rosterName;                                 // the record's, cut to 30 characters
+    QString score;                                      // cut to 20
+    QString winLoss;                                    // cut to 30
+    QString opponent;                                   // cut to 40
+    QString date;                                       // the stored date as mm/dd/yy
     std::array<std::array<QString, games>, rows> cell;  // [row-1][game-1]; row 13 stays empty,
                                                         // row 15 holds the game scores
 
@@ -53,7 +53,7 @@ public:
     PageBandPainter footerPainter() const;
     DetailPainter detailPainter(RosterSheet sheet) const;
 
-    // "@pPage <<<#p": "Page " and the number right-aligned in four positions.
+    // "Page " and the number right-aligned in four positions.
     static QString pageNumberText(int pageNumber);
     // The box of a cell value inside the detail band (row 1..15 but 13, game 1..5);
     // an empty rect for row 13.

@@ -22,7 +22,7 @@ struct RosterSelection
     bool covers(const TeamRecord &record) const;
 };
 
-// The day number a stored GLF:DATE holds, 0 when it is blank or no number.
+// The day number a record's stored date holds, 0 when it is blank or no number.
 std::int32_t storedDay(const TeamRecord &record);
 
 // Reads the live rosters of the team file at path, in the file's physical order, without

@@ -9,11 +9,11 @@ using tvm::PreviewLogic;
 
 namespace {
 
-// The window runs CHANGEDISPLAY after every change; a window of 800 × 600 units is enough
+// The window runs changeDisplay() after every change; a window of 800 × 600 units is enough
 // for every grid here.
 void display(PreviewLogic &logic) { logic.CHANGEDISPLAY(800, 600, 780.0); }
 
-// Runs a script of user actions, each followed by CHANGEDISPLAY:
+// Runs a script of user actions, each followed by changeDisplay():
 // N = Next, P = Previous, J<n> = page box set to n, Z<i> = click on thumbnail i,
 // C = click on the zoomed page, M<k> = zoom pop-up answer k (1..7).
 void run(PreviewLogic &logic, const QString &script)
@@ -114,7 +114,7 @@ void TestPreviewLogic::paging_data()
         << 3L << 1L << 1L << "N N N" << 3L << "Page 3 of 3" << 1L << false << true;
     QTest::newRow("grid larger than report")
         << 3L << 2L << 3L << "" << 1L << "Pages 1-3 of 3" << 3L << false << false;
-    // A click on thumbnail i zooms page CURRENTPAGE + i to page width; a click on the zoomed
+    // A click on thumbnail i zooms page currentPage + i to page width; a click on the zoomed
     // page returns to the grid starting there.
     QTest::newRow("click 3rd thumbnail at 5")
         << 10L << 2L << 2L << "N Z2" << 7L << "Page 7 of 10" << 0L << true << true;

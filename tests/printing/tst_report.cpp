@@ -335,7 +335,7 @@ private Q_SLOTS:
             auto *w = visibleTopLevel<ProgressWindow>(QStringLiteral("Generating Report"));
             if (!w)
                 return;
-            // Connected after the procedure, so it runs after the window-opened handling.
+            // Connected after the report's own handler, so it runs after it.
             QObject::connect(w, &ProgressWindow::opened, w, [w, &pressed] {
                 pressed = true;
                 QTest::mouseClick(w->PROGRESS_CANCEL, Qt::LeftButton);
@@ -398,7 +398,7 @@ private Q_SLOTS:
         QCOMPARE(m_ui->messages.front().caption, QStringLiteral("Print Error"));
     }
 
-    // A procedure that already counts the file keeps it: the report neither opens nor
+    // A caller that already has the file in use keeps it: the report neither opens nor
     // closes it, and the count is back where it was.
     void aCountedFileStaysOpen()
     {
@@ -433,7 +433,7 @@ private Q_SLOTS:
     }
 
     // A file that is counted as in use but not open: the view cannot be opened (warning 36),
-    // the first fetch fails (warning 35 for "Orvande"), the procedure goes on and ends
+    // the first read fails (warning 35 for "Orvande"), the report goes on and ends
     // with nothing printed.
     void aFileThatIsNotOpenGivesTheViewAndFetchWarnings()
     {
