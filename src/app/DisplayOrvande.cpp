@@ -145,14 +145,14 @@ void DisplayOrvande::showMaximisedAndWait()
 void DisplayOrvande::start()
 {
     m_busy = true;
-    // 1. The window, maximised; laid out again when it is wider than its design. The larger
-    //    layout is only taken when the window holds it whole: on a screen between the two
-    //    sizes it would push the player list and the picture out of sight.
+    // The window, maximised; laid out again when it is wider than its design. The larger
+    // layout is only taken when the window holds it whole: on a screen between the two
+    // sizes it would push the player list and the picture out of sight.
     showMaximisedAndWait();
     if (needsResolution(m_window->widthInUnits()) && m_window->wideLayoutFits())
         m_window->applyResolution();
-    // 2.-7. Tab "ALL", order 1, settings (or the file named on the command line), the
-    //    default file, the load.
+    // Tab "ALL", the first order, the team file the settings name (or the one named on the
+    // command line, or the default file), and its load.
     if (!m_options.teamFile.isEmpty())
         m_list->files().startWith(m_options.teamFile);
     m_list->startUp();
@@ -165,7 +165,7 @@ void DisplayOrvande::start()
         exitLoop();
     }
     m_window->setListOrder(m_list->order());
-    // 8. The splash window; 9. the first-time notice when the default file is new.
+    // The splash window, then the first-time notice when the default file was just made.
     GOLFSPLASH(g, m_options.splashTimeoutMs);
     if (g.NEWFILE == 1) {
         NEWFILEOPENED(g);
@@ -198,7 +198,6 @@ void DisplayOrvande::finish()
     m_finished = true;
     m_deferred.clear();
     g.ORVANDE.close();
-    // The course file is never opened (nothing depends on it), so there is none to close.
     if (m_window)
         m_window->closeForGood();
 }

@@ -18,7 +18,7 @@ class MatchTableModel;
 class PlayerListModel;
 class LoadProgress;
 
-// DISPLAYORVANDE, the main procedure: the start-up sequence, the main window's event loop
+// The program's main procedure: the start-up sequence, the main window's event loop
 // and the command flows its events lead to, and the close at the end. The window shows;
 // this class decides what each command does, through the list model's routines.
 class DisplayOrvande final : public QObject
@@ -40,12 +40,12 @@ public:
     DisplayOrvande(Globals &g, Options options);
     ~DisplayOrvande() override;
 
-    // Start-up steps 1 to 10: help file, window (maximised, RESOLUTION), load, splash,
-    // first-time notice. Returns when the main window is ready for events.
+    // The start-up: help file, window (maximised, in the wide layout where it fits), load,
+    // splash, first-time notice. Returns when the main window is ready for events.
     void start();
-    // Step 11: the event loop, until Exit or the window is closed; then finish().
+    // The event loop, until Exit or the window is closed; then finish().
     int exec();
-    // Closes the team file, the course file and the window. Safe to call twice.
+    // Closes the team file and the window. Safe to call twice.
     void finish();
 
     bool loopEnded() const { return m_exitRequested; }

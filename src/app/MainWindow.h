@@ -39,11 +39,11 @@ public:
 
     void setModels(QAbstractItemModel *matches, QAbstractItemModel *players);
 
-    // The window's width in dialog units of its font (the RESOLUTION test reads this).
+    // The window's width in dialog units of its font (the wide layout's test reads this).
     double widthInUnits() const;
-    // RESOLUTION: the layout for a window wider than 429 units. Runs once; no resize undoes it.
+    // The wide layout, for a window wider than 429 units. Runs once; no resize undoes it.
     void applyResolution();
-    // Whether the window's working area holds the whole of RESOLUTION's layout.
+    // Whether the window's working area holds the whole of the wide layout.
     bool wideLayoutFits() const;
     bool wideLayout() const { return m_wide; }
 

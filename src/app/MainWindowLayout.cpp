@@ -1,5 +1,5 @@
 // The main window's two layouts: the narrow one, made from the window's own size each time it
-// changes, and RESOLUTION's wide one; with the list's column widths and the picture's fit.
+// changes, and the wide one for a larger screen; with the list's column widths and the picture's fit.
 #include "MainWindow.h"
 
 #include "browser/MatchTableModel.h"

@@ -7,8 +7,8 @@ namespace tvm {
 // What the match list model asks of the main window: the sheet of tabs, the list's
 // selection, the title, and events posted to the window's own queue. The model never
 // touches a widget; the main window implements this, and tests and benchmarks may use
-// a headless one. Tabs are 1-based: tab 1 is "ALL" (control 17), tab i + 2 is the name tab
-// of COURSEQUEUE entry i (0-based; control 18 + i).
+// a headless one. Tabs are 1-based: tab 1 is "ALL" (control 17), tab i + 2 is the tab of
+// distinct roster name i (0-based; control 18 + i).
 inline constexpr int kAllTab = 1;             // the "ALL" tab
 inline constexpr int kFirstNameTab = 2;       // the tab of the first roster name
 inline constexpr int kTabControlOffset = 16;  // tab k is the sheet's control 16 + k

@@ -14,10 +14,10 @@ namespace tvm {
 // opponent, by date.
 enum class ListOrder : int { RosterName = 1, Opponent = 2, Date = 3 };
 
-// One entry of ALLQUEUE / TABQUEUE (fields ALL:… / TAB:…, numbered as the list formats
-// number them). Positions are 64-bit, as the file layer hands them out. The key texts are
+// One row of the list of all rosters or of the tab shown (the numbers are the fields' numbers
+// in the list formats). Positions are 64-bit, as the file layer hands them out. The key texts are
 // text(80) in the table but never hold more than the record's 50 characters, so they are
-// kept at 50; field 7 (SORTKEY) is never read and field 10 (DATEKEY) never filled, so
+// kept at 50; field 7 (a sort key) is never read and field 10 (a date key) never filled, so
 // neither takes room: an entry is small, which keeps sorting 100,000 of them quick.
 struct ListEntry
 {
@@ -39,7 +39,7 @@ struct ListEntry
     void fill(const TeamRecord &r, std::int64_t position);
 };
 
-// COURSEQUEUE entry: one distinct roster name (CAT:COURSE).
+// One distinct roster name: the name of one tab.
 struct CourseEntry
 {
     Text<30> COURSE;

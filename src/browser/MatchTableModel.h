@@ -26,7 +26,7 @@ std::vector<ListColumn> parseListFormat(const QString &format);
 // day number as mm/dd/yy (blank for a blank date).
 QString columnText(const ListEntry &entry, const ListColumn &column);
 
-// The item model of ?GOLFLIST: the active table of a MatchList, columns from the current
+// The item model of the match list: the active table of a MatchList, columns from the current
 // order's format. Resets whenever the list says the active table or its order changed.
 class MatchTableModel final : public QAbstractTableModel, private MatchListObserver
 {

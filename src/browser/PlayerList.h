@@ -14,10 +14,10 @@ namespace tvm {
 struct Globals;
 struct TeamRecord;
 
-// INSERTPLAYERQUEUEPROC / INSERTPLAYERQUEUE: adds g.PLAYERQUEUE.PLAYER when new and not
+// Adds the queued player name (g.PLAYERQUEUE.PLAYER) to the player list when new and not
 // blank; a refused insertion is reported with CHECKERROR("Can't Add Match").
 void INSERTPLAYERQUEUEPROC(Globals &g);
-// BUILDPLAYERQUEUE: adds all 135 names of the roster in g.GLF (column by column).
+// Adds all 135 names of the roster in g.GLF (column by column).
 void BUILDPLAYERQUEUE(Globals &g);
 // The same merge for any record (the roster form merges the buffer it edits, which is g.GLF).
 // The names it adds are appended to added, when given (trimmed bytes).

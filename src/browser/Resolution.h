@@ -6,7 +6,7 @@
 
 namespace tvm {
 
-// RESOLUTION: the layout of the main window on a screen wider than its design. Each entry
+// The wide layout of the main window, for a screen wider than its design. Each entry
 // sets one coordinate of one control (named by its objectName, e.g. "GOLFLIST") to
 // base × 1.55 (× an extra factor for two entries), fraction dropped.
 struct ResolutionEntry
@@ -22,7 +22,7 @@ struct ResolutionEntry
 };
 
 inline constexpr int RESOLUTION_M_HUNDREDTHS = 155;  // M = 1.55
-inline constexpr int TOTSTATS_POINT_SIZE = 19;       // ?TOTSTATS font size set by RESOLUTION
+inline constexpr int TOTSTATS_POINT_SIZE = 19;       // the totals' font size in the wide layout
 
 // base × 1.55 × extra / 1000, in exact decimal arithmetic, cut toward zero.
 int resolutionValue(int base, int extraThousandths = 1000);

@@ -10,8 +10,7 @@ class PlayerListModel;
 // The roster form on g.GLF: NEWROUND titled "Add Roster", EDITROUND "Edit Game Roster".
 // Sets g.SAVEROUND to 1 when left with Save, else 0; merges names into g.PLAYERQUEUE.
 //
-// Controls are found by objectName: the layout's control name without its question mark and
-// with ':' written '_': "GLF_COURSE", "GLF_CUST1", "GLF_DATE", "GLF_SCORE", "GLF_TEES",
+// Controls are found by objectName: "GLF_COURSE", "GLF_CUST1", "GLF_DATE", "GLF_SCORE", "GLF_TEES",
 // "ROUNDSAVE", "CANCEL", "HELPROUND", "SELECTEDTAB" (its one page "FRONT9TAB"), the grid
 // cells "GLF_P11" … "GLF_P145" (row, then game) and the game scores "GLF_CUST2" …
 // "GLF_CUST6". "MESSAGE" is the line that says why a keystroke or a date was refused, or

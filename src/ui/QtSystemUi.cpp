@@ -76,7 +76,7 @@ void fitCaption(QMessageBox &box)
 }
 
 // The chosen file's folder becomes the current directory, so relative names that follow
-// (the default team file, the course file) resolve beside it.
+// (such as the default team file) resolve beside it.
 QString takeFolder(const QString &chosen)
 {
     if (!chosen.isEmpty())

@@ -122,7 +122,7 @@ QString storedIn(const TeamRecord &r, const QString &name)
         return it->second;
     if (name.startsWith(QLatin1String("GLF_CUST")))
         return r.gameScore(name.mid(8).toInt() - 1).get();
-    // GLF_P, the row, the game.
+    // A grid cell's objectName: the prefix, the row, the game.
     const QString digits = name.mid(5);
     return r.cell(digits.chopped(1).toInt(), digits.right(1).toInt()).get();
 }

@@ -140,7 +140,7 @@ void TestMainWindow::texts_data()
     };
     row("LISTTITLE", "Match Listing", "Arial", 14, true, true, true);
     row("ROSTERLIST", "Player List", "MS Sans Serif", 11, true, true, true);
-    // RESOLUTION sets the title to 19 points (the test's screen holds the wide layout).
+    // The wide layout sets the title to 19 points (the test's screen holds the wide layout).
     row("TOTSTATS", "The Tavimar", "Arial", 19, true, false, true);
     row("LISTBY", "List By:", "Arial", 14, true, false, true);
     row("LBCOURSE", "Roster Name", "MS Sans Serif", 8, false, false, false);
