@@ -69,7 +69,7 @@ inline constexpr int DenyAll = 0x10;
 inline constexpr int DenyWrite = 0x20;
 inline constexpr int DenyRead = 0x30;
 inline constexpr int DenyNone = 0x40;
-inline constexpr int Default = ReadWrite | DenyWrite;  // 22h
+inline constexpr int Default = ReadWrite | DenyWrite;  // others may read, not write
 }  // namespace OpenMode
 
 // The outcome of one file operation: the error code it left, 0 when it was done. The same

@@ -9,8 +9,8 @@ namespace tvm {
 
 namespace {
 
-// Open-or-create check over one file. Its two routines work on the procedure's own state;
-// PROCEDURERETURN leaves the whole procedure, from CREATEFILE as well.
+// The open-or-create check over one file. Leaving throws, so that a fatal message or the
+// end of creating the file ends the whole check at once, however deep it is called.
 class CheckOpenProcedure
 {
 public:

@@ -23,7 +23,7 @@ std::int32_t timeNumber(const QTime &time);
 // "@d1": m/d/yy; "@d01": mm/dd/yy (zero-filled).
 QString formatDateD1(std::int32_t day);
 QString formatDateD01(std::int32_t day);
-// A stored GLF:DATE (digits of the day number, or blank) shown with "@d01"; blank gives "".
+// A roster's stored date (digits of the day number, or blank) shown with "@d01"; blank gives "".
 QString formatStoredDateD01(const QString &storedDigits);
 QString formatStoredDateD1(const QString &storedDigits);
 

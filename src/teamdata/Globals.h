@@ -28,11 +28,11 @@ struct Globals
     SystemUi &ui;
     ErrorState error;  // the last file or table operation's outcome
 
-    TeamRecord GLF{};    // GLF:RECORD, the current roster
-    ChangeRecord CHG{};  // CHG:RECORD, scratch copy while saving
-    TeamFile ORVANDE;    // the team file, on GLF; ORVANDE.USED is the use count
+    TeamRecord GLF{};    // the current roster: the team file's one record buffer
+    ChangeRecord CHG{};  // scratch copy of the roster while it is saved
+    TeamFile ORVANDE;    // the team file, reading into and writing from the current roster
     PlayerQueue PLAYERQUEUE;
-    NameTable opponents;  // the live rosters' opponents, kept as PLAYERQUEUE is
+    NameTable opponents;  // the live rosters' opponents, kept as the player names are
     Backups backups;      // daily copies of the team file, and replaced files
 
     QString RSKFILE;     // the team file's name (a whole path, never cut)

@@ -53,13 +53,14 @@ private:
     Observer *m_observer = nullptr;
 };
 
-// PLAYERQUEUE: the player names. PLAYER is the table's one-entry buffer.
+// Every player name used so far, with a one-name buffer that the grid's cells are copied into
+// before they are added.
 class PlayerQueue : public NameTable
 {
 public:
     using NameTable::NameTable;
 
-    Text<20> PLAYER;  // PLY:PLAYER
+    Text<20> PLAYER;  // as wide as a grid cell
 
     // Adds PLAYER when it is not blank and not yet present (see insert()).
     bool insertBuffer() { return insert(PLAYER.c, PLAYER.width); }

@@ -262,7 +262,7 @@ private:
 };
 
 // The statement that fetches one record by position; null when the file has no ordinary
-// ORVANDE table with those columns (reason says why). Naming the table reads the schema, so
+// roster table with those columns (reason says why). Naming the table reads the schema, so
 // a file whose schema pages are gone ends here, and with a hot journal in the private copy
 // this first read is where SQLite plays it back.
 Statement fetchStatement(const Connection &db, QString &reason)
@@ -526,7 +526,7 @@ RescueResult rescueRosters(const QString &source, const QString &target, const R
     // The first physical record is the source's header; the new file has its own. An
     // unreadable header is no lost roster, so it is not counted either way.
     //
-    // Deleted records (DELETED 1) are copied as they are: the rescue copies, the next load
+    // Deleted records (deleted flag 1) are copied as they are: the rescue copies, the next load
     // decides, as it does for the source. That load purges them, so the coach sees the same
     // rosters as from a sound copy of the source, and until then the rescued file holds
     // everything the source still could give.

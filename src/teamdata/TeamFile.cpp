@@ -139,7 +139,7 @@ void computeHandicap(TeamRecord &r)
         r.HANDICAP.setScaled(0);
         return;
     }
-    // The handicap in tenths is round(113 · W / slope), halves away from zero, where
+    // The differential in tenths is round(113 · W / slope), halves away from zero, where
     // W = |10 · score − rating| (the rating is held in tenths), signed like 10 · score − rating,
     // and cut to the five digits of the field. A 20-digit score does not fit 64 bits, so the
     // sum is done exactly in parts: 10 · |score| = T + g with T a whole number and 0 <= g < 1.

@@ -6,12 +6,12 @@
 
 namespace tvm {
 
-// The team file's layout for the file layer: application id 'TVM1', table ORVANDE,
-// the key component columns and the eleven keys.
+// The team file's layout for the file layer: its application id, its table, the key
+// component columns and the eleven keys (their stored names are listed in CONTRIBUTING.md).
 FileLayout teamFileLayout();
 
-// ORVANDE: the team file, acting on GLF. USED counts the procedures that took it into
-// use through CHECKOPEN (the main window opens it without counting).
+// The team file, reading into and writing from the current roster. USED counts the
+// procedures that took it into use through CHECKOPEN (the main window opens it without counting).
 class TeamFile : public KeyedFile
 {
 public:
@@ -19,10 +19,10 @@ public:
     std::int32_t USED = 0;
 };
 
-// BUILDKEYS: GLF:COURSEKEY = "name - score", GLF:SCOREKEY = "score - name", cut to 50.
+// Composes the two key texts: COURSEKEY = "name - score", SCOREKEY = "score - name", cut to 50.
 void BUILDKEYS(TeamRecord &r);
-// GLF:HANDICAP := (score − course rating) × 113 / slope, rounded half up to one place;
-// 0 when the slope is 0 or the score is not a plain number.
+// HANDICAP := (score − COURSERATING) × 113 / SLOPE, rounded half up to one place;
+// 0 when SLOPE is 0 (as it always is: nothing fills it) or the score is not a plain number.
 void computeHandicap(TeamRecord &r);
 // The header record: the buffer cleared, creation and change stamped with now.
 void makeHeaderRecord(TeamRecord &buffer);

@@ -32,7 +32,7 @@ void TeamRecord::clear()
 
 namespace {
 // The five game scores are separate members, not an array, so each is reached through its own
-// member pointer rather than by stepping a pointer past CUST2.
+// member pointer rather than by stepping a pointer past the first.
 constexpr Text<40> TeamRecord::*gameScores[] = {&TeamRecord::CUST2, &TeamRecord::CUST3, &TeamRecord::CUST4,
                                                 &TeamRecord::CUST5, &TeamRecord::CUST6};
 }  // namespace
@@ -49,7 +49,7 @@ const Text<40> &TeamRecord::gameScore(int game) const
     return this->*gameScores[game - 1];
 }
 
-// The fields from HOLES to DATEKEY are one contiguous range in both layouts, in the same
+// The fields from HOLES to the last are one contiguous range in both layouts, in the same
 // order and of the same types, so they copy as one block.
 namespace {
 constexpr std::size_t tailSize = sizeof(TeamRecord) - offsetof(TeamRecord, HOLES);

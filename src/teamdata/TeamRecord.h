@@ -8,7 +8,8 @@
 namespace tvm {
 
 // One match roster as stored in the team file: 3923 bytes, 338 fields, every field at its
-// fixed offset. Most of the layout is a score card no window fills; it is kept byte for byte.
+// fixed offset. Most of the layout is fields of an older design that no window fills (their
+// names say unused); they are kept byte for byte, so every team file reads as it was written.
 struct TeamRecord
 {
     std::uint8_t DELETED;  // 0 live or header; 1 deleted, superseded or placeholder
@@ -18,13 +19,13 @@ struct TeamRecord
     Text<30> TEES;  // win/loss
     Long FEES;
     Short STROKES1;
-    Text<20> P[15][9];       // the position grid: P[r-1][c-1] is GLF:Prc
-    Short STROKES[17];       // STROKES2 … STROKES18
-    std::uint8_t GREEN[18];  // GREEN1 … GREEN18
+    Text<20> P[15][9];       // player per court position (row) and game (column); see cell()
+    Short STROKES[17];       // unused, 17 shorts
+    std::uint8_t GREEN[18];  // unused, like the runs below
     std::uint8_t SAND[18];
     std::uint8_t WATER[18];
     std::uint8_t OOB[18];
-    Short PUTTSHOLE[18];  // PUTTS1 … PUTTS18
+    Short PUTTSHOLE[18];
     Short DRIVE[18];
     std::uint8_t LOST[18];
     std::uint8_t FAIRWAY[18];
@@ -54,18 +55,18 @@ struct TeamRecord
     std::uint8_t SLOPE;
     Packed<3, 1> HANDICAP;
     Short MONEY;
-    Long CREATEDDATE;  // group CREATED
+    Long CREATEDDATE;  // creation stamp: day number, then time of day
     Long CREATEDTIME;
-    Long CHANGEDDATE;  // group CHANGED
+    Long CHANGEDDATE;  // last save's stamp, likewise
     Long CHANGEDTIME;
     Text<50> COURSEKEY;  // "name - score"
     Text<50> SCOREKEY;   // "score - name"
     Text<50> DATEKEY;    // never composed
 
-    // GLF:Prc, row 1..15, column (game) 1..9.
+    // The player at court position row 1..15 in game column 1..9.
     Text<20> &cell(int row, int column) { return P[row - 1][column - 1]; }
     const Text<20> &cell(int row, int column) const { return P[row - 1][column - 1]; }
-    // GLF:CUST2 … GLF:CUST6: the score of game 1..5.
+    // The score of game 1..5.
     Text<40> &gameScore(int game);
     const Text<40> &gameScore(int game) const;
 
@@ -161,8 +162,8 @@ struct ChangeRecord
     Text<50> SCOREKEY;
     Text<50> DATEKEY;
 
-    void copyFrom(const TeamRecord &r);  // CHG:RECORD = GLF:RECORD
-    void copyTo(TeamRecord &r) const;    // GLF:RECORD = CHG:RECORD (NUMBER left as it is)
+    void copyFrom(const TeamRecord &r);  // every field of r
+    void copyTo(TeamRecord &r) const;    // every field into r, its NUMBER left as it is
 };
 static_assert(sizeof(ChangeRecord) == 3919);
 // Every field after DELETED sits four bytes (the width of NUMBER) before its team-record twin.

@@ -21,17 +21,17 @@ namespace tvm_test {
 // zero) in the record.
 struct RosterContents
 {
-    QString name{};            // GLF:COURSE
-    QString opponent{};        // GLF:CUST1
-    QString date{};            // GLF:DATE: a day number's digits (storedDate()), empty for none
-    QString score{};           // GLF:SCORE, the match score
-    QString winLoss{};         // GLF:TEES
-    std::uint8_t deleted = 0;  // GLF:DELETED
+    QString name{};  // the roster name
+    QString opponent{};
+    QString date{};   // a day number's digits (storedDate()), empty for none
+    QString score{};  // the match score
+    QString winLoss{};
+    std::uint8_t deleted = 0;  // the deleted flag
     // The player grid game by game: game 1's rows 1..15, then game 2's, and so on. A shorter
     // list leaves the rest of the grid blank; an empty text leaves its cell blank.
     QStringList players{};
     QStringList gameScores{};      // the scores of games 1..5
-    std::int32_t createdDate = 0;  // the stamps of the CREATED and CHANGED groups
+    std::int32_t createdDate = 0;  // the creation and last-save stamps
     std::int32_t createdTime = 0;
     std::int32_t changedDate = 0;
     std::int32_t changedTime = 0;
@@ -46,7 +46,7 @@ constexpr int gridIndex(int row, int game) { return (game - 1) * kGridRows + row
 // The record of a roster, as a save leaves it: the fields set, the keys composed.
 tvm::TeamRecord rosterRecord(const RosterContents &roster);
 
-// GLF:DATE of a date, and of a date typed as the roster form takes it ("3/5/24"); empty for
+// The stored date text of a date, and of a date typed as the roster form takes it ("3/5/24"); empty for
 // a text that is no date.
 QString storedDate(const QDate &date);
 QString storedDate(const QString &typed);

@@ -1,5 +1,5 @@
 // A second process for the team-file sharing tests:
-//   tvm_filehelper hold <path>   opens the file read/write, deny write (22h), prints "ready",
+//   tvm_filehelper hold <path>   opens the file read/write, deny write (the default), prints "ready",
 //                                and keeps it open until its standard input closes
 //   tvm_filehelper read <path>   opens the file read-only, deny none (40h), prints the number
 //                                of records and the position of the first one
@@ -8,7 +8,7 @@
 //   tvm_filehelper reader <path> reads the file as any SQLite tool would (no sharing lock of
 //                                ours) inside a read transaction, prints "ready" and keeps the
 //                                read lock until standard input closes
-//   tvm_filehelper churn <path>  opens it 22h and commits transactions of ten rosters, one
+//   tvm_filehelper churn <path>  opens it the same way and commits transactions of ten rosters, one
 //                                after another, printing "committed <n>" after each, until
 //                                it is killed
 //   tvm_filehelper pending <path> commits three transactions of ten rosters, then adds 2000

@@ -441,7 +441,7 @@ void TestCheckOpen::accessErrorClosedWithoutButtonReturns()
 }
 
 // The open mode CHECKOPEN uses decides whether a second opener that shares writing gets in:
-// the default 22h denies writing to others, 42h shares it.
+// the default, deny write, keeps others from writing; deny none shares it.
 void TestCheckOpen::openModeIsPassedOn_data()
 {
     QTest::addColumn<bool>("exists");

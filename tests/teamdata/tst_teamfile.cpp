@@ -1,4 +1,4 @@
-// The team file ORVANDE through the file layer, against team files built here with plain SQL
+// The team file's roster table through the file layer, against team files built here with plain SQL
 // in the documented schema, and shared with a second process.
 #include "core/ErrorState.h"
 #include "support/TeamFileBuilder.h"
