@@ -6,7 +6,7 @@
 // that keeps those statistics for the "name value unit" lines the benchmarks print.
 
 #include "support/GeneratedRosters.h"
-#include "teamdata/TeamRecord.h"
+#include "teamdata/RosterRecord.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -59,7 +59,7 @@ inline std::int64_t bareRead(const QString &path)
         sqlite3_stmt *s = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT POSITION, RECORD FROM ORVANDE ORDER BY POSITION", -1, &s, nullptr)
             == SQLITE_OK) {
-            std::uint8_t buffer[sizeof(tvm::TeamRecord)];
+            std::uint8_t buffer[sizeof(tvm::RosterRecord)];
             while (sqlite3_step(s) == SQLITE_ROW) {
                 const int n = sqlite3_column_bytes(s, 1);
                 std::memcpy(buffer, sqlite3_column_blob(s, 1),

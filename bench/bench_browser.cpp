@@ -213,7 +213,7 @@ struct BareStatements
 
 // The record and its key columns bound as the file layer binds them: ?1 the record, then
 // one parameter a column.
-void bindRecord(sqlite3_stmt *s, const TeamRecord &r)
+void bindRecord(sqlite3_stmt *s, const RosterRecord &r)
 {
     static const FileLayout layout = teamFileLayout();
     sqlite3_bind_blob(s, 1, r.bytes(), sizeof r, SQLITE_TRANSIENT);
@@ -271,11 +271,11 @@ bool exec(const char *sql) { return sqlite3_exec(setup->bare, sql, nullptr, null
 // The bare transaction of a save (withInsert) or a delete: the same writes as the list's,
 // the roster rewritten as deleted and, for a save, its new version added. Afterwards,
 // untimed, the file is put back as it was.
-bool bareWrite(BareStatements &st, const TeamRecord &r, std::int64_t position, bool withInsert, double &ms)
+bool bareWrite(BareStatements &st, const RosterRecord &r, std::int64_t position, bool withInsert, double &ms)
 {
     const int positionParam = static_cast<int>(teamFileLayout().columns.size()) + 2;
-    TeamRecord deleted = r;
-    deleted.DELETED = 1;
+    RosterRecord deleted = r;
+    deleted.deleted = 1;
     bool ok = true;
     ms = millisecondsOf([&] {
         ok = exec("BEGIN IMMEDIATE");
@@ -316,7 +316,7 @@ void writeAgainstBare(benchmark::State &state, bool save)
         const int i = ++setup->runs;
         b.view.row = 1 + i % 5;
         b.list.selectionChanged();
-        const TeamRecord before = b.g.GLF;
+        const RosterRecord before = b.g.record;
         const std::int64_t position = b.list.currentPointer();
         double bare = 0;
         if (!bareWrite(st, before, position, save, bare)) {
@@ -326,7 +326,7 @@ void writeAgainstBare(benchmark::State &state, bool save)
         bool ok = false;
         double ms = 0;
         if (save) {
-            b.g.GLF.SCORE.set(i % 2 ? QStringLiteral("3-1") : QStringLiteral("3-0"));
+            b.g.record.matchScore.set(i % 2 ? QStringLiteral("3-1") : QStringLiteral("3-0"));
             ms = millisecondsOf([&] { ok = b.list.SAVERECORD(); });
         } else {
             ms = millisecondsOf([&] { ok = b.list.markCurrentDeleted(); });

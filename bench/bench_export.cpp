@@ -46,7 +46,7 @@ bool playingTime(const QString &path, int count, int repeats)
         const double ms = millisecondsOf([&] {
             PlayingTimeCounter counter;
             ok = readLiveRosters(
-                path, [&](const TeamRecord &r) { counter.add(r); }, why);
+                path, [&](const RosterRecord &r) { counter.add(r); }, why);
             players = counter.result().size();
             rosters = counter.rosters();
         });

@@ -51,10 +51,10 @@ struct TeamFileFixture
 
     bool open(const QString &path)
     {
-        g.ORVANDE.setName(path);
-        if (!g.ORVANDE.open() || !g.ORVANDE.setKey("DATEKEYKEY") || !g.ORVANDE.next())
+        g.teamFile.setName(path);
+        if (!g.teamFile.open() || !g.teamFile.setKey("DATEKEYKEY") || !g.teamFile.next())
             return false;
-        date = g.GLF.DATE.get();
+        date = g.record.date.get();
         return !date.isEmpty();
     }
 
@@ -63,17 +63,17 @@ struct TeamFileFixture
     int forEachRoster(const std::function<void()> &each)
     {
         int n = 0;
-        g.ORVANDE.send(QStringLiteral("QUICKSCAN=on"));
-        FileResult step = g.ORVANDE.setKeyFilter("DATEKEYKEY", "DATE", date);
+        g.teamFile.send(QStringLiteral("QUICKSCAN=on"));
+        FileResult step = g.teamFile.setKeyFilter("DATEKEYKEY", "DATE", date);
         if (step) {
-            for (step = g.ORVANDE.next(); step; step = g.ORVANDE.next()) {
-                if (g.GLF.DELETED != 0)
+            for (step = g.teamFile.next(); step; step = g.teamFile.next()) {
+                if (g.record.deleted != 0)
                     continue;
                 each();
                 ++n;
             }
         }
-        g.ORVANDE.send(QStringLiteral("QUICKSCAN=off"));
+        g.teamFile.send(QStringLiteral("QUICKSCAN=off"));
         if (!step.endOfFile()) {
             std::fprintf(stderr, "roster scan failed: error %d\n", step.code());
             return -1;
@@ -92,7 +92,7 @@ bool reportPass(TeamFileFixture &f, const RosterPage &page, ReportEngine &report
     report.setPreview(&queue);
     bool ok = true;
     const int n = f.forEachRoster(
-        [&] { ok = report.printDetail(page.detailPainter(RosterSheet::fromRecord(f.g.GLF))) && ok; });
+        [&] { ok = report.printDetail(page.detailPainter(RosterSheet::fromRecord(f.g.record))) && ok; });
     ok = report.endPage() && ok && n == rosterCount && queue.size() == rosterCount;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -118,7 +118,7 @@ bool barePass(TeamFileFixture &f, const RosterPage &rosterPage, const ReportEngi
         ++page;
         painter.save();
         painter.scale(k, k);
-        report.paintPage(painter, page, {rosterPage.detailPainter(RosterSheet::fromRecord(f.g.GLF))});
+        report.paintPage(painter, page, {rosterPage.detailPainter(RosterSheet::fromRecord(f.g.record))});
         painter.restore();
     });
     return painter.end() && n == rosterCount;

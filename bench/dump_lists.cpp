@@ -30,11 +30,11 @@ bool showRows = false;
 QByteArray entryBytes(const ListEntry &e)
 {
     QByteArray b = QByteArray::number(static_cast<qlonglong>(e.POINTER));
-    for (const QByteArray &t : {e.COURSE.raw(), e.SCORE.raw(), e.DATE.raw(), e.TEES.raw(), e.CUST1.raw(),
-                                e.COURSEKEY.raw(), e.SCOREKEY.raw()})
+    for (const QByteArray &t : {e.rosterName.raw(), e.matchScore.raw(), e.date.raw(), e.winLoss.raw(),
+                                e.opponent.raw(), e.nameScoreKey.raw(), e.scoreNameKey.raw()})
         b += '|' + t;
-    b += '|' + QByteArray::number(e.MONEY) + '|' + QByteArray::number(e.NUMBER) + '|'
-         + QByteArray::number(e.PUTTS) + '|' + QByteArray::number(e.KEYTYPE);
+    b += '|' + QByteArray::number(e.unusedMoney) + '|' + QByteArray::number(e.unusedNumber) + '|'
+         + QByteArray::number(e.unusedPutts) + '|' + QByteArray::number(e.KEYTYPE);
     return b;
 }
 
@@ -49,9 +49,9 @@ void table(const char *section, const std::vector<ListEntry> &rows)
 }
 
 // A record's digest without the stamps a save sets from the clock.
-QByteArray recordDigest(TeamRecord r)
+QByteArray recordDigest(RosterRecord r)
 {
-    for (Long *stamp : {&r.CREATEDDATE, &r.CREATEDTIME, &r.CHANGEDDATE, &r.CHANGEDTIME})
+    for (Long *stamp : {&r.createdDate, &r.createdTime, &r.changedDate, &r.changedTime})
         stamp->set(0);
     return QCryptographicHash::hash(QByteArray(reinterpret_cast<const char *>(r.bytes()), sizeof r),
                                     QCryptographicHash::Sha1)
@@ -69,13 +69,13 @@ void state(const char *stage, Browser &b)
     std::printf("tabs %lld %s selected %d row %d\n", static_cast<long long>(b.view.tabs.size()),
                 tabs.result().toHex().constData(), b.view.tab, b.view.row);
     QCryptographicHash players(QCryptographicHash::Sha1);
-    for (qsizetype i = 0; i < b.g.PLAYERQUEUE.size(); ++i)
-        players.addData(QByteArray(b.g.PLAYERQUEUE.at(i) + '\n'));
-    std::printf("players %lld %s\n", static_cast<long long>(b.g.PLAYERQUEUE.size()),
+    for (qsizetype i = 0; i < b.g.playerNames.size(); ++i)
+        players.addData(QByteArray(b.g.playerNames.at(i) + '\n'));
+    std::printf("players %lld %s\n", static_cast<long long>(b.g.playerNames.size()),
                 players.result().toHex().constData());
     std::printf("current %lld file %lld glf %s record %s text '%s' tab %d messages %zu\n",
                 static_cast<long long>(b.list.currentPointer()),
-                static_cast<long long>(b.g.ORVANDE.position()), recordDigest(b.g.GLF).constData(),
+                static_cast<long long>(b.g.teamFile.position()), recordDigest(b.g.record).constData(),
                 recordDigest(b.list.currentRecord()).constData(), qPrintable(b.list.currentText()),
                 b.list.currentTab(), b.ui.messages.size());
 }
@@ -121,9 +121,9 @@ int dump(const QString &original)
     if (b.list.allEntries().size() >= 3) {
         b.view.row = 2;
         b.list.selectionChanged();
-        b.g.GLF.SCORE.set(QStringLiteral("3-2"));
-        b.g.GLF.CUST1.set(QStringLiteral("Zebras"));
-        b.g.GLF.cell(3, 2).set(QStringLiteral("New Player"));
+        b.g.record.matchScore.set(QStringLiteral("3-2"));
+        b.g.record.opponent.set(QStringLiteral("Zebras"));
+        b.g.record.cell(3, 2).set(QStringLiteral("New Player"));
         const bool saved = b.list.SAVERECORD();
         std::printf("saved %d\n", saved ? 1 : 0);
         state("saved", b);
@@ -134,9 +134,9 @@ int dump(const QString &original)
         state("deleted", b);
     }
     // A blank roster added and saved blank, then an order change that purges it.
-    b.g.GLF.clear();
+    b.g.record.clear();
     if (b.list.ADDRECORD()) {
-        b.g.PENDINGADD = 0;
+        b.g.placeholderPosition = 0;
         std::printf("blank saved %d\n", b.list.SAVERECORD() ? 1 : 0);
     }
     state("blank added", b);

@@ -47,7 +47,7 @@ bool writeRosterSheets(const QString &teamFile, std::int32_t day, const QSizeF &
     bool painted = true;
     if (!readSelectedRosters(
             teamFile, RosterSelection{QString(), day, day},
-            [&](const TeamRecord &record) {
+            [&](const RosterRecord &record) {
                 ++rosters;
                 painted = painted && report.printDetail(page.detailPainter(RosterSheet::fromRecord(record)));
             },
@@ -85,10 +85,10 @@ bool hasRosterNamed(const QString &teamFile, const QString &name, QString &why, 
     const QByteArray raw = trimmedRaw(name);
     return readLiveRosters(
         teamFile,
-        [&](const TeamRecord &record) {
-            found = found || equalsTrimmed(record.COURSE, raw);
+        [&](const RosterRecord &record) {
+            found = found || equalsTrimmed(record.rosterName, raw);
             if (!found)
-                names.insert(record.COURSE.get());
+                names.insert(record.rosterName.get());
         },
         why);
 }

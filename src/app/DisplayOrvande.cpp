@@ -16,8 +16,8 @@
 #include "forms/SplashAbout.h"
 #include "printing/FiveInningReport.h"
 #include "season/RosterExport.h"
-#include "teamdata/CheckError.h"
 #include "teamdata/Globals.h"
+#include "teamdata/ReportFailure.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,7 +40,7 @@ DisplayOrvande::DisplayOrvande(Globals &globals, Options options)
 {
     m_list = std::make_unique<MatchList>(g, *m_window);
     m_matches = std::make_unique<MatchTableModel>(*m_list);
-    m_players = std::make_unique<PlayerListModel>(g.PLAYERQUEUE);
+    m_players = std::make_unique<PlayerListModel>(g.playerNames);
     m_window->setModels(m_matches.get(), m_players.get());
     m_loadProgress = std::make_unique<LoadProgress>(g.ui, m_options.progressAfterMs);
     m_list->setLoadProgress([progress = m_loadProgress.get()](std::int64_t done, std::int64_t total) {
@@ -167,9 +167,9 @@ void DisplayOrvande::start()
     m_window->setListOrder(m_list->order());
     // The splash window, then the first-time notice when the default file was just made.
     GOLFSPLASH(g, m_options.splashTimeoutMs);
-    if (g.NEWFILE == 1) {
+    if (g.createdDefaultFile == 1) {
         NEWFILEOPENED(g);
-        g.NEWFILE = 0;
+        g.createdDefaultFile = 0;
     }
     m_window->activateWindow();
     m_window->focusList();
@@ -197,7 +197,7 @@ void DisplayOrvande::finish()
         return;
     m_finished = true;
     m_deferred.clear();
-    g.ORVANDE.close();
+    g.teamFile.close();
     if (m_window)
         m_window->closeForGood();
 }
@@ -211,17 +211,17 @@ void DisplayOrvande::exitLoop()
 
 bool DisplayOrvande::saveFromForm(bool replacesCurrent)
 {
-    // A save the file refuses leaves the edited roster in GLF (and a new or copied roster's
+    // A save the file refuses leaves the edited roster in record (and a new or copied roster's
     // placeholder in place), and the form stays open on it: the coach can press Save again
     // or give up with Cancel. A file found damaged is offered for a rescue, and the roster is
     // saved in the rescued file.
-    const TeamRecord edited = g.GLF;
-    const TeamRecord replaced = m_list->currentRecord();
-    const std::int64_t pending = g.PENDINGADD;
-    g.PENDINGADD = 0;
+    const RosterRecord edited = g.record;
+    const RosterRecord replaced = m_list->currentRecord();
+    const std::int64_t pending = g.placeholderPosition;
+    g.placeholderPosition = 0;
     if (m_list->SAVERECORD())
         return true;
-    g.PENDINGADD = pending;
+    g.placeholderPosition = pending;
     if (!m_list->saveMetDamage())
         return false;
     return m_list->saveInRescuedFile(edited, replacesCurrent ? &replaced : nullptr);
@@ -240,11 +240,11 @@ void DisplayOrvande::newRoster()
 {
     // The roster saved is the one highlighted afterwards; after Cancel the one that was.
     std::int64_t highlighted = m_list->currentPointer();
-    g.GLF.clear();
+    g.record.clear();
     if (!m_list->ADDRECORD())
         return;
     NEWROUND(g, *m_players, [this] { return saveFromForm(false); });
-    if (g.SAVEROUND == 1) {
+    if (g.rosterSaved == 1) {
         highlighted = m_list->currentPointer();
         m_list->DISPLAYSELECTION();
         m_window->focusList();
@@ -265,12 +265,12 @@ void DisplayOrvande::editRoster()
         return;
     }
     EDITROUND(g, *m_players, [this] { return saveFromForm(true); });
-    if (g.SAVEROUND == 1) {
+    if (g.rosterSaved == 1) {
         showSavedRoster();
     } else {
         // A rescued file's placeholder for a roster it could not give goes.
         (void)m_list->DELETEPENDINGADD();
-        // Fetches the stored roster again, so nothing typed into the form stays in GLF.
+        // Fetches the stored roster again, so nothing typed into the form stays in record.
         m_list->DISPLAYSELECTION();
     }
 }
@@ -278,7 +278,7 @@ void DisplayOrvande::editRoster()
 void DisplayOrvande::copyRoster()
 {
     // With no team file open there is nothing to copy from, and the coach is told so.
-    if (!g.ORVANDE.isOpen()) {
+    if (!g.teamFile.isOpen()) {
         NOROUNDS(g);
         return;
     }
@@ -288,7 +288,7 @@ void DisplayOrvande::copyRoster()
     if (!m_list->ADDRECORD())
         return;
     EDITROUND(g, *m_players, [this] { return saveFromForm(false); });
-    if (g.SAVEROUND == 1) {
+    if (g.rosterSaved == 1) {
         showSavedRoster();
     } else {
         (void)m_list->DELETEPENDINGADD();
@@ -308,7 +308,7 @@ void DisplayOrvande::deleteRoster()
         return;
     }
     DELETEWARNING(g);
-    if (g.RDELETE != 1)
+    if (g.deleteConfirmed != 1)
         return;
     // The roster that takes its place is highlighted afterwards.
     const std::int64_t neighbour = m_list->neighbourOfSelected();
@@ -333,7 +333,7 @@ void DisplayOrvande::deleteRoster()
 
 void DisplayOrvande::printRoster()
 {
-    if (!g.ORVANDE.isOpen()) {
+    if (!g.teamFile.isOpen()) {
         NOROUNDS(g);
         return;
     }
@@ -341,7 +341,7 @@ void DisplayOrvande::printRoster()
     FIVEINNINGREPORT(g);
     // The report has closed the team file; the load takes it up again from "ALL", and the
     // coach is put back on the tab and roster printed from, so the next command acts there.
-    g.ORVANDE.close();
+    g.teamFile.close();
     m_list->OPENORVANDE();
     m_list->restorePlace(place);
     m_window->focusList();
@@ -349,7 +349,7 @@ void DisplayOrvande::printRoster()
 
 void DisplayOrvande::playingTime()
 {
-    if (!g.ORVANDE.isOpen()) {
+    if (!g.teamFile.isOpen()) {
         NOROUNDS(g);
         return;
     }
@@ -358,7 +358,7 @@ void DisplayOrvande::playingTime()
 
 void DisplayOrvande::exportRosters()
 {
-    if (!g.ORVANDE.isOpen()) {
+    if (!g.teamFile.isOpen()) {
         NOROUNDS(g);
         return;
     }
@@ -377,7 +377,7 @@ void DisplayOrvande::exportRosters()
     if (suffix != QLatin1String("csv") && suffix != QLatin1String("xlsx"))
         chosen += type == 1 ? QStringLiteral(".xlsx") : QStringLiteral(".csv");
     const QFileInfo target(chosen);
-    const QString teamFile = g.ORVANDE.name();
+    const QString teamFile = g.teamFile.name();
     if (target.exists() && target.canonicalFilePath() == QFileInfo(teamFile).canonicalFilePath()) {
         g.ui.message(
             QStringLiteral("This is the team file that is open now. To export the rosters, choose another "

@@ -76,7 +76,7 @@ private:
     // Rename or Merge Player from the player list: the forms' command, then the list shows
     // the player under the name the player has now.
     void renamePlayer(const QString &player);
-    // The roster form's Save: the roster in GLF stored, in place of the current roster or as
+    // The roster form's Save: the roster in record stored, in place of the current roster or as
     // the new one its placeholder stands for; false: refused and told, the form stays open.
     bool saveFromForm(bool replacesCurrent);
     // After an edited or copied roster is saved: the totals, and the saved roster highlighted

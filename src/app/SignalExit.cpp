@@ -80,7 +80,7 @@ void SignalExit::arrived()
     // What Exit leaves behind, without the windows: whatever flow or modal window is open
     // is not finished, so an edited roster is not saved and a report is not printed.
     PageFolder::removeAll();
-    g.ORVANDE.close();  // rolls back a transaction left open
+    g.teamFile.close();  // rolls back a transaction left open
 
     struct sigaction fallback = {};
     fallback.sa_handler = SIG_DFL;

@@ -10,7 +10,7 @@ namespace tvm {
 
 struct Globals;
 
-// Ends the run on SIGTERM, SIGINT and SIGHUP (a logout, a shutdown, Ctrl+C in a terminal)
+// Ends the run on SIGTERM, SIGINT and SIGHUP (a beginTransaction, a shutdown, Ctrl+C in a terminal)
 // with what Exit leaves behind: no page-image folder, the team file closed, an unfinished
 // transaction rolled back. Nothing open is saved and nothing is asked: there may be nobody
 // to answer. The process then ends by the same signal, so whoever sent it sees it obeyed.

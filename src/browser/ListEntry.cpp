@@ -26,25 +26,25 @@ struct OrderLess
         int c = 0;
         switch (order) {
         case ListOrder::Opponent:
-            if ((c = compareText(a.CUST1, b.CUST1)) != 0)
+            if ((c = compareText(a.opponent, b.opponent)) != 0)
                 return c < 0;
-            if ((c = compareText(a.COURSE, b.COURSE)) != 0)
+            if ((c = compareText(a.rosterName, b.rosterName)) != 0)
                 return c < 0;
-            return compareText(a.DATE, b.DATE) < 0;
+            return compareText(a.date, b.date) < 0;
         case ListOrder::Date:
-            if ((c = compareText(a.DATE, b.DATE)) != 0)
+            if ((c = compareText(a.date, b.date)) != 0)
                 return c < 0;
-            if ((c = compareText(a.COURSE, b.COURSE)) != 0)
+            if ((c = compareText(a.rosterName, b.rosterName)) != 0)
                 return c < 0;
-            return compareText(a.CUST1, b.CUST1) < 0;
+            return compareText(a.opponent, b.opponent) < 0;
         case ListOrder::RosterName:
             break;
         }
-        if ((c = compareText(a.COURSE, b.COURSE)) != 0)
+        if ((c = compareText(a.rosterName, b.rosterName)) != 0)
             return c < 0;
-        if ((c = compareText(a.CUST1, b.CUST1)) != 0)
+        if ((c = compareText(a.opponent, b.opponent)) != 0)
             return c < 0;
-        return compareText(a.DATE, b.DATE) < 0;
+        return compareText(a.date, b.date) < 0;
     }
 };
 
@@ -147,38 +147,38 @@ void sortByRanks(std::vector<ListEntry> &table, EqualEntries ties, F1 f1, F2 f2,
 
 }  // namespace
 
-const Text<50> ListEntry::DATEKEY = blankText50();
+const Text<50> ListEntry::unusedDateKey = blankText50();
 
 void ListEntry::clear()
 {
-    COURSE.clear();
-    SCORE.clear();
-    DATE.clear();
-    TEES.clear();
-    CUST1.clear();
+    rosterName.clear();
+    matchScore.clear();
+    date.clear();
+    winLoss.clear();
+    opponent.clear();
     POINTER = 0;
-    COURSEKEY.clear();
-    SCOREKEY.clear();
-    PUTTS = 0;
-    MONEY = 0;
+    nameScoreKey.clear();
+    scoreNameKey.clear();
+    unusedPutts = 0;
+    unusedMoney = 0;
     KEYTYPE = 0;
-    NUMBER = 0;
+    unusedNumber = 0;
 }
 
-void ListEntry::fill(const TeamRecord &r, std::int64_t position)
+void ListEntry::fill(const RosterRecord &r, std::int64_t position)
 {
-    COURSE = r.COURSE;
-    SCORE = r.SCORE;
-    DATE = r.DATE;
-    copyPrefix(TEES, r.TEES);
-    copyPrefix(CUST1, r.CUST1);
+    rosterName = r.rosterName;
+    matchScore = r.matchScore;
+    date = r.date;
+    copyPrefix(winLoss, r.winLoss);
+    copyPrefix(opponent, r.opponent);
     POINTER = position;
-    COURSEKEY = r.COURSEKEY;
-    SCOREKEY = r.SCOREKEY;
-    PUTTS = r.PUTTS;
-    MONEY = r.MONEY.get();
+    nameScoreKey = r.nameScoreKey;
+    scoreNameKey = r.scoreNameKey;
+    unusedPutts = r.unusedPutts;
+    unusedMoney = r.unusedMoney.get();
     KEYTYPE = 0;
-    NUMBER = r.NUMBER.get();
+    unusedNumber = r.unusedNumber.get();
 }
 
 QString listFormat(ListOrder order)
@@ -199,9 +199,9 @@ QString listFormat(ListOrder order)
 
 void sortEntries(std::vector<ListEntry> &table, ListOrder order, EqualEntries ties)
 {
-    const auto course = [](const ListEntry &e) { return e.COURSE.c; };
-    const auto opponent = [](const ListEntry &e) { return e.CUST1.c; };
-    const auto date = [](const ListEntry &e) { return e.DATE.c; };
+    const auto course = [](const ListEntry &e) { return e.rosterName.c; };
+    const auto opponent = [](const ListEntry &e) { return e.opponent.c; };
+    const auto date = [](const ListEntry &e) { return e.date.c; };
     switch (order) {
     case ListOrder::Opponent:
         sortByRanks<20, 30, 20>(table, ties, opponent, course, date);
@@ -225,13 +225,13 @@ const char *refindKey(const ListEntry &e, ListOrder order)
 {
     switch (order) {
     case ListOrder::Opponent:
-        return e.SCOREKEY.c;
+        return e.scoreNameKey.c;
     case ListOrder::Date:
-        return e.DATEKEY.c;
+        return e.unusedDateKey.c;
     case ListOrder::RosterName:
         break;
     }
-    return e.COURSEKEY.c;
+    return e.nameScoreKey.c;
 }
 
 }  // namespace tvm

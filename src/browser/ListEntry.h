@@ -1,7 +1,7 @@
 #pragma once
 
 #include "teamdata/FixedText.h"
-#include "teamdata/TeamRecord.h"
+#include "teamdata/RosterRecord.h"
 
 #include <QString>
 
@@ -21,28 +21,28 @@ enum class ListOrder : int { RosterName = 1, Opponent = 2, Date = 3 };
 // neither takes room: an entry is small, which keeps sorting 100,000 of them quick.
 struct ListEntry
 {
-    std::int64_t POINTER = 0;       // 6 position of the roster's record
-    Text<30> COURSE;                // 1 roster name
-    Text<20> SCORE;                 // 2
-    Text<20> DATE;                  // 3 day number as digits, blank when no date
-    Text<20> TEES;                  // 4 first 20 characters of the win/loss text
-    Text<20> CUST1;                 // 5 first 20 characters of the opponent
-    Text<50> COURSEKEY;             // 8
-    Text<50> SCOREKEY;              // 9
-    std::int32_t MONEY = 0;         // 12
-    std::int32_t NUMBER = 0;        // 14
-    std::int16_t PUTTS = 0;         // 11
-    std::uint8_t KEYTYPE = 0;       // 13
-    static const Text<50> DATEKEY;  // 10, always blank
+    std::int64_t POINTER = 0;             // 6 position of the roster's record
+    Text<30> rosterName;                  // 1 roster name
+    Text<20> matchScore;                  // 2
+    Text<20> date;                        // 3 day number as digits, blank when no date
+    Text<20> winLoss;                     // 4 first 20 characters of the win/loss text
+    Text<20> opponent;                    // 5 first 20 characters of the opponent
+    Text<50> nameScoreKey;                // 8
+    Text<50> scoreNameKey;                // 9
+    std::int32_t unusedMoney = 0;         // 12
+    std::int32_t unusedNumber = 0;        // 14
+    std::int16_t unusedPutts = 0;         // 11
+    std::uint8_t KEYTYPE = 0;             // 13
+    static const Text<50> unusedDateKey;  // 10, always blank
 
     void clear();  // texts blank, numbers zero
-    void fill(const TeamRecord &r, std::int64_t position);
+    void fill(const RosterRecord &r, std::int64_t position);
 };
 
 // One distinct roster name: the name of one tab.
 struct CourseEntry
 {
-    Text<30> COURSE;
+    Text<30> rosterName;
 };
 
 // The list format of an order, exactly as the window definition spells it.

@@ -1,9 +1,9 @@
 #include "MatchList.h"
 
 #include "core/SystemUi.h"
-#include "teamdata/CheckError.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
+#include "teamdata/ReportFailure.h"
 
 #include <QStringList>
 
@@ -17,10 +17,10 @@ namespace {
 
 // Every field the roster form edits is blank: names, opponent, date, score, win/loss,
 // the 65 grid cells it shows (rows 1 to 12 and 14, games 1 to 5) and the 5 game scores.
-bool formFieldsBlank(const TeamRecord &r)
+bool formFieldsBlank(const RosterRecord &r)
 {
-    if (!r.COURSE.isBlank() || !r.SCORE.isBlank() || !r.CUST1.isBlank() || !r.DATE.isBlank()
-        || !r.TEES.isBlank())
+    if (!r.rosterName.isBlank() || !r.matchScore.isBlank() || !r.opponent.isBlank() || !r.date.isBlank()
+        || !r.winLoss.isBlank())
         return false;
     for (int game = 1; game <= 5; ++game) {
         if (!r.gameScore(game).isBlank())
@@ -118,9 +118,9 @@ qsizetype MatchList::findCourse(const char *name, std::size_t n) const
 {
     const auto it = std::lower_bound(COURSEQUEUE.begin(), COURSEQUEUE.end(), 0,
                                      [name, n](const CourseEntry &e, int) {
-                                         return compareTrimmed(e.COURSE.c, Text<30>::width, name, n) < 0;
+                                         return compareTrimmed(e.rosterName.c, Text<30>::width, name, n) < 0;
                                      });
-    if (it != COURSEQUEUE.end() && compareTrimmed(it->COURSE.c, Text<30>::width, name, n) == 0)
+    if (it != COURSEQUEUE.end() && compareTrimmed(it->rosterName.c, Text<30>::width, name, n) == 0)
         return it - COURSEQUEUE.begin();
     return -1;
 }
@@ -129,14 +129,15 @@ bool MatchList::insertCourseName(const Text<30> &name)
 {
     const auto found = std::lower_bound(
         COURSEQUEUE.begin(), COURSEQUEUE.end(), name,
-        [](const CourseEntry &e, const Text<30> &n) { return compareText(e.COURSE, n) < 0; });
-    if (found != COURSEQUEUE.end() && compareText(found->COURSE, name) == 0)
+        [](const CourseEntry &e, const Text<30> &n) { return compareText(e.rosterName, n) < 0; });
+    if (found != COURSEQUEUE.end() && compareText(found->rosterName, name) == 0)
         return false;
     CourseEntry e;
-    e.COURSE = name;
-    const auto at = std::upper_bound(
-        COURSEQUEUE.begin(), COURSEQUEUE.end(), e,
-        [](const CourseEntry &a, const CourseEntry &b) { return compareText(a.COURSE, b.COURSE) < 0; });
+    e.rosterName = name;
+    const auto at = std::upper_bound(COURSEQUEUE.begin(), COURSEQUEUE.end(), e,
+                                     [](const CourseEntry &a, const CourseEntry &b) {
+                                         return compareText(a.rosterName, b.rosterName) < 0;
+                                     });
     COURSEQUEUE.insert(at, e);
     g.error.clear();
     return true;
@@ -150,7 +151,7 @@ void MatchList::removeAllTabs()
 
 void MatchList::setTitle()
 {
-    m_view.setWindowTitleText(TITLESTRING() + QStringLiteral(" (") + withoutTrailingBlanks(g.RSKFILE)
+    m_view.setWindowTitleText(TITLESTRING() + QStringLiteral(" (") + withoutTrailingBlanks(g.teamFilePath)
                               + QStringLiteral(")"));
 }
 
@@ -162,7 +163,7 @@ bool MatchList::isAll() const { return sameText(CURRENTTEXT, kAll); }
 void MatchList::INSERTQUEUE()
 {
     ListEntry e;
-    e.fill(g.GLF, g.ORVANDE.position());
+    e.fill(g.record, g.teamFile.position());
     Change change(*this, m_activeAll);
     insertSorted(ALLQUEUE, e, LISTBYSCORE);
     g.error.clear();
@@ -175,7 +176,7 @@ void MatchList::BUILDTABQUEUE()
         TABQUEUE.clear();
         const QByteArray name = trimmedRaw(CURRENTTEXT);
         for (const ListEntry &e : ALLQUEUE) {
-            if (equalsTrimmed(e.COURSE, name))
+            if (equalsTrimmed(e.rosterName, name))
                 TABQUEUE.push_back(e);
         }
         g.error.clear();
@@ -205,10 +206,10 @@ void MatchList::DISPLAYSELECTION()
         DELETECOURSE();
         m_view.selectTab(kAllTab);
     }
-    if (!g.ORVANDE.get(CURRENTPOINTER))
+    if (!g.teamFile.get(CURRENTPOINTER))
         reportUnreadableRoster(selected ? &*selected : nullptr);
     m_view.redisplay();
-    CURRENTRECORD = g.GLF;
+    CURRENTRECORD = g.record;
     setActive(m_activeAll);
 }
 
@@ -216,43 +217,43 @@ void MatchList::reportUnreadableRoster(const ListEntry *entry)
 {
     const QString caption = QStringLiteral("Can't Select Match");
     if (entry == nullptr || !g.error.failed()) {
-        CHECKERROR(g, caption);
+        reportFailure(g, caption);
         return;
     }
     // The list read the roster whole at the load: what it shows of it names the roster the
     // file cannot give now.
     QStringList known;
-    if (!entry->COURSE.isBlank())
-        known << entry->COURSE.get();
-    if (!entry->CUST1.isBlank())
-        known << QStringLiteral("against ") + entry->CUST1.get();
-    if (!entry->DATE.isBlank())
-        known << QStringLiteral("on ") + formatStoredDateD01(entry->DATE.get());
+    if (!entry->rosterName.isBlank())
+        known << entry->rosterName.get();
+    if (!entry->opponent.isBlank())
+        known << QStringLiteral("against ") + entry->opponent.get();
+    if (!entry->date.isBlank())
+        known << QStringLiteral("on ") + formatStoredDateD01(entry->date.get());
     const QString roster = known.isEmpty() ? QStringLiteral("The selected roster")
                                            : QStringLiteral("The roster ") + known.join(QLatin1Char(' '));
     g.ui.message(QStringLiteral("          ") + describeError(g.error)
                      + QStringLiteral("\n\n%1 (record %2 of %3) could not be read from the team file.")
                            .arg(roster)
                            .arg(entry->POINTER)
-                           .arg(g.ORVANDE.name()),
+                           .arg(g.teamFile.name()),
                  caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
 }
 
 void MatchList::DELETEQUEUE()
 {
     Guard guard(*this);
-    removeEntries(g.ORVANDE.position());
+    removeEntries(g.teamFile.position());
     if (!isAll())
         BUILDTABQUEUE();
 }
 
 void MatchList::INSERTCOURSE()
 {
-    if (g.GLF.COURSE.isBlank())
+    if (g.record.rosterName.isBlank())
         return;
-    if (!insertCourseName(g.GLF.COURSE))
+    if (!insertCourseName(g.record.rosterName))
         return;
-    CHECKERROR(g, QStringLiteral("Can't Add Match"));
+    reportFailure(g, QStringLiteral("Can't Add Match"));
     m_view.appendTab();
     RENAMECOURSES();
 }
@@ -260,7 +261,7 @@ void MatchList::INSERTCOURSE()
 void MatchList::RENAMECOURSES()
 {
     for (std::size_t i = 0; i < COURSEQUEUE.size(); ++i)
-        m_view.setTabText(static_cast<int>(i) + kFirstNameTab, COURSEQUEUE[i].COURSE.get());
+        m_view.setTabText(static_cast<int>(i) + kFirstNameTab, COURSEQUEUE[i].rosterName.get());
 }
 
 void MatchList::DELETECOURSE()
@@ -328,9 +329,9 @@ void MatchList::tabChange()
 
 // A roster is purged by an order change for a blank name and score only when the form left
 // everything else blank too: such a record holds nothing the coach typed.
-bool MatchList::purgedByOrderChange(const TeamRecord &r)
+bool MatchList::purgedByOrderChange(const RosterRecord &r)
 {
-    return r.DELETED != 0 || (r.COURSE.isBlank() && r.SCORE.isBlank() && formFieldsBlank(r));
+    return r.deleted != 0 || (r.rosterName.isBlank() && r.matchScore.isBlank() && formFieldsBlank(r));
 }
 
 bool MatchList::sortListed(ScanResult &scan)
@@ -341,19 +342,19 @@ bool MatchList::sortListed(ScanResult &scan)
     // lists, and the listed rosters of blank name and score whose form is blank as well.
     // Every other record is listed as a pass would list it.
     std::vector<std::int64_t> purged;
-    FileResult r = g.ORVANDE.setKey("DELETEKEY");
+    FileResult r = g.teamFile.setKey("DELETEKEY");
     if (!r)
         return false;
-    for (r = g.ORVANDE.next(); r; r = g.ORVANDE.next())
-        purged.push_back(g.ORVANDE.position());
+    for (r = g.teamFile.next(); r; r = g.teamFile.next())
+        purged.push_back(g.teamFile.position());
     if (!r.endOfFile())
         return false;
     for (const ListEntry &e : ALLQUEUE) {
-        if (!e.COURSE.isBlank() || !e.SCORE.isBlank())
+        if (!e.rosterName.isBlank() || !e.matchScore.isBlank())
             continue;
-        if (!g.ORVANDE.get(e.POINTER))
+        if (!g.teamFile.get(e.POINTER))
             return false;
-        if (purgedByOrderChange(g.GLF))
+        if (purgedByOrderChange(g.record))
             purged.push_back(e.POINTER);
     }
     std::sort(purged.begin(), purged.end());
@@ -361,11 +362,12 @@ bool MatchList::sortListed(ScanResult &scan)
     const auto gone = [&purged](const ListEntry &e) {
         return std::binary_search(purged.begin(), purged.end(), e.POINTER);
     };
-    // A list left empty is read again from the file: the pass leaves its last record in GLF.
+    // A list left empty is read again from the file: the pass leaves its last record in record.
     const QByteArray name = trimmedRaw(m_view.tabText(m_view.selectedTab()));
     const bool all = sameText(m_view.tabText(m_view.selectedTab()), kAll);
-    if (std::none_of(ALLQUEUE.begin(), ALLQUEUE.end(),
-                     [&](const ListEntry &e) { return !gone(e) && (all || equalsTrimmed(e.COURSE, name)); }))
+    if (std::none_of(ALLQUEUE.begin(), ALLQUEUE.end(), [&](const ListEntry &e) {
+            return !gone(e) && (all || equalsTrimmed(e.rosterName, name));
+        }))
         return false;
     ALLQUEUE.erase(std::remove_if(ALLQUEUE.begin(), ALLQUEUE.end(), gone), ALLQUEUE.end());
     sortEntries(ALLQUEUE, LISTBYSCORE, EqualEntries::ByPosition);  // a pass appends by position
@@ -386,9 +388,9 @@ void MatchList::orderChange(ListOrder order)
         if (!sortListed(scan)) {
             ALLQUEUE.clear();
             scan = scanTeamFile([&](std::int64_t position) {
-                if (purgedByOrderChange(g.GLF))
+                if (purgedByOrderChange(g.record))
                     return false;
-                ALLQUEUE.emplace_back().fill(g.GLF, position);
+                ALLQUEUE.emplace_back().fill(g.record, position);
                 return true;
             });
             sortEntries(ALLQUEUE, LISTBYSCORE);
@@ -413,11 +415,11 @@ void MatchList::orderChange(ListOrder order)
     const std::vector<ListEntry> &table = activeTable();
     if (!table.empty()) {
         CURRENTPOINTER = table.front().POINTER;
-        if (!g.ORVANDE.get(CURRENTPOINTER))
-            CHECKERROR(g, QStringLiteral("Can't Select Match"));
+        if (!g.teamFile.get(CURRENTPOINTER))
+            reportFailure(g, QStringLiteral("Can't Select Match"));
     }
     m_view.redisplay();
-    CURRENTRECORD = g.GLF;
+    CURRENTRECORD = g.record;
     CURRENTSORTKEY.clear();
     m_view.listReset();
     // The load told of the records it could not read; only news is told here.
@@ -464,7 +466,7 @@ void MatchList::highlight(std::int64_t position)
         // A name tab the save has emptied goes now, as it would when next shown.
         if (!m_activeAll && TABQUEUE.empty())
             DELETECOURSE();
-        const qsizetype course = findCourse(it->COURSE.c, Text<30>::width);
+        const qsizetype course = findCourse(it->rosterName.c, Text<30>::width);
         m_view.selectTab(course >= 0 ? static_cast<int>(course) + kFirstNameTab : kAllTab);
         tabChange();
         row = rowOf(position);

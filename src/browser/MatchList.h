@@ -6,7 +6,7 @@
 
 #include "teamdata/FixedText.h"
 #include "teamdata/Rescue.h"
-#include "teamdata/TeamRecord.h"
+#include "teamdata/RosterRecord.h"
 
 #include "core/ErrorState.h"
 
@@ -42,7 +42,7 @@ struct MatchListObserver
 //
 // The main procedure constructs it once, makes a MatchTableModel over it (the model registers
 // itself as observer), calls startUp() once the window is open, relays the window's events
-// to the transitions below and the File menu to files(), and closes g.ORVANDE at exit.
+// to the transitions below and the File menu to files(), and closes g.teamFile at exit.
 class MatchList
 {
 public:
@@ -61,12 +61,12 @@ public:
     const std::vector<ListEntry> &activeTable() const;  // the table the list shows
     bool activeIsAll() const { return m_activeAll; }    // the list shows allEntries()
     ListOrder order() const { return LISTBYSCORE; }
-    const QString &currentText() const { return CURRENTTEXT; }         // the selected tab's name, or "ALL"
-    int currentTab() const { return CURRENTTAB; }                      // the selected tab's control number
-    std::int64_t currentPointer() const { return CURRENTPOINTER; }     // position of the current roster
-    const TeamRecord &currentRecord() const { return CURRENTRECORD; }  // the current roster as last fetched
-    const Text<40> &currentSortKey() const { return CURRENTSORTKEY; }  // SELECTCURRENTENTRY's re-find key
-    const Text<40> &newSortKey() const { return NEWSORTKEY; }          // set only while a selection runs
+    const QString &currentText() const { return CURRENTTEXT; }           // the selected tab's name, or "ALL"
+    int currentTab() const { return CURRENTTAB; }                        // the selected tab's control number
+    std::int64_t currentPointer() const { return CURRENTPOINTER; }       // position of the current roster
+    const RosterRecord &currentRecord() const { return CURRENTRECORD; }  // the current roster as last fetched
+    const Text<40> &currentSortKey() const { return CURRENTSORTKEY; }    // SELECTCURRENTENTRY's re-find key
+    const Text<40> &newSortKey() const { return NEWSORTKEY; }            // set only while a selection runs
     QString listFormat() const;    // the list format of the order shown (see tvm::listFormat)
     static QString TITLESTRING();  // "'Tavimar'" blank-padded to 40
 
@@ -93,9 +93,9 @@ public:
 
     // --- Start-up and loads ---
     // Tab "ALL", the first order, the team file the settings name (or the default file, made
-    // when missing: g.NEWFILE then tells that the first-time notice is due), then the load.
+    // when missing: g.createdDefaultFile then tells that the first-time notice is due), then the load.
     void startUp();
-    // The load: g.RSKFILE opened, read and listed from "ALL"; a file that does not open is
+    // The load: g.teamFilePath opened, read and listed from "ALL"; a file that does not open is
     // reported (with a rescue offered where one may help) and New Team File is posted.
     void OPENORVANDE();
     TeamFileCommands &files() { return m_files; }  // the File menu's commands
@@ -107,8 +107,8 @@ public:
     // The placeholder of a new or copied roster goes; false when the file kept it (reported,
     // its row is gone, and the next purge removes it).
     bool DELETEPENDINGADD();
-    // The edited roster in g.GLF replaces the current one; false when nothing was saved
-    // (reported; lists as before, the edited roster stays in g.GLF).
+    // The edited roster in g.record replaces the current one; false when nothing was saved
+    // (reported; lists as before, the edited roster stays in g.record).
     bool SAVERECORD();
     // After a save the file refused: whether the file is damaged (SQLite found a malformed
     // page or key, or no database), or its structure now fails SQLite's check. A lock, a full
@@ -117,8 +117,8 @@ public:
     // The damaged file's rosters rescued into a new team file, when the coach agrees, and the
     // roster edited saved there: in place of its version there that equals replaced, or as a
     // new roster when there is none (or replaced is null). The rescued file is then the one in
-    // use, loaded. False: declined, cancelled or failed (told); edited is in g.GLF again.
-    [[nodiscard]] bool saveInRescuedFile(const TeamRecord &edited, const TeamRecord *replaced);
+    // use, loaded. False: declined, cancelled or failed (told); edited is in g.record again.
+    [[nodiscard]] bool saveInRescuedFile(const RosterRecord &edited, const RosterRecord *replaced);
     // Delete Match Roster: the current record rewritten as deleted, then listed no more;
     // false: reported, nothing changed.
     [[nodiscard]] bool markCurrentDeleted();
@@ -139,7 +139,7 @@ public:
     // was changed. False: nothing changed (a failure is reported; an unstorable to is not
     // written).
     [[nodiscard]] bool renamePlayer(const QString &from, const QString &to, PlayerCount *done = nullptr);
-    void DISPLAYSELECTION();    // the selected row's roster fetched into g.GLF and made current
+    void DISPLAYSELECTION();    // the selected row's roster fetched into g.record and made current
     void SELECTCURRENTENTRY();  // selects the row of the current sort key, when listed
     void TOTALS();              // its one lasting effect: currentTab() follows the selected tab
     void sortALLQUEUE();        // sorts allEntries() again by the current order
@@ -200,7 +200,7 @@ private:
     };
 
     // Routines the ones above run.
-    void INSERTQUEUE();  // entry of g.GLF (team file's current record) into ALLQUEUE
+    void INSERTQUEUE();  // entry of g.record (team file's current record) into ALLQUEUE
     void BUILDTABQUEUE();
     void DELETEQUEUE();
     void INSERTCOURSE();
@@ -230,13 +230,13 @@ private:
         ErrorState stop;                  // the error that ended it
     };
     void emptyList();  // ALLQUEUE and TABQUEUE, in a reset of their own
-    // Reads every record after the header into GLF and hands its position to keep(), which
+    // Reads every record after the header into record and hands its position to keep(), which
     // lists it (true) or marks it for the purge (false). Damaged records are counted, not kept.
     ScanResult scanTeamFile(const std::function<bool(std::int64_t)> &keep);
     // In one transaction; nothing when the pass was not clean, or when the file's structure
     // fails its check (told of once for each open file).
     void purge(const ScanResult &scan);
-    static bool purgedByOrderChange(const TeamRecord &r);
+    static bool purgedByOrderChange(const RosterRecord &r);
     // The order change without a pass over the file: the listed rosters sorted, and in scan
     // what the pass would purge. False, with nothing written, when the list was not read
     // whole or the file does not answer: then the pass is made.
@@ -266,7 +266,7 @@ private:
     void reportUnreadableRoster(const ListEntry *entry);
     void backupBeforeWrite();  // today's copy of the team file, before its first write
     // A write the file refused, reported under caption: a team file moved, renamed or deleted
-    // while open in words of its own, anything else through CHECKERROR.
+    // while open in words of its own, anything else through reportFailure.
     void reportWriteFailure(const QString &caption);
 
     Globals &g;
@@ -283,7 +283,7 @@ private:
     QString CURRENTTEXT = kAll;
     int CURRENTTAB = kTabControlOffset + 1;
     std::int64_t CURRENTPOINTER = 0;
-    TeamRecord CURRENTRECORD{};
+    RosterRecord CURRENTRECORD{};
     Text<40> CURRENTSORTKEY;
     Text<40> NEWSORTKEY;
 

@@ -5,8 +5,8 @@
 
 #include "core/SystemUi.h"
 #include "messages/StandardWarning.h"
-#include "teamdata/CheckError.h"
 #include "teamdata/Globals.h"
+#include "teamdata/ReportFailure.h"
 #include "teamdata/Rescue.h"
 #include "teamdata/TeamFile.h"
 
@@ -44,18 +44,18 @@ void MatchList::OPENORVANDE()
     setActive(true);
     removeAllTabs();
     COURSEQUEUE.clear();
-    g.PLAYERQUEUE.clear();
+    g.playerNames.clear();
     g.opponents.clear();
 
-    if (g.ORVANDE.isOpen())
-        g.ORVANDE.close();
+    if (g.teamFile.isOpen())
+        g.teamFile.close();
     m_structure = Structure::Unchecked;
-    g.ORVANDE.setName(m_files.resolvedTeamFile());
-    const FileResult opened = openMendingKeys(g.ORVANDE);
+    g.teamFile.setName(m_files.resolvedTeamFile());
+    const FileResult opened = openMendingKeys(g.teamFile);
     if (!opened) {
         // Nothing of another file stays on show, and the coach hears why before any dialog.
         showNothing();
-        if (reportOpenFailure(g.error, g.ORVANDE.name()))
+        if (reportOpenFailure(g.error, g.teamFile.name()))
             return;  // the rescued rosters were loaded instead
         m_files.offerNewFile();
         return;
@@ -70,26 +70,26 @@ void MatchList::OPENORVANDE()
     ScanResult scan;
     std::vector<ListEntry> loaded;
     {
-        const std::int64_t records = g.ORVANDE.records();
+        const std::int64_t records = g.teamFile.records();
         if (records > 0)
             loaded.reserve(static_cast<std::size_t>(records));
 
-        // The names already listed, answered without a search: COURSEQUEUE, PLAYERQUEUE
+        // The names already listed, answered without a search: COURSEQUEUE, playerNames
         // and the opponents were emptied above.
         RosterNameCache rosterNames(RosterNameCache::Blank::Listed);
         PlayerNameCache players;
         OpponentCache opponents;
         scan = scanTeamFile([&](std::int64_t position) {
-            if (g.GLF.DELETED != 0)
+            if (g.record.deleted != 0)
                 return false;
-            if (!g.GLF.DATE.isBlank() && !rosterNames.contains(g.GLF.COURSE.c)) {
-                if (insertCourseName(g.GLF.COURSE))
-                    CHECKERROR(g, QStringLiteral("Can't Add Match"));
-                rosterNames.insert(g.GLF.COURSE.c);  // listed now, new or not
+            if (!g.record.date.isBlank() && !rosterNames.contains(g.record.rosterName.c)) {
+                if (insertCourseName(g.record.rosterName))
+                    reportFailure(g, QStringLiteral("Can't Add Match"));
+                rosterNames.insert(g.record.rosterName.c);  // listed now, new or not
             }
-            mergePlayerNames(g, g.GLF, players);  // BUILDPLAYERQUEUE
-            mergeOpponent(g, g.GLF, opponents);
-            loaded.emplace_back().fill(g.GLF, position);
+            mergePlayerNames(g, g.record, players);  // BUILDPLAYERQUEUE
+            mergeOpponent(g, g.record, opponents);
+            loaded.emplace_back().fill(g.record, position);
             return true;
         });
         // Appended in physical order; a stable sort gives what sorted inserts would.
@@ -108,7 +108,7 @@ void MatchList::OPENORVANDE()
     for (std::size_t i = 0; i < COURSEQUEUE.size(); ++i) {
         // a table fetch by index cannot fail here
         m_view.appendTab();
-        m_view.setTabText(static_cast<int>(i) + kFirstNameTab, COURSEQUEUE[i].COURSE.get());
+        m_view.setTabText(static_cast<int>(i) + kFirstNameTab, COURSEQUEUE[i].rosterName.get());
     }
     setActive(true);
     if (!ALLQUEUE.empty())
@@ -131,7 +131,7 @@ void MatchList::showNothing()
     emptyList();
     m_view.selectRow(0);
     m_view.listReset();
-    g.GLF.clear();
+    g.record.clear();
     CURRENTRECORD.clear();
     CURRENTPOINTER = 0;
 }
@@ -146,13 +146,13 @@ FileResult MatchList::openMendingKeys(TeamFile &file)
     // refused open does, where the report's check ends the program: here that end would only
     // bring the same question back at every start, since the settings still name the file.
     // The question is about the file named in it, so nothing of another file is on show.
-    if (&file == &g.ORVANDE)
+    if (&file == &g.teamFile)
         showNothing();
     else
         hideForQuestion(file.name());
     if (standardQuestion(g.ui, g.error, warning::InvalidKey, file.name()) == SystemUi::Yes) {
         if (!file.buildKeys())
-            STANDARDWARNING(g.ui, g.error, warning::KeyRebuildError, file.name());
+            showWarning(g.ui, g.error, warning::KeyRebuildError, file.name());
         else
             opened = file.open(OpenMode::Default);
     }
@@ -162,9 +162,9 @@ FileResult MatchList::openMendingKeys(TeamFile &file)
 MatchList::FileCheck MatchList::checkTeamFile(const QString &path)
 {
     Guard guard(*this);
-    // A file object of its own, with a buffer of its own: the file in use, g.GLF and the
+    // A file object of its own, with a buffer of its own: the file in use, g.record and the
     // lists stay as they are while the chosen file is looked at.
-    TeamRecord buffer{};
+    RosterRecord buffer{};
     TeamFile chosen(g.error, buffer);
     chosen.setName(path);
     const bool opens = static_cast<bool>(openMendingKeys(chosen));
@@ -189,9 +189,9 @@ void MatchList::hideForQuestion(const QString &file)
         m_hidden = true;
     }
     m_hiddenPlayers.clear();
-    for (qsizetype i = 0; i < g.PLAYERQUEUE.size(); ++i)
-        m_hiddenPlayers.push_back(g.PLAYERQUEUE.at(i));
-    g.PLAYERQUEUE.clear();
+    for (qsizetype i = 0; i < g.playerNames.size(); ++i)
+        m_hiddenPlayers.push_back(g.playerNames.at(i));
+    g.playerNames.clear();
     removeAllTabs();
     m_view.selectTab(kAllTab);
     m_view.setWindowTitleText(TITLESTRING() + QStringLiteral(" (") + file + QStringLiteral(")"));
@@ -203,7 +203,7 @@ void MatchList::showAgain()
         return;
     for (std::size_t i = 0; i < COURSEQUEUE.size(); ++i) {
         m_view.appendTab();
-        m_view.setTabText(static_cast<int>(i) + kFirstNameTab, COURSEQUEUE[i].COURSE.get());
+        m_view.setTabText(static_cast<int>(i) + kFirstNameTab, COURSEQUEUE[i].rosterName.get());
     }
     m_view.selectTab(m_hiddenTab);
     {
@@ -211,7 +211,7 @@ void MatchList::showAgain()
         m_hidden = false;
     }
     for (const QByteArray &name : m_hiddenPlayers)
-        (void)g.PLAYERQUEUE.insert(name.constData(), static_cast<std::size_t>(name.size()));
+        (void)g.playerNames.insert(name.constData(), static_cast<std::size_t>(name.size()));
     m_hiddenPlayers.clear();
     g.error.clear();
     m_view.selectRow(m_hiddenRow);
@@ -286,7 +286,7 @@ bool MatchList::reportOpenFailure(const ErrorState &why, const QString &file)
     const QString rescued = rescueInto(file, caption);
     if (rescued.isEmpty())
         return false;
-    g.RSKFILE = rescued;
+    g.teamFilePath = rescued;
     OPENORVANDE();
     return true;
 }
@@ -332,23 +332,23 @@ MatchList::ScanResult MatchList::scanTeamFile(const std::function<bool(std::int6
         out.stop = g.error;
     };
     // The rosters the file holds (the header left out), counted only when someone is told.
-    const std::int64_t total = m_progress ? std::max<std::int64_t>(g.ORVANDE.records() - 1, 0) : 0;
-    if (!g.ORVANDE.set()) {
+    const std::int64_t total = m_progress ? std::max<std::int64_t>(g.teamFile.records() - 1, 0) : 0;
+    if (!g.teamFile.set()) {
         stop();
         return out;
     }
     // The first record is the header, passed over whatever it holds.
-    FileResult r = g.ORVANDE.next();
+    FileResult r = g.teamFile.next();
     if (!r && !r.endOfFile() && !r.damagedRecord()) {
         stop();
         return out;
     }
-    g.ORVANDE.setStreaming(true);
+    g.teamFile.setStreaming(true);
     std::int64_t read = 0;
     if (m_progress)
         m_progress(0, total);
     while (!r.endOfFile()) {
-        r = g.ORVANDE.next();
+        r = g.teamFile.next();
         if (r.endOfFile())
             break;
         if (++read % kProgressStep == 0 && m_progress)
@@ -361,13 +361,13 @@ MatchList::ScanResult MatchList::scanTeamFile(const std::function<bool(std::int6
             stop();
             break;
         }
-        const std::int64_t position = g.ORVANDE.position();
+        const std::int64_t position = g.teamFile.position();
         if (!keep(position))
             out.purge.push_back(position);
     }
     if (m_progress)
         m_progress(total, total);
-    g.ORVANDE.setStreaming(false);
+    g.teamFile.setStreaming(false);
     return out;
 }
 
@@ -381,7 +381,7 @@ void MatchList::purge(const ScanResult &scan)
     // live roster's too. The purge removes nothing until the file's structure has passed
     // SQLite's check; the program's own writes keep it so while the file is open under its lock.
     if (m_structure == Structure::Unchecked) {
-        const FileResult checked = g.ORVANDE.checkStructure();
+        const FileResult checked = g.teamFile.checkStructure();
         if (checked.code() == Error::DamagedRecord) {
             m_structure = Structure::Damaged;
             reportDamagedStructure(g.error);
@@ -392,11 +392,11 @@ void MatchList::purge(const ScanResult &scan)
         m_structure = Structure::Sound;
     }
     backupBeforeWrite();
-    Transaction txn(g.ORVANDE);
+    Transaction txn(g.teamFile);
     if (!txn.begun())
         return;
     for (const std::int64_t position : scan.purge) {
-        if (!g.ORVANDE.remove(position))
+        if (!g.teamFile.remove(position))
             return;  // rolled back: nothing purged
     }
     (void)txn.commit();  // a failed commit is rolled back: nothing purged
@@ -407,14 +407,14 @@ void MatchList::reportDamagedStructure(const ErrorState &finding)
     g.ui.message(QStringLiteral("%1 is damaged (SQLite's check of the file: %2). The rosters are shown. "
                                 "Nothing was removed from the file: its deleted records stay in it as "
                                 "they are, and Save Team File As copies the file as it is.")
-                     .arg(g.ORVANDE.name(), finding.text),
+                     .arg(g.teamFile.name(), finding.text),
                  QStringLiteral("Damaged Team File"), SystemUi::Icon::Exclamation, SystemUi::Ok,
                  SystemUi::Ok);
 }
 
 void MatchList::reportUnreadable(const ScanResult &scan)
 {
-    const QString file = g.ORVANDE.name();
+    const QString file = g.teamFile.name();
     QString text;
     if (scan.damaged > 0) {
         text = scan.damaged == 1

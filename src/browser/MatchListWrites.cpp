@@ -4,9 +4,9 @@
 
 #include "core/SystemUi.h"
 #include "teamdata/Backups.h"
-#include "teamdata/CheckError.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
+#include "teamdata/ReportFailure.h"
 #include "teamdata/Rescue.h"
 #include "teamdata/TeamFile.h"
 
@@ -21,16 +21,16 @@ namespace tvm {
 
 void MatchList::backupBeforeWrite()
 {
-    if (!g.ORVANDE.isOpen())
+    if (!g.teamFile.isOpen())
         return;
-    const Backups::Result copy = g.backups.beforeWrite(g.ORVANDE.name());
-    if (copy.ok || (m_backupWarnedOn == QDate::currentDate() && m_backupWarnedFile == g.ORVANDE.name()))
+    const Backups::Result copy = g.backups.beforeWrite(g.teamFile.name());
+    if (copy.ok || (m_backupWarnedOn == QDate::currentDate() && m_backupWarnedFile == g.teamFile.name()))
         return;
     // Told once a day for each team file; the change itself goes ahead, a missing copy must
     // not stop it.
     m_backupWarnedOn = QDate::currentDate();
-    m_backupWarnedFile = g.ORVANDE.name();
-    g.ui.message(QStringLiteral("Today's backup copy of ") + g.ORVANDE.name()
+    m_backupWarnedFile = g.teamFile.name();
+    g.ui.message(QStringLiteral("Today's backup copy of ") + g.teamFile.name()
                      + QStringLiteral(" could not be made: ") + copy.error
                      + QStringLiteral(". Your changes are saved in the team file all the same."),
                  QStringLiteral("Backup Not Made"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
@@ -39,13 +39,13 @@ void MatchList::backupBeforeWrite()
 void MatchList::reportWriteFailure(const QString &caption)
 {
     if (g.error.cause != ErrorCause::MovedWhileOpen) {
-        CHECKERROR(g, caption);
+        reportFailure(g, caption);
         return;
     }
     // The program still holds the file it opened, moved or deleted as it may be: Save Team
     // File As copies it from there, whole, to the name the coach gives and goes on with that.
-    m_movedToldFor = g.ORVANDE.name();
-    const QString file = QDir::toNativeSeparators(g.ORVANDE.name());
+    m_movedToldFor = g.teamFile.name();
+    const QString file = QDir::toNativeSeparators(g.teamFile.name());
     g.ui.message(
         QStringLiteral("This change could not be saved: the team file\n\n%1\n\nwas moved, renamed or deleted "
                        "while it was open (or another file took its name).\n\nNothing is lost: Tavimar still "
@@ -61,37 +61,37 @@ bool MatchList::ADDRECORD()
 {
     Guard guard(*this);
     backupBeforeWrite();
-    g.GLF.DELETED = 1;
-    g.GLF.CREATEDDATE.set(today());
-    g.GLF.CREATEDTIME.set(clockTime());
-    g.GLF.CHANGEDDATE = g.GLF.CREATEDDATE;
-    g.GLF.CHANGEDTIME = g.GLF.CREATEDTIME;
-    if (!g.ORVANDE.add()) {
+    g.record.deleted = 1;
+    g.record.createdDate.set(today());
+    g.record.createdTime.set(clockTime());
+    g.record.changedDate = g.record.createdDate;
+    g.record.changedTime = g.record.createdTime;
+    if (!g.teamFile.add()) {
         reportWriteFailure(QStringLiteral("Can't Add Saved Record"));
         return false;
     }
-    g.PENDINGADD = g.ORVANDE.position();
+    g.placeholderPosition = g.teamFile.position();
     {
         Change change(*this, true);
         ListEntry e;
         e.clear();
-        e.POINTER = g.PENDINGADD;
+        e.POINTER = g.placeholderPosition;
         active().push_back(e);
     }
     m_view.selectRow(static_cast<int>(activeTable().size()));
     DISPLAYSELECTION();
     // The file's current record, the placeholder, is the roster the form fills in.
-    CURRENTPOINTER = g.ORVANDE.position();
+    CURRENTPOINTER = g.teamFile.position();
     return true;
 }
 
 bool MatchList::DELETEPENDINGADD()
 {
     Guard guard(*this);
-    if (g.PENDINGADD == 0)
+    if (g.placeholderPosition == 0)
         return true;
-    const std::int64_t placeholder = g.PENDINGADD;
-    g.PENDINGADD = 0;
+    const std::int64_t placeholder = g.placeholderPosition;
+    g.placeholderPosition = 0;
     // The blank row goes whatever the file says: it stands for no roster. A placeholder the
     // file keeps is a deleted record, and the next purge removes it.
     removeEntries(placeholder);
@@ -101,10 +101,10 @@ bool MatchList::DELETEPENDINGADD()
     if (m_structure == Structure::Damaged)
         return true;
     backupBeforeWrite();
-    Transaction txn(g.ORVANDE);
+    Transaction txn(g.teamFile);
     FileResult done = txn.begun();
     if (done)
-        done = g.ORVANDE.remove(placeholder);
+        done = g.teamFile.remove(placeholder);
     if (done || done.endOfFile())
         done = txn.commit();
     if (done)
@@ -112,7 +112,7 @@ bool MatchList::DELETEPENDINGADD()
     txn.abandon();
     // A placeholder left in a file the coach was just told is no longer under its name is
     // a deleted record there, and worth no second box.
-    if (g.error.cause == ErrorCause::MovedWhileOpen && m_movedToldFor == g.ORVANDE.name())
+    if (g.error.cause == ErrorCause::MovedWhileOpen && m_movedToldFor == g.teamFile.name())
         return false;
     reportWriteFailure(QStringLiteral("Can't Delete Match"));
     return false;
@@ -121,35 +121,35 @@ bool MatchList::DELETEPENDINGADD()
 bool MatchList::SAVERECORD()
 {
     Guard guard(*this);
-    const TeamRecord edited = g.GLF;
-    const std::int64_t replaced = g.ORVANDE.position();
+    const RosterRecord edited = g.record;
+    const std::int64_t replaced = g.teamFile.position();
 
     // The file is brought up to date first, in one transaction; the lists follow only once
     // it is committed, so a failed save leaves file and lists as they were. The rollback
     // makes the replaced version the file's current record again.
     backupBeforeWrite();
-    Transaction txn(g.ORVANDE);
+    Transaction txn(g.teamFile);
     auto fail = [&]() {
         txn.abandon();
-        g.GLF = edited;  // kept for another try
+        g.record = edited;  // kept for another try
         reportWriteFailure(QStringLiteral("Can't Add Saved Record"));
         return false;
     };
 
     if (!txn.begun())
         return fail();
-    g.CHG.copyFrom(g.GLF);
-    g.GLF = CURRENTRECORD;
-    g.GLF.DELETED = 1;
-    if (!g.ORVANDE.put())
+    g.changeRecord.copyFrom(g.record);
+    g.record = CURRENTRECORD;
+    g.record.deleted = 1;
+    if (!g.teamFile.put())
         return fail();
-    g.CHG.copyTo(g.GLF);
-    BUILDKEYS(g.GLF);
-    computeHandicap(g.GLF);
-    g.GLF.DELETED = 0;
-    g.GLF.CHANGEDDATE.set(today());
-    g.GLF.CHANGEDTIME.set(clockTime());
-    if (!g.ORVANDE.add())
+    g.changeRecord.copyTo(g.record);
+    composeKeys(g.record);
+    computeScoreDifferential(g.record);
+    g.record.deleted = 0;
+    g.record.changedDate.set(today());
+    g.record.changedTime.set(clockTime());
+    if (!g.teamFile.add())
         return fail();
     if (!txn.commit())
         return fail();
@@ -168,9 +168,9 @@ bool MatchList::SAVERECORD()
             ++CURRENTTAB;
             m_view.selectTab(CURRENTTAB - kTabControlOffset);
         }
-        CURRENTPOINTER = g.ORVANDE.position();
+        CURRENTPOINTER = g.teamFile.position();
         setActive(m_activeAll);
-        g.PENDINGADD = 0;
+        g.placeholderPosition = 0;
         if (!isAll())
             BUILDTABQUEUE();
     }
@@ -188,11 +188,11 @@ bool MatchList::saveMetDamage()
     // A lock, a file moved while open, or a file not open: the file says nothing of damage,
     // and its check would only wait for the same lock.
     if (failure.code == Error::FileLocked || failure.code == Error::AccessDenied
-        || failure.code == Error::FileNotOpen || !g.ORVANDE.isOpen())
+        || failure.code == Error::FileNotOpen || !g.teamFile.isOpen())
         return false;
     // A write that failed for another reason (an I/O error) may have met damage that SQLite
     // names as such only when it looks at the whole file.
-    const FileResult checked = g.ORVANDE.checkStructure();
+    const FileResult checked = g.teamFile.checkStructure();
     g.error = failure;
     if (checked.code() != Error::DamagedRecord)
         return false;
@@ -200,13 +200,13 @@ bool MatchList::saveMetDamage()
     return true;
 }
 
-bool MatchList::saveInRescuedFile(const TeamRecord &edited, const TeamRecord *replaced)
+bool MatchList::saveInRescuedFile(const RosterRecord &edited, const RosterRecord *replaced)
 {
     Guard guard(*this);
-    const QString file = g.ORVANDE.name();
+    const QString file = g.teamFile.name();
     const QString caption = QStringLiteral("Damaged Team File");
     const auto keepEdited = [&] {
-        g.GLF = edited;
+        g.record = edited;
         return false;
     };
     // canRescue() needs the table to be found at all; without it there is nothing to offer.
@@ -232,10 +232,10 @@ bool MatchList::saveInRescuedFile(const TeamRecord &edited, const TeamRecord *re
 
     // The placeholder of a new or copied roster stays in the damaged file, a deleted record
     // there; the rescued file is loaded without it.
-    g.PENDINGADD = 0;
-    g.RSKFILE = rescued;
+    g.placeholderPosition = 0;
+    g.teamFilePath = rescued;
     OPENORVANDE();
-    if (!g.ORVANDE.isOpen())
+    if (!g.teamFile.isOpen())
         return keepEdited();  // told why by the load
 
     // The version the edit replaces is found by its content: the rescue gives every record
@@ -243,9 +243,9 @@ bool MatchList::saveInRescuedFile(const TeamRecord &edited, const TeamRecord *re
     std::int64_t old = 0;
     if (replaced != nullptr) {
         for (const ListEntry &e : ALLQUEUE) {
-            if (compareText(e.COURSEKEY, replaced->COURSEKEY) != 0 || !g.ORVANDE.get(e.POINTER))
+            if (compareText(e.nameScoreKey, replaced->nameScoreKey) != 0 || !g.teamFile.get(e.POINTER))
                 continue;
-            if (std::memcmp(g.GLF.bytes(), replaced->bytes(), sizeof(TeamRecord)) == 0) {
+            if (std::memcmp(g.record.bytes(), replaced->bytes(), sizeof(RosterRecord)) == 0) {
                 old = e.POINTER;
                 break;
             }
@@ -254,20 +254,20 @@ bool MatchList::saveInRescuedFile(const TeamRecord &edited, const TeamRecord *re
     }
     if (old != 0) {
         highlight(old);  // the old version is the current roster, the one the save replaces
-        g.GLF = edited;
+        g.record = edited;
     } else {
         // No version of it to replace (a new or copied roster, or one the rescue could not
         // read): it goes in as a new roster, through a placeholder of its own.
-        g.GLF = edited;
+        g.record = edited;
         if (!ADDRECORD())
             return keepEdited();
-        const TeamRecord placeholder = g.GLF;
-        g.GLF = edited;
-        g.GLF.CREATEDDATE = placeholder.CREATEDDATE;
-        g.GLF.CREATEDTIME = placeholder.CREATEDTIME;
+        const RosterRecord placeholder = g.record;
+        g.record = edited;
+        g.record.createdDate = placeholder.createdDate;
+        g.record.createdTime = placeholder.createdTime;
     }
-    const std::int64_t pending = g.PENDINGADD;
-    g.PENDINGADD = 0;
+    const std::int64_t pending = g.placeholderPosition;
+    g.placeholderPosition = 0;
     if (SAVERECORD()) {
         // The load of the rescued file listed its own names; the form had merged this
         // roster's into the lists it replaced.
@@ -275,7 +275,7 @@ bool MatchList::saveInRescuedFile(const TeamRecord &edited, const TeamRecord *re
         mergeOpponent(g, edited);
         return true;
     }
-    g.PENDINGADD = pending;  // Cancel in the form removes it
+    g.placeholderPosition = pending;  // Cancel in the form removes it
     return false;
 }
 
@@ -285,16 +285,16 @@ bool MatchList::markCurrentDeleted()
     // The record is marked first and the lists follow once that is on disk: when the file
     // refuses, the roster is still stored, so it stays listed and the failure is reported.
     backupBeforeWrite();
-    g.GLF.DELETED = 1;
-    Transaction txn(g.ORVANDE);
+    g.record.deleted = 1;
+    Transaction txn(g.teamFile);
     FileResult done = txn.begun();
     if (done)
-        done = g.ORVANDE.put();
+        done = g.teamFile.put();
     if (done)
         done = txn.commit();
     if (!done) {
         txn.abandon();
-        g.GLF.DELETED = 0;
+        g.record.deleted = 0;
         reportWriteFailure(QStringLiteral("Can't Delete Match"));
         return false;
     }

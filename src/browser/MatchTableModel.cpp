@@ -78,31 +78,31 @@ QString columnText(const ListEntry &entry, const ListColumn &column)
     QString text;
     switch (column.field) {
     case 1:
-        text = entry.COURSE.get();
+        text = entry.rosterName.get();
         break;
     case 2:
-        text = entry.SCORE.get();
+        text = entry.matchScore.get();
         break;
     case 3:
-        text = entry.DATE.get();
+        text = entry.date.get();
         break;
     case 4:
-        text = entry.TEES.get();
+        text = entry.winLoss.get();
         break;
     case 5:
-        text = entry.CUST1.get();
+        text = entry.opponent.get();
         break;
     case 6:
         text = QString::number(entry.POINTER);
         break;
     case 8:
-        text = entry.COURSEKEY.get();
+        text = entry.nameScoreKey.get();
         break;
     case 9:
-        text = entry.SCOREKEY.get();
+        text = entry.scoreNameKey.get();
         break;
     case 10:
-        text = entry.DATEKEY.get();
+        text = entry.unusedDateKey.get();
         break;
     default:
         return {};

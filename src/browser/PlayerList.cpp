@@ -1,7 +1,7 @@
 #include "PlayerList.h"
 
-#include "teamdata/CheckError.h"
 #include "teamdata/Globals.h"
+#include "teamdata/ReportFailure.h"
 
 #include <utility>
 
@@ -13,13 +13,13 @@ const QString kCantAddMatch = QStringLiteral("Can't Add Match");
 
 void INSERTPLAYERQUEUEPROC(Globals &g)
 {
-    g.PLAYERQUEUE.insertBuffer();
-    CHECKERROR(g, kCantAddMatch);  // shows nothing unless the table refused the name
+    g.playerNames.insertBuffer();
+    reportFailure(g, kCantAddMatch);  // shows nothing unless the table refused the name
 }
 
-void mergePlayerNames(Globals &g, const TeamRecord &record, std::vector<QByteArray> *added)
+void mergePlayerNames(Globals &g, const RosterRecord &record, std::vector<QByteArray> *added)
 {
-    PlayerQueue &q = g.PLAYERQUEUE;
+    PlayerNames &q = g.playerNames;
     // Column by column, all 15 rows and all 9 columns. Most names are already listed, so
     // look each one up in place first and only go through the buffer for a new name.
     for (int column = 1; column <= 9; ++column) {
@@ -31,37 +31,37 @@ void mergePlayerNames(Globals &g, const TeamRecord &record, std::vector<QByteArr
             const QByteArray name = QByteArray::fromRawData(cell.c, static_cast<qsizetype>(n));
             if (q.find(name) >= 0)
                 continue;
-            q.PLAYER = cell;
+            q.buffer = cell;
             INSERTPLAYERQUEUEPROC(g);
             if (added && q.find(name) >= 0)
                 added->emplace_back(cell.c, static_cast<qsizetype>(n));
         }
     }
-    q.PLAYER = record.cell(15, 9);
+    q.buffer = record.cell(15, 9);
 }
 
-void BUILDPLAYERQUEUE(Globals &g) { mergePlayerNames(g, g.GLF); }
+void BUILDPLAYERQUEUE(Globals &g) { mergePlayerNames(g, g.record); }
 
-void mergeOpponent(Globals &g, const TeamRecord &record, std::vector<QByteArray> *added)
+void mergeOpponent(Globals &g, const RosterRecord &record, std::vector<QByteArray> *added)
 {
-    const bool inserted = g.opponents.insert(record.CUST1.c, Text<40>::width);
-    CHECKERROR(g, kCantAddMatch);
+    const bool inserted = g.opponents.insert(record.opponent.c, Text<40>::width);
+    reportFailure(g, kCantAddMatch);
     if (added && inserted)
-        added->push_back(record.CUST1.raw());
+        added->push_back(record.opponent.raw());
 }
 
-void AddedNames::merge(Globals &g, const TeamRecord &record)
+void AddedNames::merge(Globals &g, const RosterRecord &record)
 {
     mergePlayerNames(g, record, &m_players);
     mergeOpponent(g, record, &m_opponents);
 }
 
-void AddedNames::withdraw(Globals &g, const TeamRecord *saved)
+void AddedNames::withdraw(Globals &g, const RosterRecord *saved)
 {
     const auto holds = [saved](const QByteArray &name) {
         if (!saved)
             return false;
-        for (const auto &row : saved->P)
+        for (const auto &row : saved->positionGrid)
             for (const Text<20> &cell : row)
                 if (equalsTrimmed(cell, name))
                     return true;
@@ -69,9 +69,9 @@ void AddedNames::withdraw(Globals &g, const TeamRecord *saved)
     };
     for (const QByteArray &name : std::exchange(m_players, {}))
         if (!holds(name))
-            (void)g.PLAYERQUEUE.remove(name);
+            (void)g.playerNames.remove(name);
     for (const QByteArray &name : std::exchange(m_opponents, {}))
-        if (!(saved && equalsTrimmed(saved->CUST1, name)))
+        if (!(saved && equalsTrimmed(saved->opponent, name)))
             (void)g.opponents.remove(name);
 }
 

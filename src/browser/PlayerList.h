@@ -2,7 +2,7 @@
 
 #include <QAbstractListModel>
 
-#include "teamdata/PlayerQueue.h"
+#include "teamdata/PlayerNames.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,19 +12,19 @@
 namespace tvm {
 
 struct Globals;
-struct TeamRecord;
+struct RosterRecord;
 
-// Adds the queued player name (g.PLAYERQUEUE.PLAYER) to the player list when new and not
-// blank; a refused insertion is reported with CHECKERROR("Can't Add Match").
+// Adds the queued player name (g.playerNames.buffer) to the player list when new and not
+// blank; a refused insertion is reported with reportFailure("Can't Add Match").
 void INSERTPLAYERQUEUEPROC(Globals &g);
-// Adds all 135 names of the roster in g.GLF (column by column).
+// Adds all 135 names of the roster in g.record (column by column).
 void BUILDPLAYERQUEUE(Globals &g);
-// The same merge for any record (the roster form merges the buffer it edits, which is g.GLF).
+// The same merge for any record (the roster form merges the buffer it edits, which is g.record).
 // The names it adds are appended to added, when given (trimmed bytes).
-void mergePlayerNames(Globals &g, const TeamRecord &record, std::vector<QByteArray> *added = nullptr);
+void mergePlayerNames(Globals &g, const RosterRecord &record, std::vector<QByteArray> *added = nullptr);
 // Adds the record's opponent to g.opponents when new and not blank, at the same moments the
 // player names are merged; a refused insertion is reported as for a player name.
-void mergeOpponent(Globals &g, const TeamRecord &record, std::vector<QByteArray> *added = nullptr);
+void mergeOpponent(Globals &g, const RosterRecord &record, std::vector<QByteArray> *added = nullptr);
 
 // The names one roster form has added to the player list and the past opponents. The lists
 // hold every name of every saved roster, so a name new to them was named by that form's record
@@ -34,10 +34,10 @@ class AddedNames
 {
 public:
     // mergePlayerNames() and mergeOpponent() of the record, remembering what they added.
-    void merge(Globals &g, const TeamRecord &record);
+    void merge(Globals &g, const RosterRecord &record);
     // Takes the names added back out of the lists, but those the saved record holds (none
     // when nothing was saved), and forgets them.
-    void withdraw(Globals &g, const TeamRecord *saved);
+    void withdraw(Globals &g, const RosterRecord *saved);
 
 private:
     std::vector<QByteArray> m_players;
@@ -50,7 +50,7 @@ QString foldedName(const QString &name);
 // The text completion looks for, in a name's SearchKeyRole, when the coach has typed text.
 QString completionQuery(const QString &typed);
 
-// One item model over a name table. Over PLAYERQUEUE it is shared by the main window's player
+// One item model over a name table. Over playerNames it is shared by the main window's player
 // list and every grid cell of the roster form, so a name added is offered everywhere at once;
 // over g.opponents it feeds the roster form's Opponent entry.
 class PlayerListModel final : public QAbstractListModel, private NameTable::Observer

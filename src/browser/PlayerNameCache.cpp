@@ -2,8 +2,8 @@
 
 #include "PlayerList.h"
 
-#include "teamdata/CheckError.h"
 #include "teamdata/Globals.h"
+#include "teamdata/ReportFailure.h"
 
 namespace tvm {
 
@@ -116,7 +116,7 @@ void NameCache<N>::grow()
 }
 
 template <std::size_t N>
-bool NameCache<N>::knowsGrid(const TeamRecord &record) const requires(N == 20)
+bool NameCache<N>::knowsGrid(const RosterRecord &record) const requires(N == 20)
 {
     // Gathered with & rather than &&: one answer for the whole grid, and no branch to guess
     // wrong on each field.
@@ -137,32 +137,32 @@ template class NameCache<20>;
 template class NameCache<40>;
 template class NameCache<30>;
 
-void mergePlayerNames(Globals &g, const TeamRecord &record, PlayerNameCache &seen)
+void mergePlayerNames(Globals &g, const RosterRecord &record, PlayerNameCache &seen)
 {
-    PlayerQueue &q = g.PLAYERQUEUE;
+    PlayerNames &q = g.playerNames;
     if (!seen.knowsGrid(record)) {
         for (int column = 1; column <= kColumns; ++column) {
             for (int row = 1; row <= kRows; ++row) {
                 const char *cell = record.cell(row, column).c;
                 if (blank20(cell) || seen.contains(cell))
                     continue;
-                std::memcpy(q.PLAYER.c, cell, kField);
+                std::memcpy(q.buffer.c, cell, kField);
                 INSERTPLAYERQUEUEPROC(g);
                 if (!g.error.failed())
                     seen.insert(cell);
             }
         }
     }
-    q.PLAYER = record.cell(15, 9);
+    q.buffer = record.cell(15, 9);
 }
 
-void mergeOpponent(Globals &g, const TeamRecord &record, OpponentCache &seen)
+void mergeOpponent(Globals &g, const RosterRecord &record, OpponentCache &seen)
 {
-    if (seen.contains(record.CUST1.c))
+    if (seen.contains(record.opponent.c))
         return;  // blank, or listed already
     mergeOpponent(g, record);
     if (!g.error.failed())
-        seen.insert(record.CUST1.c);
+        seen.insert(record.opponent.c);
 }
 
 }  // namespace tvm

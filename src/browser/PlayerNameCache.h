@@ -9,7 +9,7 @@
 namespace tvm {
 
 struct Globals;
-struct TeamRecord;
+struct RosterRecord;
 
 // The names a load has already put into a name table, keyed by the N bytes of a record's
 // field, so the load's merge of a roster's 65 player names, its opponent and its roster name
@@ -39,7 +39,7 @@ public:
     void insert(const char *field);
     // Whether every field of the roster's grid is blank or known: then the merge of its
     // player names has nothing to add.
-    bool knowsGrid(const TeamRecord &record) const requires(N == 20);
+    bool knowsGrid(const RosterRecord &record) const requires(N == 20);
 
 private:
     // The field's whole 8-byte words, then its last bytes with the top bit set, which tells a
@@ -100,11 +100,11 @@ using OpponentCache = NameCache<40>;
 using RosterNameCache = NameCache<30>;
 
 // BUILDPLAYERQUEUE for a record during a load: the same names in the same order of calls,
-// with names already listed answered by the cache. PLAYERQUEUE must only have grown since
+// with names already listed answered by the cache. playerNames must only have grown since
 // the cache was made empty together with it.
-void mergePlayerNames(Globals &g, const TeamRecord &record, PlayerNameCache &seen);
+void mergePlayerNames(Globals &g, const RosterRecord &record, PlayerNameCache &seen);
 // mergeOpponent() for a record during a load, an opponent already listed answered by the
 // cache; g.opponents must only have grown since the cache was made empty together with it.
-void mergeOpponent(Globals &g, const TeamRecord &record, OpponentCache &seen);
+void mergeOpponent(Globals &g, const RosterRecord &record, OpponentCache &seen);
 
 }  // namespace tvm

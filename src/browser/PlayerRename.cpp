@@ -2,8 +2,8 @@
 
 #include "PlayerList.h"
 
-#include "teamdata/CheckError.h"
 #include "teamdata/Globals.h"
+#include "teamdata/ReportFailure.h"
 #include "teamdata/TeamFile.h"
 
 // Renaming or merging a player across the team file: one name for every grid cell that holds
@@ -25,10 +25,10 @@ bool holds(const Text<20> &cell, const QByteArray &name)
 
 // The cells of the record that hold the name, all 15 rows and 9 columns, as the player list
 // collects them.
-int cellsHolding(const TeamRecord &record, const QByteArray &name)
+int cellsHolding(const RosterRecord &record, const QByteArray &name)
 {
     int n = 0;
-    for (const auto &row : record.P)
+    for (const auto &row : record.positionGrid)
         for (const Text<20> &cell : row)
             n += holds(cell, name);
     return n;
@@ -47,21 +47,21 @@ bool MatchList::countPlayer(const QString &name, PlayerCount &count)
     Guard guard(*this);
     count = {};
     const QByteArray wanted = trimmedRaw(name);
-    const TeamRecord kept = g.GLF;
+    const RosterRecord kept = g.record;
     ScanResult scan;
-    if (!wanted.isEmpty() && g.ORVANDE.isOpen()) {
+    if (!wanted.isEmpty() && g.teamFile.isOpen()) {
         scan = scanTeamFile([&](std::int64_t) {
-            const int cells = g.GLF.DELETED == 0 ? cellsHolding(g.GLF, wanted) : 0;
+            const int cells = g.record.deleted == 0 ? cellsHolding(g.record, wanted) : 0;
             count.rosters += cells > 0;
             count.cells += cells;
             return true;
         });
     }
     // The scan read every roster into the buffer: the current one comes back.
-    g.GLF = kept;
+    g.record = kept;
     if (!scan.complete) {
         g.error = scan.stop;
-        CHECKERROR(g, kCantRename);
+        reportFailure(g, kCantRename);
     }
     DISPLAYSELECTION();
     return scan.complete;
@@ -74,20 +74,20 @@ bool MatchList::renamePlayer(const QString &from, const QString &to, PlayerCount
     if (done)
         *done = changed;
     const QByteArray oldName = trimmedRaw(from);
-    if (oldName.isEmpty() || !storable(to) || !g.ORVANDE.isOpen())
+    if (oldName.isEmpty() || !storable(to) || !g.teamFile.isOpen())
         return false;
     Text<20> newName;
     (void)newName.set(to);  // storable: nothing is replaced
     const QByteArray newRaw = newName.raw();
-    const TeamRecord kept = g.GLF;
+    const RosterRecord kept = g.record;
 
     // Every roster goes in one transaction: a roster that cannot be rewritten takes the
     // whole rename back, so the player is never left with one name here and another there.
     backupBeforeWrite();
-    Transaction txn(g.ORVANDE);
+    Transaction txn(g.teamFile);
     auto fail = [&]() {
         txn.abandon();
-        g.GLF = kept;
+        g.record = kept;
         reportWriteFailure(kCantRename);
         DISPLAYSELECTION();
         return false;
@@ -96,7 +96,7 @@ bool MatchList::renamePlayer(const QString &from, const QString &to, PlayerCount
         return fail();
     std::vector<std::int64_t> naming;
     const ScanResult scan = scanTeamFile([&](std::int64_t position) {
-        if (g.GLF.DELETED == 0 && cellsHolding(g.GLF, oldName) > 0)
+        if (g.record.deleted == 0 && cellsHolding(g.record, oldName) > 0)
             naming.push_back(position);
         return true;
     });
@@ -110,9 +110,9 @@ bool MatchList::renamePlayer(const QString &from, const QString &to, PlayerCount
         return fail();
     }
     for (const std::int64_t position : naming) {
-        if (!g.ORVANDE.get(position))
+        if (!g.teamFile.get(position))
             return fail();
-        for (auto &row : g.GLF.P) {
+        for (auto &row : g.record.positionGrid) {
             for (Text<20> &cell : row) {
                 if (!holds(cell, oldName))
                     continue;
@@ -121,7 +121,7 @@ bool MatchList::renamePlayer(const QString &from, const QString &to, PlayerCount
             }
         }
         ++changed.rosters;
-        if (!g.ORVANDE.put())
+        if (!g.teamFile.put())
             return fail();
     }
     if (!txn.commit())
@@ -129,11 +129,11 @@ bool MatchList::renamePlayer(const QString &from, const QString &to, PlayerCount
 
     // The old name is in no live roster any more: the list shows what a load would show.
     if (changed.rosters > 0 && oldName != newRaw) {
-        (void)g.PLAYERQUEUE.remove(oldName);
-        g.PLAYERQUEUE.PLAYER = newName;
+        (void)g.playerNames.remove(oldName);
+        g.playerNames.buffer = newName;
         INSERTPLAYERQUEUEPROC(g);
     }
-    g.GLF = kept;
+    g.record = kept;
     DISPLAYSELECTION();
     if (done)
         *done = changed;

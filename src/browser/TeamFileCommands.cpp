@@ -6,9 +6,9 @@
 #include "core/Settings.h"
 #include "core/SystemUi.h"
 #include "teamdata/Backups.h"
-#include "teamdata/CheckError.h"
 #include "teamdata/FixedText.h"
 #include "teamdata/Globals.h"
+#include "teamdata/ReportFailure.h"
 #include "teamdata/TeamFile.h"
 
 #include <QDir>
@@ -30,10 +30,10 @@ QString TeamFileCommands::fileFilter() { return QStringLiteral("Tavimar|*.tvm|AL
 
 // A bare name such as "team1.tvm" is resolved once, in the current directory of the moment
 // it was given; the file dialogs move the current directory later, and a reload of the
-// same RSKFILE must find the same file.
+// same teamFilePath must find the same file.
 QString TeamFileCommands::resolvedTeamFile()
 {
-    const QString name = withoutTrailingBlanks(g.RSKFILE);
+    const QString name = withoutTrailingBlanks(g.teamFilePath);
     if (name != m_resolvedName || m_resolvedPath.isEmpty()) {
         m_resolvedName = name;
         m_resolvedPath = name.isEmpty() ? QString() : QFileInfo(name).absoluteFilePath();
@@ -54,7 +54,7 @@ void TeamFileCommands::rememberCurrentFile()
     g.error.set(Error::AccessDenied, QStringLiteral("Access Denied: ") + settings::iniPath()
                                          + QStringLiteral(" cannot be written, so this team file will not be "
                                                           "remembered for the next start"));
-    CHECKERROR(g, QStringLiteral("Can't Save Settings"));
+    reportFailure(g, QStringLiteral("Can't Save Settings"));
 }
 
 void TeamFileCommands::forgetWhileLoading()
@@ -75,12 +75,12 @@ bool TeamFileCommands::makeTeamFile()
 {
     // The header record goes in with the new file, so a failure at any step leaves no
     // headerless file behind and whatever the name held before stays as it was. A file
-    // object of its own makes it, so the team file in use and GLF are left alone.
-    TeamRecord header{};
+    // object of its own makes it, so the team file in use and record are left alone.
+    RosterRecord header{};
     TeamFile maker(g.error, header);
     maker.setName(resolvedTeamFile());
     if (!createTeamFile(maker, header)) {
-        CHECKERROR(g, QStringLiteral("Can't Create File"));
+        reportFailure(g, QStringLiteral("Can't Create File"));
         return false;
     }
     return true;
@@ -107,30 +107,30 @@ QString TeamFileCommands::rememberedPath(const QString &remembered)
 
 void TeamFileCommands::chooseStartUpFile()
 {
-    g.NEWFILE = 0;
+    g.createdDefaultFile = 0;
     if (!m_startFile.isEmpty()) {
-        g.RSKFILE = m_startFile;
+        g.teamFilePath = m_startFile;
         m_startFile.clear();
         return;
     }
-    g.RSKFILE = settings::readCurrentFile();
-    if (!isBlankText(g.RSKFILE)) {
+    g.teamFilePath = settings::readCurrentFile();
+    if (!isBlankText(g.teamFilePath)) {
         // The title keeps the name as remembered; the file it means is found here, once,
         // and the load remembers that file's absolute path once it has ended.
-        m_resolvedName = withoutTrailingBlanks(g.RSKFILE);
+        m_resolvedName = withoutTrailingBlanks(g.teamFilePath);
         m_resolvedPath = rememberedPath(m_resolvedName);
         return;
     }
-    g.RSKFILE = QStringLiteral("team1.tvm");
-    g.ORVANDE.setName(resolvedTeamFile());
-    const FileResult opened = g.ORVANDE.open(OpenMode::Default);
+    g.teamFilePath = QStringLiteral("team1.tvm");
+    g.teamFile.setName(resolvedTeamFile());
+    const FileResult opened = g.teamFile.open(OpenMode::Default);
     if (opened) {
-        g.ORVANDE.close();
+        g.teamFile.close();
     } else if (opened.code() == Error::FileNotFound) {
         // Only a missing default file is created; one that exists but does not open
         // is left alone and the load reports it.
         if (makeTeamFile())
-            g.NEWFILE = 1;
+            g.createdDefaultFile = 1;
     }
 }
 
@@ -232,7 +232,7 @@ void TeamFileCommands::fileNew()
     MatchList::Guard guard(m_list);
     // After a failed open the failed name is proposed only when nothing has that name, so
     // the dialog does not lead to replacing the file that could not be read.
-    QString proposed = g.RSKFILE;
+    QString proposed = g.teamFilePath;
     if (m_proposeFreeName && QFileInfo::exists(resolvedTeamFile()))
         proposed = freeNameBeside(resolvedTeamFile());
     m_proposeFreeName = false;
@@ -245,11 +245,11 @@ void TeamFileCommands::fileNew()
         return;
     // The new file is made beside the one in use, which stays open and loaded until the new
     // one is whole; only a file that replaces the one in use has to close it first.
-    const QString previous = g.RSKFILE;
-    const bool replacesOpen = g.ORVANDE.isOpen() && samePath(chosen, g.ORVANDE.name());
+    const QString previous = g.teamFilePath;
+    const bool replacesOpen = g.teamFile.isOpen() && samePath(chosen, g.teamFile.name());
     // Two keys must not wipe the team in use: once more, naming what goes.
     if (replacesOpen
-        && g.ui.message(withoutTrailingBlanks(g.RSKFILE)
+        && g.ui.message(withoutTrailingBlanks(g.teamFilePath)
                             + QStringLiteral(" is the team file in use and holds %1 rosters. "
                                              "Replace it with an empty team file?")
                                   .arg(m_list.allEntries().size()),
@@ -257,29 +257,29 @@ void TeamFileCommands::fileNew()
                != SystemUi::Yes)
         return;
     if (replacesOpen)
-        g.ORVANDE.close();
+        g.teamFile.close();
     QString movedTo;
     if (!moveAside(chosen, caption, movedTo)) {
         if (replacesOpen)
             m_list.OPENORVANDE();
         return;
     }
-    g.RSKFILE = chosen;
+    g.teamFilePath = chosen;
     if (!makeTeamFile()) {
         moveBack(chosen, movedTo);
-        g.RSKFILE = previous;
+        g.teamFilePath = previous;
         if (replacesOpen)
             m_list.OPENORVANDE();
         return;
     }
-    g.ORVANDE.close();
+    g.teamFile.close();
     m_list.OPENORVANDE();
 }
 
 void TeamFileCommands::fileOpen()
 {
     MatchList::Guard guard(m_list);
-    const QString chosen = g.ui.openFileName(QStringLiteral("Open a Different Tavimar File"), g.RSKFILE,
+    const QString chosen = g.ui.openFileName(QStringLiteral("Open a Different Tavimar File"), g.teamFilePath,
                                              fileFilter());
     if (chosen.isEmpty())
         return;
@@ -287,11 +287,11 @@ void TeamFileCommands::fileOpen()
     // start (with the rescue offered, whose file is then the one in use), and the file in use
     // stays open with its list, tab, order and selection. The file in use itself is loaded
     // again from "ALL": its own lock would refuse a second open.
-    const bool inUse = g.ORVANDE.isOpen() && samePath(chosen, g.ORVANDE.name());
+    const bool inUse = g.teamFile.isOpen() && samePath(chosen, g.teamFile.name());
     if (!inUse && m_list.checkTeamFile(QFileInfo(chosen).absoluteFilePath()) != MatchList::FileCheck::Opens)
         return;
-    g.ORVANDE.close();
-    g.RSKFILE = chosen;
+    g.teamFile.close();
+    g.teamFilePath = chosen;
     m_list.OPENORVANDE();
 }
 
@@ -299,15 +299,15 @@ void TeamFileCommands::fileSaveAs()
 {
     MatchList::Guard guard(m_list);
     const QString caption = QStringLiteral("Save Tavimar File As ...");
-    QString chosen = g.ui.saveFileName(caption, g.CHANGEFILE, fileFilter());
+    QString chosen = g.ui.saveFileName(caption, g.saveAsTarget, fileFilter());
     if (chosen.isEmpty())
         return;
     chosen = withExtension(chosen);
-    g.CHANGEFILE = chosen;
-    const QString current = g.ORVANDE.name().isEmpty() ? g.RSKFILE : g.ORVANDE.name();
+    g.saveAsTarget = chosen;
+    const QString current = g.teamFile.name().isEmpty() ? g.teamFilePath : g.teamFile.name();
     // No file under the open file's name (it was moved or deleted while open): its name is
     // free, and the copy of what the program still holds may go there.
-    if (samePath(chosen, current) && (QFileInfo::exists(chosen) || !g.ORVANDE.isOpen())) {
+    if (samePath(chosen, current) && (QFileInfo::exists(chosen) || !g.teamFile.isOpen())) {
         g.ui.message(QStringLiteral("This is the team file that is open now. To save a copy, "
                                     "choose another name."),
                      caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
@@ -320,15 +320,15 @@ void TeamFileCommands::fileSaveAs()
         return;
     // The copy is a consistent snapshot made while the file stays open; only once it is
     // whole is the file in use closed. A copy that fails leaves everything as it was.
-    if (!g.ORVANDE.copyTo(g.CHANGEFILE)) {
+    if (!g.teamFile.copyTo(g.saveAsTarget)) {
         const ErrorState failure = g.error;
         moveBack(chosen, movedTo);
         g.error = failure;
-        CHECKERROR(g, QStringLiteral("Can't Copy Tavimar"));
+        reportFailure(g, QStringLiteral("Can't Copy Tavimar"));
         return;
     }
-    g.ORVANDE.close();
-    g.RSKFILE = g.CHANGEFILE;
+    g.teamFile.close();
+    g.teamFilePath = g.saveAsTarget;
     m_list.OPENORVANDE();
 }
 

@@ -32,20 +32,20 @@ public:
 private:
     // The list's start-up and load use these.
     friend class MatchList;
-    // g.RSKFILE from the command line, else from the settings, or else the default
+    // g.teamFilePath from the command line, else from the settings, or else the default
     // "team1.tvm", made when missing.
     void chooseStartUpFile();
     static QString rememberedPath(const QString &remembered);  // an older bare name made absolute
-    QString resolvedTeamFile();                                // g.RSKFILE as an absolute path
+    QString resolvedTeamFile();                                // g.teamFilePath as an absolute path
     // The settings name a team file for the next start only while no load of it is under way:
     // the load forgets it once the file has opened and remembers it once the rosters are
     // listed, so a file whose load never ended (the program stopped meanwhile, or was
     // stopped) is not opened again by itself at every start.
-    void forgetWhileLoading();   // the settings stop naming g.RSKFILE, where they do
-    void rememberCurrentFile();  // the settings name g.RSKFILE's absolute path for the next start
+    void forgetWhileLoading();   // the settings stop naming g.teamFilePath, where they do
+    void rememberCurrentFile();  // the settings name g.teamFilePath's absolute path for the next start
     void offerNewFile();         // after a failed open: New Team File, posted, proposing a free name
 
-    bool makeTeamFile();  // the file under g.RSKFILE with its header record; false: reported
+    bool makeTeamFile();  // the file under g.teamFilePath with its header record; false: reported
     static QString freeNameBeside(const QString &path);
     // A name chosen for a new team file without an extension gets ".tvm", as the Create
     // dialog's file type lists team files; an extension the coach typed stays.

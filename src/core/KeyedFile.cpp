@@ -450,7 +450,7 @@ FileResult KeyedFile::checkStructure()
     return d->result();
 }
 
-FileResult KeyedFile::logout(int waitMs)
+FileResult KeyedFile::beginTransaction(int waitMs)
 {
     if (!d->requireOpen())
         return d->result();
@@ -486,7 +486,7 @@ bool KeyedFile::inTransaction() const
 
 Transaction::Transaction(KeyedFile &file, int waitMs)
     : m_file(file)
-    , m_begun(file.logout(waitMs))
+    , m_begun(file.beginTransaction(waitMs))
     , m_active(m_begun.ok())
 {
 }

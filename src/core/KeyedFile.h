@@ -73,7 +73,7 @@ inline constexpr int Default = ReadWrite | DenyWrite;  // others may read, not w
 }  // namespace OpenMode
 
 // The outcome of one file operation: the error code it left, 0 when it was done. The same
-// outcome stays in the shared ErrorState, where CHECKERROR and the standard warnings read
+// outcome stays in the shared ErrorState, where reportFailure and the standard warnings read
 // its description; the result makes the caller look at it where the call is made.
 class [[nodiscard]] FileResult
 {
@@ -156,7 +156,7 @@ public:
     // never stays inside a transaction and the file is as it was before the begin. Should
     // SQLite itself roll a transaction back (a full disk, an I/O error), writes are refused
     // until the caller ends the transaction, so nothing goes to the file outside it.
-    FileResult logout(int waitMs = kLockWaitMs);
+    FileResult beginTransaction(int waitMs = kLockWaitMs);
     FileResult commit();
     FileResult rollback();
     bool inTransaction() const;

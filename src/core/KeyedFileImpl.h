@@ -42,7 +42,7 @@ struct KeyedFile::Impl
     std::int64_t current = 0;
     std::vector<QVariant> values;
 
-    // The transaction logout() began: open until commit() or rollback() ends it, even when
+    // The transaction beginTransaction() began: open until commit() or rollback() ends it, even when
     // SQLite has already rolled it back on its own (then writes are refused meanwhile).
     bool txnOpen = false;
     std::int64_t currentAtBegin = 0;

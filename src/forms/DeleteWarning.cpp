@@ -17,7 +17,7 @@ void DELETEWARNING(Globals &g)
 {
     const WindowRequest request(g);
     // An answer from an earlier showing never carries over.
-    g.RDELETE = 0;
+    g.deleteConfirmed = 0;
 
     QDialog dialog(ownerWindow(g.ui));
     dialog.setWindowTitle(QObject::tr("Delete Check"));
@@ -37,7 +37,7 @@ void DELETEWARNING(Globals &g)
     ok->setFocus(Qt::OtherFocusReason);
 
     // Escape, the keyboard's window-close command and Cancel all reject.
-    g.RDELETE = dialog.exec() == QDialog::Accepted ? 1 : 0;
+    g.deleteConfirmed = dialog.exec() == QDialog::Accepted ? 1 : 0;
 }
 
 }  // namespace tvm

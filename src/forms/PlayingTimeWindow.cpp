@@ -338,7 +338,7 @@ void showPlayingTime(Globals &g, MatchList &list)
     rosters->setObjectName(QStringLiteral("ROSTERNAME"));
     rosters->addItem(QStringLiteral("ALL"));
     for (const CourseEntry &course : list.courses())
-        rosters->addItem(withoutTrailingBlanks(course.COURSE.get()));
+        rosters->addItem(withoutTrailingBlanks(course.rosterName.get()));
     if (!list.activeIsAll())
         rosters->setCurrentIndex(std::max(0, rosters->findText(list.currentText())));
 
@@ -491,7 +491,8 @@ void showPlayingTime(Globals &g, MatchList &list)
         PlayingTimeCounter counter;
         QString why;
         if (!readSelectedRosters(
-                g.ORVANDE.name(), selection, [&](const TeamRecord &record) { counter.add(record); }, why)) {
+                g.teamFile.name(), selection, [&](const RosterRecord &record) { counter.add(record); },
+                why)) {
             model->setPlayers({});
             say(QObject::tr("The team file could not be read: %1").arg(why), true);
             return;

@@ -8,7 +8,7 @@
 #include "core/SystemUi.h"
 #include "teamdata/FixedText.h"
 #include "teamdata/Globals.h"
-#include "teamdata/TeamRecord.h"
+#include "teamdata/RosterRecord.h"
 #include "ui/Fonts.h"
 
 #include <QDialog>
@@ -23,7 +23,8 @@ namespace tvm {
 namespace {
 
 // A player's name is what a cell of the position grid holds.
-constexpr int kNameWidth = static_cast<int>(std::remove_all_extents_t<decltype(TeamRecord::P)>::width);
+constexpr int kNameWidth = static_cast<int>(
+    std::remove_all_extents_t<decltype(RosterRecord::positionGrid)>::width);
 
 QString quoted(const QString &name)
 {
@@ -114,7 +115,7 @@ QString askNewPlayerName(Globals &g, const QString &player)
 
 QString renameOrMergePlayer(Globals &g, MatchList &list, const QString &player)
 {
-    if (isBlankText(player) || !g.ORVANDE.isOpen())
+    if (isBlankText(player) || !g.teamFile.isOpen())
         return player;
     const QString caption = QObject::tr("Rename or Merge Player");
     QString newName = askNewPlayerName(g, player);
@@ -129,7 +130,7 @@ QString renameOrMergePlayer(Globals &g, MatchList &list, const QString &player)
                      caption, SystemUi::Icon::Information, SystemUi::Ok, SystemUi::Ok);
         return player;
     }
-    const bool merge = g.PLAYERQUEUE.find(trimmedRaw(newName)) >= 0;
+    const bool merge = g.playerNames.find(trimmedRaw(newName)) >= 0;
     const QString question =
         merge ? QObject::tr(
                     "Merge %1 into %2? %3 will name %2 instead; afterwards the two cannot be told apart.")

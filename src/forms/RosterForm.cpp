@@ -158,19 +158,19 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
         layout.add(control, x, y, w, 9);
     };
     promptAt(tr("Roster Name:"), 5, 10);
-    entryAt(entry("GLF_COURSE", g.GLF.COURSE, 37, navyEntry, true), 60, 10, 100);
+    entryAt(entry("GLF_COURSE", g.record.rosterName, 37, navyEntry, true), 60, 10, 100);
     promptAt(tr("Opponent:"), 5, 25);
-    QLineEdit *opponent = entry("GLF_CUST1", g.GLF.CUST1, 37, navyEntry, true);
+    QLineEdit *opponent = entry("GLF_CUST1", g.record.opponent, 37, navyEntry, true);
     opponent->setCompleter(completer(&m_opponents, opponent));
     entryAt(opponent, 60, 25, 100);
     promptAt(tr("Date:"), 187, 10);
-    m_date = entry("GLF_DATE", g.GLF.DATE, kLongestDate, font(), false, Kind::Date);
+    m_date = entry("GLF_DATE", g.record.date, kLongestDate, font(), false, Kind::Date);
     m_date->setToolTip(EntryValidator::dateHint());
     entryAt(m_date, 229, 10, 50);
     promptAt(tr("Score:"), 187, 25);
-    entryAt(entry("GLF_SCORE", g.GLF.SCORE, 20, font(), false), 229, 25, 50);
+    entryAt(entry("GLF_SCORE", g.record.matchScore, 20, font(), false), 229, 25, 50);
     promptAt(tr("Win/Loss:"), 187, 40);
-    entryAt(entry("GLF_TEES", g.GLF.TEES, 20, navyEntry, true), 229, 40, 50);
+    entryAt(entry("GLF_TEES", g.record.winLoss, 20, navyEntry, true), 229, 40, 50);
 
     // The hint goes under the control it is about when there is one to show; it is drawn
     // over whatever lies below that control and lets clicks pass through to it.
@@ -234,7 +234,7 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
     layout.add(scoreLabel, kLabelX, kScoreY, layout.units().unitsX(scoreLabel->sizeHint().width()) + 1, 9);
     for (int game = 1; game <= kGames; ++game) {
         const QByteArray name = "GLF_CUST" + QByteArray::number(game + 1);
-        tabOrder.push_back(entry(name.constData(), g.GLF.gameScore(game), 20, font(), false, Kind::Score));
+        tabOrder.push_back(entry(name.constData(), g.record.gameScore(game), 20, font(), false, Kind::Score));
         tabOrder.back()->setAccessibleName(placeName(tr("Score"), game));
         layout.add(tabOrder.back(), kGameX[game - 1], kScoreY, 71, 9);
     }
@@ -342,7 +342,7 @@ QComboBox *RosterForm::cell(int row, int game, PlayerListModel &players)
     // Set on the cell itself: a styled combo box does not pass the window's font on.
     combo->setFont(font());
     edit->setFont(font());
-    auto &field = m_g.GLF.cell(row, game);
+    auto &field = m_g.record.cell(row, game);
     edit->setMaxLength(entryLength(field));
 
     // Typing completes from the player list, at any word of a name, whatever its case and accents.
@@ -411,7 +411,7 @@ namespace {
 void runRosterForm(Globals &g, PlayerListModel &players, const QString &title,
                    const std::function<bool()> &save)
 {
-    g.SAVEROUND = 0;
+    g.rosterSaved = 0;
     AddedNames added;
     bool saved = false;
     {
@@ -421,7 +421,7 @@ void runRosterForm(Globals &g, PlayerListModel &players, const QString &title,
         added = form.takeAddedNames();
     }
     // Once the form's cells are gone, so that no cell follows its name out of the list.
-    added.withdraw(g, saved ? &g.GLF : nullptr);
+    added.withdraw(g, saved ? &g.record : nullptr);
 }
 
 }  // namespace

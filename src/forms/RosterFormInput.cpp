@@ -277,7 +277,7 @@ void RosterForm::save()
             return;
         }
     }
-    m_g.SAVEROUND = 1;
+    m_g.rosterSaved = 1;
     accept();
 }
 
@@ -306,6 +306,6 @@ void RosterForm::done(int result)
     QDialog::done(result);
 }
 
-void RosterForm::mergeNames() { m_added.merge(m_g, m_g.GLF); }
+void RosterForm::mergeNames() { m_added.merge(m_g, m_g.record); }
 
 }  // namespace tvm

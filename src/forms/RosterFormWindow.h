@@ -79,7 +79,7 @@ private:
     void clearHint();
     void save();
     void saveByKey();
-    void showBuffer();  // every control shows its field of g.GLF again
+    void showBuffer();  // every control shows its field of g.record again
     void mergeNames();
     bool changed() const;
     bool discardAllowed();

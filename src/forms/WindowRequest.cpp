@@ -6,13 +6,13 @@ namespace tvm {
 
 WindowRequest::WindowRequest(Globals &g) : m_g(g)
 {
-    m_g.GLOBALREQUEST = 0;
-    m_g.GLOBALRESPONSE = 0;
+    m_g.dialogRequest = 0;
+    m_g.dialogResponse = 0;
 }
 
 WindowRequest::~WindowRequest()
 {
-    m_g.GLOBALRESPONSE = 2;  // cancelled: the window's own response, unchanged
+    m_g.dialogResponse = 2;  // cancelled: the window's own response, unchanged
 }
 
 }  // namespace tvm

@@ -5,9 +5,9 @@ namespace tvm {
 struct Globals;
 
 // The request and response codes of a window built on the standard pattern (the splash, the
-// About window and the small dialogs): on opening the window clears GLOBALREQUEST and
-// GLOBALRESPONSE; its own response starts as 2 (cancelled), and none of these windows
-// completes a request, so on leaving GLOBALRESPONSE is 2.
+// About window and the small dialogs): on opening the window clears dialogRequest and
+// dialogResponse; its own response starts as 2 (cancelled), and none of these windows
+// completes a request, so on leaving dialogResponse is 2.
 class WindowRequest
 {
 public:

@@ -351,18 +351,18 @@ int show(SystemUi &ui, const ErrorState &error, int warningId, const QString &te
 
 }  // namespace
 
-int STANDARDWARNING(SystemUi &ui, const ErrorState &error, int warningId)
+int showWarning(SystemUi &ui, const ErrorState &error, int warningId)
 {
-    return STANDARDWARNING(ui, error, warningId, QString(), QString());
+    return showWarning(ui, error, warningId, QString(), QString());
 }
 
-int STANDARDWARNING(SystemUi &ui, const ErrorState &error, int warningId, const QString &text1)
+int showWarning(SystemUi &ui, const ErrorState &error, int warningId, const QString &text1)
 {
-    return STANDARDWARNING(ui, error, warningId, text1, QString());
+    return showWarning(ui, error, warningId, text1, QString());
 }
 
-int STANDARDWARNING(SystemUi &ui, const ErrorState &error, int warningId, const QString &text1,
-                    const QString &text2)
+int showWarning(SystemUi &ui, const ErrorState &error, int warningId, const QString &text1,
+                const QString &text2)
 {
     return show(ui, error, warningId, text1, text2, true);
 }

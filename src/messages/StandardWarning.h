@@ -27,10 +27,10 @@ enum Id : int {
 // catalogue, the given texts and the pending error, shows it, and returns the pressed
 // button's code (or 0 where the message yields none). Messages 1, 3, 4, 5, 22 (and 2
 // answered No) end the program through SystemUi::halt.
-int STANDARDWARNING(SystemUi &ui, const ErrorState &error, int warningId);
-int STANDARDWARNING(SystemUi &ui, const ErrorState &error, int warningId, const QString &text1);
-int STANDARDWARNING(SystemUi &ui, const ErrorState &error, int warningId, const QString &text1,
-                    const QString &text2);
+int showWarning(SystemUi &ui, const ErrorState &error, int warningId);
+int showWarning(SystemUi &ui, const ErrorState &error, int warningId, const QString &text1);
+int showWarning(SystemUi &ui, const ErrorState &error, int warningId, const QString &text1,
+                const QString &text2);
 
 // The question of a warning that ends the program on No (message 2), for a caller that goes
 // on without the file instead: the same box, and Yes or No handed back. Never ends the program.

@@ -7,8 +7,8 @@
 #include "core/SystemUi.h"
 #include "messages/StandardWarning.h"
 #include "report/ReportEngine.h"
-#include "teamdata/CheckOpen.h"
 #include "teamdata/Globals.h"
+#include "teamdata/OpenOrCreate.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -61,15 +61,15 @@ void FiveInningReport::run()
     REPORT_SAVE_GLF_DATE.clear();
     m_report.setDocumentName(QStringLiteral("Tavimar Match Roster"));
     LOCALRESPONSE = 2;
-    m_g.GLOBALREQUEST = 0;
-    m_g.GLOBALRESPONSE = 0;
+    m_g.dialogRequest = 0;
+    m_g.dialogResponse = 0;
 
-    if (m_g.ORVANDE.USED == 0)
-        CHECKOPEN(m_g.ui, m_g.error, m_g.ORVANDE, 1);
-    ++m_g.ORVANDE.USED;
+    if (m_g.teamFile.useCount == 0)
+        openOrCreate(m_g.ui, m_g.error, m_g.teamFile, 1);
+    ++m_g.teamFile.useCount;
     FILESOPENED = true;
 
-    REPORT_SAVE_GLF_DATE = m_g.GLF.DATE.get();
+    REPORT_SAVE_GLF_DATE = m_g.record.date.get();
     RECORDSTOPROCESS = 500;
     RECORDSPERCYCLE = 25;
     RECORDSPROCESSED = 0;
@@ -86,25 +86,25 @@ void FiveInningReport::run()
         QObject::connect(&window, &ProgressWindow::timerFired, &window, [this] { timerFired(); });
         QObject::connect(&window, &ProgressWindow::cancelPressed, &window, [this] { cancelPressed(); });
 
-        m_g.ORVANDE.send(QStringLiteral("QUICKSCAN=on"));
+        m_g.teamFile.send(QStringLiteral("QUICKSCAN=on"));
         window.exec();
         m_window = nullptr;
     }  // the window leaves the screen with the end of the pass
-    m_g.ORVANDE.send(QStringLiteral("QUICKSCAN=off"));
+    m_g.teamFile.send(QStringLiteral("QUICKSCAN=off"));
 
     if (m_unreadable > 0) {
         m_g.ui.message(
             QStringLiteral("%1 of the rosters of this date could not be read from %2 and are not printed; "
                            "the others are.")
                 .arg(m_unreadable)
-                .arg(m_g.ORVANDE.name()),
+                .arg(m_g.teamFile.name()),
             QStringLiteral("Damaged Team File"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
     }
     if (LOCALRESPONSE == 1) {
         if (!m_report.endPage())
             renderFailed();
         else if (!PRINTPREVIEWQUEUE.isEmpty())
-            previewAndPrint(m_g, m_report, PRINTPREVIEWQUEUE, rostersPdfName(m_g.GLF.DATE.get()));
+            previewAndPrint(m_g, m_report, PRINTPREVIEWQUEUE, rostersPdfName(m_g.record.date.get()));
     }
     m_report.close();
     PRINTPREVIEWQUEUE.clear();
@@ -115,8 +115,8 @@ void FiveInningReport::windowOpened()
 {
     // Ordering by the date key, the filter and opening the view are one step of the
     // file layer: the records of the date key whose date equals the saved one.
-    if (!m_g.ORVANDE.setKeyFilter("DATEKEYKEY", "DATE", REPORT_SAVE_GLF_DATE))
-        STANDARDWARNING(m_g.ui, m_g.error, 36);
+    if (!m_g.teamFile.setKeyFilter("DATEKEYKEY", "DATE", REPORT_SAVE_GLF_DATE))
+        showWarning(m_g.ui, m_g.error, 36);
     GETNEXTRECORD();
     VALIDATERECORD();
     if (RECORDSTATUS == 1) {
@@ -134,7 +134,7 @@ void FiveInningReport::windowOpened()
 void FiveInningReport::timerFired()
 {
     for (std::int32_t i = 0; i < RECORDSPERCYCLE; ++i) {
-        if (!m_report.printDetail(m_page.detailPainter(RosterSheet::fromRecord(m_g.GLF)))) {
+        if (!m_report.printDetail(m_page.detailPainter(RosterSheet::fromRecord(m_g.record)))) {
             renderFailed();
             return;
         }
@@ -173,17 +173,17 @@ void FiveInningReport::GETNEXTRECORD()
     // A record that cannot be read is passed over too, and counted for the coach.
     FileResult next;
     for (;;) {
-        next = m_g.ORVANDE.next();
+        next = m_g.teamFile.next();
         if (next.damagedRecord()) {
             ++m_unreadable;
             continue;
         }
-        if (!next || m_g.GLF.DELETED == 0)
+        if (!next || m_g.record.deleted == 0)
             break;
     }
     if (!next) {
         if (!next.endOfFile())
-            STANDARDWARNING(m_g.ui, m_g.error, 35, QStringLiteral("Orvande"));
+            showWarning(m_g.ui, m_g.error, 35, QStringLiteral("Orvande"));
         LOCALRESPONSE = 2;
         return;
     }
@@ -207,12 +207,12 @@ void FiveInningReport::VALIDATERECORD() { RECORDSTATUS = LOCALRESPONSE == 2 ? 1 
 void FiveInningReport::PROCEDURERETURN()
 {
     if (FILESOPENED) {
-        --m_g.ORVANDE.USED;
-        if (m_g.ORVANDE.USED == 0)
-            m_g.ORVANDE.close();
+        --m_g.teamFile.useCount;
+        if (m_g.teamFile.useCount == 0)
+            m_g.teamFile.close();
         FILESOPENED = false;
     }
-    m_g.GLOBALRESPONSE = LOCALRESPONSE != 0 ? LOCALRESPONSE : 2;
+    m_g.dialogResponse = LOCALRESPONSE != 0 ? LOCALRESPONSE : 2;
 }
 
 }  // namespace

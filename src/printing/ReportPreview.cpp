@@ -15,13 +15,13 @@ namespace {
 
 void showPreview(Globals &g, const QStringList &pages, const QString &pdfName)
 {
-    g.GLOBALRESPONSE = 2;
+    g.dialogResponse = 2;
     if (pages.isEmpty())
         return;  // nothing to show, so nothing to print
     ReportPreviewWindow window(pages, g.ui.parentWindow());
     window.allowSavingPdf(g.ui, pdfName);
     window.exec();
-    g.GLOBALRESPONSE = window.printChosen() ? 1 : 2;
+    g.dialogResponse = window.printChosen() ? 1 : 2;
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ QString rostersPdfName(const QString &storedDate)
 
 void REPORTPREVIEW(Globals &g, const QStringList &PRINTPREVIEWQUEUE)
 {
-    showPreview(g, PRINTPREVIEWQUEUE, rostersPdfName(g.GLF.DATE.get()));
+    showPreview(g, PRINTPREVIEWQUEUE, rostersPdfName(g.record.date.get()));
 }
 
 void previewAndPrint(Globals &g, ReportEngine &report, const QStringList &pages, const QString &pdfName)
@@ -47,7 +47,7 @@ void previewAndPrint(Globals &g, ReportEngine &report, const QStringList &pages,
         g.reportPreview(g, pages);
     else
         showPreview(g, pages, pdfName);
-    if (g.GLOBALRESPONSE == 1 && !report.flush(g.ui) && !report.lastError().isEmpty()) {
+    if (g.dialogResponse == 1 && !report.flush(g.ui) && !report.lastError().isEmpty()) {
         g.ui.message(QStringLiteral("The report could not be printed: ") + report.lastError()
                          + QLatin1Char('.'),
                      QStringLiteral("Print Error"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);

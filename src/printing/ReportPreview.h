@@ -10,7 +10,7 @@ class ReportEngine;
 class SystemUi;
 
 // Shows the rendered pages (pageFiles: the page-image file names in page order, at least
-// one) and sets g.GLOBALRESPONSE to 1 when the user chose Print, else 2.
+// one) and sets g.dialogResponse to 1 when the user chose Print, else 2.
 // A page image is a PageImage file (report/PageImage.h): the page's paint calls recorded
 // in thousandths of an inch, its pageRect() the whole page; its natural size on screen is
 // that size at the screen's logical resolution.
@@ -22,7 +22,7 @@ QString rostersPdfName(const QString &storedDate);
 
 // Shows report's finished pages (their image files, in order) in the preview, which proposes
 // pdfName when the coach saves them as a PDF, or hands them to g.reportPreview when that is
-// set; when Print was chosen (g.GLOBALRESPONSE 1), prints them on the printer the coach
+// set; when Print was chosen (g.dialogResponse 1), prints them on the printer the coach
 // chooses and reports a failure in a box.
 void previewAndPrint(Globals &g, ReportEngine &report, const QStringList &pages, const QString &pdfName);
 

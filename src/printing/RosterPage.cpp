@@ -1,7 +1,7 @@
 #include "RosterPage.h"
 
 #include "teamdata/DayNumber.h"
-#include "teamdata/TeamRecord.h"
+#include "teamdata/RosterRecord.h"
 
 #include <QColor>
 #include <QFontMetricsF>
@@ -222,14 +222,14 @@ struct RosterPage::Fonts
 
 RosterPage::RosterPage() : m_fonts(std::make_shared<const Fonts>()) {}
 
-RosterSheet RosterSheet::fromRecord(const TeamRecord &record)
+RosterSheet RosterSheet::fromRecord(const RosterRecord &record)
 {
     RosterSheet s;
-    s.rosterName = record.COURSE.get().left(30);
-    s.score = record.SCORE.get().left(20);
-    s.winLoss = record.TEES.get().left(30);
-    s.opponent = record.CUST1.get().left(40);
-    s.date = formatStoredDateD01(record.DATE.get());
+    s.rosterName = record.rosterName.get().left(30);
+    s.score = record.matchScore.get().left(20);
+    s.winLoss = record.winLoss.get().left(30);
+    s.opponent = record.opponent.get().left(40);
+    s.date = formatStoredDateD01(record.date.get());
     for (int row = 1; row <= rows; ++row) {
         if (row == 13)
             continue;  // prints blank

@@ -12,7 +12,7 @@
 
 namespace tvm {
 
-struct TeamRecord;
+struct RosterRecord;
 
 // The values one roster sheet prints, copied out of the record when its detail band is
 // printed: the roster name, match score and win/loss that tell the sheets of one match
@@ -30,7 +30,7 @@ struct RosterSheet
     std::array<std::array<QString, games>, rows> cell;  // [row-1][game-1]; row 13 stays empty,
                                                         // row 15 holds the game scores
 
-    static RosterSheet fromRecord(const TeamRecord &record);
+    static RosterSheet fromRecord(const RosterRecord &record);
 };
 
 // The page of the match roster report: its band layout and the painters of its bands, in

@@ -3,7 +3,7 @@
 #include "SeasonRosters.h"
 
 #include "teamdata/DayNumber.h"
-#include "teamdata/TeamRecord.h"
+#include "teamdata/RosterRecord.h"
 
 #include <algorithm>
 #include <cstring>
@@ -124,15 +124,15 @@ void appendCsvField(std::string &out, const char *bytes, std::size_t n)
     out.resize(static_cast<std::size_t>(writeCsvField(out.data() + at, bytes, n) - out.data()));
 }
 
-RosterTexts RosterTexts::of(const TeamRecord &record)
+RosterTexts RosterTexts::of(const RosterRecord &record)
 {
     RosterTexts t;
-    appendUtf8(t.roster, record.COURSE);
-    appendUtf8(t.opponent, record.CUST1);
+    appendUtf8(t.roster, record.rosterName);
+    appendUtf8(t.opponent, record.opponent);
     if (const std::int32_t day = storedDay(record); day > 0)
         t.date = dateFromDayNumber(day).toString(Qt::ISODate).toStdString();
-    appendUtf8(t.score, record.SCORE);
-    appendUtf8(t.winLoss, record.TEES);
+    appendUtf8(t.score, record.matchScore);
+    appendUtf8(t.winLoss, record.winLoss);
     for (int game = 1; game <= kSeasonGames; ++game)
         appendUtf8(t.gameScore[static_cast<std::size_t>(game - 1)], record.gameScore(game));
     return t;

@@ -2,7 +2,7 @@
 
 #include "PlayingTime.h"
 
-#include "teamdata/TeamRecord.h"
+#include "teamdata/RosterRecord.h"
 
 #include <array>
 #include <cstddef>
@@ -58,7 +58,7 @@ struct RosterTexts
     std::string winLoss;
     std::array<std::string, kSeasonGames> gameScore;
 
-    static RosterTexts of(const TeamRecord &record);
+    static RosterTexts of(const RosterRecord &record);
 };
 
 // Calls visit(game, pos, player, n) for every row of a roster's lineup table: each named cell
@@ -67,7 +67,7 @@ struct RosterTexts
 // (pos null, n 0), so that its score is in the table; a roster with neither gives a single
 // row (game 0 too), so that every roster is.
 template <typename Visit>
-void forEachLineupRow(const TeamRecord &record, Visit &&visit)
+void forEachLineupRow(const RosterRecord &record, Visit &&visit)
 {
     bool anyRow = false;
     for (int game = 1; game <= kSeasonGames; ++game) {

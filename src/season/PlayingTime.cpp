@@ -1,6 +1,6 @@
 #include "PlayingTime.h"
 
-#include "teamdata/TeamRecord.h"
+#include "teamdata/RosterRecord.h"
 
 #include <algorithm>
 
@@ -53,7 +53,7 @@ std::size_t PlayingTimeCounter::playerOf(const char *bytes, std::size_t n)
     return it->second;
 }
 
-void PlayingTimeCounter::add(const TeamRecord &record)
+void PlayingTimeCounter::add(const RosterRecord &record)
 {
     const int roster = m_rosters++;
     struct Seen

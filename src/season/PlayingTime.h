@@ -11,7 +11,7 @@
 
 namespace tvm {
 
-struct TeamRecord;
+struct RosterRecord;
 
 // The form's rows of the position grid, in screen order, with their record rows.
 struct PositionRow
@@ -61,7 +61,7 @@ std::array<int, 14> playingTimeCounts(const PlayerTime &p);
 class PlayingTimeCounter
 {
 public:
-    void add(const TeamRecord &record);  // one live roster; the caller chooses which
+    void add(const RosterRecord &record);  // one live roster; the caller chooses which
     // Most games first, then the name in character-code order (the player list's order).
     std::vector<PlayerTime> result() const;
     int rosters() const { return m_rosters; }

@@ -5,7 +5,7 @@
 #include "PlayingTime.h"
 
 #include "teamdata/DayNumber.h"
-#include "teamdata/TeamRecord.h"
+#include "teamdata/RosterRecord.h"
 
 #include <QDate>
 #include <QDir>
@@ -233,7 +233,7 @@ bool exportLineupsCsv(const QString &teamFile, const RosterSelection &selection,
     }
     const bool read = readSelectedRosters(
         teamFile, selection,
-        [&](const TeamRecord &record) {
+        [&](const RosterRecord &record) {
             writing = writing && (csv.isOpen() || csv.open(why));
             if (!writing)
                 return;
@@ -286,7 +286,7 @@ bool exportPlayingTimeCsv(const QString &teamFile, const RosterSelection &select
     counts = {};
     PlayingTimeCounter counter;
     if (!readSelectedRosters(
-            teamFile, selection, [&](const TeamRecord &r) { counter.add(r); }, why))
+            teamFile, selection, [&](const RosterRecord &r) { counter.add(r); }, why))
         return false;
     CsvOutput csv(out);
     std::string buf;
@@ -509,9 +509,9 @@ bool exportWorkbook(const QString &teamFile, const RosterSelection &selection, c
     counts = {};
     // The file is read before the workbook is begun: a team file that does not read leaves
     // no trace beside the target.
-    std::vector<TeamRecord> rosters;
+    std::vector<RosterRecord> rosters;
     if (!readSelectedRosters(
-            teamFile, selection, [&](const TeamRecord &r) { rosters.push_back(r); }, why))
+            teamFile, selection, [&](const RosterRecord &r) { rosters.push_back(r); }, why))
         return false;
 
     Workbook book(out);
@@ -537,7 +537,7 @@ bool exportWorkbook(const QString &teamFile, const RosterSelection &selection, c
     lxw_row_t summaryRow = 1;
     lxw_row_t lineupRow = 1;
     std::string player;
-    for (const TeamRecord &record : rosters) {
+    for (const RosterRecord &record : rosters) {
         counter.add(record);
         const RosterTexts t = RosterTexts::of(record);
         const std::int32_t day = storedDay(record);

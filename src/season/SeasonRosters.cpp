@@ -1,6 +1,6 @@
 #include "SeasonRosters.h"
 
-#include "teamdata/CheckError.h"
+#include "teamdata/ReportFailure.h"
 #include "teamdata/TeamFile.h"
 
 #include "core/ErrorState.h"
@@ -9,12 +9,12 @@
 
 namespace tvm {
 
-std::int32_t storedDay(const TeamRecord &record)
+std::int32_t storedDay(const RosterRecord &record)
 {
-    const std::size_t n = trimmedLength(record.DATE.c, Text<20>::width);
+    const std::size_t n = trimmedLength(record.date.c, Text<20>::width);
     std::int64_t day = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const char c = record.DATE.c[i];
+        const char c = record.date.c[i];
         if (c < '0' || c > '9' || day > 100000000)
             return 0;
         day = day * 10 + (c - '0');
@@ -22,9 +22,9 @@ std::int32_t storedDay(const TeamRecord &record)
     return static_cast<std::int32_t>(day);
 }
 
-bool RosterSelection::covers(const TeamRecord &record) const
+bool RosterSelection::covers(const RosterRecord &record) const
 {
-    if (!rosterName.isEmpty() && !equalsTrimmed(record.COURSE, trimmedRaw(rosterName)))
+    if (!rosterName.isEmpty() && !equalsTrimmed(record.rosterName, trimmedRaw(rosterName)))
         return false;
     if (fromDay == 0 && toDay == 0)
         return true;
@@ -34,10 +34,11 @@ bool RosterSelection::covers(const TeamRecord &record) const
     return (fromDay == 0 || day >= fromDay) && (toDay == 0 || day <= toDay);
 }
 
-bool readLiveRosters(const QString &path, const std::function<void(const TeamRecord &)> &visit, QString &why)
+bool readLiveRosters(const QString &path, const std::function<void(const RosterRecord &)> &visit,
+                     QString &why)
 {
     ErrorState error;
-    auto buffer = std::make_unique<TeamRecord>();
+    auto buffer = std::make_unique<RosterRecord>();
     TeamFile file(error, *buffer);
     file.setName(path);
     // Read only and sharing everything: no lock of ours, so a running program keeps its own.
@@ -67,7 +68,7 @@ bool readLiveRosters(const QString &path, const std::function<void(const TeamRec
             first = false;
             continue;
         }
-        if (buffer->DELETED == 0)
+        if (buffer->deleted == 0)
             visit(*buffer);
     }
     file.close();
@@ -75,11 +76,11 @@ bool readLiveRosters(const QString &path, const std::function<void(const TeamRec
 }
 
 bool readSelectedRosters(const QString &path, const RosterSelection &selection,
-                         const std::function<void(const TeamRecord &)> &visit, QString &why)
+                         const std::function<void(const RosterRecord &)> &visit, QString &why)
 {
     return readLiveRosters(
         path,
-        [&](const TeamRecord &record) {
+        [&](const RosterRecord &record) {
             if (selection.covers(record))
                 visit(record);
         },

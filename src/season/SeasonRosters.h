@@ -1,6 +1,6 @@
 #pragma once
 
-#include "teamdata/TeamRecord.h"
+#include "teamdata/RosterRecord.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,20 +19,21 @@ struct RosterSelection
     std::int32_t fromDay = 0;  // day numbers, 0 for an open end
     std::int32_t toDay = 0;
 
-    bool covers(const TeamRecord &record) const;
+    bool covers(const RosterRecord &record) const;
 };
 
 // The day number a record's stored date holds, 0 when it is blank or no number.
-std::int32_t storedDay(const TeamRecord &record);
+std::int32_t storedDay(const RosterRecord &record);
 
 // Reads the live rosters of the team file at path, in the file's physical order, without
 // changing the file and without keeping anyone else from it: it works while the program has
 // the file open. The header record, deleted and superseded records are passed over. Returns
 // false with why set (in the coach's words) when the file cannot be read whole; a record that
 // cannot be read ends the scan too, so nothing is exported short.
-bool readLiveRosters(const QString &path, const std::function<void(const TeamRecord &)> &visit, QString &why);
+bool readLiveRosters(const QString &path, const std::function<void(const RosterRecord &)> &visit,
+                     QString &why);
 // The same for the live rosters that selection covers.
 bool readSelectedRosters(const QString &path, const RosterSelection &selection,
-                         const std::function<void(const TeamRecord &)> &visit, QString &why);
+                         const std::function<void(const RosterRecord &)> &visit, QString &why);
 
 }  // namespace tvm

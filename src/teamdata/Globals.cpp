@@ -2,9 +2,13 @@
 
 namespace tvm {
 
-Globals::Globals(SystemUi &systemUi) : ui(systemUi), ORVANDE(error, GLF), PLAYERQUEUE(error), opponents(error)
+Globals::Globals(SystemUi &systemUi)
+    : ui(systemUi)
+    , teamFile(error, record)
+    , playerNames(error)
+    , opponents(error)
 {
-    GLF.clear();
+    record.clear();
 }
 
 }  // namespace tvm

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Backups.h"
-#include "PlayerQueue.h"
+#include "PlayerNames.h"
+#include "RosterRecord.h"
 #include "TeamFile.h"
-#include "TeamRecord.h"
 
 #include "core/ErrorState.h"
 
@@ -28,21 +28,21 @@ struct Globals
     SystemUi &ui;
     ErrorState error;  // the last file or table operation's outcome
 
-    TeamRecord GLF{};    // the current roster: the team file's one record buffer
-    ChangeRecord CHG{};  // scratch copy of the roster while it is saved
-    TeamFile ORVANDE;    // the team file, reading into and writing from the current roster
-    PlayerQueue PLAYERQUEUE;
+    RosterRecord record{};        // the current roster: the team file's one record buffer
+    ChangeRecord changeRecord{};  // scratch copy of the roster while it is saved
+    TeamFile teamFile;            // the team file, reading into and writing from the current roster
+    PlayerNames playerNames;
     NameTable opponents;  // the live rosters' opponents, kept as the player names are
     Backups backups;      // daily copies of the team file, and replaced files
 
-    QString RSKFILE;     // the team file's name (a whole path, never cut)
-    QString CHANGEFILE;  // the last Save As target
-    std::uint8_t NEWFILE = 0;
-    std::uint8_t SAVEROUND = 0;
-    std::uint8_t RDELETE = 0;
-    std::int64_t PENDINGADD = 0;
-    std::int32_t GLOBALREQUEST = 0;
-    std::int32_t GLOBALRESPONSE = 0;
+    QString teamFilePath;  // the team file's name (a whole path, never cut)
+    QString saveAsTarget;  // the last Save As target
+    std::uint8_t createdDefaultFile = 0;
+    std::uint8_t rosterSaved = 0;
+    std::uint8_t deleteConfirmed = 0;
+    std::int64_t placeholderPosition = 0;
+    std::int32_t dialogRequest = 0;
+    std::int32_t dialogResponse = 0;
 
     // Stands in for the roster report's preview while set, so a test can look at the pages
     // and answer for the coach; empty: the real preview.

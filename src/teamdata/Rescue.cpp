@@ -1,8 +1,8 @@
 #include "Rescue.h"
 
-#include "CheckError.h"
+#include "ReportFailure.h"
+#include "RosterRecord.h"
 #include "TeamFile.h"
-#include "TeamRecord.h"
 
 #include "core/ErrorState.h"
 #include "core/HotJournal.h"
@@ -52,7 +52,7 @@ namespace {
 using sqlite::Connection;
 using sqlite::Statement;
 
-constexpr std::int64_t kRecordBytes = sizeof(TeamRecord);
+constexpr std::int64_t kRecordBytes = sizeof(RosterRecord);
 // Calls of the coach's progress hook: one per this many rows of a scan or records copied.
 constexpr std::int64_t kProgressStep = 64;
 // The longest text or blob a statement on the source may give: a record is 3923 bytes, and a
@@ -509,8 +509,8 @@ RescueResult rescueRosters(const QString &source, const QString &target, const R
     }
 
     ErrorState error;
-    TeamRecord GLF{};
-    TeamFile file(error, GLF);
+    RosterRecord record{};
+    TeamFile file(error, record);
     file.setName(target);
     const auto fail = [&] {
         file.close();
@@ -547,19 +547,19 @@ RescueResult rescueRosters(const QString &source, const QString &target, const R
             // no row, or a record of the wrong length) is a record known to exist that could
             // not be read.
             const bool read = s.bind(1, position) && s.step() == Statement::Step::Row && !s.columnIsNull(0)
-                              && s.columnBytes(0) == static_cast<int>(sizeof GLF);
+                              && s.columnBytes(0) == static_cast<int>(sizeof record);
             if (!read) {
                 ++result.unreadable;
                 continue;
             }
-            std::memcpy(GLF.bytes(), s.columnBlob(0), sizeof GLF);
+            std::memcpy(record.bytes(), s.columnBlob(0), sizeof record);
             if (!file.add())
                 return false;
             ++result.saved;
         }
         return transaction.commit().ok();
     };
-    if (!createTeamFile(file, GLF) || !file.open() || !copyRecords())
+    if (!createTeamFile(file, record) || !file.open() || !copyRecords())
         return fail();
     file.close();
     result.ok = true;

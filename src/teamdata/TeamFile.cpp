@@ -21,22 +21,22 @@ QString textValue(const Text<N> &t)
 // One value per key column, in the order teamFileLayout() declares them.
 void extractTeamColumns(const std::uint8_t *bytes, std::vector<QVariant> &out)
 {
-    TeamRecord r;
+    RosterRecord r;
     std::memcpy(&r, bytes, sizeof r);
     out.clear();
     out.reserve(12);
-    out.emplace_back(qlonglong(r.DELETED));
-    out.emplace_back(qlonglong(r.CREATEDDATE.get()));
-    out.emplace_back(qlonglong(r.CREATEDTIME.get()));
-    out.emplace_back(textValue(r.COURSEKEY));
-    out.emplace_back(textValue(r.SCOREKEY));
-    out.emplace_back(textValue(r.DATE));
-    out.emplace_back(qlonglong(r.SLOPE));
-    out.emplace_back(textValue(r.COURSE));
-    out.emplace_back(textValue(r.SCORE));
-    out.emplace_back(static_cast<double>(r.COURSERATING.scaled()) / 10.0);
-    out.emplace_back(qlonglong(r.PUTTS));
-    out.emplace_back(qlonglong(r.MONEY.get()));
+    out.emplace_back(qlonglong(r.deleted));
+    out.emplace_back(qlonglong(r.createdDate.get()));
+    out.emplace_back(qlonglong(r.createdTime.get()));
+    out.emplace_back(textValue(r.nameScoreKey));
+    out.emplace_back(textValue(r.scoreNameKey));
+    out.emplace_back(textValue(r.date));
+    out.emplace_back(qlonglong(r.unusedSlope));
+    out.emplace_back(textValue(r.rosterName));
+    out.emplace_back(textValue(r.matchScore));
+    out.emplace_back(static_cast<double>(r.unusedRating.scaled()) / 10.0);
+    out.emplace_back(qlonglong(r.unusedPutts));
+    out.emplace_back(qlonglong(r.unusedMoney.get()));
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ FileLayout teamFileLayout()
 {
     FileLayout l;
     l.table = "ORVANDE";
-    l.recordSize = static_cast<int>(sizeof(TeamRecord));
+    l.recordSize = static_cast<int>(sizeof(RosterRecord));
     l.applicationId = 1414942001;  // 0x54564D31, "TVM1"
     l.userVersion = 1;
     l.columns = {
@@ -72,16 +72,17 @@ FileLayout teamFileLayout()
     return l;
 }
 
-TeamFile::TeamFile(ErrorState &error, TeamRecord &buffer) : KeyedFile(teamFileLayout(), error, buffer.bytes())
+TeamFile::TeamFile(ErrorState &error, RosterRecord &buffer)
+    : KeyedFile(teamFileLayout(), error, buffer.bytes())
 {
 }
 
-void BUILDKEYS(TeamRecord &r)
+void composeKeys(RosterRecord &r)
 {
-    const QByteArray name = r.COURSE.raw();
-    const QByteArray score = r.SCORE.raw();
-    r.COURSEKEY.setRaw(name + " - " + score);
-    r.SCOREKEY.setRaw(score + " - " + name);
+    const QByteArray name = r.rosterName.raw();
+    const QByteArray score = r.matchScore.raw();
+    r.nameScoreKey.setRaw(name + " - " + score);
+    r.scoreNameKey.setRaw(score + " - " + name);
 }
 
 namespace {
@@ -131,23 +132,23 @@ std::int64_t floorTimesFraction(std::int64_t factor, const QByteArray &digits, b
 
 }  // namespace
 
-void computeHandicap(TeamRecord &r)
+void computeScoreDifferential(RosterRecord &r)
 {
     PlainNumber score;
-    const std::int64_t slope = r.SLOPE;
-    if (slope == 0 || !plainNumber(r.SCORE.raw(), score)) {
-        r.HANDICAP.setScaled(0);
+    const std::int64_t divisor = r.unusedSlope;
+    if (divisor == 0 || !plainNumber(r.matchScore.raw(), score)) {
+        r.scoreDifferential.setScaled(0);
         return;
     }
-    // The differential in tenths is round(113 · W / slope), halves away from zero, where
+    // The differential in tenths is round(113 · W / divisor), halves away from zero, where
     // W = |10 · score − rating| (the rating is held in tenths), signed like 10 · score − rating,
     // and cut to the five digits of the field. A 20-digit score does not fit 64 bits, so the
     // sum is done exactly in parts: 10 · |score| = T + g with T a whole number and 0 <= g < 1.
     //
-    // Only the result modulo 100000 is kept, and adding slope · 100000 to W adds
-    // 113 · 100000 to the unrounded result, so T may be reduced modulo L = slope · 100000.
+    // Only the result modulo 100000 is kept, and adding divisor · 100000 to W adds
+    // 113 · 100000 to the unrounded result, so T may be reduced modulo L = divisor · 100000.
     // A reduced T stays at least L, far above any rating, so the sign is kept too.
-    const std::int64_t L = slope * 100000;
+    const std::int64_t L = divisor * 100000;
     const QByteArray tenthDigits = score.whole + score.fraction.left(1)
                                    + (score.fraction.isEmpty() ? QByteArray("0") : QByteArray());
     const QByteArray g = score.fraction.mid(1);
@@ -163,7 +164,7 @@ void computeHandicap(TeamRecord &r)
     if (large)
         T += L;
     const bool gZero = std::all_of(g.begin(), g.end(), [](char c) { return c == '0'; });
-    const std::int64_t rating = r.COURSERATING.scaled();
+    const std::int64_t rating = r.unusedRating.scaled();
     // 10 · score − rating = ±(E + g), with the score's sign.
     const std::int64_t E = T - (score.negative ? -rating : rating);
     // W = Wi + Wf with Wi whole and 0 <= Wf < 1; only floor(226 · Wf) is needed below.
@@ -176,31 +177,31 @@ void computeHandicap(TeamRecord &r)
         // floor(226 · (1 − g)) = 226 − ceil(226 · g)
         fractionPart = gZero ? 0 : 226 - gPart - (exact ? 0 : 1);
     }
-    // round(113 · W / slope) = floor((226 · W + slope) / (2 · slope)), and floor(x / k) for a
+    // round(113 · W / divisor) = floor((226 · W + divisor) / (2 · divisor)), and floor(x / k) for a
     // whole k is floor(floor(x) / k).
-    const std::int64_t magnitude = (226 * Wi + slope + fractionPart) / (2 * slope) % 100000;
+    const std::int64_t magnitude = (226 * Wi + divisor + fractionPart) / (2 * divisor) % 100000;
     const bool below = E < 0;
     const bool above = E > 0 || (E == 0 && !gZero);
     const bool negative = score.negative ? above : below;
-    r.HANDICAP.setScaled(negative ? -magnitude : magnitude);
+    r.scoreDifferential.setScaled(negative ? -magnitude : magnitude);
 }
 
-void makeHeaderRecord(TeamRecord &buffer)
+void makeHeaderRecord(RosterRecord &buffer)
 {
     buffer.clear();
-    buffer.CREATEDDATE.set(today());
-    buffer.CREATEDTIME.set(clockTime());
-    buffer.CHANGEDDATE.set(buffer.CREATEDDATE.get());
-    buffer.CHANGEDTIME.set(buffer.CREATEDTIME.get());
+    buffer.createdDate.set(today());
+    buffer.createdTime.set(clockTime());
+    buffer.changedDate.set(buffer.createdDate.get());
+    buffer.changedTime.set(buffer.createdTime.get());
 }
 
-FileResult writeHeaderRecord(KeyedFile &file, TeamRecord &buffer)
+FileResult writeHeaderRecord(KeyedFile &file, RosterRecord &buffer)
 {
     makeHeaderRecord(buffer);
     return file.add();
 }
 
-FileResult createTeamFile(KeyedFile &file, TeamRecord &buffer)
+FileResult createTeamFile(KeyedFile &file, RosterRecord &buffer)
 {
     makeHeaderRecord(buffer);
     return file.createWithFirstRecord();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TeamRecord.h"
+#include "RosterRecord.h"
 
 #include "core/KeyedFile.h"
 
@@ -10,27 +10,27 @@ namespace tvm {
 // component columns and the eleven keys (their stored names are listed in CONTRIBUTING.md).
 FileLayout teamFileLayout();
 
-// The team file, reading into and writing from the current roster. USED counts the
-// procedures that took it into use through CHECKOPEN (the main window opens it without counting).
+// The team file, reading into and writing from the current roster. useCount counts the
+// procedures that took it into use through openOrCreate (the main window opens it without counting).
 class TeamFile : public KeyedFile
 {
 public:
-    TeamFile(ErrorState &error, TeamRecord &buffer);
-    std::int32_t USED = 0;
+    TeamFile(ErrorState &error, RosterRecord &buffer);
+    std::int32_t useCount = 0;
 };
 
-// Composes the two key texts: COURSEKEY = "name - score", SCOREKEY = "score - name", cut to 50.
-void BUILDKEYS(TeamRecord &r);
-// HANDICAP := (score − COURSERATING) × 113 / SLOPE, rounded half up to one place;
-// 0 when SLOPE is 0 (as it always is: nothing fills it) or the score is not a plain number.
-void computeHandicap(TeamRecord &r);
+// Composes the two key texts: nameScoreKey = "name - score", scoreNameKey = "score - name", cut to 50.
+void composeKeys(RosterRecord &r);
+// scoreDifferential := (score − unusedRating) × 113 / unusedSlope, rounded half up to one place;
+// 0 when unusedSlope is 0 (as it always is: nothing fills it) or the score is not a plain number.
+void computeScoreDifferential(RosterRecord &r);
 // The header record: the buffer cleared, creation and change stamped with now.
-void makeHeaderRecord(TeamRecord &buffer);
+void makeHeaderRecord(RosterRecord &buffer);
 // Makes the header record in the buffer and adds it.
-FileResult writeHeaderRecord(KeyedFile &file, TeamRecord &buffer);
+FileResult writeHeaderRecord(KeyedFile &file, RosterRecord &buffer);
 // Creates the file under its name with the header record in it, in one step: the new file
 // replaces the old one only once it is whole, so a failure leaves the old one as it was.
 // Leaves the file closed.
-FileResult createTeamFile(KeyedFile &file, TeamRecord &buffer);
+FileResult createTeamFile(KeyedFile &file, RosterRecord &buffer);
 
 }  // namespace tvm

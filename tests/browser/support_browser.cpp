@@ -20,8 +20,8 @@ std::vector<StoredRecord> readTeamFile(const QString &path)
     sqlite3_prepare_v2(db, "SELECT POSITION, RECORD FROM ORVANDE ORDER BY POSITION", -1, &s, nullptr);
     while (s && sqlite3_step(s) == SQLITE_ROW) {
         StoredRecord r{sqlite3_column_int64(s, 0), {}};
-        if (sqlite3_column_bytes(s, 1) == static_cast<int>(sizeof(tvm::TeamRecord)))
-            std::memcpy(&r.record, sqlite3_column_blob(s, 1), sizeof(tvm::TeamRecord));
+        if (sqlite3_column_bytes(s, 1) == static_cast<int>(sizeof(tvm::RosterRecord)))
+            std::memcpy(&r.record, sqlite3_column_blob(s, 1), sizeof(tvm::RosterRecord));
         out.push_back(r);
     }
     sqlite3_finalize(s);
@@ -42,7 +42,7 @@ QStringList names(const std::vector<tvm::ListEntry> &table)
 {
     QStringList out;
     for (const auto &e : table)
-        out.append(e.COURSE.get());
+        out.append(e.rosterName.get());
     return out;
 }
 
@@ -50,7 +50,7 @@ QStringList opponents(const std::vector<tvm::ListEntry> &table)
 {
     QStringList out;
     for (const auto &e : table)
-        out.append(e.CUST1.get());
+        out.append(e.opponent.get());
     return out;
 }
 

@@ -6,7 +6,7 @@
 #include "browser/MatchList.h"
 #include "support/ListFixture.h"
 #include "support/TeamFileBuilder.h"
-#include "teamdata/TeamRecord.h"
+#include "teamdata/RosterRecord.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,7 +19,7 @@ namespace tvm_test {
 struct StoredRecord
 {
     std::int64_t position;
-    tvm::TeamRecord record;
+    tvm::RosterRecord record;
 };
 // Every record in physical order, read with SQLite directly (works while the file is open).
 std::vector<StoredRecord> readTeamFile(const QString &path);

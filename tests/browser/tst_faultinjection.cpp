@@ -73,12 +73,12 @@ Rows readRows(const QString &path)
 // from run to run.
 QByteArray content(const QByteArray &record)
 {
-    TeamRecord r;
+    RosterRecord r;
     std::memcpy(&r, record.constData(), sizeof r);
-    r.CREATEDDATE.set(0);
-    r.CREATEDTIME.set(0);
-    r.CHANGEDDATE.set(0);
-    r.CHANGEDTIME.set(0);
+    r.createdDate.set(0);
+    r.createdTime.set(0);
+    r.changedDate.set(0);
+    r.changedTime.set(0);
     return QByteArray(reinterpret_cast<const char *>(&r), sizeof r);
 }
 
@@ -91,7 +91,7 @@ bool sameRecords(const Rows &a, const Rows &b)
     for (std::size_t i = 0; i < a.rows.size(); ++i) {
         if (a.rows[i].first != b.rows[i].first || a.rows[i].second.size() != b.rows[i].second.size())
             return false;
-        if (a.rows[i].second.size() == static_cast<int>(sizeof(TeamRecord))
+        if (a.rows[i].second.size() == static_cast<int>(sizeof(RosterRecord))
                 ? content(a.rows[i].second) != content(b.rows[i].second)
                 : a.rows[i].second != b.rows[i].second)
             return false;
@@ -105,7 +105,7 @@ QList<QByteArray> live(const Rows &r)
     QList<QByteArray> out;
     for (std::size_t i = 1; i < r.rows.size(); ++i) {
         const QByteArray &rec = r.rows[i].second;
-        if (rec.size() == static_cast<int>(sizeof(TeamRecord)) && rec.at(0) == 0)
+        if (rec.size() == static_cast<int>(sizeof(RosterRecord)) && rec.at(0) == 0)
             out << content(rec);
     }
     std::sort(out.begin(), out.end());
@@ -114,8 +114,8 @@ QList<QByteArray> live(const Rows &r)
 
 QString entryText(const ListEntry &e, bool withPosition)
 {
-    QString t = e.COURSE.get() + QLatin1Char('|') + e.SCORE.get() + QLatin1Char('|') + e.DATE.get()
-                + QLatin1Char('|') + e.TEES.get() + QLatin1Char('|') + e.CUST1.get();
+    QString t = e.rosterName.get() + QLatin1Char('|') + e.matchScore.get() + QLatin1Char('|') + e.date.get()
+                + QLatin1Char('|') + e.winLoss.get() + QLatin1Char('|') + e.opponent.get();
     if (withPosition)
         t += QLatin1Char('@') + QString::number(e.POINTER);
     return t;
@@ -140,7 +140,7 @@ Lists lists(const Fixture &f, bool withPositions)
     for (const auto &e : f.list.tabEntries())
         l.tab << entryText(e, withPositions);
     l.tabs = f.view.tabs;
-    l.pending = f.g.PENDINGADD;
+    l.pending = f.g.placeholderPosition;
     return l;
 }
 
@@ -150,11 +150,12 @@ QString listsMatchFile(const Fixture &f, const Rows &rows)
     for (const auto &e : f.list.allEntries()) {
         const auto it = std::find_if(rows.rows.begin(), rows.rows.end(),
                                      [&](const auto &r) { return r.first == e.POINTER; });
-        if (it == rows.rows.end() || it->second.size() != static_cast<int>(sizeof(TeamRecord)))
+        if (it == rows.rows.end() || it->second.size() != static_cast<int>(sizeof(RosterRecord)))
             return QStringLiteral("listed position %1 is not in the file").arg(e.POINTER);
-        TeamRecord r;
+        RosterRecord r;
         std::memcpy(&r, it->second.constData(), sizeof r);
-        if (r.DELETED != 0 || r.COURSE.get() != e.COURSE.get() || r.SCORE.get() != e.SCORE.get())
+        if (r.deleted != 0 || r.rosterName.get() != e.rosterName.get()
+            || r.matchScore.get() != e.matchScore.get())
             return QStringLiteral("listed position %1 is not that roster").arg(e.POINTER);
     }
     return {};
@@ -231,31 +232,31 @@ const std::vector<Path> &paths()
         {"order change and purge", true, [](Run &r) { r.f->list.orderChange(ListOrder::Opponent); }, 2, true},
         {"placeholder add and removal", true,
          [](Run &r) {
-             r.f->g.GLF.clear();
+             r.f->g.record.clear();
              if (r.f->list.ADDRECORD())
                  (void)r.f->list.DELETEPENDINGADD();
          }},
         {"new roster saved", true,
          [](Run &r) {
              Fixture &f = *r.f;
-             f.g.GLF.clear();
+             f.g.record.clear();
              if (!f.list.ADDRECORD())
                  return;
-             f.g.GLF.COURSE.set(QStringLiteral("Middle School"));
-             f.g.GLF.SCORE.set(QStringLiteral("3-2"));
-             f.g.GLF.cell(2, 1).set(QStringLiteral("Eve"));
-             const qint64 pending = f.g.PENDINGADD;
-             f.g.PENDINGADD = 0;
+             f.g.record.rosterName.set(QStringLiteral("Middle School"));
+             f.g.record.matchScore.set(QStringLiteral("3-2"));
+             f.g.record.cell(2, 1).set(QStringLiteral("Eve"));
+             const qint64 pending = f.g.placeholderPosition;
+             f.g.placeholderPosition = 0;
              if (!f.list.SAVERECORD()) {
-                 f.g.PENDINGADD = pending;  // as the roster form's Cancel then leaves it
+                 f.g.placeholderPosition = pending;  // as the roster form's Cancel then leaves it
                  (void)f.list.DELETEPENDINGADD();
              }
          }},
         {"roster edited and saved", true,
          [](Run &r) {
              Fixture &f = *r.f;
-             f.g.GLF.SCORE.set(QStringLiteral("3-2"));
-             f.g.GLF.CUST1.set(QStringLiteral("Eagles"));
+             f.g.record.matchScore.set(QStringLiteral("3-2"));
+             f.g.record.opponent.set(QStringLiteral("Eagles"));
              (void)f.list.SAVERECORD();
          },
          2},
@@ -264,10 +265,10 @@ const std::vector<Path> &paths()
              Fixture &f = *r.f;
              if (!f.list.ADDRECORD())
                  return;
-             const qint64 pending = f.g.PENDINGADD;
-             f.g.PENDINGADD = 0;
+             const qint64 pending = f.g.placeholderPosition;
+             f.g.placeholderPosition = 0;
              if (!f.list.SAVERECORD()) {
-                 f.g.PENDINGADD = pending;
+                 f.g.placeholderPosition = pending;
                  (void)f.list.DELETEPENDINGADD();
              }
          },
@@ -276,7 +277,7 @@ const std::vector<Path> &paths()
         {"player renamed", true,
          [](Run &r) {
              // Two rosters name Ann: a failure at the second takes the first back as well.
-             PlayerQueue &players = r.f->g.PLAYERQUEUE;
+             PlayerNames &players = r.f->g.playerNames;
              const qsizetype listed = players.size();
              if (r.f->list.renamePlayer(QStringLiteral("Ann"), QStringLiteral("Cy"))) {
                  QVERIFY(players.find("Ann") < 0 && players.find("Cy") >= 0);
@@ -301,7 +302,7 @@ const std::vector<Path> &paths()
         {"key rebuild", false,
          [](Run &r) {
              ErrorState error;
-             TeamRecord buffer{};
+             RosterRecord buffer{};
              TeamFile file(error, buffer);
              file.setName(r.file);
              if (!file.buildKeys())
@@ -375,7 +376,7 @@ struct Clean
 QString judge(Run &run, const Path &path, const Clean &clean)
 {
     Fixture &f = *run.f;
-    if (f.g.ORVANDE.inTransaction())
+    if (f.g.teamFile.inTransaction())
         return QStringLiteral("left inside a transaction");
     // A roster that could not be fetched for the window is reported too, but it is a read
     // and changes nothing; what counts here is whether a write was reported.
@@ -434,11 +435,11 @@ QString judge(Run &run, const Path &path, const Clean &clean)
         }
         if (!isKeyRebuild(path) && !openFailed && lists(f, false) != clean.listsAfter)
             return QStringLiteral("not reported, yet the lists are not as a clean run leaves them");
-        if (!isKeyRebuild(path) && f.g.RSKFILE != clean.rskfile)
+        if (!isKeyRebuild(path) && f.g.teamFilePath != clean.rskfile)
             return QStringLiteral("not reported, yet another team file is in use");
         return isKeyRebuild(path) || openFailed
                    ? QString()
-                   : listsMatchFile(f, f.g.RSKFILE == run.file ? now : readRows(f.g.RSKFILE));
+                   : listsMatchFile(f, f.g.teamFilePath == run.file ? now : readRows(f.g.teamFilePath));
     }
     // Reported: the team file's records byte for byte as before, so are the lists.
     if (!(now == run.before)) {
@@ -464,7 +465,7 @@ QString judge(Run &run, const Path &path, const Clean &clean)
     // records at the same positions give the same lists.
     if (!(lists(f, true) == run.listsBefore))
         return QStringLiteral("reported, yet the lists changed");
-    if (f.g.RSKFILE != run.file)
+    if (f.g.teamFilePath != run.file)
         return QStringLiteral("reported, yet another team file is in use");
     return listsMatchFile(f, now);
 }
@@ -473,15 +474,15 @@ QString judge(Run &run, const Path &path, const Clean &clean)
 QString nextCommandWorks(Run &run, const Path &path)
 {
     Fixture &f = *run.f;
-    if (isKeyRebuild(path) || !f.g.ORVANDE.isOpen() || f.list.allEntries().empty())
+    if (isKeyRebuild(path) || !f.g.teamFile.isOpen() || f.list.allEntries().empty())
         return {};
-    if (f.g.RSKFILE != run.file && f.g.RSKFILE != run.target && f.g.RSKFILE != run.other)
+    if (f.g.teamFilePath != run.file && f.g.teamFilePath != run.target && f.g.teamFilePath != run.other)
         return QStringLiteral("unknown team file in use");
     selectRow(f, 1);
     const qint64 position = f.list.currentPointer();
     if (!f.list.markCurrentDeleted())
         return QStringLiteral("the next command failed: ") + f.ui.messages.back().text;
-    for (const auto &row : readRows(f.g.RSKFILE).rows)
+    for (const auto &row : readRows(f.g.teamFilePath).rows)
         if (row.first == position)
             return row.second.at(0) == 1 ? QString() : QStringLiteral("the next delete is not on disk");
     return QStringLiteral("the next delete's roster is gone");
@@ -529,9 +530,9 @@ Clean TestFaultInjection::cleanRun(FaultVfs &vfs, const Path &path)
     c.after = readRows(run.file);
     c.otherAfter = readRows(run.other);
     c.listsAfter = lists(*run.f, false);
-    c.rskfile = run.f->g.RSKFILE == run.file    ? QStringLiteral("file")
-                : run.f->g.RSKFILE == run.other ? QStringLiteral("other")
-                                                : QStringLiteral("target");
+    c.rskfile = run.f->g.teamFilePath == run.file    ? QStringLiteral("file")
+                : run.f->g.teamFilePath == run.other ? QStringLiteral("other")
+                                                     : QStringLiteral("target");
     for (std::size_t i = static_cast<std::size_t>(run.messagesBefore); i < run.f->ui.messages.size(); ++i)
         if (run.f->ui.messages[i].icon == SystemUi::Icon::Exclamation)
             qWarning("clean run of %s showed: %s", path.name, qPrintable(run.f->ui.messages[i].text));
@@ -616,7 +617,7 @@ void TestFaultInjection::crashes()
         path.run(run);
         QVERIFY(vfs.crashed());
         // The process is gone: nothing of it touches the disk any more.
-        run.f->g.ORVANDE.close();
+        run.f->g.teamFile.close();
         QVERIFY(vfs.restoreAfterCrash());
         vfs.reset();
         const Rows now = readRows(run.file);
@@ -656,22 +657,22 @@ void TestFaultInjection::busyReaderAtCommit()
     prepare(run, paths()[0]);
     run.f->load(run.file);
     selectRow(*run.f, 2);
-    const qint64 current = run.f->g.ORVANDE.position();
+    const qint64 current = run.f->g.teamFile.position();
     const Rows before = readRows(run.file);
     vfs.watch(run.dir.path());
     vfs.setBusyExclusive(true);
     {
-        Transaction txn(run.f->g.ORVANDE);
+        Transaction txn(run.f->g.teamFile);
         QVERIFY(txn.begun());
-        QVERIFY(run.f->g.ORVANDE.add());
-        QVERIFY(run.f->g.ORVANDE.position() != current);
+        QVERIFY(run.f->g.teamFile.add());
+        QVERIFY(run.f->g.teamFile.position() != current);
         const FileResult committed = txn.commit();
         QCOMPARE(committed.code(), Error::FileLocked);
         QCOMPARE(run.f->g.error.code, Error::FileLocked);
     }
     vfs.setBusyExclusive(false);
-    QVERIFY(!run.f->g.ORVANDE.inTransaction());
-    QCOMPARE(run.f->g.ORVANDE.position(), current);
+    QVERIFY(!run.f->g.teamFile.inTransaction());
+    QCOMPARE(run.f->g.teamFile.position(), current);
     QVERIFY(readRows(run.file) == before);
     // The next transaction is a transaction of its own and lands.
     QVERIFY(run.f->list.markCurrentDeleted());
@@ -690,7 +691,7 @@ void TestFaultInjection::rolledBackBySqliteRefusesWrites()
     prepare(run, paths()[0]);
     run.f->load(run.file);
     const Rows before = readRows(run.file);
-    TeamFile &file = run.f->g.ORVANDE;
+    TeamFile &file = run.f->g.teamFile;
     vfs.watch(run.dir.path());
     {
         Transaction txn(file);

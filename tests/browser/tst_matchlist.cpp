@@ -34,7 +34,7 @@ QStringList scores(const std::vector<ListEntry> &table)
 {
     QStringList out;
     for (const auto &e : table)
-        out.append(e.SCORE.get());
+        out.append(e.matchScore.get());
     return out;
 }
 
@@ -72,7 +72,7 @@ int countDeleted(const std::vector<StoredRecord> &records, bool deleted)
 {
     int n = 0;
     for (const auto &r : records)
-        n += (r.record.DELETED != 0) == deleted ? 1 : 0;
+        n += (r.record.deleted != 0) == deleted ? 1 : 0;
     return n;
 }
 
@@ -135,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(f.list.listFormat(), listFormat(static_cast<ListOrder>(order)));
         QCOMPARE(f.view.row, 1);
         QCOMPARE(f.list.currentPointer(), f.list.allEntries().front().POINTER);
-        QCOMPARE(f.g.GLF.SCORE.get(), expected.front());
+        QCOMPARE(f.g.record.matchScore.get(), expected.front());
         QVERIFY(f.ui.messages.empty());
     }
 
@@ -202,9 +202,9 @@ private Q_SLOTS:
 
             QList<QByteArray> names(players.begin(), players.end());
             std::sort(names.begin(), names.end());
-            QCOMPARE(f.g.PLAYERQUEUE.size(), names.size());
+            QCOMPARE(f.g.playerNames.size(), names.size());
             for (qsizetype i = 0; i < names.size(); ++i)
-                QCOMPARE(f.g.PLAYERQUEUE.at(i), names[i]);
+                QCOMPARE(f.g.playerNames.at(i), names[i]);
         }
     }
 
@@ -285,7 +285,7 @@ private Q_SLOTS:
         f.load(file);
 
         QVERIFY(f.ui.messages.empty());
-        QVERIFY(f.g.ORVANDE.isOpen());
+        QVERIFY(f.g.teamFile.isOpen());
         QCOMPARE(f.view.title, MatchList::TITLESTRING() + QStringLiteral(" (") + file + QStringLiteral(")"));
         QCOMPARE(MatchList::TITLESTRING().size(), 40);
         QVERIFY(MatchList::TITLESTRING().startsWith(QStringLiteral("'Tavimar' ")));
@@ -299,20 +299,20 @@ private Q_SLOTS:
         QCOMPARE(f.list.currentText(), QStringLiteral("ALL"));
         QVERIFY(f.list.activeIsAll());
         QCOMPARE(f.view.row, 1);
-        QCOMPARE(f.g.GLF.COURSE.get(), QStringLiteral("JV"));
-        QCOMPARE(std::memcmp(&f.list.currentRecord(), &f.g.GLF, sizeof(TeamRecord)), 0);
+        QCOMPARE(f.g.record.rosterName.get(), QStringLiteral("JV"));
+        QCOMPARE(std::memcmp(&f.list.currentRecord(), &f.g.record, sizeof(RosterRecord)), 0);
 
         // Deleted records left the file; the header stayed first.
         const auto after = readTeamFile(file);
         QCOMPARE(after.size(), std::size_t(4));
         QCOMPARE(countDeleted(after, true), 0);
         QCOMPARE(after.front().position, before.front().position);
-        QVERIFY(after.front().record.COURSE.isBlank());
+        QVERIFY(after.front().record.rosterName.isBlank());
 
         // Players of live rosters only.
-        QCOMPARE(f.g.PLAYERQUEUE.size(), 3);
-        QCOMPARE(f.g.PLAYERQUEUE.find("Ghost"), -1);
-        QVERIFY(f.g.PLAYERQUEUE.find("Bea") >= 0);
+        QCOMPARE(f.g.playerNames.size(), 3);
+        QCOMPARE(f.g.playerNames.find("Ghost"), -1);
+        QVERIFY(f.g.playerNames.find("Bea") >= 0);
     }
 
     void firstPhysicalRecordIsNeverListed()
@@ -350,7 +350,7 @@ private Q_SLOTS:
         QVERIFY(f.list.allEntries().empty());
         QCOMPARE(f.view.tabs, strs({"ALL"}));
         QCOMPARE(f.view.row, 0);
-        QCOMPARE(f.g.PLAYERQUEUE.size(), 0);
+        QCOMPARE(f.g.playerNames.size(), 0);
         QVERIFY(f.ui.messages.empty());
     }
 
@@ -367,7 +367,7 @@ private Q_SLOTS:
         QCOMPARE(f.view.postedNewTeamFiles, 1);
         QVERIFY(f.view.title.endsWith(QStringLiteral("(") + missing + QStringLiteral(")")));
         QCOMPARE(f.view.tabs, strs({"ALL"}));
-        QCOMPARE(f.g.PLAYERQUEUE.size(), 0);
+        QCOMPARE(f.g.playerNames.size(), 0);
         QCOMPARE(settings::readCurrentFile(), file);  // only a successful load is remembered
         // The coach is told why, and nothing of the other file stays on show.
         QCOMPARE(f.captions(), strs({"Team File Not Opened"}));
@@ -522,36 +522,36 @@ private Q_SLOTS:
         const auto fileBefore = readTeamFile(file);
 
         // Cancelled: file and lists as before.
-        f.g.GLF.clear();
+        f.g.record.clear();
         QVERIFY(f.list.ADDRECORD());
-        const std::int64_t placeholder = f.g.PENDINGADD;
+        const std::int64_t placeholder = f.g.placeholderPosition;
         QVERIFY(placeholder != 0);
         QCOMPARE(f.list.tabEntries().size(), std::size_t(3));
         QCOMPARE(f.list.tabEntries().back().POINTER, placeholder);
-        QVERIFY(f.list.tabEntries().back().COURSE.isBlank());
+        QVERIFY(f.list.tabEntries().back().rosterName.isBlank());
         QCOMPARE(f.view.row, 3);
         QCOMPARE(f.list.currentPointer(), placeholder);
         const auto withPlaceholder = readTeamFile(file);
         const StoredRecord *stored = findRecord(withPlaceholder, placeholder);
         QVERIFY(stored);
-        QCOMPARE(stored->record.DELETED, std::uint8_t(1));
-        QCOMPARE(stored->record.CHANGEDDATE.get(), stored->record.CREATEDDATE.get());
-        QCOMPARE(stored->record.CHANGEDTIME.get(), stored->record.CREATEDTIME.get());
+        QCOMPARE(stored->record.deleted, std::uint8_t(1));
+        QCOMPARE(stored->record.changedDate.get(), stored->record.createdDate.get());
+        QCOMPARE(stored->record.changedTime.get(), stored->record.createdTime.get());
         QVERIFY(f.list.DELETEPENDINGADD());
-        QCOMPARE(f.g.PENDINGADD, std::int64_t(0));
+        QCOMPARE(f.g.placeholderPosition, std::int64_t(0));
         QCOMPARE(readTeamFile(file).size(), fileBefore.size());
         QCOMPARE(pointers(f.list.allEntries()), allBefore);
         QCOMPARE(opponents(f.list.tabEntries()), (strs({"x", "z"})));
         QCOMPARE(f.view.tabs, (strs({"ALL", "C", "M"})));
 
         // Saved with the new name "A": a tab before "M", and "M" stays selected.
-        f.g.GLF.clear();
+        f.g.record.clear();
         QVERIFY(f.list.ADDRECORD());
-        const std::int64_t pending = f.g.PENDINGADD;
-        f.g.GLF.COURSE.set(QStringLiteral("A"));
-        f.g.GLF.SCORE.set(QStringLiteral("3-1"));
-        f.g.GLF.CUST1.set(QStringLiteral("Hawks"));
-        f.g.PENDINGADD = 0;
+        const std::int64_t pending = f.g.placeholderPosition;
+        f.g.record.rosterName.set(QStringLiteral("A"));
+        f.g.record.matchScore.set(QStringLiteral("3-1"));
+        f.g.record.opponent.set(QStringLiteral("Hawks"));
+        f.g.placeholderPosition = 0;
         QVERIFY(f.list.SAVERECORD());
         QVERIFY(f.ui.messages.empty());
         QCOMPARE(f.view.tabs, (strs({"ALL", "A", "C", "M"})));
@@ -565,13 +565,13 @@ private Q_SLOTS:
         const auto records = readTeamFile(file);
         const StoredRecord *superseded = findRecord(records, pending);
         QVERIFY(superseded);
-        QCOMPARE(superseded->record.DELETED, std::uint8_t(1));
+        QCOMPARE(superseded->record.deleted, std::uint8_t(1));
         const StoredRecord *saved = findRecord(records, f.list.currentPointer());
         QVERIFY(saved);
-        QCOMPARE(saved->record.DELETED, std::uint8_t(0));
-        QCOMPARE(saved->record.COURSEKEY.get(), QStringLiteral("A - 3-1"));
-        QCOMPARE(saved->record.SCOREKEY.get(), QStringLiteral("3-1 - A"));
-        QCOMPARE(saved->record.CREATEDDATE.get(), superseded->record.CREATEDDATE.get());
+        QCOMPARE(saved->record.deleted, std::uint8_t(0));
+        QCOMPARE(saved->record.nameScoreKey.get(), QStringLiteral("A - 3-1"));
+        QCOMPARE(saved->record.scoreNameKey.get(), QStringLiteral("3-1 - A"));
+        QCOMPARE(saved->record.createdDate.get(), superseded->record.createdDate.get());
         QCOMPARE(f.list.allEntries().front().POINTER, f.list.currentPointer());
     }
 
@@ -581,13 +581,13 @@ private Q_SLOTS:
         QVERIFY(writeTeamFile(file, orderRosters()));
         Fixture f;
         f.load(file);
-        f.g.GLF.clear();
+        f.g.record.clear();
         QVERIFY(f.list.ADDRECORD());
-        f.g.GLF.COURSE.set(QStringLiteral("Team"));
-        f.g.GLF.CUST1.set(QStringLiteral("Zeta"));
-        f.g.GLF.DATE.set(QStringLiteral("80000"));
-        f.g.GLF.SCORE.set(QStringLiteral("third"));
-        f.g.PENDINGADD = 0;
+        f.g.record.rosterName.set(QStringLiteral("Team"));
+        f.g.record.opponent.set(QStringLiteral("Zeta"));
+        f.g.record.date.set(QStringLiteral("80000"));
+        f.g.record.matchScore.set(QStringLiteral("third"));
+        f.g.placeholderPosition = 0;
         QVERIFY(f.list.SAVERECORD());
         QCOMPARE(scores(f.list.allEntries()), (strs({"d", "e", "first", "second", "third", "c"})));
         f.list.sortALLQUEUE();
@@ -602,27 +602,27 @@ private Q_SLOTS:
         f.load(file);
         f.view.row = 2;  // Varsity
         f.list.DISPLAYSELECTION();
-        QCOMPARE(f.g.GLF.COURSE.get(), QStringLiteral("Varsity"));
-        const std::int32_t created = f.g.GLF.CREATEDTIME.get();
+        QCOMPARE(f.g.record.rosterName.get(), QStringLiteral("Varsity"));
+        const std::int32_t created = f.g.record.createdTime.get();
 
-        f.g.GLF.SCORE.set(QStringLiteral("3-2"));
+        f.g.record.matchScore.set(QStringLiteral("3-2"));
         QVERIFY(f.list.SAVERECORD());
         f.list.DISPLAYSELECTION();
-        QCOMPARE(f.g.GLF.SCORE.get(), QStringLiteral("3-2"));
-        f.g.GLF.SCORE.set(QStringLiteral("3-0"));
+        QCOMPARE(f.g.record.matchScore.get(), QStringLiteral("3-2"));
+        f.g.record.matchScore.set(QStringLiteral("3-0"));
         QVERIFY(f.list.SAVERECORD());
         QVERIFY(f.ui.messages.empty());
 
         QCOMPARE(f.list.allEntries().size(), std::size_t(2));
-        QCOMPARE(f.list.allEntries()[1].SCORE.get(), QStringLiteral("3-0"));
+        QCOMPARE(f.list.allEntries()[1].matchScore.get(), QStringLiteral("3-0"));
         QCOMPARE(f.list.allEntries()[1].POINTER, f.list.currentPointer());
         auto records = readTeamFile(file);
         int versions = 0;
         for (const auto &r : records) {
-            if (r.record.COURSE.get() == QStringLiteral("Varsity")) {
+            if (r.record.rosterName.get() == QStringLiteral("Varsity")) {
                 ++versions;
-                QCOMPARE(r.record.CREATEDTIME.get(), created);
-                QCOMPARE(r.record.DELETED != 0, r.position != f.list.currentPointer());
+                QCOMPARE(r.record.createdTime.get(), created);
+                QCOMPARE(r.record.deleted != 0, r.position != f.list.currentPointer());
             }
         }
         QCOMPARE(versions, 3);
@@ -644,8 +644,8 @@ private Q_SLOTS:
         f.view.row = 1;  // JV
         f.list.DISPLAYSELECTION();
         const std::int64_t jv = f.list.currentPointer();
-        f.g.GLF.SCORE.set(QStringLiteral("1-3"));
-        const TeamRecord edited = f.g.GLF;
+        f.g.record.matchScore.set(QStringLiteral("1-3"));
+        const RosterRecord edited = f.g.record;
         const auto listBefore = pointers(f.list.allEntries());
 
         // Another connection removes the record behind the list's back.
@@ -654,9 +654,9 @@ private Q_SLOTS:
         QVERIFY(!f.list.SAVERECORD());
         QCOMPARE(f.captions(), strs({"Can't Add Saved Record"}));
         QVERIFY(f.ui.messages.front().text.startsWith(QStringLiteral("          ")));
-        QCOMPARE(std::memcmp(&f.g.GLF, &edited, sizeof(TeamRecord)), 0);
+        QCOMPARE(std::memcmp(&f.g.record, &edited, sizeof(RosterRecord)), 0);
         QCOMPARE(pointers(f.list.allEntries()), listBefore);
-        QVERIFY(!f.g.ORVANDE.inTransaction());
+        QVERIFY(!f.g.teamFile.inTransaction());
         const auto fileAfter = readTeamFile(file);
         QCOMPARE(fileAfter.size(), fileBefore.size());
         QCOMPARE(countDeleted(fileAfter, true), 0);
@@ -665,8 +665,8 @@ private Q_SLOTS:
         f.ui.messages.clear();
         f.view.row = 2;  // Varsity
         f.list.DISPLAYSELECTION();
-        f.g.GLF.SCORE.set(QStringLiteral("3-2"));
-        const TeamRecord varsity = f.g.GLF;
+        f.g.record.matchScore.set(QStringLiteral("3-2"));
+        const RosterRecord varsity = f.g.record;
         {
             sqlite3 *other = nullptr;
             QCOMPARE(sqlite3_open(file.toUtf8().constData(), &other), SQLITE_OK);
@@ -676,15 +676,15 @@ private Q_SLOTS:
             sqlite3_close(other);
         }
         QCOMPARE(f.captions(), strs({"Can't Add Saved Record"}));
-        QCOMPARE(std::memcmp(&f.g.GLF, &varsity, sizeof(TeamRecord)), 0);
+        QCOMPARE(std::memcmp(&f.g.record, &varsity, sizeof(RosterRecord)), 0);
         QCOMPARE(pointers(f.list.allEntries()), listBefore);
         QVERIFY(f.list.SAVERECORD());
         QCOMPARE(f.captions(), strs({"Can't Add Saved Record"}));
         const auto savedFile = readTeamFile(file);
         const StoredRecord *saved = findRecord(savedFile, f.list.currentPointer());
         QVERIFY(saved);
-        QCOMPARE(saved->record.SCORE.get(), QStringLiteral("3-2"));
-        QCOMPARE(saved->record.DELETED, std::uint8_t(0));
+        QCOMPARE(saved->record.matchScore.get(), QStringLiteral("3-2"));
+        QCOMPARE(saved->record.deleted, std::uint8_t(0));
     }
 
     // A listed roster that the file can no longer give: the box keeps its caption and the
@@ -746,7 +746,7 @@ private Q_SLOTS:
         Fixture f;
         f.load(file);
         QCOMPARE(f.view.tabs.size(), 3);
-        QCOMPARE(f.g.PLAYERQUEUE.size(), 1);
+        QCOMPARE(f.g.playerNames.size(), 1);
         QVERIFY(execSql(file, "DROP INDEX DATEKEYKEY"));
         std::size_t rowsBehind = 99;
         QStringList tabsBehind;
@@ -756,7 +756,7 @@ private Q_SLOTS:
                 return;
             rowsBehind = f.list.activeTable().size();
             tabsBehind = f.view.tabs;
-            playersBehind = f.g.PLAYERQUEUE.size();
+            playersBehind = f.g.playerNames.size();
         };
         f.load(file);  // the question answered with its default, Yes
         QCOMPARE(f.captions(), strs({"Invalid Key"}));
@@ -779,7 +779,7 @@ private Q_SLOTS:
         // The only X roster is renamed to Y under "ALL": the X tab stays for now.
         f.view.row = 1;
         f.list.DISPLAYSELECTION();
-        f.g.GLF.COURSE.set(QStringLiteral("Y"));
+        f.g.record.rosterName.set(QStringLiteral("Y"));
         QVERIFY(f.list.SAVERECORD());
         QCOMPARE(f.view.tabs, (strs({"ALL", "X", "Y", "Z"})));
 
@@ -839,37 +839,37 @@ private Q_SLOTS:
         Fixture f;
         f.load(file);
         // A roster saved with a blank name and score.
-        f.g.GLF.clear();
+        f.g.record.clear();
         QVERIFY(f.list.ADDRECORD());
         switch (field) {
         case 1:
-            f.g.GLF.CUST1.set(QStringLiteral("Hawks"));
+            f.g.record.opponent.set(QStringLiteral("Hawks"));
             break;
         case 2:
-            f.g.GLF.DATE.set(QStringLiteral("80010"));
+            f.g.record.date.set(QStringLiteral("80010"));
             break;
         case 3:
-            f.g.GLF.TEES.set(QStringLiteral("Win"));
+            f.g.record.winLoss.set(QStringLiteral("Win"));
             break;
         case 4:
-            f.g.GLF.cell(14, 5).set(QStringLiteral("Cap"));
+            f.g.record.cell(14, 5).set(QStringLiteral("Cap"));
             break;
         case 5:
-            f.g.GLF.cell(1, 1).set(QStringLiteral("Lib"));
+            f.g.record.cell(1, 1).set(QStringLiteral("Lib"));
             break;
         case 6:
-            f.g.GLF.gameScore(3).set(QStringLiteral("25-20"));
+            f.g.record.gameScore(3).set(QStringLiteral("25-20"));
             break;
         default:
             break;
         }
-        f.g.PENDINGADD = 0;
+        f.g.placeholderPosition = 0;
         QVERIFY(f.list.SAVERECORD());
         const std::int64_t blank = f.list.currentPointer();
         // And one deleted roster, purged in every case.
         f.view.row = static_cast<int>(f.list.allEntries().size());
         f.list.DISPLAYSELECTION();
-        QCOMPARE(f.g.GLF.COURSE.get(), QStringLiteral("Varsity"));
+        QCOMPARE(f.g.record.rosterName.get(), QStringLiteral("Varsity"));
         QVERIFY(f.list.markCurrentDeleted());
 
         f.list.orderChange(ListOrder::Opponent);
@@ -895,25 +895,25 @@ private Q_SLOTS:
         // "first" saved again moves behind its twin "second" in physical order.
         f.view.row = 2;  // by roster name: Beta, Team/Able, Team/Zeta first, ...
         f.list.selectionChanged();
-        QCOMPARE(f.g.GLF.SCORE.get(), QStringLiteral("e"));
+        QCOMPARE(f.g.record.matchScore.get(), QStringLiteral("e"));
         f.view.row = 3;
         f.list.selectionChanged();
-        QCOMPARE(f.g.GLF.SCORE.get(), QStringLiteral("first"));
+        QCOMPARE(f.g.record.matchScore.get(), QStringLiteral("first"));
         QVERIFY(f.list.SAVERECORD());
         // A roster saved with nothing typed, then "c" deleted.
-        f.g.GLF.clear();
+        f.g.record.clear();
         QVERIFY(f.list.ADDRECORD());
-        f.g.PENDINGADD = 0;
+        f.g.placeholderPosition = 0;
         QVERIFY(f.list.SAVERECORD());
         const std::int64_t blank = f.list.currentPointer();
         f.view.row = static_cast<int>(f.list.allEntries().size());
         f.list.DISPLAYSELECTION();
-        QCOMPARE(f.g.GLF.SCORE.get(), QStringLiteral("c"));
+        QCOMPARE(f.g.record.matchScore.get(), QStringLiteral("c"));
         QVERIFY(f.list.markCurrentDeleted());
         // And a placeholder listed on "ALL" whose form never saved.
-        f.g.GLF.clear();
+        f.g.record.clear();
         QVERIFY(f.list.ADDRECORD());
-        const std::int64_t placeholder = f.g.PENDINGADD;
+        const std::int64_t placeholder = f.g.placeholderPosition;
 
         for (int order : {3, 2, 1}) {
             f.list.orderChange(static_cast<ListOrder>(order));
@@ -921,7 +921,7 @@ private Q_SLOTS:
             QCOMPARE(countDeleted(records, true), 0);
             QVERIFY(findRecord(records, blank) == nullptr);
             QVERIFY(findRecord(records, placeholder) == nullptr);
-            f.g.ORVANDE.close();  // the file is held by one list at a time
+            f.g.teamFile.close();  // the file is held by one list at a time
             {
                 Fixture fresh;
                 fresh.list.setOrder(static_cast<ListOrder>(order));
@@ -929,9 +929,9 @@ private Q_SLOTS:
                 QCOMPARE(pointers(f.list.allEntries()), pointers(fresh.list.allEntries()));
                 QCOMPARE(scores(f.list.allEntries()), scores(fresh.list.allEntries()));
                 QCOMPARE(f.list.currentPointer(), fresh.list.currentPointer());
-                fresh.g.ORVANDE.close();
+                fresh.g.teamFile.close();
             }
-            QVERIFY(f.g.ORVANDE.open());
+            QVERIFY(f.g.teamFile.open());
         }
         QCOMPARE(scores(f.list.allEntries()), (strs({"d", "e", "second", "first"})));
         QVERIFY(f.ui.messages.empty());
@@ -954,7 +954,7 @@ private Q_SLOTS:
         QVERIFY(!f.list.activeIsAll());
         QCOMPARE(f.list.currentText(), QStringLiteral("M"));
         QCOMPARE(opponents(f.list.tabEntries()), (strs({"b", "a"})));
-        QCOMPARE(f.g.GLF.CUST1.get(), QStringLiteral("b"));
+        QCOMPARE(f.g.record.opponent.get(), QStringLiteral("b"));
         QCOMPARE(f.list.listFormat(), listFormat(ListOrder::Date));
     }
 
@@ -992,7 +992,7 @@ private Q_SLOTS:
         f.view.tab = 2;  // Team
         f.list.tabChange();
         QCOMPARE(model.rowCount(), 3);
-        f.g.GLF.clear();
+        f.g.record.clear();
         QVERIFY(f.list.ADDRECORD());
         QCOMPARE(model.rowCount(), 4);
         QVERIFY(f.list.DELETEPENDINGADD());

@@ -78,13 +78,13 @@ private Q_SLOTS:
 
     void columnTexts()
     {
-        TeamRecord r;
+        RosterRecord r;
         r.clear();
-        r.COURSE.set(QStringLiteral("Varsity Girls Fall Season 2024"));  // 30 characters
-        r.CUST1.set(QStringLiteral("Riverside Central Eagles A"));       // 26
-        r.TEES.set(QStringLiteral("Win after a long fifth game"));       // 27
-        r.SCORE.set(QStringLiteral("3-2"));
-        r.DATE.set(QString::number(dayNumber(QDate(2011, 3, 5))));
+        r.rosterName.set(QStringLiteral("Varsity Girls Fall Season 2024"));  // 30 characters
+        r.opponent.set(QStringLiteral("Riverside Central Eagles A"));        // 26
+        r.winLoss.set(QStringLiteral("Win after a long fifth game"));        // 27
+        r.matchScore.set(QStringLiteral("3-2"));
+        r.date.set(QString::number(dayNumber(QDate(2011, 3, 5))));
         ListEntry e;
         e.fill(r, 7);
         const auto columns = parseListFormat(listFormat(ListOrder::RosterName));
@@ -93,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(columnText(e, columns[2]), QStringLiteral("03/05/11"));
         QCOMPARE(columnText(e, columns[3]), QStringLiteral("Riverside Central Ea"));
         QCOMPARE(columnText(e, columns[4]), QStringLiteral("Win after a long fif"));
-        e.DATE.clear();
+        e.date.clear();
         QCOMPARE(columnText(e, columns[2]), QString());
     }
 

@@ -29,31 +29,31 @@ private Q_SLOTS:
     {
         ScriptedSystemUi ui;
         Globals g(ui);
-        g.GLF.clear();
-        g.GLF.cell(1, 1).set(QStringLiteral("Mia"));
-        g.GLF.cell(2, 3).set(QStringLiteral("Mia"));     // the same player in another game
-        g.GLF.cell(13, 2).set(QStringLiteral("Row13"));  // rows and columns the form does not show
-        g.GLF.cell(15, 9).set(QStringLiteral("Corner"));
-        g.GLF.cell(4, 6).set(QStringLiteral("Col6"));
-        g.GLF.cell(5, 1).set(QStringLiteral("mia"));  // small letter: another name
-        g.GLF.cell(6, 1).set(QStringLiteral("Zoe"));
-        g.GLF.cell(7, 1).set(QStringLiteral("   "));  // blanks only: nothing
+        g.record.clear();
+        g.record.cell(1, 1).set(QStringLiteral("Mia"));
+        g.record.cell(2, 3).set(QStringLiteral("Mia"));     // the same player in another game
+        g.record.cell(13, 2).set(QStringLiteral("Row13"));  // rows and columns the form does not show
+        g.record.cell(15, 9).set(QStringLiteral("Corner"));
+        g.record.cell(4, 6).set(QStringLiteral("Col6"));
+        g.record.cell(5, 1).set(QStringLiteral("mia"));  // small letter: another name
+        g.record.cell(6, 1).set(QStringLiteral("Zoe"));
+        g.record.cell(7, 1).set(QStringLiteral("   "));  // blanks only: nothing
         BUILDPLAYERQUEUE(g);
-        QCOMPARE(listed(g.PLAYERQUEUE), (strs({"Col6", "Corner", "Mia", "Row13", "Zoe", "mia"})));
+        QCOMPARE(listed(g.playerNames), (strs({"Col6", "Corner", "Mia", "Row13", "Zoe", "mia"})));
         QVERIFY(ui.messages.empty());
 
         // Merging again, or a name with trailing blanks, adds nothing.
         BUILDPLAYERQUEUE(g);
-        g.PLAYERQUEUE.PLAYER.set(QStringLiteral("Zoe   "));
+        g.playerNames.buffer.set(QStringLiteral("Zoe   "));
         INSERTPLAYERQUEUEPROC(g);
-        g.PLAYERQUEUE.PLAYER.set(QString());
+        g.playerNames.buffer.set(QString());
         INSERTPLAYERQUEUEPROC(g);
-        QCOMPARE(g.PLAYERQUEUE.size(), 6);
+        QCOMPARE(g.playerNames.size(), 6);
         QVERIFY(!g.error.failed());
 
-        g.PLAYERQUEUE.PLAYER.set(QStringLiteral("Ann"));
+        g.playerNames.buffer.set(QStringLiteral("Ann"));
         INSERTPLAYERQUEUEPROC(g);
-        QCOMPARE(listed(g.PLAYERQUEUE).front(), QStringLiteral("Ann"));
+        QCOMPARE(listed(g.playerNames).front(), QStringLiteral("Ann"));
         QVERIFY(ui.messages.empty());
     }
 
@@ -61,11 +61,11 @@ private Q_SLOTS:
     {
         ScriptedSystemUi ui;
         Globals g(ui);
-        PlayerListModel model(g.PLAYERQUEUE);
+        PlayerListModel model(g.playerNames);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
 
-        TeamRecord r;
+        RosterRecord r;
         r.clear();
         r.cell(1, 1).set(QStringLiteral("Mia"));
         r.cell(2, 1).set(QStringLiteral("Ann"));
@@ -76,7 +76,7 @@ private Q_SLOTS:
         QCOMPARE(model.data(model.index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("Ann"));
         QCOMPARE(model.data(model.index(1, 0), Qt::EditRole).toString(), QStringLiteral("Mia"));
 
-        g.PLAYERQUEUE.PLAYER.set(QStringLiteral("Bo"));
+        g.playerNames.buffer.set(QStringLiteral("Bo"));
         INSERTPLAYERQUEUEPROC(g);
         QCOMPARE(inserted.count(), 3);
         QCOMPARE(inserted.last().at(1).toInt(), 1);
@@ -94,17 +94,17 @@ private Q_SLOTS:
             return true;
         };
         QVERIFY(keysFollow());
-        QVERIFY(g.PLAYERQUEUE.remove(QByteArrayLiteral("Ann")));
+        QVERIFY(g.playerNames.remove(QByteArrayLiteral("Ann")));
         QCOMPARE(model.rowCount(), 2);
         QVERIFY(keysFollow());
         // A model made over a table that holds names already has their keys from the start.
-        r.CUST1.set(QStringLiteral("Owls"));
+        r.opponent.set(QStringLiteral("Owls"));
         mergeOpponent(g, r);
         PlayerListModel later(g.opponents);
         QCOMPARE(later.data(later.index(0, 0), PlayerListModel::SearchKeyRole).toString(),
                  completionQuery(QStringLiteral("Owls")));
 
-        g.PLAYERQUEUE.clear();
+        g.playerNames.clear();
         QCOMPARE(model.rowCount(), 0);
     }
 
@@ -141,25 +141,25 @@ private Q_SLOTS:
         ScriptedSystemUi ui;
         Globals cached(ui);
         Globals plain(ui);
-        PlayerListModel cachedModel(cached.PLAYERQUEUE);
-        PlayerListModel plainModel(plain.PLAYERQUEUE);
+        PlayerListModel cachedModel(cached.playerNames);
+        PlayerListModel plainModel(plain.playerNames);
         QSignalSpy cachedInserts(&cachedModel, &QAbstractItemModel::rowsInserted);
         QSignalSpy plainInserts(&plainModel, &QAbstractItemModel::rowsInserted);
         PlayerNameCache seen;
         for (std::size_t i = 0; i < rosters.size(); ++i) {
-            TeamRecord r;
+            RosterRecord r;
             r.clear();
             for (const Cell &c : rosters[i])
                 r.cell(c.row, c.column) = field(c.bytes);
             mergePlayerNames(cached, r, seen);
             mergePlayerNames(plain, r);
-            QVERIFY2(listed(cached.PLAYERQUEUE) == listed(plain.PLAYERQUEUE), qPrintable(QString::number(i)));
+            QVERIFY2(listed(cached.playerNames) == listed(plain.playerNames), qPrintable(QString::number(i)));
             QCOMPARE(cachedInserts.count(), plainInserts.count());
             for (qsizetype k = 0; k < plainInserts.count(); ++k)
                 QCOMPARE(cachedInserts.at(k).at(1), plainInserts.at(k).at(1));
-            QCOMPARE(cached.PLAYERQUEUE.PLAYER.raw(), plain.PLAYERQUEUE.PLAYER.raw());
+            QCOMPARE(cached.playerNames.buffer.raw(), plain.playerNames.buffer.raw());
         }
-        QCOMPARE(plain.PLAYERQUEUE.size(), 11);
+        QCOMPARE(plain.playerNames.size(), 11);
         QVERIFY(ui.messages.empty());
     }
 
@@ -187,7 +187,7 @@ private Q_SLOTS:
         ScriptedSystemUi ui;
         Globals g(ui);
         PlayerNameCache same;
-        TeamRecord r;
+        RosterRecord r;
         r.clear();
         for (int i = 1; i <= 6; ++i) {
             char cell[20];
@@ -199,13 +199,13 @@ private Q_SLOTS:
             std::memcpy(r.cell(i, 1).c, cell, 20);
         }
         mergePlayerNames(g, r, same);
-        QCOMPARE(g.PLAYERQUEUE.size(), 6);
+        QCOMPARE(g.playerNames.size(), 6);
         int sharing = 0;
         for (int i = 1; i <= 6; ++i)
             sharing += same.contains(r.cell(i, 1).c) ? 1 : 0;
         QCOMPARE(sharing, 2);          // the two slots of the one bucket
         mergePlayerNames(g, r, same);  // the ones left out go the slow way, to the same list
-        QCOMPARE(g.PLAYERQUEUE.size(), 6);
+        QCOMPARE(g.playerNames.size(), 6);
     }
 
     // The past opponents are the live rosters' opponents, kept by the rules of the player
@@ -233,9 +233,9 @@ private Q_SLOTS:
         QCOMPARE(listed(f.g.opponents), loaded);
         QCOMPARE(model.rowCount(), 4);
 
-        TeamRecord r;
+        RosterRecord r;
         r.clear();
-        r.CUST1.set(QStringLiteral("Eagles"));
+        r.opponent.set(QStringLiteral("Eagles"));
         mergeOpponent(f.g, r);
         mergeOpponent(f.g, r);
         QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("Eagles"));
@@ -268,17 +268,17 @@ private Q_SLOTS:
 
         ScriptedSystemUi ui;
         Globals g(ui);
-        PlayerListModel playerModel(g.PLAYERQUEUE);
+        PlayerListModel playerModel(g.playerNames);
         PlayerListModel opponentModel(g.opponents);
         QAbstractItemModelTester playerTester(&playerModel,
                                               QAbstractItemModelTester::FailureReportingMode::QtTest);
         QAbstractItemModelTester opponentTester(&opponentModel,
                                                 QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy resets(&playerModel, &QAbstractItemModel::modelReset);
-        TeamRecord r;
+        RosterRecord r;
         r.clear();
         r.cell(1, 1).set(QStringLiteral("Ana"));
-        r.CUST1.set(QStringLiteral("Owls"));
+        r.opponent.set(QStringLiteral("Owls"));
         mergePlayerNames(g, r);
         mergeOpponent(g, r);
 
@@ -286,23 +286,23 @@ private Q_SLOTS:
         AddedNames added;
         r.cell(2, 1).set(QStringLiteral("Olvia"));
         r.cell(13, 7).set(QStringLiteral("Zed"));  // a field the form shows no cell for
-        r.CUST1.set(QStringLiteral("Hawks"));
+        r.opponent.set(QStringLiteral("Hawks"));
         added.merge(g, r);
         r.cell(2, 1).set(QStringLiteral("Olivia"));
         added.merge(g, r);
-        QCOMPARE(listed(g.PLAYERQUEUE), strs({"Ana", "Olivia", "Olvia", "Zed"}));
+        QCOMPARE(listed(g.playerNames), strs({"Ana", "Olivia", "Olvia", "Zed"}));
         QCOMPARE(listed(g.opponents), strs({"Hawks", "Owls"}));
 
         added.withdraw(g, saved ? &r : nullptr);
-        QCOMPARE(listed(g.PLAYERQUEUE), players);
+        QCOMPARE(listed(g.playerNames), players);
         QCOMPARE(listed(g.opponents), opponents);
         QCOMPARE(playerModel.rowCount(), players.size());
         QCOMPARE(resets.count(), 0);
         // Withdrawn once: a second call has nothing left to take.
-        g.PLAYERQUEUE.PLAYER.set(QStringLiteral("Olvia"));
+        g.playerNames.buffer.set(QStringLiteral("Olvia"));
         INSERTPLAYERQUEUEPROC(g);
         added.withdraw(g, nullptr);
-        QVERIFY(g.PLAYERQUEUE.find(QByteArrayLiteral("Olvia")) >= 0);
+        QVERIFY(g.playerNames.find(QByteArrayLiteral("Olvia")) >= 0);
         QVERIFY(ui.messages.empty());
     }
 };

@@ -15,7 +15,7 @@ using namespace tvm_test;
 namespace {
 
 // The names in a roster's grid, game 1's rows first, as RosterContents lists them.
-QStringList grid(const TeamRecord &r)
+QStringList grid(const RosterRecord &r)
 {
     QStringList out;
     for (int game = 1; game <= kGridGames; ++game)
@@ -113,8 +113,8 @@ void TestPlayerRename::renameAndMergeAcrossRosters()
     const std::vector<StoredRecord> before = t.stored();
     // The roster shown is the one the rename changes: its fetched copy must follow.
     const qint64 shown = f.list.currentPointer();
-    QCOMPARE(f.g.GLF.COURSE.get(), QStringLiteral("Varsity"));
-    QVERIFY(grid(f.g.GLF).contains(QStringLiteral("Emma Smtih")));
+    QCOMPARE(f.g.record.rosterName.get(), QStringLiteral("Varsity"));
+    QVERIFY(grid(f.g.record).contains(QStringLiteral("Emma Smtih")));
     // The delete above made today's copy; without it the rename makes one first.
     for (const QString &copy : f.g.backups.copiesOf(t.file))
         QVERIFY(QFile::remove(copy));
@@ -136,30 +136,30 @@ void TestPlayerRename::renameAndMergeAcrossRosters()
     QCOMPARE(grid(after[1].record), first);
     QCOMPARE(grid(after[2].record), second);
     // The deleted roster and the roster without the player stay byte for byte.
-    QVERIFY(std::memcmp(&after[3].record, &before[3].record, sizeof(TeamRecord)) == 0);
-    QVERIFY(std::memcmp(&after[4].record, &before[4].record, sizeof(TeamRecord)) == 0);
+    QVERIFY(std::memcmp(&after[3].record, &before[3].record, sizeof(RosterRecord)) == 0);
+    QVERIFY(std::memcmp(&after[4].record, &before[4].record, sizeof(RosterRecord)) == 0);
     // Only the names changed: stamps, keys and the other fields as they were.
-    TeamRecord renamed = after[1].record;
-    std::memcpy(renamed.P, before[1].record.P, sizeof renamed.P);
-    QVERIFY(std::memcmp(&renamed, &before[1].record, sizeof(TeamRecord)) == 0);
+    RosterRecord renamed = after[1].record;
+    std::memcpy(renamed.positionGrid, before[1].record.positionGrid, sizeof renamed.positionGrid);
+    QVERIFY(std::memcmp(&renamed, &before[1].record, sizeof(RosterRecord)) == 0);
 
     // The player list as a load would show it; the lists and the current roster follow.
-    QCOMPARE(listed(f.g.PLAYERQUEUE), (strs({"Ann", "Bo", "Emma Smith", "emma smtih"})));
+    QCOMPARE(listed(f.g.playerNames), (strs({"Ann", "Bo", "Emma Smith", "emma smtih"})));
     QCOMPARE(f.list.allEntries().size(), entries.size());
     QCOMPARE(names(f.list.allEntries()), names(entries));
     QCOMPARE(f.list.currentPointer(), shown);
-    QVERIFY(!grid(f.g.GLF).contains(QStringLiteral("Emma Smtih")));
-    QVERIFY(std::memcmp(&f.list.currentRecord(), &f.g.GLF, sizeof(TeamRecord)) == 0);
-    QCOMPARE(f.g.ORVANDE.position(), shown);
+    QVERIFY(!grid(f.g.record).contains(QStringLiteral("Emma Smtih")));
+    QVERIFY(std::memcmp(&f.list.currentRecord(), &f.g.record, sizeof(RosterRecord)) == 0);
+    QCOMPARE(f.g.teamFile.position(), shown);
     const QStringList copies = f.g.backups.copiesOf(t.file);
     QCOMPARE(copies.size(), 1);
     // ... of the file as it was before the rename.
     const std::vector<StoredRecord> copied = readTeamFile(copies.front());
     QCOMPARE(copied.size(), before.size());
-    QVERIFY(std::memcmp(&copied[1].record, &before[1].record, sizeof(TeamRecord)) == 0);
+    QVERIFY(std::memcmp(&copied[1].record, &before[1].record, sizeof(RosterRecord)) == 0);
 
     f.load(t.file);
-    QCOMPARE(listed(f.g.PLAYERQUEUE), (strs({"Ann", "Bo", "Emma Smith", "emma smtih"})));
+    QCOMPARE(listed(f.g.playerNames), (strs({"Ann", "Bo", "Emma Smith", "emma smtih"})));
 }
 
 void TestPlayerRename::countsWhatTheRenameChanges()
@@ -167,14 +167,14 @@ void TestPlayerRename::countsWhatTheRenameChanges()
     RenameFixture t;
     Fixture &f = t.f;
     const qint64 shown = f.list.currentPointer();
-    const TeamRecord current = f.g.GLF;
+    const RosterRecord current = f.g.record;
     MatchList::PlayerCount count;
     QVERIFY(f.list.countPlayer(QStringLiteral("Emma Smtih  "), count));
     QCOMPARE(count.rosters, 2);
     QCOMPARE(count.cells, 4);
     // Counting reads every roster; the current one is current again afterwards.
-    QCOMPARE(f.g.ORVANDE.position(), shown);
-    QVERIFY(std::memcmp(&current, &f.g.GLF, sizeof(TeamRecord)) == 0);
+    QCOMPARE(f.g.teamFile.position(), shown);
+    QVERIFY(std::memcmp(&current, &f.g.record, sizeof(RosterRecord)) == 0);
     QVERIFY(f.list.countPlayer(QStringLiteral("Bo"), count));
     QCOMPARE(count.rosters, 1);
     QCOMPARE(count.cells, 1);
@@ -198,13 +198,13 @@ void TestPlayerRename::refusesNamesTheFileCannotHold()
     QFETCH(QString, name);
     RenameFixture t;
     const std::vector<StoredRecord> before = t.stored();
-    const QStringList players = listed(t.f.g.PLAYERQUEUE);
+    const QStringList players = listed(t.f.g.playerNames);
     QVERIFY(!t.f.list.renamePlayer(QStringLiteral("Emma Smtih"), name));
     const std::vector<StoredRecord> after = t.stored();
     QCOMPARE(after.size(), before.size());
     for (std::size_t i = 0; i < after.size(); ++i)
-        QVERIFY(std::memcmp(&after[i].record, &before[i].record, sizeof(TeamRecord)) == 0);
-    QCOMPARE(listed(t.f.g.PLAYERQUEUE), players);
+        QVERIFY(std::memcmp(&after[i].record, &before[i].record, sizeof(RosterRecord)) == 0);
+    QCOMPARE(listed(t.f.g.playerNames), players);
     QVERIFY(t.f.ui.messages.empty());
 }
 
@@ -218,8 +218,8 @@ void TestPlayerRename::nameInNoRosterChangesNothing()
     QCOMPARE(done.cells, 0);
     const std::vector<StoredRecord> after = t.stored();
     for (std::size_t i = 0; i < after.size(); ++i)
-        QVERIFY(std::memcmp(&after[i].record, &before[i].record, sizeof(TeamRecord)) == 0);
-    QVERIFY(!listed(t.f.g.PLAYERQUEUE).contains(QStringLiteral("Somebody")));
+        QVERIFY(std::memcmp(&after[i].record, &before[i].record, sizeof(RosterRecord)) == 0);
+    QVERIFY(!listed(t.f.g.playerNames).contains(QStringLiteral("Somebody")));
 }
 
 QTEST_GUILESS_MAIN(TestPlayerRename)

@@ -47,20 +47,20 @@ private Q_SLOTS:
     {
         Fixture f;
         f.list.startUp();
-        QCOMPARE(f.g.NEWFILE, std::uint8_t(1));
-        QCOMPARE(f.g.RSKFILE, QStringLiteral("team1.tvm"));
+        QCOMPARE(f.g.createdDefaultFile, std::uint8_t(1));
+        QCOMPARE(f.g.teamFilePath, QStringLiteral("team1.tvm"));
         QCOMPARE(f.view.title, titleFor(QStringLiteral("team1.tvm")));
         QCOMPARE(settings::readCurrentFile(), path(QStringLiteral("team1.tvm")));  // by its absolute path
-        QVERIFY(f.g.ORVANDE.isOpen());
+        QVERIFY(f.g.teamFile.isOpen());
         QVERIFY(f.list.allEntries().empty());
         QCOMPARE(f.view.tabs, strs({"ALL"}));
         QCOMPARE(f.list.order(), ListOrder::RosterName);
         QVERIFY(f.ui.messages.empty());
-        f.g.ORVANDE.close();
+        f.g.teamFile.close();
         const auto records = readTeamFile(path(QStringLiteral("team1.tvm")));
         QCOMPARE(records.size(), std::size_t(1));
-        QVERIFY(records.front().record.CREATEDDATE.get() > 0);
-        QCOMPARE(records.front().record.CHANGEDTIME.get(), records.front().record.CREATEDTIME.get());
+        QVERIFY(records.front().record.createdDate.get() > 0);
+        QCOMPARE(records.front().record.changedTime.get(), records.front().record.createdTime.get());
     }
 
     void firstStartLoadsExistingDefaultFile()
@@ -68,7 +68,7 @@ private Q_SLOTS:
         QVERIFY(writeTeamFile(path(QStringLiteral("team1.tvm")), varsityAndJv()));
         Fixture f;
         f.list.startUp();
-        QCOMPARE(f.g.NEWFILE, std::uint8_t(0));
+        QCOMPARE(f.g.createdDefaultFile, std::uint8_t(0));
         QCOMPARE(names(f.list.allEntries()), (strs({"JV", "Varsity"})));
         QCOMPARE(readTeamFile(path(QStringLiteral("team1.tvm"))).size(), std::size_t(3));
     }
@@ -82,9 +82,9 @@ private Q_SLOTS:
         junk.close();
         Fixture f;
         f.list.startUp();
-        QCOMPARE(f.g.NEWFILE, std::uint8_t(0));
+        QCOMPARE(f.g.createdDefaultFile, std::uint8_t(0));
         QCOMPARE(f.view.postedNewTeamFiles, 1);
-        QVERIFY(!f.g.ORVANDE.isOpen());
+        QVERIFY(!f.g.teamFile.isOpen());
         QVERIFY(junk.open(QIODevice::ReadOnly));
         QCOMPARE(junk.readAll(), QByteArray("not a team file, but the coach's"));
         QCOMPARE(settings::readCurrentFile(), QString());
@@ -96,10 +96,10 @@ private Q_SLOTS:
         QVERIFY(settings::writeCurrentFile(gone));
         Fixture f;
         f.list.startUp();
-        QCOMPARE(f.g.RSKFILE, gone);
+        QCOMPARE(f.g.teamFilePath, gone);
         QCOMPARE(f.view.title, titleFor(gone));
         QCOMPARE(f.view.postedNewTeamFiles, 1);
-        QCOMPARE(f.g.NEWFILE, std::uint8_t(0));
+        QCOMPARE(f.g.createdDefaultFile, std::uint8_t(0));
         QVERIFY(!QFile::exists(gone));
         QVERIFY(!QFile::exists(path(QStringLiteral("team1.tvm"))));
         // Why comes first, before the Create dialog.
@@ -138,19 +138,19 @@ private Q_SLOTS:
         QCOMPARE(f.ui.fileDialogs[0].initial, QStringLiteral("team1.tvm"));
         QCOMPARE(f.ui.fileDialogs[0].filter, QStringLiteral("Tavimar|*.tvm|ALL|*.*"));
         QCOMPARE(f.list.allEntries().size(), std::size_t(2));
-        QVERIFY(f.g.ORVANDE.isOpen());
+        QVERIFY(f.g.teamFile.isOpen());
 
         QDir(m_dir->path()).mkdir(QStringLiteral("season2"));
         const QString chosen = path(QStringLiteral("season2/new.tvm"));
         f.ui.fileAnswers.push_back(chosen);
         f.list.files().fileNew();
         QVERIFY(f.ui.messages.empty());
-        QCOMPARE(f.g.RSKFILE, chosen);
+        QCOMPARE(f.g.teamFilePath, chosen);
         QCOMPARE(f.view.title, titleFor(chosen));
         QCOMPARE(settings::readCurrentFile(), chosen);
         QVERIFY(f.list.allEntries().empty());
         QCOMPARE(f.view.tabs, strs({"ALL"}));
-        QCOMPARE(f.g.PLAYERQUEUE.size(), 0);
+        QCOMPARE(f.g.playerNames.size(), 0);
         QCOMPARE(readTeamFile(chosen).size(), std::size_t(1));
         QCOMPARE(readTeamFile(path(QStringLiteral("team1.tvm"))).size(), std::size_t(3));
     }
@@ -179,7 +179,7 @@ private Q_SLOTS:
         f.ui.fileAnswers.push_back(path(typed));
         f.list.files().fileNew();
         QVERIFY(f.ui.messages.empty());
-        QCOMPARE(f.g.RSKFILE, path(made));
+        QCOMPARE(f.g.teamFilePath, path(made));
         QCOMPARE(readTeamFile(path(made)).size(), std::size_t(1));
         if (made != typed)
             QVERIFY(!QFileInfo::exists(path(typed)));
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QCOMPARE(f.captions(), strs({"Save Tavimar File As ..."}));
         QVERIFY2(f.ui.messages.front().text.startsWith(path(copyMade) + QStringLiteral(" already exists.")),
                  qPrintable(f.ui.messages.front().text));
-        QCOMPARE(f.g.RSKFILE, path(made));
+        QCOMPARE(f.g.teamFilePath, path(made));
         QCOMPARE(readTeamFile(path(copyMade)).size(), std::size_t(3));
     }
 
@@ -218,7 +218,7 @@ private Q_SLOTS:
         QVERIFY(!f.ui.fileDialogs[0].save);
         QCOMPARE(f.ui.fileDialogs[0].title, QStringLiteral("Open a Different Tavimar File"));
         QCOMPARE(f.ui.fileDialogs[0].filter, QStringLiteral("Tavimar|*.tvm|ALL|*.*"));
-        QCOMPARE(f.g.RSKFILE, other);
+        QCOMPARE(f.g.teamFilePath, other);
         QCOMPARE(names(f.list.allEntries()), strs({"Club"}));
         QVERIFY(f.list.activeIsAll());
         QCOMPARE(f.view.tabs, (strs({"ALL", "Club"})));
@@ -226,8 +226,8 @@ private Q_SLOTS:
         QCOMPARE(settings::readCurrentFile(), other);
 
         f.list.files().fileOpen();  // cancelled
-        QCOMPARE(f.g.RSKFILE, other);
-        QVERIFY(f.g.ORVANDE.isOpen());
+        QCOMPARE(f.g.teamFilePath, other);
+        QVERIFY(f.g.teamFile.isOpen());
     }
 
     // The default file is named without a folder; the dialog moves the current directory,
@@ -246,8 +246,8 @@ private Q_SLOTS:
         QVERIFY(f.ui.messages.empty());
         QCOMPARE(f.ui.fileDialogs[0].title, QStringLiteral("Save Tavimar File As ..."));
         QVERIFY(f.ui.fileDialogs[0].initial.isEmpty());
-        QCOMPARE(f.g.RSKFILE, copy);
-        QCOMPARE(f.g.CHANGEFILE, copy);
+        QCOMPARE(f.g.teamFilePath, copy);
+        QCOMPARE(f.g.saveAsTarget, copy);
         QCOMPARE(f.view.title, titleFor(copy));
         QCOMPARE(settings::readCurrentFile(), copy);
         QCOMPARE(names(f.list.allEntries()), (strs({"JV", "Varsity"})));
@@ -257,7 +257,7 @@ private Q_SLOTS:
         // The program works on the copy now: a save lands there only.
         f.view.row = 1;
         f.list.DISPLAYSELECTION();
-        f.g.GLF.SCORE.set(QStringLiteral("1-3"));
+        f.g.record.matchScore.set(QStringLiteral("1-3"));
         QVERIFY(f.list.SAVERECORD());
         QCOMPARE(readTeamFile(copy).size(), original.size() + 1);
         QCOMPARE(readTeamFile(path(QStringLiteral("team1.tvm"))).size(), original.size());
@@ -278,8 +278,8 @@ private Q_SLOTS:
         QCOMPARE(f.ui.messages.size(), std::size_t(1));
         QCOMPARE(f.ui.messages[0].caption, QStringLiteral("Save Tavimar File As ..."));
         QCOMPARE(f.ui.messages[0].icon, SystemUi::Icon::Exclamation);
-        QVERIFY(f.g.ORVANDE.isOpen());
-        QCOMPARE(f.g.RSKFILE, QStringLiteral("team1.tvm"));
+        QVERIFY(f.g.teamFile.isOpen());
+        QCOMPARE(f.g.teamFilePath, QStringLiteral("team1.tvm"));
         QCOMPARE(f.list.allEntries().size(), std::size_t(2));
         QCOMPARE(readTeamFile(file).size(), std::size_t(3));
     }
@@ -342,10 +342,10 @@ private Q_SLOTS:
         QCOMPARE(f.captions(), strs({"Save Tavimar File As ..."}));
         QVERIFY(f.ui.messages.front().text.endsWith(
             QStringLiteral(" is not a Tavimar team file and is not replaced.")));
-        QCOMPARE(f.g.RSKFILE, QStringLiteral("team1.tvm"));
+        QCOMPARE(f.g.teamFilePath, QStringLiteral("team1.tvm"));
         QCOMPARE(f.view.title, titleFor(QStringLiteral("team1.tvm")));
         QCOMPARE(settings::readCurrentFile(), path(QStringLiteral("team1.tvm")));  // by its absolute path
-        QVERIFY(f.g.ORVANDE.isOpen());
+        QVERIFY(f.g.teamFile.isOpen());
         QCOMPARE(names(f.list.allEntries()), (strs({"JV", "Varsity"})));
         QVERIFY(QFileInfo(target).isDir());
         QCOMPARE(QDir::currentPath(), path(QStringLiteral("sub")));

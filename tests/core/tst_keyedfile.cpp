@@ -354,7 +354,7 @@ void TestKeyedFile::writesDuringScanDoNotDisturbIt()
         names << QByteArray("n") + QByteArray::number(i % 7) + QByteArray::number(i);
     f.make(names);
     if (action == QLatin1String("txremove")) {
-        QCOMPARE_OUTCOME(f.error, f.file->logout(), 0);
+        QCOMPARE_OUTCOME(f.error, f.file->beginTransaction(), 0);
     }
     if (key.isEmpty())
         QVERIFY(f.file->set());
@@ -666,7 +666,7 @@ void TestKeyedFile::positionOutOfOrderEndsTheTableOrder()
         read << f.name();
         given.push_back(f.file->position());
         if (suspend && read.size() % 7 == 0) {
-            QCOMPARE_OUTCOME(f.error, f.file->logout(), 0);
+            QCOMPARE_OUTCOME(f.error, f.file->beginTransaction(), 0);
             QCOMPARE_OUTCOME(f.error, f.file->rollback(), 0);
         }
     }
@@ -725,14 +725,14 @@ void TestKeyedFile::transactions()
     QCOMPARE_OUTCOME(f.error, f.file->commit(), Error::NotInTransaction);
     QCOMPARE_OUTCOME(f.error, f.file->rollback(), Error::NotInTransaction);
 
-    QCOMPARE_OUTCOME(f.error, f.file->logout(), 0);
+    QCOMPARE_OUTCOME(f.error, f.file->beginTransaction(), 0);
     QVERIFY(f.file->inTransaction());
     f.fill("b");
     QVERIFY(f.file->add());
     QCOMPARE_OUTCOME(f.error, f.file->rollback(), 0);
     QCOMPARE(f.file->records(), 1);
 
-    QVERIFY(f.file->logout());
+    QVERIFY(f.file->beginTransaction());
     f.fill("c");
     QVERIFY(f.file->add());
     QCOMPARE_OUTCOME(f.error, f.file->commit(), 0);
@@ -813,14 +813,14 @@ void TestKeyedFile::transactionLockTimeout()
     QCOMPARE(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
     QElapsedTimer t;
     t.start();
-    QCOMPARE_OUTCOME(f.error, f.file->logout(300), Error::FileLocked);
+    QCOMPARE_OUTCOME(f.error, f.file->beginTransaction(300), Error::FileLocked);
     QCOMPARE(f.error.text, QStringLiteral("File Is Already Locked"));
     QVERIFY2(t.elapsed() >= 250, qPrintable(QString::number(t.elapsed())));
     QVERIFY(!f.file->inTransaction());
     // Reading still works while the other connection only reserves the file.
     QCOMPARE_OUTCOME(f.error, f.file->get(1), 0);
     QCOMPARE(other.exec("COMMIT"), SQLITE_OK);
-    QCOMPARE_OUTCOME(f.error, f.file->logout(300), 0);
+    QCOMPARE_OUTCOME(f.error, f.file->beginTransaction(300), 0);
     QVERIFY(f.file->commit());
 }
 
@@ -1025,7 +1025,7 @@ void TestKeyedFile::operationsOnClosedFile()
     QCOMPARE_OUTCOME(f.error, f.file->get(1), Error::FileNotOpen);
     QCOMPARE_OUTCOME(f.error, f.file->set(), Error::FileNotOpen);
     QCOMPARE_OUTCOME(f.error, f.file->add(), Error::FileNotOpen);
-    QCOMPARE_OUTCOME(f.error, f.file->logout(), Error::FileNotOpen);
+    QCOMPARE_OUTCOME(f.error, f.file->beginTransaction(), Error::FileNotOpen);
     QCOMPARE(f.file->records(), -1);
     QCOMPARE(f.error.code, Error::FileNotOpen);
 }

@@ -17,7 +17,7 @@ int main(int argc, char **argv)
         return 2;
     }
     tvm::ErrorState error;
-    tvm::TeamRecord record{};
+    tvm::RosterRecord record{};
     tvm::TeamFile file(error, record);
     file.setName(QString::fromLocal8Bit(argv[1]));
     if (!createTeamFile(file, record)) {

@@ -1,4 +1,4 @@
-// The delete check and the two notices: their texts, frames, buttons and the RDELETE answer.
+// The delete check and the two notices: their texts, frames, buttons and the deleteConfirmed answer.
 #include "support_ModalDriver.h"
 
 #include "browser/PlayerList.h"
@@ -138,16 +138,16 @@ void TestDialogs::deleteWarningAnswer()
     auto ran = whileModal([&](QWidget *d) { leave(d, first); });
     DELETEWARNING(g);
     QVERIFY(*ran);
-    QCOMPARE(int(g.RDELETE), firstAnswer);
+    QCOMPARE(int(g.deleteConfirmed), firstAnswer);
 
     ran = whileModal([&](QWidget *d) {
-        seenAtOpen = g.RDELETE;
+        seenAtOpen = g.deleteConfirmed;
         leave(d, second);
     });
     DELETEWARNING(g);
     QVERIFY(*ran);
     QCOMPARE(seenAtOpen, 0);  // the earlier answer is gone as soon as the dialog shows
-    QCOMPARE(int(g.RDELETE), secondAnswer);
+    QCOMPARE(int(g.deleteConfirmed), secondAnswer);
 }
 
 void TestDialogs::noRounds()
@@ -242,20 +242,20 @@ void TestDialogs::requestAndResponseCodes()
         for (const char *how : {"enter", "escape"}) {
             ScriptedSystemUi ui;
             Globals g(ui);
-            g.GLOBALREQUEST = 1;
-            g.GLOBALRESPONSE = 1;
+            g.dialogRequest = 1;
+            g.dialogResponse = 1;
             int requestWhileOpen = -1;
             int responseWhileOpen = -1;
             const auto ran = whileModal([&](QWidget *w) {
-                requestWhileOpen = g.GLOBALREQUEST;
-                responseWhileOpen = g.GLOBALRESPONSE;
+                requestWhileOpen = g.dialogRequest;
+                responseWhileOpen = g.dialogResponse;
                 leave(w, QString::fromLatin1(how));
             });
             run(g);
             const QByteArray what = QByteArray(name) + ' ' + how;
             QVERIFY2(*ran, what.constData());
             QVERIFY2(requestWhileOpen == 0 && responseWhileOpen == 0, what.constData());
-            QVERIFY2(g.GLOBALREQUEST == 0 && g.GLOBALRESPONSE == 2, what.constData());
+            QVERIFY2(g.dialogRequest == 0 && g.dialogResponse == 2, what.constData());
         }
     }
 }
@@ -266,7 +266,7 @@ void TestDialogs::windowsBelongToTheWindowThatIsUp()
     // is up, so the window manager never leaves one on its own, minimised or behind.
     ScriptedSystemUi ui;
     Globals g(ui);
-    PlayerListModel players(g.PLAYERQUEUE);
+    PlayerListModel players(g.playerNames);
     QWidget main;
     main.resize(800, 600);
     main.show();

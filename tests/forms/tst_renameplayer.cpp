@@ -36,7 +36,7 @@ struct Fixture
     Fixture()
     {
         g.backups = Backups(dir.filePath(QStringLiteral("backups")));
-        g.RSKFILE = dir.filePath(QStringLiteral("team1.tvm"));
+        g.teamFilePath = dir.filePath(QStringLiteral("team1.tvm"));
         const std::vector<RosterContents> rosters = {
             {QStringLiteral("Varsity"),
              QStringLiteral("Owls"),
@@ -54,7 +54,7 @@ struct Fixture
              strs({"Emma Smtih", "Emma Smith"})},
             {QStringLiteral("Beach"), QStringLiteral("Sand"), {}, {}, {}, 0, strs({"Bo"})},
         };
-        if (!tvm_test::writeTeamFile(g.RSKFILE, rosters))
+        if (!tvm_test::writeTeamFile(g.teamFilePath, rosters))
             qFatal("team file not written");
         list.OPENORVANDE();
     }
@@ -218,7 +218,7 @@ void TestRenamePlayer::renameAsksWithTheCounts()
     QCOMPARE(asked.icon, SystemUi::Icon::Question);
     QCOMPARE(f.cellsNamed(QStringLiteral("Emma Smtih")), 0);
     QCOMPARE(f.cellsNamed(QStringLiteral("Emma Smyth")), 3);
-    QVERIFY(f.g.PLAYERQUEUE.find("Emma Smyth") >= 0 && f.g.PLAYERQUEUE.find("Emma Smtih") < 0);
+    QVERIFY(f.g.playerNames.find("Emma Smyth") >= 0 && f.g.playerNames.find("Emma Smtih") < 0);
 }
 
 void TestRenamePlayer::mergeSaysSoAndNoChangesNothing()

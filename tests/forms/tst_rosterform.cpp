@@ -1,5 +1,5 @@
 // The roster form driven as a coach would: type into its entries and cells, press its
-// buttons, then look at the record buffer, SAVEROUND and the player list.
+// buttons, then look at the record buffer, rosterSaved and the player list.
 #include "support_ModalDriver.h"
 
 #include "browser/PlayerList.h"
@@ -8,7 +8,7 @@
 #include "support/ScriptedSystemUi.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
-#include "teamdata/TeamRecord.h"
+#include "teamdata/RosterRecord.h"
 #include "ui/DialogUnits.h"
 #include "ui/Fonts.h"
 
@@ -39,7 +39,7 @@ struct Fixture
 {
     ScriptedSystemUi ui;
     Globals g{ui};
-    PlayerListModel players{g.PLAYERQUEUE};
+    PlayerListModel players{g.playerNames};
 };
 
 QLineEdit *editOf(QWidget *form, const QString &name)
@@ -110,13 +110,13 @@ QString letters(int n)
 }
 
 // The record's text field that the entry or cell of this objectName is stored in.
-QString storedIn(const TeamRecord &r, const QString &name)
+QString storedIn(const RosterRecord &r, const QString &name)
 {
     const std::map<QString, QString> header = {
-        {QStringLiteral("GLF_COURSE"), r.COURSE.get()},
-        {QStringLiteral("GLF_CUST1"), r.CUST1.get()},
-        {QStringLiteral("GLF_SCORE"), r.SCORE.get()},
-        {QStringLiteral("GLF_TEES"), r.TEES.get()},
+        {QStringLiteral("GLF_COURSE"), r.rosterName.get()},
+        {QStringLiteral("GLF_CUST1"), r.opponent.get()},
+        {QStringLiteral("GLF_SCORE"), r.matchScore.get()},
+        {QStringLiteral("GLF_TEES"), r.winLoss.get()},
     };
     if (const auto it = header.find(name); it != header.end())
         return it->second;
@@ -130,8 +130,8 @@ QString storedIn(const TeamRecord &r, const QString &name)
 QStringList playerNames(const Globals &g)
 {
     QStringList names;
-    for (qsizetype i = 0; i < g.PLAYERQUEUE.size(); ++i)
-        names << g.PLAYERQUEUE.name(i);
+    for (qsizetype i = 0; i < g.playerNames.size(); ++i)
+        names << g.playerNames.name(i);
     return names;
 }
 
@@ -271,7 +271,7 @@ void TestRosterForm::layoutTitlesAndTabOrder()
 void TestRosterForm::typedNameAndSaveReachPlayerList()
 {
     Fixture f;
-    f.g.SAVEROUND = 0;
+    f.g.rosterSaved = 0;
     const auto ran = whileModal([&](QWidget *form) {
         typeInto(form, QStringLiteral("GLF_COURSE"), QStringLiteral("Spring League"));
         typeInto(form, QStringLiteral("GLF_CUST1"), QStringLiteral("Riverside"));
@@ -286,33 +286,33 @@ void TestRosterForm::typedNameAndSaveReachPlayerList()
     NEWROUND(f.g, f.players);
     QVERIFY(*ran);
 
-    QCOMPARE(f.g.SAVEROUND, 1);
-    QCOMPARE(f.g.GLF.COURSE.get(), QStringLiteral("Spring League"));
-    QCOMPARE(f.g.GLF.CUST1.get(), QStringLiteral("Riverside"));
-    QCOMPARE(f.g.GLF.SCORE.get(), QStringLiteral("3-1"));
-    QCOMPARE(f.g.GLF.TEES.get(), QStringLiteral("Win"));
-    QCOMPARE(f.g.GLF.CUST2.get(), QStringLiteral("25-20"));
-    QCOMPARE(f.g.GLF.cell(2, 3).get(), QStringLiteral("Anna"));
-    QCOMPARE(f.g.GLF.cell(14, 5).get(), QStringLiteral("Beth"));
+    QCOMPARE(f.g.rosterSaved, 1);
+    QCOMPARE(f.g.record.rosterName.get(), QStringLiteral("Spring League"));
+    QCOMPARE(f.g.record.opponent.get(), QStringLiteral("Riverside"));
+    QCOMPARE(f.g.record.matchScore.get(), QStringLiteral("3-1"));
+    QCOMPARE(f.g.record.winLoss.get(), QStringLiteral("Win"));
+    QCOMPARE(f.g.record.gameScore1.get(), QStringLiteral("25-20"));
+    QCOMPARE(f.g.record.cell(2, 3).get(), QStringLiteral("Anna"));
+    QCOMPARE(f.g.record.cell(14, 5).get(), QStringLiteral("Beth"));
     QCOMPARE(playerNames(f.g), (QStringList{QStringLiteral("Anna"), QStringLiteral("Beth")}));
     QCOMPARE(f.players.rowCount(), 2);
     // Nothing else was filled in: no cell picked a listed name by itself.
     int filled = 0;
     for (int r = 1; r <= 15; ++r)
         for (int c = 1; c <= 9; ++c)
-            filled += f.g.GLF.cell(r, c).isBlank() ? 0 : 1;
+            filled += f.g.record.cell(r, c).isBlank() ? 0 : 1;
     QCOMPARE(filled, 2);
-    QVERIFY(f.g.GLF.DATE.isBlank());
+    QVERIFY(f.g.record.date.isBlank());
 }
 
 void TestRosterForm::hiddenRowsAndColumnsReachPlayerList()
 {
     Fixture f;
-    f.g.GLF.cell(13, 2).set(QStringLiteral("Row Thirteen"));
-    f.g.GLF.cell(15, 1).set(QStringLiteral("Row Fifteen"));
-    f.g.GLF.cell(1, 6).set(QStringLiteral("Column Six"));
-    f.g.GLF.cell(12, 9).set(QStringLiteral("Column Nine"));
-    f.g.GLF.cell(4, 4).set(QStringLiteral("Shown Cell"));
+    f.g.record.cell(13, 2).set(QStringLiteral("Row Thirteen"));
+    f.g.record.cell(15, 1).set(QStringLiteral("Row Fifteen"));
+    f.g.record.cell(1, 6).set(QStringLiteral("Column Six"));
+    f.g.record.cell(12, 9).set(QStringLiteral("Column Nine"));
+    f.g.record.cell(4, 4).set(QStringLiteral("Shown Cell"));
     QString shown;
     const auto ran = whileModal([&](QWidget *form) {
         shown = control<QComboBox>(form, QStringLiteral("GLF_P44"))->currentText();
@@ -322,21 +322,21 @@ void TestRosterForm::hiddenRowsAndColumnsReachPlayerList()
     QVERIFY(*ran);
 
     QCOMPARE(shown, QStringLiteral("Shown Cell"));
-    QCOMPARE(f.g.SAVEROUND, 1);
+    QCOMPARE(f.g.rosterSaved, 1);
     const QStringList names = playerNames(f.g);
     for (const char *n : {"Row Thirteen", "Row Fifteen", "Column Six", "Column Nine", "Shown Cell"})
         QVERIFY2(names.contains(QString::fromLatin1(n)), n);
     // The form never changes the fields it has no cell for.
-    QCOMPARE(f.g.GLF.cell(13, 2).get(), QStringLiteral("Row Thirteen"));
-    QCOMPARE(f.g.GLF.cell(12, 9).get(), QStringLiteral("Column Nine"));
+    QCOMPARE(f.g.record.cell(13, 2).get(), QStringLiteral("Row Thirteen"));
+    QCOMPARE(f.g.record.cell(12, 9).get(), QStringLiteral("Column Nine"));
 }
 
 void TestRosterForm::caseKeptApartTrailingBlanksNot()
 {
     Fixture f;
-    f.g.GLF.cell(1, 1).set(QStringLiteral("Anna"));
-    mergePlayerNames(f.g, f.g.GLF);
-    f.g.GLF.clear();
+    f.g.record.cell(1, 1).set(QStringLiteral("Anna"));
+    mergePlayerNames(f.g, f.g.record);
+    f.g.record.clear();
     const auto ran = whileModal([&](QWidget *form) {
         typeInto(form, QStringLiteral("GLF_P11"), QStringLiteral("anna"));
         typeInto(form, QStringLiteral("GLF_P21"), QStringLiteral("Anna   "));
@@ -345,8 +345,8 @@ void TestRosterForm::caseKeptApartTrailingBlanksNot()
     });
     NEWROUND(f.g, f.players);
     QVERIFY(*ran);
-    QCOMPARE(f.g.GLF.cell(1, 1).get(), QStringLiteral("anna"));
-    QCOMPARE(f.g.GLF.cell(3, 1).get(), QStringLiteral("ANNA"));
+    QCOMPARE(f.g.record.cell(1, 1).get(), QStringLiteral("anna"));
+    QCOMPARE(f.g.record.cell(3, 1).get(), QStringLiteral("ANNA"));
     QCOMPARE(playerNames(f.g),
              (QStringList{QStringLiteral("ANNA"), QStringLiteral("Anna"), QStringLiteral("anna")}));
 }
@@ -355,10 +355,10 @@ void TestRosterForm::opponentCompletesFromPastOpponents()
 {
     Fixture f;
     for (const char *opponent : {"Owls", "owls", "Otters", "Hawks"}) {
-        f.g.GLF.CUST1.set(QString::fromLatin1(opponent));
-        mergeOpponent(f.g, f.g.GLF);
+        f.g.record.opponent.set(QString::fromLatin1(opponent));
+        mergeOpponent(f.g, f.g.record);
     }
-    f.g.GLF.clear();
+    f.g.record.clear();
     QStringList offered;
     QStringList afterW;
     bool popupShown = false;
@@ -388,7 +388,7 @@ void TestRosterForm::opponentCompletesFromPastOpponents()
     QCOMPARE(offered,
              (QStringList{QStringLiteral("Otters"), QStringLiteral("Owls"), QStringLiteral("owls")}));
     QCOMPARE(afterW, (QStringList{QStringLiteral("Owls"), QStringLiteral("owls")}));
-    QCOMPARE(f.g.GLF.CUST1.get(), QStringLiteral("Falcons"));
+    QCOMPARE(f.g.record.opponent.get(), QStringLiteral("Falcons"));
     // An opponent typed is offered from then on, as a typed player name is.
     QVERIFY(f.g.opponents.find(QByteArrayLiteral("Falcons")) >= 0);
     QCOMPARE(f.g.opponents.size(), 5);
@@ -439,10 +439,10 @@ void TestRosterForm::cellCompletesAnyCaseAccentOrWord()
          {QStringLiteral("Olivia Brown"), QStringLiteral("Oliver Stone"),
           QStringLiteral("M\u00EDa Hern\u00E1ndez"), QStringLiteral("Ana-Sof\u00EDa Ruiz"),
           QStringLiteral("Zo\u00EB O'Neil"), QStringLiteral("S\u00F8ren Lund")}) {
-        f.g.PLAYERQUEUE.PLAYER.set(name);
+        f.g.playerNames.buffer.set(name);
         INSERTPLAYERQUEUEPROC(f.g);
     }
-    QCOMPARE(f.g.PLAYERQUEUE.size(), 6);
+    QCOMPARE(f.g.playerNames.size(), 6);
     QStringList completions;
     const auto ran = whileModal([&](QWidget *form) {
         auto *cell = control<QComboBox>(form, QStringLiteral("GLF_P33"));
@@ -470,14 +470,14 @@ void TestRosterForm::entryWidths_data()
     };
     // The roster name's box is longer (37) than its field: the field's width wins. The other
     // boxes are as long as the form has always made them, shorter than their fields.
-    row("roster name", QStringLiteral("GLF_COURSE"), sizeof(TeamRecord::COURSE));
-    static_assert(sizeof(TeamRecord::COURSE) < 37);
-    row("opponent", QStringLiteral("GLF_CUST1"), std::min<std::size_t>(37, sizeof(TeamRecord::CUST1)));
-    row("match score", QStringLiteral("GLF_SCORE"), sizeof(TeamRecord::SCORE));
-    row("win/loss", QStringLiteral("GLF_TEES"), std::min<std::size_t>(20, sizeof(TeamRecord::TEES)));
-    const std::size_t gameScores[] = {sizeof(TeamRecord::CUST2), sizeof(TeamRecord::CUST3),
-                                      sizeof(TeamRecord::CUST4), sizeof(TeamRecord::CUST5),
-                                      sizeof(TeamRecord::CUST6)};
+    row("roster name", QStringLiteral("GLF_COURSE"), sizeof(RosterRecord::rosterName));
+    static_assert(sizeof(RosterRecord::rosterName) < 37);
+    row("opponent", QStringLiteral("GLF_CUST1"), std::min<std::size_t>(37, sizeof(RosterRecord::opponent)));
+    row("match score", QStringLiteral("GLF_SCORE"), sizeof(RosterRecord::matchScore));
+    row("win/loss", QStringLiteral("GLF_TEES"), std::min<std::size_t>(20, sizeof(RosterRecord::winLoss)));
+    const std::size_t gameScores[] = {sizeof(RosterRecord::gameScore1), sizeof(RosterRecord::gameScore2),
+                                      sizeof(RosterRecord::gameScore3), sizeof(RosterRecord::gameScore4),
+                                      sizeof(RosterRecord::gameScore5)};
     for (int game = 1; game <= 5; ++game)
         row(qPrintable(QStringLiteral("score of game %1").arg(game)),
             QStringLiteral("GLF_CUST%1").arg(game + 1), std::min<std::size_t>(20, gameScores[game - 1]));
@@ -485,7 +485,8 @@ void TestRosterForm::entryWidths_data()
     for (const int r : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14})
         for (int game = 1; game <= 5; ++game)
             row(qPrintable(QStringLiteral("cell of row %1, game %2").arg(r).arg(game)),
-                QStringLiteral("GLF_P%1%2").arg(r).arg(game), sizeof(TeamRecord::P[r - 1][game - 1]));
+                QStringLiteral("GLF_P%1%2").arg(r).arg(game),
+                sizeof(RosterRecord::positionGrid[r - 1][game - 1]));
 }
 
 // Each entry holds what its field keeps, no more: what the coach sees is what is stored, and
@@ -515,7 +516,7 @@ void TestRosterForm::entryWidths()
 
     QCOMPARE(maxLength, width);
     QCOMPARE(shown, text.left(width));
-    QCOMPARE(storedIn(f.g.GLF, name), shown);
+    QCOMPARE(storedIn(f.g.record, name), shown);
     QCOMPARE(f.ui.beeps, 3);  // one for each keystroke past the field
     QVERIFY(hintShown);
     QCOMPARE(message, QStringLiteral("At most %1 characters fit here").arg(width));
@@ -637,9 +638,9 @@ void TestRosterForm::pasteLongerThanItsBoxIsCutWithTheHint()
     QCOMPARE(hintAfterBackspace, message.startsWith(QLatin1String("The character")));
     QCOMPARE(f.ui.beeps, beeps);
     if (name == QLatin1String("GLF_DATE"))
-        QCOMPARE(f.g.GLF.DATE.get(), QString::number(dayNumber(QDate(2025, 3, 7))));
+        QCOMPARE(f.g.record.date.get(), QString::number(dayNumber(QDate(2025, 3, 7))));
     else
-        QCOMPARE(storedIn(f.g.GLF, name), kept);
+        QCOMPARE(storedIn(f.g.record, name), kept);
 }
 
 // Two roster names of 37 characters that differ only past the 30 the record keeps: the entry
@@ -677,7 +678,7 @@ void TestRosterForm::namesDifferingPastTheFieldAreOne()
         });
         NEWROUND(f.g, f.players);
         QVERIFY(*ran);
-        stored << f.g.GLF.COURSE.get();
+        stored << f.g.record.rosterName.get();
         QCOMPARE(f.ui.beeps, pasted ? 1 : 7);
     }
     QCOMPARE(shown, (QStringList{common, common}));
@@ -724,7 +725,7 @@ void TestRosterForm::dateEntry()
 
     Fixture f;
     const QString before = QString::number(dayNumber(QDate(2023, 7, 4)));
-    f.g.GLF.DATE.set(before);
+    f.g.record.date.set(before);
     QString opened;
     QString after;
     bool openAfterSave = false;
@@ -752,12 +753,12 @@ void TestRosterForm::dateEntry()
         QVERIFY(openAfterSave);
         QVERIFY(f.ui.beeps > 0);
         QCOMPARE(message, QStringLiteral("Enter a date as m/d/yy"));
-        QCOMPARE(f.g.SAVEROUND, 0);
-        QCOMPARE(f.g.GLF.DATE.get(), before);
+        QCOMPARE(f.g.rosterSaved, 0);
+        QCOMPARE(f.g.record.date.get(), before);
     } else {
         QVERIFY(!openAfterSave);
-        QCOMPARE(f.g.SAVEROUND, 1);
-        QCOMPARE(f.g.GLF.DATE.get(), stored);
+        QCOMPARE(f.g.rosterSaved, 1);
+        QCOMPARE(f.g.record.date.get(), stored);
         QCOMPARE(after, shown);
     }
 }
@@ -800,12 +801,12 @@ void TestRosterForm::refusesWhatTheCodePageCannotHold()
     QCOMPARE(beepsAfterRefusal, 1);
     QVERIFY2(message.contains(QString::fromUtf8("ő")), qPrintable(message));
     QCOMPARE(shown, QStringLiteral("Zoë€"));
-    QCOMPARE(f.g.SAVEROUND, 1);
-    const QString stored = name == QLatin1String("GLF_COURSE")  ? f.g.GLF.COURSE.get()
-                           : name == QLatin1String("GLF_CUST1") ? f.g.GLF.CUST1.get()
-                           : name == QLatin1String("GLF_SCORE") ? f.g.GLF.SCORE.get()
-                           : name == QLatin1String("GLF_P52")   ? f.g.GLF.cell(5, 2).get()
-                                                                : f.g.GLF.CUST6.get();
+    QCOMPARE(f.g.rosterSaved, 1);
+    const QString stored = name == QLatin1String("GLF_COURSE")  ? f.g.record.rosterName.get()
+                           : name == QLatin1String("GLF_CUST1") ? f.g.record.opponent.get()
+                           : name == QLatin1String("GLF_SCORE") ? f.g.record.matchScore.get()
+                           : name == QLatin1String("GLF_P52")   ? f.g.record.cell(5, 2).get()
+                                                                : f.g.record.gameScore5.get();
     QCOMPARE(stored, QStringLiteral("Zoë€"));
     QCOMPARE(codepage::encode(stored), QByteArray("Zo\xeb\x80"));
 }
@@ -864,7 +865,7 @@ void TestRosterForm::refusedCharacterHintLastsUntilTheCoachMovesOn()
     QCOMPARE(message, hint);
     QVERIFY(shownAfterTyping);
     QVERIFY(!shownElsewhere);
-    QCOMPARE(storedIn(f.g.GLF, name), shown);
+    QCOMPARE(storedIn(f.g.record, name), shown);
 }
 
 // The completion list opens under its cell, where the hint goes: while it is open the hint
@@ -872,7 +873,7 @@ void TestRosterForm::refusedCharacterHintLastsUntilTheCoachMovesOn()
 void TestRosterForm::hintStepsAsideForAnOpenList()
 {
     Fixture f;
-    f.g.PLAYERQUEUE.PLAYER.set(QStringLiteral("Ane\u017Eka Dvo\u00E1k"));
+    f.g.playerNames.buffer.set(QStringLiteral("Ane\u017Eka Dvo\u00E1k"));
     INSERTPLAYERQUEUEPROC(f.g);
     QRect cell;
     QRect overIt;
@@ -974,8 +975,8 @@ void TestRosterForm::pastedLineBreakRefused()
     QCOMPARE(shown, QStringLiteral("Fall"));
     QCOMPARE(beeps, 1);
     QCOMPARE(message, QStringLiteral("Line breaks, tabs and control characters cannot be stored"));
-    QCOMPARE(f.g.SAVEROUND, 1);
-    QCOMPARE(name == QLatin1String("GLF_COURSE") ? f.g.GLF.COURSE.get() : f.g.GLF.cell(1, 1).get(),
+    QCOMPARE(f.g.rosterSaved, 1);
+    QCOMPARE(name == QLatin1String("GLF_COURSE") ? f.g.record.rosterName.get() : f.g.record.cell(1, 1).get(),
              QStringLiteral("Fall"));
 }
 
@@ -1031,9 +1032,9 @@ void TestRosterForm::leavingWithoutSave()
 
     // An edited roster: "changed" is measured against what the form showed, not a blank form.
     Fixture f;
-    f.g.GLF.COURSE.set(QStringLiteral("Varsity"));
-    f.g.GLF.cell(1, 1).set(QStringLiteral("Ana"));
-    f.g.SAVEROUND = 1;  // left over from an earlier form: opening resets it
+    f.g.record.rosterName.set(QStringLiteral("Varsity"));
+    f.g.record.cell(1, 1).set(QStringLiteral("Ana"));
+    f.g.rosterSaved = 1;  // left over from an earlier form: opening resets it
     if (answer != 0)
         f.ui.answers.push_back(answer);
     bool closed = false;
@@ -1079,8 +1080,8 @@ void TestRosterForm::leavingWithoutSave()
         QCOMPARE(focusAfter, focusBefore);
     }
     // Left without Save however it was left; the buffer holds what was typed.
-    QCOMPARE(f.g.SAVEROUND, 0);
-    QCOMPARE(field == QLatin1String("GLF_COURSE") ? f.g.GLF.COURSE.get() : f.g.GLF.cell(1, 1).get(),
+    QCOMPARE(f.g.rosterSaved, 0);
+    QCOMPARE(field == QLatin1String("GLF_COURSE") ? f.g.record.rosterName.get() : f.g.record.cell(1, 1).get(),
              expected);
 }
 
@@ -1111,10 +1112,10 @@ void TestRosterForm::namesOfAFormLeftUnsavedGo()
     QFETCH(QStringList, opponents);
 
     Fixture f;
-    f.g.GLF.cell(1, 1).set(QStringLiteral("Ana"));
-    f.g.GLF.CUST1.set(QStringLiteral("Owls"));
-    mergePlayerNames(f.g, f.g.GLF);
-    mergeOpponent(f.g, f.g.GLF);
+    f.g.record.cell(1, 1).set(QStringLiteral("Ana"));
+    f.g.record.opponent.set(QStringLiteral("Owls"));
+    mergePlayerNames(f.g, f.g.record);
+    mergeOpponent(f.g, f.g.record);
     if (how != QLatin1String("save") && how != QLatin1String("cancel"))
         f.ui.answers.push_back(SystemUi::Yes);
     QStringList whileOpen;
@@ -1150,7 +1151,7 @@ void TestRosterForm::namesOfAFormLeftUnsavedGo()
     QCOMPARE(whileOpen, (QStringList{QStringLiteral("Ana"), QStringLiteral("Olivia"), QStringLiteral("Olvia"),
                                      QStringLiteral("Zed")}));
     QCOMPARE(opponentsWhileOpen, (QStringList{QStringLiteral("Hawks"), QStringLiteral("Owls")}));
-    QCOMPARE(f.g.SAVEROUND, how == QLatin1String("save") ? 1 : 0);
+    QCOMPARE(f.g.rosterSaved, how == QLatin1String("save") ? 1 : 0);
     QCOMPARE(playerNames(f.g), players);
     QCOMPARE(f.players.rowCount(), players.size());
     QStringList opponentsAfter;
@@ -1277,7 +1278,7 @@ void TestRosterForm::saveKeys()
     QFETCH(bool, listOpen);
 
     Fixture f;
-    f.g.PLAYERQUEUE.PLAYER.set(QStringLiteral("Nora Lee"));
+    f.g.playerNames.buffer.set(QStringLiteral("Nora Lee"));
     INSERTPLAYERQUEUEPROC(f.g);
     const QString typed = listOpen ? QStringLiteral("No") : QStringLiteral("Kai");
     bool popupUp = false;
@@ -1303,10 +1304,10 @@ void TestRosterForm::saveKeys()
     QCOMPARE(popupUp, listOpen);
     QVERIFY(closed);
     QCOMPARE(caption, QStringLiteral("Save"));
-    QCOMPARE(f.g.SAVEROUND, 1);
-    QCOMPARE(storedIn(f.g.GLF, from), typed);
+    QCOMPARE(f.g.rosterSaved, 1);
+    QCOMPARE(storedIn(f.g.record, from), typed);
     if (from.startsWith(QLatin1String("GLF_P")))
-        QVERIFY(f.g.PLAYERQUEUE.find(typed.toLatin1()) >= 0);
+        QVERIFY(f.g.playerNames.find(typed.toLatin1()) >= 0);
     QVERIFY(!QApplication::activePopupWidget());
 }
 
@@ -1323,17 +1324,17 @@ void TestRosterForm::helpOpensTheFormsTopic()
     QVERIFY(*ran);
     QVERIFY(openAfterHelp);
     QCOMPARE(f.ui.helpTopics, QStringList{QStringLiteral("~quiladd")});
-    QCOMPARE(f.g.SAVEROUND, 0);
+    QCOMPARE(f.g.rosterSaved, 0);
 }
 
 void TestRosterForm::wheelLeavesCellsTheCoachIsNotIn()
 {
     Fixture f;
     for (const char *n : {"Anna", "Beth", "Cara"}) {
-        f.g.PLAYERQUEUE.PLAYER.set(QString::fromLatin1(n));
+        f.g.playerNames.buffer.set(QString::fromLatin1(n));
         INSERTPLAYERQUEUEPROC(f.g);
     }
-    f.g.GLF.cell(1, 1).set(QStringLiteral("Beth"));
+    f.g.record.cell(1, 1).set(QStringLiteral("Beth"));
     QString shown11;
     QString shown21;
     QString focus;
@@ -1363,8 +1364,8 @@ void TestRosterForm::wheelLeavesCellsTheCoachIsNotIn()
     QCOMPARE(shown11, QStringLiteral("Beth"));
     QCOMPARE(shown21, QString());
     QCOMPARE(focus, QStringLiteral("GLF_COURSE"));
-    QCOMPARE(f.g.GLF.cell(1, 1).get(), QStringLiteral("Beth"));
-    QVERIFY(f.g.GLF.cell(2, 1).isBlank());
+    QCOMPARE(f.g.record.cell(1, 1).get(), QStringLiteral("Beth"));
+    QVERIFY(f.g.record.cell(2, 1).isBlank());
 }
 
 // What a screen reader speaks, read through Qt's accessibility interface: each header entry
@@ -1372,10 +1373,10 @@ void TestRosterForm::wheelLeavesCellsTheCoachIsNotIn()
 void TestRosterForm::screenReaderNames()
 {
     Fixture f;
-    f.g.GLF.COURSE.set(QStringLiteral("Varsity"));
-    f.g.GLF.cell(1, 1).set(QStringLiteral("Anna"));
-    f.g.GLF.cell(14, 3).set(QStringLiteral("Beth"));
-    f.g.GLF.gameScore(5).set(QStringLiteral("25-20"));
+    f.g.record.rosterName.set(QStringLiteral("Varsity"));
+    f.g.record.cell(1, 1).set(QStringLiteral("Anna"));
+    f.g.record.cell(14, 3).set(QStringLiteral("Beth"));
+    f.g.record.gameScore(5).set(QStringLiteral("25-20"));
     const std::pair<const char *, const char *> expected[] = {
         {"GLF_COURSE", "Roster Name"},
         {"GLF_CUST1", "Opponent"},

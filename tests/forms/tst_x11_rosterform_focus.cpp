@@ -44,10 +44,10 @@ struct Fixture
 {
     ScriptedSystemUi ui;
     Globals g{ui};
-    PlayerListModel players{g.PLAYERQUEUE};
+    PlayerListModel players{g.playerNames};
 };
 
-bool listed(const Globals &g, const char *name) { return g.PLAYERQUEUE.find(QByteArray(name)) >= 0; }
+bool listed(const Globals &g, const char *name) { return g.playerNames.find(QByteArray(name)) >= 0; }
 
 // The control of the form that holds the focus (a cell, not its inner line edit).
 QString focusedControl(QWidget *form)
@@ -99,11 +99,11 @@ void TestRosterFormFocus::nameOfferedEverywhereOnceFocusMoves()
         QCOMPARE(focusedControl(form), QStringLiteral("GLF_COURSE"));
         focusOn(form, "GLF_P11");
         typeHere(QStringLiteral("Cleo"));
-        QCOMPARE(f.g.PLAYERQUEUE.size(), 0);  // still in the cell: not merged yet
+        QCOMPARE(f.g.playerNames.size(), 0);  // still in the cell: not merged yet
 
         tab();
         QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_P12"));
-        QCOMPARE(f.g.GLF.cell(1, 1).get(), QStringLiteral("Cleo"));
+        QCOMPARE(f.g.record.cell(1, 1).get(), QStringLiteral("Cleo"));
         QVERIFY(listed(f.g, "Cleo"));
         auto *next = control<QComboBox>(form, QStringLiteral("GLF_P12"));
         QCOMPARE(next->count(), 1);
@@ -128,12 +128,12 @@ void TestRosterFormFocus::nameOfferedEverywhereOnceFocusMoves()
         QVERIFY(form->isVisible());
         tab();
         QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_P13"));
-        QCOMPARE(f.g.GLF.cell(1, 2).get(), QStringLiteral("Cleo"));
+        QCOMPARE(f.g.record.cell(1, 2).get(), QStringLiteral("Cleo"));
         // Typed whole in another case and not picked, a name stays as typed: another player.
         typeHere(QStringLiteral("cleo"));
         tab();
         QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_P14"));
-        QCOMPARE(f.g.GLF.cell(1, 3).get(), QStringLiteral("cleo"));
+        QCOMPARE(f.g.record.cell(1, 3).get(), QStringLiteral("cleo"));
 
         // Moving to a button merges as well (Help leaves the form open).
         focusOn(form, "GLF_P21");
@@ -145,7 +145,7 @@ void TestRosterFormFocus::nameOfferedEverywhereOnceFocusMoves()
     NEWROUND(f.g, f.players);
     QVERIFY(*ran);
     // Cancelled: the names merged on the way go again, as no saved roster holds them.
-    QCOMPARE(f.g.SAVEROUND, 0);
+    QCOMPARE(f.g.rosterSaved, 0);
     QVERIFY(!listed(f.g, "Cleo"));
     QVERIFY(!listed(f.g, "Dana"));
     QCOMPARE(f.players.rowCount(), 0);
@@ -161,7 +161,7 @@ void TestRosterFormFocus::scoreCellsDoNotMerge()
         typeHere(QStringLiteral("Dora"));
         tab();
         QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_CUST2"));
-        QCOMPARE(f.g.GLF.cell(14, 5).get(), QStringLiteral("Dora"));  // stored on leaving
+        QCOMPARE(f.g.record.cell(14, 5).get(), QStringLiteral("Dora"));  // stored on leaving
         QVERIFY(!listed(f.g, "Dora"));
         tab();
         QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_CUST3"));
@@ -192,14 +192,14 @@ void TestRosterFormFocus::dateEntryKeepsFocusUntilItHoldsADate()
         QCOMPARE(focusedControl(form), QStringLiteral("GLF_DATE"));
         QCOMPARE(f.ui.beeps, 1);
         QCOMPARE(message->text(), QStringLiteral("Enter a date as m/d/yy"));
-        QVERIFY(f.g.GLF.DATE.isBlank());
+        QVERIFY(f.g.record.date.isBlank());
 
         date->selectAll();
         typeHere(QStringLiteral("2/28/2024"));
         QVERIFY(message->text().isEmpty());
         tab();
         QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_SCORE"));
-        QCOMPARE(f.g.GLF.DATE.get(), QString::number(dayNumber(QDate(2024, 2, 28))));
+        QCOMPARE(f.g.record.date.get(), QString::number(dayNumber(QDate(2024, 2, 28))));
         QCOMPARE(date->text(), QStringLiteral("2/28/24"));
         QCOMPARE(f.ui.beeps, 1);
 
@@ -213,8 +213,8 @@ void TestRosterFormFocus::dateEntryKeepsFocusUntilItHoldsADate()
     NEWROUND(f.g, f.players);
     QVERIFY(*ran);
     QCOMPARE(f.ui.beeps, beepsBeforeCancel);
-    QCOMPARE(f.g.SAVEROUND, 0);
-    QCOMPARE(f.g.GLF.DATE.get(), QString::number(dayNumber(QDate(2024, 2, 28))));
+    QCOMPARE(f.g.rosterSaved, 0);
+    QCOMPARE(f.g.record.date.get(), QString::number(dayNumber(QDate(2024, 2, 28))));
 }
 
 // The entry's own menu takes the keyboard while it is open and gives it back when it closes;
@@ -255,7 +255,7 @@ void TestRosterFormFocus::pasteFromTheMenuKeepsItsHintUntilFocusMoves()
         tab();
         QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_CUST1"));
         QVERIFY(!message->isVisible());
-        QCOMPARE(f.g.GLF.COURSE.get(), name.left(30));
+        QCOMPARE(f.g.record.rosterName.get(), name.left(30));
         QTest::mouseClick(control<QToolButton>(form, QStringLiteral("CANCEL")), Qt::LeftButton);
     });
     NEWROUND(f.g, f.players);
@@ -311,8 +311,8 @@ void TestRosterFormFocus::enterPressesTheFocusedButton()
         EDITROUND(f.g, f.players);
         QVERIFY2(*ran, c.button);
         QCOMPARE(closed, c.closes);
-        QCOMPARE(int(f.g.SAVEROUND), c.saveRound);
-        QCOMPARE(f.g.GLF.TEES.get(), QStringLiteral("Win"));
+        QCOMPARE(int(f.g.rosterSaved), c.saveRound);
+        QCOMPARE(f.g.record.winLoss.get(), QStringLiteral("Win"));
         QCOMPARE(f.ui.helpTopics.size(), c.closes ? 0 : 1);
     }
 }
@@ -321,7 +321,7 @@ void TestRosterFormFocus::windowsOpenCentredOverTheMainWindow()
 {
     ScriptedSystemUi ui;
     Globals g(ui);
-    PlayerListModel players(g.PLAYERQUEUE);
+    PlayerListModel players(g.playerNames);
     // A main window away from the screen's centre, so a window centred on the screen is caught.
     QWidget main;
     main.setGeometry(40, 60, 900, 640);
@@ -357,7 +357,7 @@ void TestRosterFormFocus::helpFromTheFormCanBeUsed()
     // The real help viewer, over a main window, as in the running program.
     QtSystemUi ui;
     Globals g(ui);
-    PlayerListModel players(g.PLAYERQUEUE);
+    PlayerListModel players(g.playerNames);
     QWidget main;
     main.resize(900, 640);
     main.show();
@@ -412,7 +412,7 @@ void TestRosterFormFocus::escapeClosesAnOpenListFirst()
     // leaves the coach in the cell.
     for (const bool completion : {true, false}) {
         Fixture f;
-        f.g.PLAYERQUEUE.PLAYER.set(QStringLiteral("Cleo"));
+        f.g.playerNames.buffer.set(QStringLiteral("Cleo"));
         INSERTPLAYERQUEUEPROC(f.g);
         f.ui.answers = {SystemUi::No, SystemUi::Yes};
         bool openAfterList = false;
@@ -459,7 +459,7 @@ void TestRosterFormFocus::escapeClosesAnOpenListFirst()
         QCOMPARE(focusAfterNo, QStringLiteral("GLF_P32"));
         QCOMPARE(typedAfterNo, completion ? QStringLiteral("Cx") : QStringLiteral("Dotx"));
         QCOMPARE(f.ui.messages.size(), std::size_t(2));
-        QCOMPARE(f.g.SAVEROUND, 0);
+        QCOMPARE(f.g.rosterSaved, 0);
     }
 }
 

@@ -5,8 +5,8 @@
 #include "core/SqliteHandles.h"
 #include "core/SystemUi.h"
 #include "support/HeadlessView.h"
-#include "teamdata/CheckError.h"
 #include "teamdata/Globals.h"
+#include "teamdata/ReportFailure.h"
 #include "teamdata/Rescue.h"
 #include "teamdata/TeamFile.h"
 
@@ -65,7 +65,7 @@ void removeWithJournal(const QString &path)
 QString rescuedFileProblem(const QString &target, int saved)
 {
     tvm::ErrorState error;
-    tvm::TeamRecord buffer{};
+    tvm::RosterRecord buffer{};
     tvm::TeamFile file(error, buffer);
     file.setName(target);
     if (!file.open())
@@ -175,9 +175,9 @@ InputRun runTeamFile(const QString &path, const QString &scratch, Answers answer
         tvm_test::HeadlessView view;
         tvm::MatchList list{g, view};
         try {
-            g.RSKFILE = path;
+            g.teamFilePath = path;
             list.OPENORVANDE();
-            run.opened = g.ORVANDE.isOpen();
+            run.opened = g.teamFile.isOpen();
             if (run.opened) {
                 // Each order as "List By:" changes to it, ending in the order a load lists in.
                 for (const tvm::ListOrder order :
@@ -189,7 +189,7 @@ InputRun runTeamFile(const QString &path, const QString &scratch, Answers answer
         }
         for (const tvm::ListEntry &entry : list.activeTable())
             run.listed.push_back(entry.POINTER);
-        g.ORVANDE.close();
+        g.teamFile.close();
     }
     run.changed = contents(path) != bytesBefore;
     if (run.changed) {

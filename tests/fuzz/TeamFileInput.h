@@ -27,7 +27,7 @@ enum class Answers {
 struct Rosters
 {
     std::vector<std::pair<std::int64_t, QByteArray>>
-        live{};  // position and record, DELETED 0 (the header too)
+        live{};  // position and record, deleted 0 (the header too)
     int deleted = 0;
     bool whole = false;  // the scan reached the end
     QString error{};     // else why it stopped

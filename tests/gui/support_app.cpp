@@ -94,8 +94,8 @@ std::vector<Stored> readTeamFile(const QString &path)
             Stored s;
             s.position = sqlite3_column_int64(st, 0);
             const int size = sqlite3_column_bytes(st, 1);
-            if (size == static_cast<int>(sizeof(TeamRecord)))
-                std::memcpy(s.record.bytes(), sqlite3_column_blob(st, 1), sizeof(TeamRecord));
+            if (size == static_cast<int>(sizeof(RosterRecord)))
+                std::memcpy(s.record.bytes(), sqlite3_column_blob(st, 1), sizeof(RosterRecord));
             out.push_back(s);
         }
     }
@@ -109,7 +109,7 @@ std::vector<Stored> liveRosters(const QString &path)
     std::vector<Stored> all = readTeamFile(path);
     std::vector<Stored> live;
     for (std::size_t i = 1; i < all.size(); ++i)
-        if (all[i].record.DELETED == 0)
+        if (all[i].record.deleted == 0)
             live.push_back(all[i]);
     return live;
 }
@@ -124,7 +124,7 @@ QStringList opponents(const std::vector<Stored> &rosters)
 {
     QStringList out;
     for (const Stored &r : rosters)
-        out << r.record.CUST1.get();
+        out << r.record.opponent.get();
     out.sort();
     return out;
 }
@@ -134,8 +134,8 @@ bool hasHeaderRecord(const QString &path)
     const std::vector<Stored> all = readTeamFile(path);
     if (all.empty())
         return false;
-    const TeamRecord &h = all.front().record;
-    return h.DELETED == 0 && h.COURSE.isBlank() && h.DATE.isBlank() && h.CREATEDDATE.get() != 0;
+    const RosterRecord &h = all.front().record;
+    return h.deleted == 0 && h.rosterName.isBlank() && h.date.isBlank() && h.createdDate.get() != 0;
 }
 
 ModalScript::ModalScript()

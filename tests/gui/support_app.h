@@ -8,7 +8,7 @@
 #include "support/ScriptedSystemUi.h"
 #include "support/TeamFileBuilder.h"
 #include "teamdata/Globals.h"
-#include "teamdata/TeamRecord.h"
+#include "teamdata/RosterRecord.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,7 +40,7 @@ using tvm_test::storedDate;
 struct Stored
 {
     std::int64_t position = 0;
-    TeamRecord record{};
+    RosterRecord record{};
 };
 
 // A team file of the header record, then the rosters in the order given, each stamped well

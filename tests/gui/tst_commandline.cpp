@@ -354,11 +354,11 @@ void TestCommandLine::exports()
     const QByteArray before = contents(team);
     ScriptedSystemUi ui;
     Globals g(ui);
-    g.ORVANDE.setName(team);
-    QVERIFY(g.ORVANDE.open(OpenMode::Default));
+    g.teamFile.setName(team);
+    QVERIFY(g.teamFile.open(OpenMode::Default));
 
     const Run run = runProgram(arguments + QStringList{team}, dir.path());
-    g.ORVANDE.close();
+    g.teamFile.close();
     const QString out = dir.filePath(arguments.at(1));
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QCOMPARE(run.out, output + out + QLatin1Char('\n'));
@@ -815,27 +815,27 @@ void TestCommandLine::paperLines_data()
     QTest::addColumn<int>("paper");      // CommandLine::Paper
     QTest::addColumn<QString>("error");  // the first line of standard error, "" when understood
 
-    using P = CommandLine::Paper;
+    using positionGrid = CommandLine::Paper;
     const auto args = [](std::initializer_list<const char *> a) { return tvm_test::strs(a); };
     const auto pdf = [&args](std::initializer_list<const char *> more) {
         return args({"--export-pdf", "s.pdf", "--date", "9/14/2024"}) + args(more);
     };
-    QTest::newRow("Letter unless told") << pdf({}) << int(P::Letter) << QString();
-    QTest::newRow("letter") << pdf({"--paper", "letter"}) << int(P::Letter) << QString();
-    QTest::newRow("a4") << pdf({"--paper", "a4"}) << int(P::A4) << QString();
-    QTest::newRow("A4, any case, with =") << pdf({"--paper=A4"}) << int(P::A4) << QString();
+    QTest::newRow("Letter unless told") << pdf({}) << int(positionGrid::Letter) << QString();
+    QTest::newRow("letter") << pdf({"--paper", "letter"}) << int(positionGrid::Letter) << QString();
+    QTest::newRow("a4") << pdf({"--paper", "a4"}) << int(positionGrid::A4) << QString();
+    QTest::newRow("A4, any case, with =") << pdf({"--paper=A4"}) << int(positionGrid::A4) << QString();
     QTest::newRow("the last one counts")
-        << pdf({"--paper", "a4", "--paper", "Letter"}) << int(P::Letter) << QString();
-    QTest::newRow("legal") << pdf({"--paper", "legal"}) << int(P::Letter)
+        << pdf({"--paper", "a4", "--paper", "Letter"}) << int(positionGrid::Letter) << QString();
+    QTest::newRow("legal") << pdf({"--paper", "legal"}) << int(positionGrid::Letter)
                            << QStringLiteral("tavimar: --paper: 'legal' is not a paper size (letter or a4)");
-    QTest::newRow("empty") << pdf({"--paper="}) << int(P::Letter)
+    QTest::newRow("empty") << pdf({"--paper="}) << int(positionGrid::Letter)
                            << QStringLiteral("tavimar: --paper: '' is not a paper size (letter or a4)");
-    QTest::newRow("no value") << pdf({"--paper"}) << int(P::Letter)
+    QTest::newRow("no value") << pdf({"--paper"}) << int(positionGrid::Letter)
                               << QStringLiteral("tavimar: Missing value after '--paper'.");
     QTest::newRow("without --export-pdf")
-        << args({"--export-csv", "r.csv", "--paper", "a4"}) << int(P::Letter)
+        << args({"--export-csv", "r.csv", "--paper", "a4"}) << int(positionGrid::Letter)
         << QStringLiteral("tavimar: --paper goes with --export-pdf only");
-    QTest::newRow("alone") << args({"--paper", "a4"}) << int(P::Letter)
+    QTest::newRow("alone") << args({"--paper", "a4"}) << int(positionGrid::Letter)
                            << QStringLiteral("tavimar: --paper goes with --export-pdf only");
 }
 

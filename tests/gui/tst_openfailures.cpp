@@ -383,7 +383,7 @@ void TestOpenFailures::corpus()
         QCOMPARE(s.list()->model()->rowCount(), 0);
     } else {
         QVERIFY2(s.ui.fileDialogs.empty(), qPrintable(captions.join(QLatin1Char('\n'))));
-        QCOMPARE(s.g->ORVANDE.name(), file);
+        QCOMPARE(s.g->teamFile.name(), file);
         // Every roster is listed, or the coach is told some could not be read.
         if (s.list()->model()->rowCount() < static_cast<int>(rosters)) {
             QVERIFY2(!s.ui.messages.empty()
@@ -497,11 +497,11 @@ void TestOpenFailures::rescueBringsTheReadableRosters()
         for (int p = 2; p <= 41; ++p) {
             sqlite3_bind_int(st, 1, p);
             if (sqlite3_step(st) == SQLITE_ROW
-                && sqlite3_column_bytes(st, 0) == static_cast<int>(sizeof(TeamRecord))) {
-                TeamRecord r;
+                && sqlite3_column_bytes(st, 0) == static_cast<int>(sizeof(RosterRecord))) {
+                RosterRecord r;
                 std::memcpy(&r, sqlite3_column_blob(st, 0), sizeof r);
-                if (r.DELETED == 0)  // a roster flagged deleted is rescued, then purged at the load
-                    readable << r.COURSE.get();
+                if (r.deleted == 0)  // a roster flagged deleted is rescued, then purged at the load
+                    readable << r.rosterName.get();
             }
             sqlite3_reset(st);
         }
@@ -525,7 +525,7 @@ void TestOpenFailures::rescueBringsTheReadableRosters()
                                                              "Rescue the rosters into a new team file?"));
         QCOMPARE(s.ui.messages[0].defaultButton, SystemUi::No);
         QCOMPARE(s.ui.messages[1].caption, QStringLiteral("Rosters Rescued"));
-        QCOMPARE(s.g->RSKFILE, s.path(QStringLiteral("team1-rescued.tvm")));
+        QCOMPARE(s.g->teamFilePath, s.path(QStringLiteral("team1-rescued.tvm")));
     }
     // Either way exactly the rosters SQLite can read are listed, and the file is as it was.
     QStringList listed = s.column(0);
@@ -657,10 +657,10 @@ void TestOpenFailures::fileOpenRefusedKeepsTheFileInUse()
         QVERIFY2(reason.text.contains(QLatin1String(c.reason)), qPrintable(reason.text));
     QCOMPARE(s.ui.fileDialogs.size(), std::size_t(1));  // no Create dialog follows
     QVERIFY(Shown::of(s) == before);
-    QCOMPARE(s.g->ORVANDE.name(), inUse);
-    QVERIFY(s.g->ORVANDE.isOpen());
+    QCOMPARE(s.g->teamFile.name(), inUse);
+    QVERIFY(s.g->teamFile.isOpen());
     QCOMPARE(s.remembered(), inUse);
-    QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Bravo"));
+    QCOMPARE(s.g->record.rosterName.get(), QStringLiteral("Bravo"));
 
     // The file in use takes a new roster, and the refused file is as it was.
     const std::size_t boxes = s.ui.messages.size();
@@ -690,7 +690,7 @@ void TestOpenFailures::fileOpenRescueIsTheFileInUse()
     QCOMPARE(s.ui.messages.size(), std::size_t(2));
     QCOMPARE(s.ui.messages[1].caption, QStringLiteral("Rosters Rescued"));
     const QString rescued = s.path(QStringLiteral("other-rescued.tvm"));
-    QCOMPARE(s.g->ORVANDE.name(), rescued);
+    QCOMPARE(s.g->teamFile.name(), rescued);
     QCOMPARE(s.window().windowTitle(), titleFor(rescued));
     QCOMPARE(s.column(0).size(), 40);
     QCOMPARE(s.sheet()->currentIndex(), 0);
@@ -729,7 +729,7 @@ void TestOpenFailures::fileOpenRebuildIsAskedOverAnEmptyList()
     QCOMPARE(behind->players, 0);
     QCOMPARE(behind->title, titleFor(chosen));
     QCOMPARE(s.ui.messages.size(), std::size_t(1));
-    QCOMPARE(s.g->ORVANDE.name(), chosen);
+    QCOMPARE(s.g->teamFile.name(), chosen);
     QCOMPARE(s.window().windowTitle(), titleFor(chosen));
     QCOMPARE(s.column(0).size(), 40);
     s.exit();

@@ -64,7 +64,7 @@ void TestPlayerRenameFlow::renameFromThePlayerList()
     QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("Emma Smith"));
     QCOMPARE(players->currentIndex().row(), 1);
     for (const Stored &roster : liveRosters(file))
-        for (const auto &row : roster.record.P)
+        for (const auto &row : roster.record.positionGrid)
             for (const auto &cell : row)
                 QVERIFY(cell.get() != QLatin1String("Emma Smtih"));
     s.exit();

@@ -179,7 +179,7 @@ void TestPlayingTimeWindow::countsSortingAndRange()
         QStringList printed;
         s.g->reportPreview = [&](Globals &g, const QStringList &pages) {
             printed = pages;
-            g.GLOBALRESPONSE = 2;
+            g.dialogResponse = 2;
         };
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
         QTRY_COMPARE(printed.size(), 2);  // a button's mnemonic clicks it a moment later
@@ -438,7 +438,7 @@ void TestPlayingTimeWindow::darkSchemeChartPrintsWhite()
                 ReportEngine::drawPage(painter, page, QRectF(image.rect()));
                 pages.push_back(image);
             }
-            g.GLOBALRESPONSE = 2;
+            g.dialogResponse = 2;
         };
         clickButton(w, QStringLiteral("PRINTBUTTON"));
         QTRY_COMPARE(pages.size(), std::size_t(2));

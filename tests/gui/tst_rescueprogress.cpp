@@ -86,7 +86,7 @@ void TestRescueProgress::progressWindowWithCancel()
     QVERIFY(s.ui.messages[0].text.contains(QStringLiteral("Rescue the rosters into a new team file?")));
     if (answer.isEmpty()) {
         QCOMPARE(s.ui.messages[1].caption, QStringLiteral("Rosters Rescued"));
-        QCOMPARE(s.g->RSKFILE, rescued);
+        QCOMPARE(s.g->teamFilePath, rescued);
         QCOMPARE(s.list()->model()->rowCount(), static_cast<int>(liveRosters(rescued).size()));
         QVERIFY(s.list()->model()->rowCount() > kRosters / 2);
     } else {

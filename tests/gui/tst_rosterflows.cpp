@@ -100,7 +100,7 @@ int deletedCount(const QString &path)
 {
     int n = 0;
     for (const Stored &r : readTeamFile(path))
-        n += r.record.DELETED != 0;
+        n += r.record.deleted != 0;
     return n;
 }
 
@@ -189,7 +189,7 @@ void TestRosterFlows::newSavedWithANewName()
                                     QStringLiteral("Delta")}));
     QCOMPARE(s.column(0),
              (QStringList{QStringLiteral("Bravo"), QStringLiteral("Charlie"), QStringLiteral("Delta")}));
-    QCOMPARE(s.g->PENDINGADD, 0);
+    QCOMPARE(s.g->placeholderPosition, 0);
     QVERIFY(s.ui.messages.empty());
 
     // The file holds the saved roster and the superseded placeholder, nothing else new.
@@ -198,12 +198,12 @@ void TestRosterFlows::newSavedWithANewName()
     QCOMPARE(deletedCount(file), 1);
     const std::vector<Stored> live = liveRosters(file);
     QCOMPARE(live.size(), std::size_t(3));
-    const TeamRecord &added = live.back().record;
-    QCOMPARE(added.COURSE.get(), QStringLiteral("Charlie"));
-    QCOMPARE(added.CUST1.get(), QStringLiteral("Lions"));
-    QCOMPARE(added.DATE.get(), QString::number(*parseDateD1(QStringLiteral("6/2/24"))));
-    QCOMPARE(added.COURSEKEY.get(), QStringLiteral("Charlie - 3-2"));
-    QCOMPARE(added.CREATEDDATE.get(), today());
+    const RosterRecord &added = live.back().record;
+    QCOMPARE(added.rosterName.get(), QStringLiteral("Charlie"));
+    QCOMPARE(added.opponent.get(), QStringLiteral("Lions"));
+    QCOMPARE(added.date.get(), QString::number(*parseDateD1(QStringLiteral("6/2/24"))));
+    QCOMPARE(added.nameScoreKey.get(), QStringLiteral("Charlie - 3-2"));
+    QCOMPARE(added.createdDate.get(), today());
     // The typed player is offered in the player list at once.
     const QAbstractItemModel *players =
         s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"))->model();
@@ -225,7 +225,7 @@ void TestRosterFlows::newCancelled()
         // A main-window command that reaches the window while the form is open waits for
         // the flow to end; it never runs with the placeholder pending.
         s.trigger("FILENEW");
-        heldBack = s.ui.fileDialogs.empty() && s.g->PENDINGADD != 0;
+        heldBack = s.ui.fileDialogs.empty() && s.g->placeholderPosition != 0;
         cancelForm(form);
     });
     s.trigger("ROUNDNEW");
@@ -238,7 +238,7 @@ void TestRosterFlows::newCancelled()
     QCOMPARE(s.tabs(),
              (QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo"), QStringLiteral("Delta")}));
     QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Delta")}));
-    QCOMPARE(s.g->PENDINGADD, 0);
+    QCOMPARE(s.g->placeholderPosition, 0);
     QVERIFY(s.selectedRow() >= 1);
 }
 
@@ -250,9 +250,9 @@ void TestRosterFlows::editSavedTwiceThenReloaded()
     s.start();
     QTest::mouseClick(s.list()->viewport(), Qt::LeftButton, {},
                       s.list()->visualRect(s.list()->model()->index(1, 0)).center());
-    QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Delta"));
-    const std::int32_t created = s.g->GLF.CREATEDDATE.get();
-    const std::int32_t createdTime = s.g->GLF.CREATEDTIME.get();
+    QCOMPARE(s.g->record.rosterName.get(), QStringLiteral("Delta"));
+    const std::int32_t created = s.g->record.createdDate.get();
+    const std::int32_t createdTime = s.g->record.createdTime.get();
 
     s.modals.expect(QStringLiteral("Edit Game Roster"), [](QWidget *form) {
         QCOMPARE(readRosterForm(form).name, QStringLiteral("Delta"));
@@ -281,15 +281,15 @@ void TestRosterFlows::editSavedTwiceThenReloaded()
     QCOMPARE(live.size(), std::size_t(2));
     int deltas = 0;
     for (const Stored &r : live) {
-        if (r.record.COURSE.get() != QLatin1String("Delta"))
+        if (r.record.rosterName.get() != QLatin1String("Delta"))
             continue;
         ++deltas;
-        QCOMPARE(r.record.CUST1.get(), QStringLiteral("Owls II"));
-        QCOMPARE(r.record.SCORE.get(), QStringLiteral("3-0"));
-        QCOMPARE(r.record.COURSEKEY.get(), QStringLiteral("Delta - 3-0"));
-        QCOMPARE(r.record.CREATEDDATE.get(), created);
-        QCOMPARE(r.record.CREATEDTIME.get(), createdTime);
-        QCOMPARE(r.record.CHANGEDDATE.get(), today());
+        QCOMPARE(r.record.opponent.get(), QStringLiteral("Owls II"));
+        QCOMPARE(r.record.matchScore.get(), QStringLiteral("3-0"));
+        QCOMPARE(r.record.nameScoreKey.get(), QStringLiteral("Delta - 3-0"));
+        QCOMPARE(r.record.createdDate.get(), created);
+        QCOMPARE(r.record.createdTime.get(), createdTime);
+        QCOMPARE(r.record.changedDate.get(), today());
     }
     QCOMPARE(deltas, 1);
 }
@@ -300,7 +300,7 @@ void TestRosterFlows::editCancelledAfterChangingTheDate()
     const QString file = s.path(QStringLiteral("team1.tvm"));
     QVERIFY(writeStampedTeamFile(file, twoRosters()));
     s.start();
-    const QString storedDate = s.g->GLF.DATE.get();  // Bravo, the first row
+    const QString storedDate = s.g->record.date.get();  // Bravo, the first row
     QVERIFY(!storedDate.isEmpty());
 
     s.modals.expect(QStringLiteral("Edit Game Roster"), [](QWidget *form) {
@@ -311,7 +311,7 @@ void TestRosterFlows::editCancelledAfterChangingTheDate()
     s.trigger("EDIT");
     QVERIFY(s.modals.done());
     // The current roster is the stored one again, so a printout would use the stored date.
-    QCOMPARE(s.g->GLF.DATE.get(), storedDate);
+    QCOMPARE(s.g->record.date.get(), storedDate);
 
     FormValues second;
     s.modals.expect(QStringLiteral("Edit Game Roster"), [&second](QWidget *form) {
@@ -370,7 +370,7 @@ void TestRosterFlows::changedFormAsksBeforeItIsThrownAway()
     // Nothing stored: the file holds the roster as it was, and so does the buffer.
     QCOMPARE(readTeamFile(file).size(), recordsBefore);
     QCOMPARE(deletedCount(file), 0);
-    QCOMPARE(s.g->GLF.CUST1.get(), QStringLiteral("Hawks"));
+    QCOMPARE(s.g->record.opponent.get(), QStringLiteral("Hawks"));
 }
 
 void TestRosterFlows::copySavedUnchanged()
@@ -389,16 +389,16 @@ void TestRosterFlows::copySavedUnchanged()
 
     const std::vector<Stored> live = liveRosters(file);
     QCOMPARE(live.size(), std::size_t(2));
-    const TeamRecord &a = live[0].record;
-    const TeamRecord &b = live[1].record;
-    for (const TeamRecord *r : {&a, &b}) {
-        QCOMPARE(r->COURSE.get(), QStringLiteral("Delta"));
-        QCOMPARE(r->CUST1.get(), QStringLiteral("Owls"));
-        QCOMPARE(r->SCORE.get(), QStringLiteral("3-1"));
+    const RosterRecord &a = live[0].record;
+    const RosterRecord &b = live[1].record;
+    for (const RosterRecord *r : {&a, &b}) {
+        QCOMPARE(r->rosterName.get(), QStringLiteral("Delta"));
+        QCOMPARE(r->opponent.get(), QStringLiteral("Owls"));
+        QCOMPARE(r->matchScore.get(), QStringLiteral("3-1"));
         QCOMPARE(r->cell(1, 1).get(), QStringLiteral("Ann"));
     }
-    QCOMPARE(a.DATE.get(), b.DATE.get());
-    QVERIFY(a.CREATEDDATE.get() != b.CREATEDDATE.get() || a.CREATEDTIME.get() != b.CREATEDTIME.get());
+    QCOMPARE(a.date.get(), b.date.get());
+    QVERIFY(a.createdDate.get() != b.createdDate.get() || a.createdTime.get() != b.createdTime.get());
     QCOMPARE(s.column(0), (QStringList{QStringLiteral("Delta"), QStringLiteral("Delta")}));
     QCOMPARE(s.tabs(), (QStringList{QStringLiteral("ALL"), QStringLiteral("Delta")}));
 
@@ -408,7 +408,7 @@ void TestRosterFlows::copySavedUnchanged()
     QVERIFY(s.modals.done());
     QCOMPARE(liveRosters(file).size(), std::size_t(2));
     QCOMPARE(s.list()->model()->rowCount(), 2);
-    QCOMPARE(s.g->PENDINGADD, 0);
+    QCOMPARE(s.g->placeholderPosition, 0);
 }
 
 void TestRosterFlows::copyAndEditOnAnEmptyFile()
@@ -442,24 +442,24 @@ void TestRosterFlows::deleteConfirmedThenClosedWithTheKeyboard()
     const QString file = s.path(QStringLiteral("team1.tvm"));
     QVERIFY(writeStampedTeamFile(file, twoRosters()));
     s.start();
-    QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Bravo"));
+    QCOMPARE(s.g->record.rosterName.get(), QStringLiteral("Bravo"));
 
     s.modals.expect(QStringLiteral("Delete Check"),
                     [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
     clickButtonNamed(s.window(), "DELETE");
     QVERIFY(s.modals.done());
-    QCOMPARE(s.g->RDELETE, 1);
+    QCOMPARE(s.g->deleteConfirmed, 1);
     QCOMPARE(s.column(0), QStringList{QStringLiteral("Delta")});
     QCOMPARE(liveRosters(file).size(), std::size_t(1));
-    QCOMPARE(liveRosters(file).front().record.COURSE.get(), QStringLiteral("Delta"));
+    QCOMPARE(liveRosters(file).front().record.rosterName.get(), QStringLiteral("Delta"));
     QCOMPARE(s.selectedRow(), 1);
-    QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Delta"));
+    QCOMPARE(s.g->record.rosterName.get(), QStringLiteral("Delta"));
 
     // The next showing closed with the window-close command deletes nothing.
     s.modals.expect(QStringLiteral("Delete Check"), [](QWidget *w) { w->close(); });
     s.trigger("ROUNDDELETE");
     QVERIFY(s.modals.done());
-    QCOMPARE(s.g->RDELETE, 0);
+    QCOMPARE(s.g->deleteConfirmed, 0);
     QCOMPARE(s.column(0), QStringList{QStringLiteral("Delta")});
     QCOMPARE(liveRosters(file).size(), std::size_t(1));
 
@@ -489,7 +489,7 @@ void TestRosterFlows::deleteRefusedByTheFileKeepsTheRoster()
     QVERIFY2(s.ui.messages.front().caption.startsWith(QStringLiteral("Can't Delete Match")),
              qPrintable(s.ui.messages.front().caption));
     QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Delta")}));
-    QCOMPARE(s.g->GLF.DELETED, 0);
+    QCOMPARE(s.g->record.deleted, 0);
     QCOMPARE(liveRosters(file).size(), std::size_t(2));
 
     // Once the file is free again the same roster can be deleted.
@@ -522,7 +522,7 @@ void TestRosterFlows::readerDuringThePurgeThenDelete()
     s.start();
     reader.stop();
     QVERIFY(s.ui.messages.empty());
-    QVERIFY(!s.g->ORVANDE.inTransaction());
+    QVERIFY(!s.g->teamFile.inTransaction());
     QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Delta")}));
     QCOMPARE(deletedCount(file), 1);
 
@@ -578,7 +578,7 @@ void TestRosterFlows::newTeamFileOntoTheFileInUseAsksOnceMore()
     QCOMPARE(again.buttons, SystemUi::Yes | SystemUi::No);
     QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Delta")}));
     QCOMPARE(liveRosters(file).size(), std::size_t(2));
-    QVERIFY(s.g->ORVANDE.isOpen());
+    QVERIFY(s.g->teamFile.isOpen());
 
     // Yes twice: an empty team file, and the old one in the backup folder.
     s.ui.fileAnswers.push_back(file);
@@ -675,7 +675,7 @@ void TestRosterFlows::theRosterActedOnIsHighlighted()
     QVERIFY(row >= 1);
     // The row highlighted and the current roster are the same, and the one meant.
     QCOMPARE(s.column(0).at(row - 1) + QLatin1Char('/') + s.column(3).at(row - 1), highlighted);
-    QCOMPARE(s.g->GLF.COURSE.get() + QLatin1Char('/') + s.g->GLF.CUST1.get(), highlighted);
+    QCOMPARE(s.g->record.rosterName.get() + QLatin1Char('/') + s.g->record.opponent.get(), highlighted);
 }
 
 void TestRosterFlows::damagedRecordIsToldAndPassedOver()
@@ -732,7 +732,7 @@ void TestRosterFlows::damagedRecordIsToldAndPassedOver()
     QVERIFY2(s.ui.messages.front().text.startsWith(QStringLiteral("1 roster in ")),
              qPrintable(s.ui.messages.front().text));
     QVERIFY(s.ui.messages.front().text.contains(QStringLiteral("The other rosters are shown")));
-    QCOMPARE(s.g->PLAYERQUEUE.size(), 11);
+    QCOMPARE(s.g->playerNames.size(), 11);
     // Nothing is written to a file that could not be read whole: not even the purge.
     QCOMPARE(before(), stored);
 
@@ -784,7 +784,7 @@ void TestRosterFlows::saveRefusedByTheFileKeepsTheFormOpen()
         // no damage, so nothing else is offered, and Save once the lock has gone saves it.
         keptOpen = form->isVisible();
         kept = readRosterForm(form);
-        pendingWhileKept = s.g->PENDINGADD;
+        pendingWhileKept = s.g->placeholderPosition;
         other.unlock();
         clickButton(form, QStringLiteral("ROUNDSAVE"));
     });
@@ -800,7 +800,7 @@ void TestRosterFlows::saveRefusedByTheFileKeepsTheFormOpen()
     QCOMPARE(kept.date, QStringLiteral("6/2/24"));
     QCOMPARE(kept.libero1, QStringLiteral("Dee"));
     QVERIFY(pendingWhileKept != 0);
-    QCOMPARE(s.g->PENDINGADD, 0);
+    QCOMPARE(s.g->placeholderPosition, 0);
     QCOMPARE(s.column(0),
              (QStringList{QStringLiteral("Bravo"), QStringLiteral("Charlie"), QStringLiteral("Delta")}));
     const std::vector<Stored> live = liveRosters(file);
@@ -832,7 +832,7 @@ void TestRosterFlows::placeholderRefusedByTheFileOpensNoForm()
 
     QVERIFY(!formOpened);
     QCOMPARE(s.ui.messages.front().caption, QStringLiteral("Can't Add Saved Record"));
-    QCOMPARE(s.g->PENDINGADD, 0);
+    QCOMPARE(s.g->placeholderPosition, 0);
     QCOMPARE(s.column(0), before);
     QCOMPARE(readTeamFile(file).size(), std::size_t(3));
 }
@@ -848,7 +848,7 @@ void TestRosterFlows::deleteTheLastRosterOfTheSelectedTab()
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());  // "Delta"
     QCOMPARE(s.sheet()->currentIndex(), 2);
     QCOMPARE(s.column(0), QStringList{QStringLiteral("Delta")});
-    QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Delta"));
+    QCOMPARE(s.g->record.rosterName.get(), QStringLiteral("Delta"));
 
     s.modals.expect(QStringLiteral("Delete Check"),
                     [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
@@ -908,15 +908,15 @@ void TestRosterFlows::renameTheOnlyRosterOfTheSelectedTab()
     QCOMPARE(s.tabs(), tabs);
     QCOMPARE(s.sheet()->currentIndex(), static_cast<int>(tabs.indexOf(name)));
     QCOMPARE(s.column(0), QStringList(rows).filter(name));
-    QCOMPARE(s.g->GLF.COURSE.get(), name);
-    QCOMPARE(s.g->GLF.CUST1.get(), QStringLiteral("Owls"));  // the renamed roster, not another
+    QCOMPARE(s.g->record.rosterName.get(), name);
+    QCOMPARE(s.g->record.opponent.get(), QStringLiteral("Owls"));  // the renamed roster, not another
     QCOMPARE(s.column(2).at(s.selectedRow() - 1), QStringLiteral("03/05/24"));
-    QCOMPARE(s.g->GLF.DELETED, std::uint8_t(0));
+    QCOMPARE(s.g->record.deleted, std::uint8_t(0));
     QCOMPARE(s.app->list().courses().size(), std::size_t(tabs.size() - 1));
     QVERIFY(s.ui.messages.empty());
     QStringList stored;
     for (const Stored &r : liveRosters(file))
-        stored << r.record.COURSE.get();
+        stored << r.record.rosterName.get();
     stored.sort();
     QCOMPARE(stored, rows);
 
@@ -936,7 +936,7 @@ void TestRosterFlows::renameTheOnlyRosterOfTheSelectedTab()
     QCOMPARE(s.sheet()->currentIndex(), renamed);
     QCOMPARE(s.app->list().currentText(), name);
     QCOMPARE(s.tabs(), tabs);
-    QCOMPARE(s.g->GLF.CUST1.get(), QStringLiteral("Rams"));
+    QCOMPARE(s.g->record.opponent.get(), QStringLiteral("Rams"));
     QCOMPARE(s.selectedRow(), 1);
 }
 
@@ -958,7 +958,7 @@ void TestRosterFlows::ampersandInARosterName()
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
     QCOMPARE(s.app->list().currentText(), QStringLiteral("Boys & Girls"));
     QCOMPARE(s.column(0), QStringList{QStringLiteral("Boys & Girls")});
-    QCOMPARE(s.g->GLF.CUST1.get(), QStringLiteral("Elks"));
+    QCOMPARE(s.g->record.opponent.get(), QStringLiteral("Elks"));
 }
 
 void TestRosterFlows::listKeepsItsSelectedRow()
@@ -970,7 +970,7 @@ void TestRosterFlows::listKeepsItsSelectedRow()
     const QPoint second = list->visualRect(list->model()->index(1, 0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
     QCOMPARE(s.selectedRow(), 2);
-    QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Delta"));
+    QCOMPARE(s.g->record.rosterName.get(), QStringLiteral("Delta"));
 
     // Neither a Ctrl+click on the highlighted row nor Ctrl+Space leaves the list without
     // one: Edit and Delete always work on a highlighted roster.
@@ -979,13 +979,13 @@ void TestRosterFlows::listKeepsItsSelectedRow()
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
     QCOMPARE(s.selectedRow(), 2);
-    QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Delta"));
+    QCOMPARE(s.g->record.rosterName.get(), QStringLiteral("Delta"));
 
     // Selecting another row still makes it current.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       list->visualRect(list->model()->index(0, 0)).center());
     QCOMPARE(s.selectedRow(), 1);
-    QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Bravo"));
+    QCOMPARE(s.g->record.rosterName.get(), QStringLiteral("Bravo"));
 }
 
 void TestRosterFlows::insertAndDeleteKeysInTheList()
@@ -1147,9 +1147,9 @@ void TestRosterFlows::selectionTabsAndOrder()
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualRect(list->model()->index(2, 0)).center());
     QCOMPARE(s.selectedRow(), 3);
-    QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Delta"));
+    QCOMPARE(s.g->record.rosterName.get(), QStringLiteral("Delta"));
     QTest::keyClick(list, Qt::Key_Up);
-    QCOMPARE(s.g->GLF.CUST1.get(), QStringLiteral("Hawks"));
+    QCOMPARE(s.g->record.opponent.get(), QStringLiteral("Hawks"));
 
     // Order by date: the columns of that order's format, the rows in date order.
     auto *byDate = s.window().findChild<QRadioButton *>(QStringLiteral("LBDATE"));
@@ -1164,7 +1164,7 @@ void TestRosterFlows::selectionTabsAndOrder()
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());  // "Bravo"
     QCOMPARE(s.column(2), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Bravo")}));
     QCOMPARE(s.selectedRow(), 1);
-    QCOMPARE(s.g->GLF.CUST1.get(), QStringLiteral("Ants"));
+    QCOMPARE(s.g->record.opponent.get(), QStringLiteral("Ants"));
 
     // Order by opponent while the name tab stays selected.
     QTest::mouseClick(s.window().findChild<QRadioButton *>(QStringLiteral("LBSCORE")), Qt::LeftButton);
@@ -1271,7 +1271,7 @@ void TestRosterFlows::printKeepsTheCoachsPlace()
     QTest::mouseClick(s.list()->viewport(), Qt::LeftButton, {},
                       s.list()->visualRect(s.list()->model()->index(row - 1, 0)).center());
     QCOMPARE(s.selectedRow(), row);
-    const QString printed = s.g->GLF.CUST1.get();
+    const QString printed = s.g->record.opponent.get();
 
     bool removed = gone.isEmpty();
     s.modals.expect(QStringLiteral("Report Preview"), [&](QWidget *preview) {
@@ -1279,7 +1279,7 @@ void TestRosterFlows::printKeepsTheCoachsPlace()
             sqlite3 *db = nullptr;
             QCOMPARE(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
             for (const Stored &r : liveRosters(file)) {
-                if (r.record.CUST1.get() != gone)
+                if (r.record.opponent.get() != gone)
                     continue;
                 const QByteArray sql = "DELETE FROM ORVANDE WHERE POSITION = "
                                        + QByteArray::number(r.position);
@@ -1299,8 +1299,8 @@ void TestRosterFlows::printKeepsTheCoachsPlace()
     QCOMPARE(s.app->list().order(), listOrder);
     QVERIFY(s.window().findChild<QRadioButton *>(order)->isChecked());
     QCOMPARE(s.selectedRow(), rowAfter);
-    QCOMPARE(s.g->GLF.CUST1.get(), opponent);
-    QVERIFY(s.g->ORVANDE.isOpen());
+    QCOMPARE(s.g->record.opponent.get(), opponent);
+    QVERIFY(s.g->teamFile.isOpen());
     if (gone.isEmpty())
         QCOMPARE(opponent, printed);
 

@@ -164,7 +164,7 @@ QList<QByteArray> contents(const QString &teamFile)
 {
     QList<QByteArray> out;
     for (const Stored &s : readTeamFile(teamFile))
-        out << QByteArray(reinterpret_cast<const char *>(s.record.bytes()), sizeof(TeamRecord));
+        out << QByteArray(reinterpret_cast<const char *>(s.record.bytes()), sizeof(RosterRecord));
     return out;
 }
 
@@ -172,7 +172,7 @@ QList<QByteArray> contents(const QString &teamFile)
 std::int64_t countThroughFileLayer(const QString &teamFile)
 {
     ErrorState error;
-    TeamRecord buffer{};
+    RosterRecord buffer{};
     TeamFile file(error, buffer);
     file.setName(teamFile);
     if (!file.open(OpenMode::ReadOnly | OpenMode::DenyNone))

@@ -85,9 +85,9 @@ void TestStartup::firstStartCreatesTheDefaultFile()
     QCOMPARE(s.remembered(), s.path(QStringLiteral("team1.tvm")));  // by its absolute path
     QCOMPARE(s.list()->model()->rowCount(), 0);
     QCOMPARE(s.tabs(), QStringList{QStringLiteral("ALL")});
-    QCOMPARE(s.g->NEWFILE, 0);
+    QCOMPARE(s.g->createdDefaultFile, 0);
     QVERIFY(s.ui.messages.empty());
-    QVERIFY(s.g->ORVANDE.isOpen());
+    QVERIFY(s.g->teamFile.isOpen());
 }
 
 void TestStartup::startWithExistingDefaultFile()
@@ -110,7 +110,7 @@ void TestStartup::startWithExistingDefaultFile()
     QCOMPARE(s.sheet()->currentIndex(), 0);
     QCOMPARE(s.selectedRow(), 1);
     // The first row is the current roster; the player list holds every name once.
-    QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Bravo"));
+    QCOMPARE(s.g->record.rosterName.get(), QStringLiteral("Bravo"));
     const QAbstractItemModel *players =
         s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"))->model();
     QCOMPARE(players->rowCount(), 2);
@@ -179,7 +179,7 @@ void TestStartup::rememberedBareName()
     const QString opened = where == QLatin1String("here") ? here : inHome;
     QCOMPARE(s.column(0),
              (QStringList{QStringLiteral("Bravo"), QStringLiteral("Bravo"), QStringLiteral("Delta")}));
-    QCOMPARE(s.g->ORVANDE.name(), opened);
+    QCOMPARE(s.g->teamFile.name(), opened);
     QCOMPARE(s.remembered(), opened);
     QVERIFY(s.ui.messages.empty());
     QVERIFY(s.ui.fileDialogs.empty());
@@ -234,7 +234,7 @@ void TestStartup::loadPurgesDeletedRecords()
     const std::vector<Stored> stored = readTeamFile(s.path(QStringLiteral("team1.tvm")));
     QCOMPARE(stored.size(), std::size_t(4));
     for (const Stored &r : stored)
-        QCOMPARE(r.record.DELETED, 0);
+        QCOMPARE(r.record.deleted, 0);
     QCOMPARE(s.list()->model()->rowCount(), 3);
     QVERIFY(!s.tabs().contains(QStringLiteral("Old1")));
     // Names of deleted rosters are not offered.
@@ -327,7 +327,7 @@ void TestStartup::newTeamFileCancelled()
     QCOMPARE(s.list()->model()->rowCount(), 3);
     QCOMPARE(s.selectedRow(), 2);
     QCOMPARE(s.window().windowTitle(), titleFor(QStringLiteral("team1.tvm")));
-    QVERIFY(s.g->ORVANDE.isOpen());
+    QVERIFY(s.g->teamFile.isOpen());
 }
 
 void TestStartup::openExistingTeamFile()
@@ -362,7 +362,7 @@ void TestStartup::openExistingTeamFile()
     const QAbstractItemModel *players =
         s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"))->model();
     QCOMPARE(players->rowCount(), 1);
-    QCOMPARE(s.g->GLF.COURSE.get(), QStringLiteral("Zeta"));
+    QCOMPARE(s.g->record.rosterName.get(), QStringLiteral("Zeta"));
 
     // A file that is not a team file: the coach is told why, and the file in use stays
     // open and listed; nothing else is offered.
@@ -401,7 +401,7 @@ void TestStartup::saveTeamFileAs()
     QCOMPARE(s.ui.fileDialogs.size(), std::size_t(1));
     QVERIFY(s.ui.fileDialogs.front().save);
     QCOMPARE(s.ui.fileDialogs.front().title, QStringLiteral("Save Tavimar File As ..."));
-    QCOMPARE(s.ui.fileDialogs.front().initial, QString());  // CHANGEFILE is blank at start
+    QCOMPARE(s.ui.fileDialogs.front().initial, QString());  // saveAsTarget is blank at start
     QCOMPARE(s.ui.fileDialogs.front().filter, kFilter);
     QVERIFY(s.ui.messages.empty());
     QCOMPARE(s.window().windowTitle(), titleFor(copy));
@@ -428,7 +428,7 @@ void TestStartup::exitAndCloseEndTheLoop()
         s.exit();
         QVERIFY(s.app->loopEnded());
         QCOMPARE(s.app->exec(), 0);  // returns at once: the loop has been left
-        QVERIFY(!s.g->ORVANDE.isOpen());
+        QVERIFY(!s.g->teamFile.isOpen());
         QVERIFY(!s.window().isVisible());
     }
     {
@@ -439,7 +439,7 @@ void TestStartup::exitAndCloseEndTheLoop()
         QTimer::singleShot(0, &s.window(), [&s] { s.window().close(); });
         QCOMPARE(s.app->exec(), 0);
         QVERIFY(s.app->loopEnded());
-        QVERIFY(!s.g->ORVANDE.isOpen());
+        QVERIFY(!s.g->teamFile.isOpen());
         QVERIFY(!s.window().isVisible());
     }
 }

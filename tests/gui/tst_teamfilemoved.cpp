@@ -118,7 +118,7 @@ void TestTeamFileMoved::writeToAFileNoLongerThere()
     s.ui.fileAnswers = {target};
     s.trigger("FILESAVEAS");
     QCOMPARE(s.ui.messages.size(), std::size_t(1));
-    QCOMPARE(s.g->ORVANDE.name(), target);
+    QCOMPARE(s.g->teamFile.name(), target);
     QCOMPARE(opponents(liveRosters(target)), (QStringList{QStringLiteral("Hawks"), QStringLiteral("Owls")}));
     QCOMPARE(s.column(0), listed);
 

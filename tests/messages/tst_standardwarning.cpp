@@ -42,7 +42,7 @@ struct Shown
         if (answer != DefaultAnswer)
             ui.answers.push_back(answer);
         try {
-            result = STANDARDWARNING(ui, error, id, t1, t2);
+            result = showWarning(ui, error, id, t1, t2);
         } catch (const HaltRequested &h) {
             halted = true;
             halt = h.text;
@@ -395,14 +395,14 @@ void TestStandardWarning::shorterEntryPoints()
     const ErrorState notFound = errorOf(2, QStringLiteral("File Not Found"));
     {
         ScriptedSystemUi ui;
-        QCOMPARE(STANDARDWARNING(ui, notFound, 30), Ok);
+        QCOMPARE(showWarning(ui, notFound, 30), Ok);
         QCOMPARE(ui.messages.size(), size_t(1));
         QCOMPARE(ui.messages[0].text,
                  QStringLiteral("File () could not be opened.  Error: File Not Found (2)."));
     }
     {
         ScriptedSystemUi ui;
-        QCOMPARE(STANDARDWARNING(ui, notFound, 31, QStringLiteral("Put")), Ok);
+        QCOMPARE(showWarning(ui, notFound, 31, QStringLiteral("Put")), Ok);
         QCOMPARE(ui.messages[0].caption, QStringLiteral("Process PUT Error"));
         QCOMPARE(ui.messages[0].text,
                  QStringLiteral("An error was experienced when making changes to the  file.  "
@@ -424,8 +424,8 @@ void TestStandardWarning::numbersOutsideCatalogueShowNothing()
     QFETCH(int, id);
     ScriptedSystemUi ui;
     ui.answers.push_back(Yes);
-    QCOMPARE(STANDARDWARNING(ui, errorOf(47, QStringLiteral("Invalid Record Declaration")), id,
-                             QStringLiteral("team1.tvm"), QStringLiteral("x")),
+    QCOMPARE(showWarning(ui, errorOf(47, QStringLiteral("Invalid Record Declaration")), id,
+                         QStringLiteral("team1.tvm"), QStringLiteral("x")),
              0);
     QVERIFY(ui.messages.empty());
     QVERIFY(ui.halts.isEmpty());

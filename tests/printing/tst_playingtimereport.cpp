@@ -316,7 +316,7 @@ void PlayingTimeReportTest::pagesHoldTheTableThenTheChart()
         pages = queue;
         for (const QString &f : queue)
             images.push_back(rendered(f));
-        globals.GLOBALRESPONSE = 1;  // Print
+        globals.dialogResponse = 1;  // Print
     };
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     ui.printToPdf = pdf;

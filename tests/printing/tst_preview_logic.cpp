@@ -14,7 +14,7 @@ namespace {
 void display(PreviewLogic &logic) { logic.CHANGEDISPLAY(800, 600, 780.0); }
 
 // Runs a script of user actions, each followed by changeDisplay():
-// N = Next, P = Previous, J<n> = page box set to n, Z<i> = click on thumbnail i,
+// N = Next, positionGrid = Previous, J<n> = page box set to n, Z<i> = click on thumbnail i,
 // C = click on the zoomed page, M<k> = zoom pop-up answer k (1..7).
 void run(PreviewLogic &logic, const QString &script)
 {

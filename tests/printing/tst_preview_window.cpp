@@ -480,7 +480,7 @@ void TestPreviewWindow::responses()
     QFETCH(QString, how);
     tvm::ScriptedSystemUi ui;
     tvm::Globals g(ui);
-    g.GLOBALRESPONSE = 0;
+    g.dialogResponse = 0;
     const QStringList queue = m_ten.mid(0, pages);
     if (queue.isEmpty()) {
         tvm::REPORTPREVIEW(g, queue);
@@ -500,7 +500,7 @@ void TestPreviewWindow::responses()
             },
             [&] { tvm::REPORTPREVIEW(g, queue); });
     }
-    QTEST(g.GLOBALRESPONSE, "response");
+    QTEST(g.dialogResponse, "response");
     QCOMPARE(queue, m_ten.mid(0, pages));
 }
 
@@ -715,7 +715,7 @@ void TestPreviewWindow::savesAsPdfAndStaysOpen()
     QVERIFY(out.isValid());
     tvm::ScriptedSystemUi ui;
     tvm::Globals g(ui);
-    g.GLF.DATE.set(QString::number(tvm::dayNumber(QDate(2024, 10, 5))));
+    g.record.date.set(QString::number(tvm::dayNumber(QDate(2024, 10, 5))));
     const QString good = out.filePath(QStringLiteral("sheets.pdf"));
     ui.fileAnswers = {good, out.filePath(QStringLiteral("no such folder/sheets.pdf"))};
     bool stillOpen = false;
@@ -730,7 +730,7 @@ void TestPreviewWindow::savesAsPdfAndStaysOpen()
         },
         [&] { tvm::REPORTPREVIEW(g, m_ten.mid(0, 3)); });
     QVERIFY(stillOpen);
-    QCOMPARE(g.GLOBALRESPONSE, 2);
+    QCOMPARE(g.dialogResponse, 2);
     QCOMPARE(ui.fileDialogs.size(), std::size_t(2));
     QVERIFY(ui.fileDialogs.front().save);
     QCOMPARE(ui.fileDialogs.front().initial, QStringLiteral("Rosters 2024-10-05.pdf"));

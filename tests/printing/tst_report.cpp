@@ -106,15 +106,15 @@ private:
     // The team file as the main window leaves it: open, not counted, header first.
     void openTeamFile(const std::vector<RosterContents> &rosters)
     {
-        m_g->RSKFILE = m_dir->filePath(QStringLiteral("team1.tvm"));
-        TeamFileBuilder builder(m_g->RSKFILE);
+        m_g->teamFilePath = m_dir->filePath(QStringLiteral("team1.tvm"));
+        TeamFileBuilder builder(m_g->teamFilePath);
         QVERIFY(builder.add(rosters).write());
         m_positions = builder.positions();
-        m_g->ORVANDE.setName(m_g->RSKFILE);
-        QVERIFY(m_g->ORVANDE.open());
+        m_g->teamFile.setName(m_g->teamFilePath);
+        QVERIFY(m_g->teamFile.open());
     }
 
-    void select(int index) { QVERIFY(m_g->ORVANDE.get(m_positions.at(std::size_t(index)))); }
+    void select(int index) { QVERIFY(m_g->teamFile.get(m_positions.at(std::size_t(index)))); }
 
     // Replaces the preview: records what it was given and answers Print (1) or not (2).
     PreviewSeen *stubPreview(int answer)
@@ -131,7 +131,7 @@ private:
             }
             seen->progressStillShown = visibleTopLevel<ProgressWindow>(QStringLiteral("Generating Report"))
                                        != nullptr;
-            g.GLOBALRESPONSE = answer;
+            g.dialogResponse = answer;
         };
         m_seen = seen;
         return seen.get();
@@ -196,15 +196,15 @@ private Q_SLOTS:
             select(selected);
         } else {
             // A stale buffer naming a date the empty file does not hold.
-            m_g->GLF.clear();
-            m_g->GLF.DATE.set(QString::number(dayNumber(may1)));
+            m_g->record.clear();
+            m_g->record.date.set(QString::number(dayNumber(may1)));
         }
         PreviewSeen *seen = stubPreview(1);
 
         FIVEINNINGREPORT(*m_g);
 
-        QCOMPARE(m_g->ORVANDE.USED, 0);
-        QVERIFY(!m_g->ORVANDE.isOpen());  // the caller loads the file again
+        QCOMPARE(m_g->teamFile.useCount, 0);
+        QVERIFY(!m_g->teamFile.isOpen());  // the caller loads the file again
         QVERIFY(!visibleTopLevel<ProgressWindow>(QStringLiteral("Generating Report")));
         QVERIFY(m_ui->messages.empty());
 
@@ -212,7 +212,7 @@ private Q_SLOTS:
             QCOMPARE(seen->calls, 0);
             QCOMPARE(m_ui->printDialogs, 0);
             QVERIFY(!QFileInfo::exists(m_pdf));
-            QCOMPARE(m_g->GLOBALRESPONSE, 2);
+            QCOMPARE(m_g->dialogResponse, 2);
             return;
         }
         QCOMPARE(seen->calls, 1);
@@ -229,7 +229,7 @@ private Q_SLOTS:
         }
         QCOMPARE(m_ui->printDialogs, 1);
         QCOMPARE(pdfPageCount(m_pdf), int(pages.size()));
-        QCOMPARE(m_g->GLOBALRESPONSE, 1);
+        QCOMPARE(m_g->dialogResponse, 1);
     }
 
     // Deleted rosters and the superseded copies a save leaves behind keep their dates until
@@ -319,7 +319,7 @@ private Q_SLOTS:
         QCOMPARE(at.closeText, text);
         QCOMPARE(seen->pages.size(), std::size_t(count));
         QVERIFY(seen->pages.back().contains(recorded(QStringLiteral("Page %1").arg(count, 4))));
-        QCOMPARE(m_g->GLOBALRESPONSE, 1);
+        QCOMPARE(m_g->dialogResponse, 1);
     }
 
     // Cancel after the window opened (first fetch done, report open), before the first
@@ -348,12 +348,12 @@ private Q_SLOTS:
         QCOMPARE(seen->calls, 0);
         QCOMPARE(m_ui->printDialogs, 0);
         QVERIFY(!QFileInfo::exists(m_pdf));
-        QCOMPARE(m_g->GLOBALRESPONSE, 2);
-        QCOMPARE(m_g->ORVANDE.USED, 0);
-        QVERIFY(!m_g->ORVANDE.isOpen());
+        QCOMPARE(m_g->dialogResponse, 2);
+        QCOMPARE(m_g->teamFile.useCount, 0);
+        QVERIFY(!m_g->teamFile.isOpen());
     }
 
-    // The preview's answer decides the printing, not GLOBALRESPONSE afterwards.
+    // The preview's answer decides the printing, not dialogResponse afterwards.
     void leavingThePreviewPrintsNothing()
     {
         openTeamFile({roster(QStringLiteral("Eagles"), QDate(2024, 5, 1))});
@@ -365,7 +365,7 @@ private Q_SLOTS:
         QCOMPARE(seen->calls, 1);
         QCOMPARE(m_ui->printDialogs, 0);
         QVERIFY(!QFileInfo::exists(m_pdf));
-        QCOMPARE(m_g->GLOBALRESPONSE, 1);
+        QCOMPARE(m_g->dialogResponse, 1);
     }
 
     // A cancelled print dialog prints nothing and is no error.
@@ -380,7 +380,7 @@ private Q_SLOTS:
 
         QCOMPARE(m_ui->printDialogs, 1);
         QVERIFY(m_ui->messages.empty());
-        QCOMPARE(m_g->GLOBALRESPONSE, 1);
+        QCOMPARE(m_g->dialogResponse, 1);
     }
 
     // A printer that cannot write its output is reported, not taken for success.
@@ -404,14 +404,14 @@ private Q_SLOTS:
     {
         openTeamFile({roster(QStringLiteral("Eagles"), QDate(2024, 5, 1))});
         select(0);
-        m_g->ORVANDE.USED = 1;
+        m_g->teamFile.useCount = 1;
         PreviewSeen *seen = stubPreview(2);
 
         FIVEINNINGREPORT(*m_g);
 
         QCOMPARE(seen->calls, 1);
-        QCOMPARE(m_g->ORVANDE.USED, 1);
-        QVERIFY(m_g->ORVANDE.isOpen());
+        QCOMPARE(m_g->teamFile.useCount, 1);
+        QVERIFY(m_g->teamFile.isOpen());
     }
 
     // Twice in a row: each run opens the file through the check and closes it again.
@@ -421,14 +421,14 @@ private Q_SLOTS:
         select(0);
         PreviewSeen *seen = stubPreview(2);
         FIVEINNINGREPORT(*m_g);
-        QVERIFY(!m_g->ORVANDE.isOpen());
+        QVERIFY(!m_g->teamFile.isOpen());
         // The main window loads the file again and reselects the roster.
-        QVERIFY(m_g->ORVANDE.open());
+        QVERIFY(m_g->teamFile.open());
         select(0);
         FIVEINNINGREPORT(*m_g);
         QCOMPARE(seen->calls, 2);
-        QCOMPARE(m_g->ORVANDE.USED, 0);
-        QVERIFY(!m_g->ORVANDE.isOpen());
+        QCOMPARE(m_g->teamFile.useCount, 0);
+        QVERIFY(!m_g->teamFile.isOpen());
         QVERIFY(m_ui->messages.empty());
     }
 
@@ -439,8 +439,8 @@ private Q_SLOTS:
     {
         openTeamFile({roster(QStringLiteral("Eagles"), QDate(2024, 5, 1))});
         select(0);
-        m_g->ORVANDE.close();
-        m_g->ORVANDE.USED = 1;
+        m_g->teamFile.close();
+        m_g->teamFile.useCount = 1;
         PreviewSeen *seen = stubPreview(1);
 
         FIVEINNINGREPORT(*m_g);
@@ -450,8 +450,8 @@ private Q_SLOTS:
         QCOMPARE(m_ui->messages.at(1).caption, QStringLiteral("Record Retrieval Error"));
         QVERIFY(m_ui->messages.at(1).text.contains(QStringLiteral("Orvande")));
         QCOMPARE(seen->calls, 0);
-        QCOMPARE(m_g->GLOBALRESPONSE, 2);
-        QCOMPARE(m_g->ORVANDE.USED, 1);
+        QCOMPARE(m_g->dialogResponse, 2);
+        QCOMPARE(m_g->teamFile.useCount, 1);
     }
 
     // The real preview window, answered through its File menu.
@@ -488,7 +488,7 @@ private Q_SLOTS:
         poll.stop();
 
         QVERIFY(triggered);
-        QCOMPARE(m_g->GLOBALRESPONSE, 1);
+        QCOMPARE(m_g->dialogResponse, 1);
         if (printedPages == 0) {
             QCOMPARE(m_ui->printDialogs, 0);
             QVERIFY(!QFileInfo::exists(m_pdf));

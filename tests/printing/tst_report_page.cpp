@@ -4,7 +4,7 @@
 #include "printing/RosterPage.h"
 
 #include "report/ReportEngine.h"
-#include "teamdata/TeamRecord.h"
+#include "teamdata/RosterRecord.h"
 #include "ui/Fonts.h"
 
 #include <QDir>
@@ -212,9 +212,9 @@ private Q_SLOTS:
     // Row 13, games 6 to 9, the other score fields and blank values leave no ink at all.
     void unprintedFieldsAndBlankValuesLeaveNoInk()
     {
-        TeamRecord blank;
+        RosterRecord blank;
         blank.clear();
-        TeamRecord r;
+        RosterRecord r;
         r.clear();
         for (int game = 1; game <= 9; ++game)
             r.cell(13, game).set(QStringLiteral("Row thirteen"));
@@ -225,8 +225,8 @@ private Q_SLOTS:
         }
         for (int game = 1; game <= 5; ++game)
             r.cell(15, game).set(QStringLiteral("Row fifteen"));
-        r.CUST7.set(QStringLiteral("Not a game score"));
-        r.COURSEKEY.set(QStringLiteral("Varsity - 3-1"));
+        r.unusedText7.set(QStringLiteral("Not a game score"));
+        r.nameScoreKey.set(QStringLiteral("Varsity - 3-1"));
         const QImage a = renderPage(RosterSheet::fromRecord(r));
         const QImage b = renderPage(RosterSheet::fromRecord(blank));
         QVERIFY(!a.isNull());
@@ -249,13 +249,13 @@ private Q_SLOTS:
     void recordFieldsReachTheSheet()
     {
         using F = RosterPage::HeadingField;
-        TeamRecord r;
+        RosterRecord r;
         r.clear();
-        r.COURSE.set(QStringLiteral("Varsity"));
-        r.SCORE.set(QStringLiteral("3-1"));
-        r.TEES.set(QStringLiteral("Win"));
-        r.CUST1.set(QStringLiteral("Northfield Hawks"));
-        r.DATE.set(QStringLiteral("81452"));
+        r.rosterName.set(QStringLiteral("Varsity"));
+        r.matchScore.set(QStringLiteral("3-1"));
+        r.winLoss.set(QStringLiteral("Win"));
+        r.opponent.set(QStringLiteral("Northfield Hawks"));
+        r.date.set(QStringLiteral("81452"));
         r.cell(12, 3).set(QStringLiteral("Ana"));
         r.gameScore(5).set(QStringLiteral("15-9"));
         const RosterSheet s = RosterSheet::fromRecord(r);

@@ -412,7 +412,7 @@ void TestExport::formulasStayText()
 // the stored name decoded by the code page, quoted where it needs to be.
 void TestExport::everyByteOfAStoredName()
 {
-    TeamRecord r = rosterRecord(RosterContents{QStringLiteral("Bytes, all"), QStringLiteral("x")});
+    RosterRecord r = rosterRecord(RosterContents{QStringLiteral("Bytes, all"), QStringLiteral("x")});
     QList<QStringList> expected = expectedLineups().mid(0, 1);
     int b = 1;
     for (int game = 1; game <= kSeasonGames; ++game)
@@ -455,15 +455,15 @@ void TestExport::largeExportInOrder()
     QString why;
     QVERIFY2(readLiveRosters(
                  team,
-                 [&](const TeamRecord &r) {
+                 [&](const RosterRecord &r) {
                      const std::int32_t day = storedDay(r);
                      const QString date = day > 0 ? dateFromDayNumber(day).toString(Qt::ISODate) : QString();
                      forEachLineupRow(r, [&](int game, const PositionRow *pos, const char *, std::size_t) {
-                         expected << QStringList{r.COURSE.get(),
-                                                 r.CUST1.get(),
+                         expected << QStringList{r.rosterName.get(),
+                                                 r.opponent.get(),
                                                  date,
-                                                 r.SCORE.get(),
-                                                 r.TEES.get(),
+                                                 r.matchScore.get(),
+                                                 r.winLoss.get(),
                                                  game > 0 ? QString::number(game) : QString(),
                                                  game > 0 ? r.gameScore(game).get() : QString(),
                                                  pos ? QString::fromLatin1(pos->label) : QString(),

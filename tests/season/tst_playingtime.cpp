@@ -119,7 +119,7 @@ void TestPlayingTime::counts()
     const RosterSelection selection{rosterName, dayNumber(from), dayNumber(to)};
     PlayingTimeCounter counter;
     for (const RosterContents &r : rosters) {
-        const TeamRecord record = rosterRecord(r);
+        const RosterRecord record = rosterRecord(r);
         if (selection.covers(record))
             counter.add(record);
     }
@@ -139,8 +139,8 @@ void TestPlayingTime::liveRostersOfAFile()
     QString why;
     QVERIFY2(readLiveRosters(
                  path,
-                 [&](const TeamRecord &r) {
-                     names << r.COURSE.get();
+                 [&](const RosterRecord &r) {
+                     names << r.rosterName.get();
                      counter.add(r);
                  },
                  why),
@@ -170,7 +170,7 @@ void TestPlayingTime::fileThatIsNoTeamFile()
     for (const QString &path : {text, dir.filePath(QStringLiteral("missing.tvm"))}) {
         why.clear();
         QVERIFY(!readLiveRosters(
-            path, [&](const TeamRecord &) { ++visited; }, why));
+            path, [&](const RosterRecord &) { ++visited; }, why));
         QVERIFY2(why.startsWith(path + QStringLiteral(": ")), qPrintable(why));
         QVERIFY(why.size() > path.size() + 2);
     }

@@ -84,8 +84,8 @@ bool writeGeneratedTeamFile(const QString &path, int count, std::uint32_t seed, 
 {
     TeamFileBuilder builder(path);
     for (const RosterContents &roster : generatedRosters(count, seed, sameDate)) {
-        tvm::TeamRecord record = rosterRecord(roster);
-        tvm::computeHandicap(record);
+        tvm::RosterRecord record = rosterRecord(roster);
+        tvm::computeScoreDifferential(record);
         builder.addRecord(record);
     }
     return builder.write();

@@ -6,8 +6,8 @@ namespace tvm_test {
 
 void Fixture::load(const QString &path)
 {
-    g.ORVANDE.close();
-    g.RSKFILE = path;
+    g.teamFile.close();
+    g.teamFilePath = path;
     list.OPENORVANDE();
 }
 

@@ -21,7 +21,7 @@ struct Fixture
     // Loads path as the current team file.
     void load(const QString &path);
     // Whether the last load opened the file and reported nothing.
-    bool loadedCleanly() const { return g.ORVANDE.isOpen() && ui.messages.empty(); }
+    bool loadedCleanly() const { return g.teamFile.isOpen() && ui.messages.empty(); }
     // Delivers one posted tab change, as the event loop would.
     void deliverTabChange();
     QStringList captions() const;

@@ -10,25 +10,25 @@
 
 namespace tvm_test {
 
-tvm::TeamRecord rosterRecord(const RosterContents &roster)
+tvm::RosterRecord rosterRecord(const RosterContents &roster)
 {
-    tvm::TeamRecord r;
+    tvm::RosterRecord r;
     r.clear();
-    r.COURSE.set(roster.name);
-    r.CUST1.set(roster.opponent);
-    r.DATE.set(roster.date);
-    r.SCORE.set(roster.score);
-    r.TEES.set(roster.winLoss);
-    r.DELETED = roster.deleted;
+    r.rosterName.set(roster.name);
+    r.opponent.set(roster.opponent);
+    r.date.set(roster.date);
+    r.matchScore.set(roster.score);
+    r.winLoss.set(roster.winLoss);
+    r.deleted = roster.deleted;
     for (int i = 0; i < roster.players.size() && i < kGridCells; ++i)
         r.cell(i % kGridRows + 1, i / kGridRows + 1).set(roster.players[i]);
     for (int game = 1; game <= roster.gameScores.size() && game <= 5; ++game)
         r.gameScore(game).set(roster.gameScores[game - 1]);
-    r.CREATEDDATE.set(roster.createdDate);
-    r.CREATEDTIME.set(roster.createdTime);
-    r.CHANGEDDATE.set(roster.changedDate);
-    r.CHANGEDTIME.set(roster.changedTime);
-    tvm::BUILDKEYS(r);
+    r.createdDate.set(roster.createdDate);
+    r.createdTime.set(roster.createdTime);
+    r.changedDate.set(roster.changedDate);
+    r.changedTime.set(roster.changedTime);
+    tvm::composeKeys(r);
     return r;
 }
 
@@ -93,7 +93,7 @@ TeamFileBuilder &TeamFileBuilder::add(const std::vector<RosterContents> &rosters
     return *this;
 }
 
-TeamFileBuilder &TeamFileBuilder::addRecord(const tvm::TeamRecord &record)
+TeamFileBuilder &TeamFileBuilder::addRecord(const tvm::RosterRecord &record)
 {
     m_records.push_back(record);
     return *this;
@@ -101,7 +101,7 @@ TeamFileBuilder &TeamFileBuilder::addRecord(const tvm::TeamRecord &record)
 
 TeamFileBuilder &TeamFileBuilder::addBlank(int count)
 {
-    tvm::TeamRecord blank;
+    tvm::RosterRecord blank;
     blank.clear();
     m_records.insert(m_records.end(), static_cast<std::size_t>(count), blank);
     return *this;
@@ -111,7 +111,7 @@ bool TeamFileBuilder::write()
 {
     m_positions.clear();
     tvm::ErrorState error;
-    tvm::TeamRecord buffer;
+    tvm::RosterRecord buffer;
     buffer.clear();
     tvm::TeamFile file(error, buffer);
     file.setName(m_path);
@@ -131,7 +131,7 @@ bool TeamFileBuilder::write()
             return failed("begin");
         if (m_header && !tvm::writeHeaderRecord(file, buffer))
             return failed("header");
-        for (const tvm::TeamRecord &record : m_records) {
+        for (const tvm::RosterRecord &record : m_records) {
             buffer = record;
             if (!file.add())
                 return failed("add");

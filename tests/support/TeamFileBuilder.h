@@ -4,7 +4,7 @@
 // roster type for what a stored roster holds, and one builder that writes a whole file in a
 // single transaction.
 
-#include "teamdata/TeamRecord.h"
+#include "teamdata/RosterRecord.h"
 
 #include <QDate>
 #include <QList>
@@ -44,7 +44,7 @@ inline constexpr int kGridCells = kGridRows * kGridGames;
 constexpr int gridIndex(int row, int game) { return (game - 1) * kGridRows + row - 1; }
 
 // The record of a roster, as a save leaves it: the fields set, the keys composed.
-tvm::TeamRecord rosterRecord(const RosterContents &roster);
+tvm::RosterRecord rosterRecord(const RosterContents &roster);
 
 // The stored date text of a date, and of a date typed as the roster form takes it ("3/5/24"); empty for
 // a text that is no date.
@@ -73,7 +73,7 @@ public:
     TeamFileBuilder &add(const RosterContents &roster);
     TeamFileBuilder &add(const std::vector<RosterContents> &rosters);
     // A record stored byte for byte as given.
-    TeamFileBuilder &addRecord(const tvm::TeamRecord &record);
+    TeamFileBuilder &addRecord(const tvm::RosterRecord &record);
     // count records with every text blank and every number zero.
     TeamFileBuilder &addBlank(int count);
 
@@ -90,7 +90,7 @@ private:
     std::int32_t m_firstDay = 0;
     std::int32_t m_firstTime = 0;
     int m_stamped = 0;
-    std::vector<tvm::TeamRecord> m_records;
+    std::vector<tvm::RosterRecord> m_records;
     std::vector<std::int64_t> m_positions;
     QString m_error;
 };

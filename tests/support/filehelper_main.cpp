@@ -60,7 +60,7 @@ int main(int argc, char **argv)
         return 0;
     }
     tvm::ErrorState error;
-    tvm::TeamRecord record{};
+    tvm::RosterRecord record{};
     tvm::TeamFile file(error, record);
     file.setName(QString::fromLocal8Bit(argv[2]));
 
@@ -95,7 +95,7 @@ int main(int argc, char **argv)
         return 0;
     }
     if (verb == "lock") {
-        if (!file.open(tvm::OpenMode::ReadWrite | tvm::OpenMode::DenyNone) || !file.logout(0))
+        if (!file.open(tvm::OpenMode::ReadWrite | tvm::OpenMode::DenyNone) || !file.beginTransaction(0))
             return failed();
         std::printf("ready\n");
         std::fflush(stdout);
@@ -112,9 +112,9 @@ int main(int argc, char **argv)
         auto addRosters = [&](int count) {
             for (int i = 0; i < count; ++i) {
                 record.clear();
-                record.COURSE.set(QStringLiteral("Roster %1").arg(committed + i + 1));
-                record.SCORE.set(QStringLiteral("3-1"));
-                tvm::BUILDKEYS(record);
+                record.rosterName.set(QStringLiteral("Roster %1").arg(committed + i + 1));
+                record.matchScore.set(QStringLiteral("3-1"));
+                tvm::composeKeys(record);
                 if (!file.add())
                     return false;
             }
@@ -122,13 +122,13 @@ int main(int argc, char **argv)
         };
         const bool forever = verb == "churn";
         for (int round = 0; forever || round < 3; ++round) {
-            if (!file.logout(5000) || !addRosters(10) || !file.commit())
+            if (!file.beginTransaction(5000) || !addRosters(10) || !file.commit())
                 return failed();
             committed += 10;
             std::printf("committed %lld\n", committed);
             std::fflush(stdout);
         }
-        if (!file.logout(5000) || !addRosters(2000))
+        if (!file.beginTransaction(5000) || !addRosters(2000))
             return failed();
         std::printf("pending\n");
         std::fflush(stdout);

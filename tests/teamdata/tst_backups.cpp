@@ -3,8 +3,8 @@
 #include "core/ErrorState.h"
 #include "support/TeamFileBuilder.h"
 #include "teamdata/Backups.h"
+#include "teamdata/RosterRecord.h"
 #include "teamdata/TeamFile.h"
-#include "teamdata/TeamRecord.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -72,8 +72,8 @@ struct Fixture
 {
     QTemporaryDir dir;
     ErrorState error;
-    TeamRecord GLF{};
-    TeamFile file{error, GLF};
+    RosterRecord record{};
+    TeamFile file{error, record};
     Backups backups{dir.filePath(QStringLiteral("backups"))};
 
     Fixture() { file.setName(teamPath()); }
@@ -109,7 +109,7 @@ struct Fixture
     void add(int count, const char *name)
     {
         for (int i = 0; i < count; ++i) {
-            GLF = tvm_test::rosterRecord(roster(name, i));
+            record = tvm_test::rosterRecord(roster(name, i));
             QVERIFY(file.add());
         }
     }
@@ -164,7 +164,7 @@ void TestBackups::firstWriteOfDayCopiesCommittedRecords()
     QCOMPARE(query(r.path, "PRAGMA page_size"), QByteArray("8192"));
     // The program itself takes the copy for a team file, keys and all.
     ErrorState error;
-    TeamRecord buffer{};
+    RosterRecord buffer{};
     TeamFile copy(error, buffer);
     copy.setName(r.path);
     QVERIFY(copy.open(OpenMode::ReadOnly | OpenMode::DenyNone));

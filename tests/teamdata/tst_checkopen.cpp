@@ -1,6 +1,6 @@
-#include "teamdata/CheckError.h"
-#include "teamdata/CheckOpen.h"
 #include "teamdata/Globals.h"
+#include "teamdata/OpenOrCreate.h"
+#include "teamdata/ReportFailure.h"
 #include "teamdata/TeamFile.h"
 
 #include "core/ErrorState.h"
@@ -137,12 +137,12 @@ Q_DECLARE_METATYPE(Create)
 struct NamedTeamFile
 {
     ErrorState error;
-    TeamRecord glf{};
-    TeamFile file{error, glf};
+    RosterRecord record{};
+    TeamFile file{error, record};
 
     explicit NamedTeamFile(const QString &name)
     {
-        glf.clear();
+        record.clear();
         file.setName(name);
     }
 };
@@ -180,7 +180,7 @@ void TestCheckOpen::init()
     QVERIFY(m_dir->isValid());
 }
 
-// Every failure CHECKOPEN meets: the messages it shows (the last one's text in full) and the
+// Every failure openOrCreate meets: the messages it shows (the last one's text in full) and the
 // halt that ends the program.
 void TestCheckOpen::failures_data()
 {
@@ -312,7 +312,7 @@ void TestCheckOpen::failures()
     clock.start();
     QString haltSeen;
     try {
-        CHECKOPEN(ui, t.error, t.file, create);
+        openOrCreate(ui, t.error, t.file, create);
         QFAIL("CHECKOPEN returned instead of ending the program");
     } catch (const HaltRequested &h) {
         haltSeen = h.text;
@@ -338,7 +338,7 @@ void TestCheckOpen::alreadyOpenReturnsAtOnce()
     QVERIFY(t.file.open());
     QVERIFY(!t.error.failed());
 
-    CHECKOPEN(ui, t.error, t.file, Create(1));
+    openOrCreate(ui, t.error, t.file, Create(1));
 
     QCOMPARE(t.error.code, Error::AlreadyOpen);
     QVERIFY(ui.messages.empty());
@@ -353,7 +353,7 @@ void TestCheckOpen::missingFileIsCreatedEmptyAndOpen()
     ScriptedSystemUi ui;
     NamedTeamFile t(name);
 
-    CHECKOPEN(ui, t.error, t.file, Create(1));
+    openOrCreate(ui, t.error, t.file, Create(1));
 
     QVERIFY(ui.messages.empty());
     QVERIFY(ui.halts.isEmpty());
@@ -389,7 +389,7 @@ void TestCheckOpen::lockedFileOpensOnceFreed()
     QElapsedTimer clock;
     clock.start();
     try {
-        CHECKOPEN(ui, t.error, t.file, Create(1));
+        openOrCreate(ui, t.error, t.file, Create(1));
     } catch (const HaltRequested &h) {
         other.join();
         QFAIL(qPrintable(QStringLiteral("ended with \"%1\" after: %2").arg(h.text, captions(ui).join(u','))));
@@ -413,7 +413,7 @@ void TestCheckOpen::damagedKeyIsRebuilt()
     ScriptedSystemUi ui;
     ui.answers.push_back(SystemUi::Yes);
     NamedTeamFile t(name);
-    CHECKOPEN(ui, t.error, t.file, Create(1));
+    openOrCreate(ui, t.error, t.file, Create(1));
 
     QCOMPARE(captions(ui), QStringList{QStringLiteral("Invalid Key")});
     QCOMPARE(ui.messages[0].icon, SystemUi::Icon::Question);
@@ -431,7 +431,7 @@ void TestCheckOpen::accessErrorClosedWithoutButtonReturns()
     ui.answers.push_back(0);  // box closed without a button
     NamedTeamFile t(name);
 
-    CHECKOPEN(ui, t.error, t.file);
+    openOrCreate(ui, t.error, t.file);
 
     QCOMPARE(captions(ui), QStringList{QStringLiteral("File Access Error")});
     QVERIFY(ui.halts.isEmpty());
@@ -440,7 +440,7 @@ void TestCheckOpen::accessErrorClosedWithoutButtonReturns()
     QVERIFY(!QFileInfo::exists(name));
 }
 
-// The open mode CHECKOPEN uses decides whether a second opener that shares writing gets in:
+// The open mode openOrCreate uses decides whether a second opener that shares writing gets in:
 // the default, deny write, keeps others from writing; deny none shares it.
 void TestCheckOpen::openModeIsPassedOn_data()
 {
@@ -463,12 +463,12 @@ void TestCheckOpen::openModeIsPassedOn()
 
     ScriptedSystemUi ui;
     NamedTeamFile t(name);
-    CHECKOPEN(ui, t.error, t.file, Create(1), mode);
+    openOrCreate(ui, t.error, t.file, Create(1), mode);
     QVERIFY(ui.messages.empty());
     QVERIFY(t.file.isOpen());
 
     ErrorState secondError;
-    TeamRecord secondRecord{};
+    RosterRecord secondRecord{};
     secondRecord.clear();
     TeamFile second(secondError, secondRecord);
     second.setName(name);
@@ -484,7 +484,7 @@ void TestCheckOpen::checkErrorSilentAfterSuccess()
     NamedTeamFile t(name);
     t.error.set(Error::FileNotFound);  // an earlier failure, cleared by the open that follows
     QVERIFY(t.file.open());
-    CHECKERROR(ui, t.error, QStringLiteral("Can't Open New File"));
+    reportFailure(ui, t.error, QStringLiteral("Can't Open New File"));
     QVERIFY(ui.messages.empty());
 }
 
@@ -515,7 +515,7 @@ void TestCheckOpen::checkErrorReportsFailure()
     error.text = text;
     error.driverText = driverText;
     error.driverCode = driverCode;
-    CHECKERROR(ui, error, QStringLiteral("Can't Copy Tavimar"));
+    reportFailure(ui, error, QStringLiteral("Can't Copy Tavimar"));
 
     QCOMPARE(ui.messages.size(), size_t(1));
     QCOMPARE(ui.messages[0].caption, QStringLiteral("Can't Copy Tavimar"));
@@ -531,11 +531,11 @@ void TestCheckOpen::checkErrorThroughGlobals()
 {
     ScriptedSystemUi ui;
     Globals g(ui);
-    g.ORVANDE.setName(path(QStringLiteral("gone.tvm")));
-    QCOMPARE(g.ORVANDE.open().code(), Error::FileNotFound);
-    CHECKERROR(g, QStringLiteral("Can't Open New File"));
+    g.teamFile.setName(path(QStringLiteral("gone.tvm")));
+    QCOMPARE(g.teamFile.open().code(), Error::FileNotFound);
+    reportFailure(g, QStringLiteral("Can't Open New File"));
     g.error.clear();
-    CHECKERROR(g, QStringLiteral("Can't Add First Record"));
+    reportFailure(g, QStringLiteral("Can't Add First Record"));
 
     QCOMPARE(captions(ui), QStringList{QStringLiteral("Can't Open New File")});
     QCOMPARE(ui.messages[0].text, QStringLiteral("          File Not Found"));

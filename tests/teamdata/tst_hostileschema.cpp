@@ -102,7 +102,7 @@ CREATE INDEX PUTTSKEY ON ORVANDE(PUTTS) WHERE PUTTS <> 0;
 CREATE INDEX MONEYKEY ON ORVANDE(MONEY) WHERE MONEY <> 0;
 )";
 
-// The file's table and keys made anew from schema (a CREATE TABLE ORVANDE and its keys), the
+// The file's table and keys made anew from schema (a CREATE TABLE teamFile and its keys), the
 // records kept.
 QByteArray recast(const QByteArray &schema)
 {
@@ -122,8 +122,8 @@ QByteArray trigger(const char *name, const char *event, const char *action)
 struct Opened
 {
     ErrorState error;
-    TeamRecord glf{};
-    TeamFile file{error, glf};
+    RosterRecord record{};
+    TeamFile file{error, record};
     explicit Opened(const QString &path) { file.setName(path); }
 };
 

@@ -8,8 +8,8 @@
 #include "support/KilledSave.h"
 #include "support/TeamFileBuilder.h"
 #include "teamdata/Rescue.h"
+#include "teamdata/RosterRecord.h"
 #include "teamdata/TeamFile.h"
-#include "teamdata/TeamRecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,8 +103,8 @@ Opened openAndRead(const QString &path, Mode mode, const std::function<void()> &
 {
     Opened out;
     ErrorState error;
-    TeamRecord GLF{};
-    TeamFile file(error, GLF);
+    RosterRecord record{};
+    TeamFile file(error, record);
     file.setName(path);
     const FileResult opened = file.open(mode == Mode::ReadWrite ? OpenMode::Default
                                                                 : OpenMode::ReadOnly | OpenMode::DenyNone);
@@ -117,7 +117,7 @@ Opened openAndRead(const QString &path, Mode mode, const std::function<void()> &
         whileOpen();
     if (file.set()) {
         while (file.next())
-            out.rosters.append(QByteArray(reinterpret_cast<const char *>(GLF.bytes()), sizeof GLF));
+            out.rosters.append(QByteArray(reinterpret_cast<const char *>(record.bytes()), sizeof record));
     }
     file.close();
     if (!out.rosters.isEmpty())
@@ -217,8 +217,8 @@ void TestHotJournalOpen::killedSaveIsPlayedBack()
 
     if (how == "copy") {
         ErrorState error;
-        TeamRecord GLF{};
-        TeamFile closed(error, GLF);
+        RosterRecord record{};
+        TeamFile closed(error, record);
         closed.setName(team());
         const QString copy = m_dir->filePath(QStringLiteral("copy.tvm"));
         QVERIFY(closed.copyTo(copy));
@@ -426,8 +426,8 @@ void TestHotJournalOpen::noRoomForThePrivateCopy()
         const rlimit limit{65536, 65536};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         ErrorState error;
-        TeamRecord GLF{};
-        TeamFile f(error, GLF);
+        RosterRecord record{};
+        TeamFile f(error, record);
         f.setName(team());
         const FileResult opened = f.open();
         const QByteArray report = QByteArray::number(opened.code()) + '\n'

@@ -3,9 +3,9 @@
 // that Save Team File As makes still takes every record from the open file.
 #include "core/ErrorState.h"
 #include "support/TeamFileBuilder.h"
-#include "teamdata/CheckError.h"
+#include "teamdata/ReportFailure.h"
+#include "teamdata/RosterRecord.h"
 #include "teamdata/TeamFile.h"
-#include "teamdata/TeamRecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,8 +53,8 @@ struct Fixture
 {
     QTemporaryDir dir;
     ErrorState error;
-    TeamRecord GLF{};
-    TeamFile file{error, GLF};
+    RosterRecord record{};
+    TeamFile file{error, record};
 
     QString teamPath() const { return dir.filePath(QStringLiteral("season/team1.tvm")); }
     // A team file of its header and three rosters, open as the program opens it.

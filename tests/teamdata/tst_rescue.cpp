@@ -7,8 +7,8 @@
 #include "support/KilledSave.h"
 #include "support/TeamFileBuilder.h"
 #include "teamdata/Rescue.h"
+#include "teamdata/RosterRecord.h"
 #include "teamdata/TeamFile.h"
-#include "teamdata/TeamRecord.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -62,7 +62,7 @@ struct Sql
     QByteArray value(const char *sql) { return column(sql).value(0); }
 };
 
-QByteArray bytesOf(const TeamRecord &r)
+QByteArray bytesOf(const RosterRecord &r)
 {
     return QByteArray(reinterpret_cast<const char *>(r.bytes()), sizeof r);
 }
@@ -74,7 +74,7 @@ QByteArray contentOf(const QString &path)
 }
 
 // Roster i: distinct in its keys and beyond them, every seventh one deleted.
-TeamRecord roster(int i)
+RosterRecord roster(int i)
 {
     tvm_test::RosterContents contents;
     contents.name = QStringLiteral("Roster %1").arg(i);
@@ -85,11 +85,11 @@ TeamRecord roster(int i)
     contents.players = {QStringLiteral("Libero %1").arg(i)};
     contents.createdDate = 80000 + i;
     contents.createdTime = 100 + i;
-    TeamRecord r = tvm_test::rosterRecord(contents);
+    RosterRecord r = tvm_test::rosterRecord(contents);
     // Fields no window shows, so that the rescue is seen to keep every byte.
-    r.MONEY.set(static_cast<std::int16_t>(i));
+    r.unusedMoney.set(static_cast<std::int16_t>(i));
     for (int h = 0; h < 18; ++h)
-        r.GREEN[h] = static_cast<std::uint8_t>(i * 3 + h);
+        r.unusedGreen[h] = static_cast<std::uint8_t>(i * 3 + h);
     return r;
 }
 
@@ -214,7 +214,7 @@ struct Fixture
 {
     QTemporaryDir dir;
     ErrorState error;
-    TeamRecord GLF{};
+    RosterRecord record{};
     std::vector<std::int64_t> positions;  // of the rosters, header left out
 
     QString source() const { return dir.filePath(QStringLiteral("team1.tvm")); }
@@ -252,7 +252,7 @@ struct Fixture
     // the header left out. Fails the test when the file does not open or read to its end.
     QList<QByteArray> rostersOf(const QString &path)
     {
-        TeamFile file(error, GLF);
+        TeamFile file(error, record);
         file.setName(path);
         QList<QByteArray> out;
         const FileResult opened = file.open();
@@ -263,7 +263,7 @@ struct Fixture
             return out;
         FileResult step;
         while ((step = file.next()).ok())
-            out.append(bytesOf(GLF));
+            out.append(bytesOf(record));
         QTest::qVerify(step.endOfFile(), "scan to the end", qPrintable(QString::number(step.code())),
                        __FILE__, __LINE__);
         file.close();
@@ -298,7 +298,7 @@ struct Fixture
     void verifySound(const QString &path)
     {
         QCOMPARE(Sql(path, SQLITE_OPEN_READONLY).value("PRAGMA integrity_check"), QByteArray("ok"));
-        TeamFile file(error, GLF);
+        TeamFile file(error, record);
         file.setName(path);
         QVERIFY(file.open());
         file.close();
@@ -636,7 +636,7 @@ void TestRescue::foreignLayoutGivesEveryRoster_data()
     QTest::newRow("user version") << QByteArray("PRAGMA user_version = 7")
                                   << int(Error::BadRecordDeclaration);
     QTest::newRow("index dropped") << QByteArray("DROP INDEX CREATEDKEY") << int(Error::BadKey);
-    // Without the column the file layer has nowhere to keep MONEY; the rescued file gets it
+    // Without the column the file layer has nowhere to keep unusedMoney; the rescued file gets it
     // again from the record.
     QTest::newRow("key column dropped")
         << QByteArray("DROP INDEX MONEYKEY; ALTER TABLE ORVANDE DROP COLUMN MONEY")
@@ -652,7 +652,7 @@ void TestRescue::foreignLayoutGivesEveryRoster()
     const QList<QByteArray> rosters = f.readableRosters();
     QCOMPARE(Sql(f.source()).exec(change.constData()), SQLITE_OK);
     {
-        TeamFile file(f.error, f.GLF);
+        TeamFile file(f.error, f.record);
         file.setName(f.source());
         QCOMPARE(file.open().code(), refusal);
     }
@@ -664,7 +664,7 @@ void TestRescue::foreignLayoutGivesEveryRoster()
     QCOMPARE(r.unreadable, 0);
     f.verifySound(f.target());
     QCOMPARE(f.rostersOf(f.target()), rosters);
-    // Key columns come from the records, as the file layer computes them: MONEY of roster i is i.
+    // Key columns come from the records, as the file layer computes them: unusedMoney of roster i is i.
     QCOMPARE(Sql(f.target(), SQLITE_OPEN_READONLY).value("SELECT CAST(sum(MONEY) AS TEXT) FROM ORVANDE"),
              QByteArray("78"));
 }

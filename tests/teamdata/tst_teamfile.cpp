@@ -3,8 +3,8 @@
 #include "core/ErrorState.h"
 #include "support/TeamFileBuilder.h"
 #include "teamdata/DayNumber.h"
+#include "teamdata/RosterRecord.h"
 #include "teamdata/TeamFile.h"
-#include "teamdata/TeamRecord.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -69,7 +69,7 @@ struct Sql
         return v;
     }
     // One row as the documented schema describes it, key columns derived here.
-    int insert(qint64 position, const TeamRecord &r)
+    int insert(qint64 position, const RosterRecord &r)
     {
         sqlite3_stmt *s = nullptr;
         sqlite3_prepare_v2(
@@ -81,27 +81,27 @@ struct Sql
         int i = 1;
         sqlite3_bind_int64(s, i++, position);
         sqlite3_bind_blob(s, i++, r.bytes(), 3923, SQLITE_STATIC);
-        sqlite3_bind_int(s, i++, r.DELETED);
-        sqlite3_bind_int(s, i++, r.CREATEDDATE.get());
-        sqlite3_bind_int(s, i++, r.CREATEDTIME.get());
-        const QByteArray texts[] = {r.COURSEKEY.get().toUtf8(), r.SCOREKEY.get().toUtf8(),
-                                    r.DATE.get().toUtf8()};
+        sqlite3_bind_int(s, i++, r.deleted);
+        sqlite3_bind_int(s, i++, r.createdDate.get());
+        sqlite3_bind_int(s, i++, r.createdTime.get());
+        const QByteArray texts[] = {r.nameScoreKey.get().toUtf8(), r.scoreNameKey.get().toUtf8(),
+                                    r.date.get().toUtf8()};
         for (const auto &t : texts)
             sqlite3_bind_text(s, i++, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(s, i++, r.SLOPE);
-        const QByteArray more[] = {r.COURSE.get().toUtf8(), r.SCORE.get().toUtf8()};
+        sqlite3_bind_int(s, i++, r.unusedSlope);
+        const QByteArray more[] = {r.rosterName.get().toUtf8(), r.matchScore.get().toUtf8()};
         for (const auto &t : more)
             sqlite3_bind_text(s, i++, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_double(s, i++, double(r.COURSERATING.scaled()) / 10.0);
-        sqlite3_bind_int(s, i++, r.PUTTS);
-        sqlite3_bind_int(s, i++, r.MONEY.get());
+        sqlite3_bind_double(s, i++, double(r.unusedRating.scaled()) / 10.0);
+        sqlite3_bind_int(s, i++, r.unusedPutts);
+        sqlite3_bind_int(s, i++, r.unusedMoney.get());
         const int rc = sqlite3_step(s);
         sqlite3_finalize(s);
         return rc;
     }
 };
 
-TeamRecord roster(const char *name, const char *date, const char *score = "3-1", std::uint8_t deleted = 0)
+RosterRecord roster(const char *name, const char *date, const char *score = "3-1", std::uint8_t deleted = 0)
 {
     tvm_test::RosterContents r;
     r.name = QString::fromLatin1(name);
@@ -151,24 +151,24 @@ struct Fixture
 {
     QTemporaryDir dir;
     ErrorState error;
-    TeamRecord GLF{};
-    TeamFile file{error, GLF};
+    RosterRecord record{};
+    TeamFile file{error, record};
     Fixture() { file.setName(path()); }
     QString path() const { return dir.filePath(QStringLiteral("team1.tvm")); }
 
     // A team file made with SQL only: the header, then rosters at the given positions.
-    void buildWithSql(const std::vector<std::pair<qint64, TeamRecord>> &rows, const char *without = nullptr)
+    void buildWithSql(const std::vector<std::pair<qint64, RosterRecord>> &rows, const char *without = nullptr)
     {
         Sql sql(path());
         QCOMPARE(sql.exec(schemaSql), SQLITE_OK);
         if (without)
             QCOMPARE(sql.exec(QByteArray(QByteArray("DROP INDEX ") + without).constData()), SQLITE_OK);
-        TeamRecord header;
+        RosterRecord header;
         header.clear();
-        header.CREATEDDATE.set(79000);
-        header.CREATEDTIME.set(4320001);
-        header.CHANGEDDATE.set(79000);
-        header.CHANGEDTIME.set(4320001);
+        header.createdDate.set(79000);
+        header.createdTime.set(4320001);
+        header.changedDate.set(79000);
+        header.changedTime.set(4320001);
         QCOMPARE(sql.insert(1, header), SQLITE_DONE);
         for (const auto &[pos, r] : rows)
             QCOMPARE(sql.insert(pos, r), SQLITE_DONE);
@@ -232,9 +232,9 @@ void TestTeamFile::sqlBuiltFileReadsInPhysicalAndKeyOrder()
     QVERIFY(f.file.set());
     QVERIFY(f.file.next());
     QCOMPARE(f.file.position(), 1);
-    QCOMPARE(f.GLF.DELETED, 0);
-    QVERIFY(f.GLF.COURSE.isBlank());
-    QCOMPARE(f.GLF.CREATEDDATE.get(), 79000);
+    QCOMPARE(f.record.deleted, 0);
+    QVERIFY(f.record.rosterName.isBlank());
+    QCOMPARE(f.record.createdDate.get(), 79000);
     QCOMPARE(f.positionsOf([] { return FileResult(); }), (std::vector<qint64>{2, 4, 7, 9, 12}));
 
     // The date key compares digit strings, leaves blank dates out (the header, the jv
@@ -259,17 +259,17 @@ void TestTeamFile::recordKeepsEveryByte()
     Fixture f;
     QVERIFY(f.file.create());
     QVERIFY(f.file.open());
-    TeamRecord original;
+    RosterRecord original;
     for (int i = 0; i < 3923; ++i)
         original.bytes()[i] = static_cast<std::uint8_t>((i * 13 + 7) % 256);
-    f.GLF = original;
+    f.record = original;
     QVERIFY(f.file.add());
     const qint64 pos = f.file.position();
     f.file.close();
     QVERIFY(f.file.open());
-    std::memset(&f.GLF, 0, sizeof f.GLF);
+    std::memset(&f.record, 0, sizeof f.record);
     QVERIFY(f.file.get(pos));
-    QCOMPARE(std::memcmp(&f.GLF, &original, sizeof original), 0);
+    QCOMPARE(std::memcmp(&f.record, &original, sizeof original), 0);
     f.file.close();
     Sql sql(f.path(), SQLITE_OPEN_READONLY);
     QCOMPARE(sql.text("SELECT RECORD FROM ORVANDE WHERE POSITION = ?", pos),
@@ -281,11 +281,11 @@ void TestTeamFile::keyColumnsFollowTheRecord()
     Fixture f;
     QVERIFY(f.file.create());
     QVERIFY(f.file.open());
-    f.GLF = roster("Jos\xE9 Team   ", "72687 ", "25-20");
-    f.GLF.COURSERATING.setScaled(725);
-    f.GLF.MONEY.set(-3);
-    f.GLF.PUTTS = 7;
-    f.GLF.SLOPE = 113;
+    f.record = roster("Jos\xE9 Team   ", "72687 ", "25-20");
+    f.record.unusedRating.setScaled(725);
+    f.record.unusedMoney.set(-3);
+    f.record.unusedPutts = 7;
+    f.record.unusedSlope = 113;
     QVERIFY(f.file.add());
     const qint64 pos = f.file.position();
     Sql sql(f.path(), SQLITE_OPEN_READONLY);
@@ -299,8 +299,8 @@ void TestTeamFile::keyColumnsFollowTheRecord()
                       pos),
              QByteArray("72.5|-3|7|113|0|80000|100"));
     // A rewrite moves the key columns with it.
-    f.GLF.COURSE.setRaw("Renamed");
-    f.GLF.DELETED = 1;
+    f.record.rosterName.setRaw("Renamed");
+    f.record.deleted = 1;
     QVERIFY(f.file.put());
     QCOMPARE(sql.text("SELECT COURSE || '|' || DELETED FROM ORVANDE WHERE POSITION = ?", pos),
              QByteArray("Renamed|1"));
@@ -312,24 +312,24 @@ void TestTeamFile::createdFileHasTheDocumentedSchema()
     QVERIFY(f.file.create());
     QVERIFY(f.file.open());
     const std::int32_t before = today();
-    QVERIFY(writeHeaderRecord(f.file, f.GLF));
+    QVERIFY(writeHeaderRecord(f.file, f.record));
     QCOMPARE(f.file.position(), 1);
     f.file.close();
 
     QVERIFY(f.file.open());
     QVERIFY(f.file.set());
     QVERIFY(f.file.next());
-    QVERIFY(f.GLF.CREATEDDATE.get() >= before && f.GLF.CREATEDDATE.get() <= today());
-    QVERIFY(f.GLF.CREATEDTIME.get() >= 1);
-    QCOMPARE(f.GLF.CHANGEDDATE.get(), f.GLF.CREATEDDATE.get());
-    QCOMPARE(f.GLF.CHANGEDTIME.get(), f.GLF.CREATEDTIME.get());
-    TeamRecord blank;
+    QVERIFY(f.record.createdDate.get() >= before && f.record.createdDate.get() <= today());
+    QVERIFY(f.record.createdTime.get() >= 1);
+    QCOMPARE(f.record.changedDate.get(), f.record.createdDate.get());
+    QCOMPARE(f.record.changedTime.get(), f.record.createdTime.get());
+    RosterRecord blank;
     blank.clear();
-    blank.CREATEDDATE = f.GLF.CREATEDDATE;
-    blank.CREATEDTIME = f.GLF.CREATEDTIME;
-    blank.CHANGEDDATE = f.GLF.CHANGEDDATE;
-    blank.CHANGEDTIME = f.GLF.CHANGEDTIME;
-    QCOMPARE(std::memcmp(&blank, &f.GLF, sizeof blank), 0);
+    blank.createdDate = f.record.createdDate;
+    blank.createdTime = f.record.createdTime;
+    blank.changedDate = f.record.changedDate;
+    blank.changedTime = f.record.changedTime;
+    QCOMPARE(std::memcmp(&blank, &f.record, sizeof blank), 0);
     f.file.close();
 
     Sql sql(f.path(), SQLITE_OPEN_READONLY);
@@ -431,7 +431,7 @@ void TestTeamFile::otherProcessRefusedWhileWeHoldIt()
     Fixture f;
     f.buildWithSql({{2, roster("a", "5")}, {3, roster("b", "6")}});
     QVERIFY(f.file.open());
-    QVERIFY(f.file.logout());  // even in the middle of a transaction, readers read the last commit
+    QVERIFY(f.file.beginTransaction());  // even in the middle of a transaction, readers read the last commit
     QVERIFY(f.file.get(2));
     QVERIFY(f.file.remove());
     Helper second;
@@ -454,12 +454,12 @@ void TestTeamFile::lockHeldByAnotherProcess()
     QVERIFY(f.file.open(OpenMode::ReadWrite | OpenMode::DenyNone));
     QElapsedTimer t;
     t.start();
-    QCOMPARE(f.file.logout(1000).code(), Error::FileLocked);
+    QCOMPARE(f.file.beginTransaction(1000).code(), Error::FileLocked);
     QCOMPARE(f.error.text, QStringLiteral("File Is Already Locked"));
     QVERIFY2(t.elapsed() >= 900, qPrintable(QString::number(t.elapsed())));
     QVERIFY(!f.file.inTransaction());
     QCOMPARE(locker.stop(), 0);
-    QVERIFY(f.file.logout(1000));
+    QVERIFY(f.file.beginTransaction(1000));
     QVERIFY(f.file.commit());
 }
 
@@ -516,7 +516,7 @@ void TestTeamFile::killedWriterLosesNothingCommitted()
     QCOMPARE(qint64(positions.size()), n);
     QVERIFY(!positions.empty());
     QVERIFY(f.file.get(positions.back()));
-    QCOMPARE(f.GLF.COURSE.get(), QStringLiteral("Roster %1").arg(n));
+    QCOMPARE(f.record.rosterName.get(), QStringLiteral("Roster %1").arg(n));
     QCOMPARE(qint64(f.positionsOf([&] { return f.file.setKey("COURSEKEYKEY"); }).size()), n);
     f.file.close();
     Sql sql(f.path(), SQLITE_OPEN_READONLY);

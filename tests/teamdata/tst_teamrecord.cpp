@@ -3,9 +3,9 @@
 #include "core/ErrorState.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/FixedText.h"
-#include "teamdata/PlayerQueue.h"
+#include "teamdata/PlayerNames.h"
+#include "teamdata/RosterRecord.h"
 #include "teamdata/TeamFile.h"
-#include "teamdata/TeamRecord.h"
 
 #include <QTest>
 
@@ -16,12 +16,12 @@ using namespace tvm;
 namespace {
 
 template <typename T>
-qsizetype offsetIn(const TeamRecord &r, const T &field)
+qsizetype offsetIn(const RosterRecord &r, const T &field)
 {
     return reinterpret_cast<const std::uint8_t *>(&field) - r.bytes();
 }
 
-QByteArray bytesAt(const TeamRecord &r, qsizetype offset, qsizetype n)
+QByteArray bytesAt(const RosterRecord &r, qsizetype offset, qsizetype n)
 {
     return QByteArray(reinterpret_cast<const char *>(r.bytes()) + offset, n);
 }
@@ -30,7 +30,7 @@ QByteArray padded(const QByteArray &s, qsizetype width) { return s + QByteArray(
 
 }  // namespace
 
-class TestTeamRecord final : public QObject
+class TestRosterRecord final : public QObject
 {
     Q_OBJECT
 
@@ -45,8 +45,8 @@ private Q_SLOTS:
     void textFields();
     void buildKeys_data();
     void buildKeys();
-    void handicap_data();
-    void handicap();
+    void scoreDifferential_data();
+    void scoreDifferential();
     void dayNumbers();
     void dateFormats_data();
     void dateFormats();
@@ -57,70 +57,70 @@ private Q_SLOTS:
     void playerQueueObserver();
 };
 
-void TestTeamRecord::fieldOffsets_data()
+void TestRosterRecord::fieldOffsets_data()
 {
     QTest::addColumn<qsizetype>("offset");
     QTest::addColumn<qsizetype>("expectedOffset");
     QTest::addColumn<qsizetype>("width");
     QTest::addColumn<qsizetype>("expectedWidth");
-    static TeamRecord r{};
+    static RosterRecord r{};
     auto row = [](const char *name, const auto &field, qsizetype offset, qsizetype width) {
         QTest::newRow(name) << offsetIn(r, field) << offset << qsizetype(sizeof(field)) << width;
     };
-    row("DELETED", r.DELETED, 0, 1);
-    row("NUMBER", r.NUMBER, 1, 4);
-    row("HOLES", r.HOLES, 5, 1);
-    row("PARHOLES", r.PARHOLES, 6, 2);
-    row("TEES", r.TEES, 8, 30);
-    row("FEES", r.FEES, 38, 4);
-    row("STROKES1", r.STROKES1, 42, 2);
+    row("DELETED", r.deleted, 0, 1);
+    row("NUMBER", r.unusedNumber, 1, 4);
+    row("HOLES", r.unusedHoles, 5, 1);
+    row("PARHOLES", r.unusedParHoles, 6, 2);
+    row("TEES", r.winLoss, 8, 30);
+    row("FEES", r.unusedFees, 38, 4);
+    row("STROKES1", r.unusedStrokes1, 42, 2);
     row("P11", r.cell(1, 1), 44, 20);
     row("P19", r.cell(1, 9), 204, 20);
     row("P21", r.cell(2, 1), 224, 20);
     row("P105", r.cell(10, 5), 1744, 20);
     row("P141", r.cell(14, 1), 44 + 20 * 117, 20);
     row("P159", r.cell(15, 9), 2724, 20);
-    row("STROKES2", r.STROKES[0], 2744, 2);
-    row("STROKES3", r.STROKES[1], 2746, 2);
-    row("STROKES18", r.STROKES[16], 2776, 2);
-    row("GREEN1", r.GREEN[0], 2778, 1);
-    row("GREEN18", r.GREEN[17], 2795, 1);
-    row("SAND1", r.SAND[0], 2796, 1);
-    row("WATER1", r.WATER[0], 2814, 1);
-    row("OOB18", r.OOB[17], 2849, 1);
-    row("PUTTS1", r.PUTTSHOLE[0], 2850, 2);
-    row("PUTTS18", r.PUTTSHOLE[17], 2884, 2);
-    row("DRIVE1", r.DRIVE[0], 2886, 2);
-    row("DRIVE18", r.DRIVE[17], 2920, 2);
-    row("LOST1", r.LOST[0], 2922, 1);
-    row("FAIRWAY18", r.FAIRWAY[17], 2957, 1);
-    row("CUST1", r.CUST1, 2958, 40);
+    row("STROKES2", r.unusedStrokes[0], 2744, 2);
+    row("STROKES3", r.unusedStrokes[1], 2746, 2);
+    row("STROKES18", r.unusedStrokes[16], 2776, 2);
+    row("GREEN1", r.unusedGreen[0], 2778, 1);
+    row("GREEN18", r.unusedGreen[17], 2795, 1);
+    row("SAND1", r.unusedSand[0], 2796, 1);
+    row("WATER1", r.unusedWater[0], 2814, 1);
+    row("OOB18", r.unusedOutOfBounds[17], 2849, 1);
+    row("PUTTS1", r.unusedPuttsPerHole[0], 2850, 2);
+    row("PUTTS18", r.unusedPuttsPerHole[17], 2884, 2);
+    row("DRIVE1", r.unusedDrive[0], 2886, 2);
+    row("DRIVE18", r.unusedDrive[17], 2920, 2);
+    row("LOST1", r.unusedLost[0], 2922, 1);
+    row("FAIRWAY18", r.unusedFairway[17], 2957, 1);
+    row("CUST1", r.opponent, 2958, 40);
     row("CUST2 = game 1", r.gameScore(1), 2998, 40);
-    row("CUST3", r.CUST3, 3038, 40);
+    row("CUST3", r.gameScore2, 3038, 40);
     row("CUST3 = game 2", r.gameScore(2), 3038, 40);
     row("CUST4 = game 3", r.gameScore(3), 3078, 40);
     row("CUST5 = game 4", r.gameScore(4), 3118, 40);
     row("CUST6 = game 5", r.gameScore(5), 3158, 40);
-    row("CUST7", r.CUST7, 3198, 40);
-    row("CUST18", r.CUST18, 3638, 40);
-    row("COURSE", r.COURSE, 3678, 30);
-    row("DATE", r.DATE, 3708, 20);
-    row("COURSERATING", r.COURSERATING, 3728, 2);
-    row("SCORE", r.SCORE, 3730, 20);
-    row("PUTTS", r.PUTTS, 3750, 1);
-    row("SLOPE", r.SLOPE, 3751, 1);
-    row("HANDICAP", r.HANDICAP, 3752, 3);
-    row("MONEY", r.MONEY, 3755, 2);
-    row("CREATEDDATE", r.CREATEDDATE, 3757, 4);
-    row("CREATEDTIME", r.CREATEDTIME, 3761, 4);
-    row("CHANGEDDATE", r.CHANGEDDATE, 3765, 4);
-    row("CHANGEDTIME", r.CHANGEDTIME, 3769, 4);
-    row("COURSEKEY", r.COURSEKEY, 3773, 50);
-    row("SCOREKEY", r.SCOREKEY, 3823, 50);
-    row("DATEKEY", r.DATEKEY, 3873, 50);
+    row("CUST7", r.unusedText7, 3198, 40);
+    row("CUST18", r.unusedText18, 3638, 40);
+    row("COURSE", r.rosterName, 3678, 30);
+    row("DATE", r.date, 3708, 20);
+    row("COURSERATING", r.unusedRating, 3728, 2);
+    row("SCORE", r.matchScore, 3730, 20);
+    row("PUTTS", r.unusedPutts, 3750, 1);
+    row("SLOPE", r.unusedSlope, 3751, 1);
+    row("HANDICAP", r.scoreDifferential, 3752, 3);
+    row("MONEY", r.unusedMoney, 3755, 2);
+    row("CREATEDDATE", r.createdDate, 3757, 4);
+    row("CREATEDTIME", r.createdTime, 3761, 4);
+    row("CHANGEDDATE", r.changedDate, 3765, 4);
+    row("CHANGEDTIME", r.changedTime, 3769, 4);
+    row("COURSEKEY", r.nameScoreKey, 3773, 50);
+    row("SCOREKEY", r.scoreNameKey, 3823, 50);
+    row("DATEKEY", r.unusedDateKey, 3873, 50);
 }
 
-void TestTeamRecord::fieldOffsets()
+void TestRosterRecord::fieldOffsets()
 {
     QFETCH(qsizetype, offset);
     QFETCH(qsizetype, expectedOffset);
@@ -130,27 +130,27 @@ void TestTeamRecord::fieldOffsets()
     QCOMPARE(width, expectedWidth);
 }
 
-void TestTeamRecord::numbersAreLittleEndianAndPacked()
+void TestRosterRecord::numbersAreLittleEndianAndPacked()
 {
-    TeamRecord r{};
-    r.NUMBER.set(0x01020304);
-    r.MONEY.set(-2);
-    r.CREATEDTIME.set(-1);
-    r.COURSERATING.setScaled(725);  // 72.5
-    r.HANDICAP.setScaled(-123);     // -12.3
+    RosterRecord r{};
+    r.unusedNumber.set(0x01020304);
+    r.unusedMoney.set(-2);
+    r.createdTime.set(-1);
+    r.unusedRating.setScaled(725);        // 72.5
+    r.scoreDifferential.setScaled(-123);  // -12.3
     QCOMPARE(bytesAt(r, 1, 4), QByteArray("\x04\x03\x02\x01", 4));
     QCOMPARE(bytesAt(r, 3755, 2), QByteArray("\xFE\xFF", 2));
     QCOMPARE(bytesAt(r, 3761, 4), QByteArray("\xFF\xFF\xFF\xFF", 4));
     QCOMPARE(bytesAt(r, 3728, 2), QByteArray("\x72\x5C", 2));
     QCOMPARE(bytesAt(r, 3752, 3), QByteArray("\x00\x12\x3D", 3));
-    QCOMPARE(r.MONEY.get(), std::int16_t(-2));
-    QCOMPARE(r.HANDICAP.scaled(), std::int64_t(-123));
-    QCOMPARE(r.COURSERATING.scaled(), std::int64_t(725));
+    QCOMPARE(r.unusedMoney.get(), std::int16_t(-2));
+    QCOMPARE(r.scoreDifferential.scaled(), std::int64_t(-123));
+    QCOMPARE(r.unusedRating.scaled(), std::int64_t(725));
 }
 
-void TestTeamRecord::clearBlanksTextAndZeroesNumbers()
+void TestRosterRecord::clearBlanksTextAndZeroesNumbers()
 {
-    TeamRecord r;
+    RosterRecord r;
     std::memset(&r, 0x5A, sizeof r);
     r.clear();
     // Expected image: zero everywhere, blanks over every text, packed zeros with their sign.
@@ -164,14 +164,14 @@ void TestTeamRecord::clearBlanksTextAndZeroesNumbers()
     const QByteArray actual = bytesAt(r, 0, 3923);
     for (int i = 0; i < 3923; ++i)
         QVERIFY2(actual[i] == expected[i], qPrintable(QStringLiteral("byte %1").arg(i)));
-    QCOMPARE(r.COURSERATING.scaled(), 0);
-    QCOMPARE(r.HANDICAP.scaled(), 0);
+    QCOMPARE(r.unusedRating.scaled(), 0);
+    QCOMPARE(r.scoreDifferential.scaled(), 0);
     QVERIFY(r.cell(14, 1).isBlank());
 }
 
-void TestTeamRecord::changeRecordCopiesEveryByte()
+void TestRosterRecord::changeRecordCopiesEveryByte()
 {
-    TeamRecord r;
+    RosterRecord r;
     for (int i = 0; i < 3923; ++i)
         r.bytes()[i] = static_cast<std::uint8_t>(i * 7 + 3);
     ChangeRecord c;
@@ -179,20 +179,20 @@ void TestTeamRecord::changeRecordCopiesEveryByte()
     c.copyFrom(r);
     const auto *cb = reinterpret_cast<const std::uint8_t *>(&c);
     QCOMPARE(cb[0], r.bytes()[0]);
-    QCOMPARE(std::memcmp(cb + 1, r.bytes() + 5, 3918), 0);  // everything after NUMBER
-    QCOMPARE(c.COURSE.raw(), r.COURSE.raw());
-    QCOMPARE(c.CREATEDDATE.get(), r.CREATEDDATE.get());
+    QCOMPARE(std::memcmp(cb + 1, r.bytes() + 5, 3918), 0);  // everything after unusedNumber
+    QCOMPARE(c.rosterName.raw(), r.rosterName.raw());
+    QCOMPARE(c.createdDate.get(), r.createdDate.get());
 
-    TeamRecord back;
+    RosterRecord back;
     std::memset(&back, 0, sizeof back);
-    back.NUMBER.set(4711);
+    back.unusedNumber.set(4711);
     c.copyTo(back);
-    QCOMPARE(back.NUMBER.get(), 4711);  // NUMBER is not in the change record
-    QCOMPARE(back.DELETED, r.DELETED);
+    QCOMPARE(back.unusedNumber.get(), 4711);  // unusedNumber is not in the change record
+    QCOMPARE(back.deleted, r.deleted);
     QCOMPARE(std::memcmp(back.bytes() + 5, r.bytes() + 5, 3918), 0);
 }
 
-void TestTeamRecord::codePageRoundTrip()
+void TestRosterRecord::codePageRoundTrip()
 {
     int encodable = 0;
     for (int b = 0; b < 256; ++b) {
@@ -214,7 +214,7 @@ void TestTeamRecord::codePageRoundTrip()
     QCOMPARE(codepage::encode(QStringLiteral("\u2019\u2014\u0153")), QByteArray("\x92\x97\x9C"));
 }
 
-void TestTeamRecord::codePageRefuses()
+void TestRosterRecord::codePageRefuses()
 {
     const QString refused[] = {QStringLiteral("\u4E2D"), QString::fromUtf8("\xF0\x9F\x98\x80"),
                                QStringLiteral("\u0080"), QStringLiteral("\u0100"), QStringLiteral("\u20AD")};
@@ -226,7 +226,7 @@ void TestTeamRecord::codePageRefuses()
     QVERIFY(!codepage::canEncode(QStringLiteral("ok\u4E2D")));
 }
 
-void TestTeamRecord::textFields()
+void TestRosterRecord::textFields()
 {
     QCOMPARE(trimmedLength("ab  ", 4), 2u);
     QCOMPARE(trimmedLength("    ", 4), 0u);
@@ -241,11 +241,11 @@ void TestTeamRecord::textFields()
     QCOMPARE(QByteArray(t.c, 5), QByteArray("a?   "));
 }
 
-void TestTeamRecord::buildKeys_data()
+void TestRosterRecord::buildKeys_data()
 {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QByteArray>("score");
-    QTest::addColumn<QByteArray>("courseKey");
+    QTest::addColumn<QByteArray>("nameScoreKey");
     QTest::addColumn<QByteArray>("scoreKey");
     const QByteArray name30 = "Northside Varsity Volleyball X";
     const QByteArray score20 = "25-23 21-25 25-19 15";
@@ -258,30 +258,30 @@ void TestTeamRecord::buildKeys_data()
         << QByteArray("Team  ") << QByteArray("  2") << QByteArray("Team -   2") << QByteArray("  2 - Team");
 }
 
-void TestTeamRecord::buildKeys()
+void TestRosterRecord::buildKeys()
 {
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, score);
-    QFETCH(QByteArray, courseKey);
+    QFETCH(QByteArray, nameScoreKey);
     QFETCH(QByteArray, scoreKey);
-    QCOMPARE(name.size() + score.size() + 3 > 50, courseKey.size() == 50);
-    TeamRecord r{};
+    QCOMPARE(name.size() + score.size() + 3 > 50, nameScoreKey.size() == 50);
+    RosterRecord r{};
     r.clear();
-    r.COURSE.setRaw(name);
-    r.SCORE.setRaw(score);
-    r.DATEKEY.setRaw("untouched");
-    BUILDKEYS(r);
+    r.rosterName.setRaw(name);
+    r.matchScore.setRaw(score);
+    r.unusedDateKey.setRaw("untouched");
+    composeKeys(r);
     // Stored blank-padded to 50.
-    QCOMPARE(QByteArray(r.COURSEKEY.c, 50), padded(courseKey, 50));
-    QCOMPARE(QByteArray(r.SCOREKEY.c, 50), padded(scoreKey, 50));
-    QCOMPARE(r.DATEKEY.raw(), QByteArray("untouched"));
+    QCOMPARE(QByteArray(r.nameScoreKey.c, 50), padded(nameScoreKey, 50));
+    QCOMPARE(QByteArray(r.scoreNameKey.c, 50), padded(scoreKey, 50));
+    QCOMPARE(r.unusedDateKey.raw(), QByteArray("untouched"));
 }
 
-void TestTeamRecord::handicap_data()
+void TestRosterRecord::scoreDifferential_data()
 {
     QTest::addColumn<QByteArray>("score");
     QTest::addColumn<int>("rating");  // tenths
-    QTest::addColumn<int>("slope");
+    QTest::addColumn<int>("divisor");
     QTest::addColumn<qint64>("expected");  // tenths
     QTest::newRow("(90 - 72.5) x 113 / 113") << QByteArray("90") << 725 << 113 << qint64(175);
     QTest::newRow("15 x 113 / 130 = 13.04") << QByteArray("85") << 700 << 130 << qint64(130);
@@ -303,7 +303,7 @@ void TestTeamRecord::handicap_data()
     QTest::newRow("20 digits") << QByteArray("12345678901234567890") << 725 << 113 << qint64(78175);
     // 10 x -1234567890123456789 - 725 = -12345678901234568615 tenths
     QTest::newRow("19 digits negative") << QByteArray("-1234567890123456789") << 725 << 113 << qint64(-68615);
-    // At slope 226, 0.1 is exactly half a tenth and rounds up; a score one in the 18th decimal
+    // At divisor 226, 0.1 is exactly half a tenth and rounds up; a score one in the 18th decimal
     // below it rounds down.
     QTest::newRow("half at the last digit") << QByteArray("0.1") << 0 << 226 << qint64(1);
     QTest::newRow("below half at the last digit")
@@ -315,24 +315,24 @@ void TestTeamRecord::handicap_data()
     QTest::newRow("just within minus half") << QByteArray("0.050000000000000001") << 1 << 113 << qint64(0);
 }
 
-void TestTeamRecord::handicap()
+void TestRosterRecord::scoreDifferential()
 {
     QFETCH(QByteArray, score);
     QFETCH(int, rating);
-    QFETCH(int, slope);
+    QFETCH(int, divisor);
     QFETCH(qint64, expected);
-    TeamRecord r{};
+    RosterRecord r{};
     r.clear();
-    r.HANDICAP.setScaled(999);  // stale value to be replaced
-    r.SCORE.setRaw(score);
-    r.COURSERATING.setScaled(rating);
-    r.SLOPE = static_cast<std::uint8_t>(slope);
-    computeHandicap(r);
-    QCOMPARE(qint64(r.HANDICAP.scaled()), expected);
-    QCOMPARE(r.HANDICAP.b[2] & 0x0F, expected < 0 ? 0x0D : 0x0C);
+    r.scoreDifferential.setScaled(999);  // stale value to be replaced
+    r.matchScore.setRaw(score);
+    r.unusedRating.setScaled(rating);
+    r.unusedSlope = static_cast<std::uint8_t>(divisor);
+    computeScoreDifferential(r);
+    QCOMPARE(qint64(r.scoreDifferential.scaled()), expected);
+    QCOMPARE(r.scoreDifferential.b[2] & 0x0F, expected < 0 ? 0x0D : 0x0C);
 }
 
-void TestTeamRecord::dayNumbers()
+void TestRosterRecord::dayNumbers()
 {
     QCOMPARE(dayNumber(QDate(1800, 12, 28)), 0);
     QCOMPARE(dayNumber(QDate(1800, 12, 29)), 1);
@@ -346,7 +346,7 @@ void TestTeamRecord::dayNumbers()
     QCOMPARE(today(), dayNumber(QDate::currentDate()));
 }
 
-void TestTeamRecord::dateFormats_data()
+void TestRosterRecord::dateFormats_data()
 {
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QString>("d1");
@@ -361,7 +361,7 @@ void TestTeamRecord::dateFormats_data()
                                 << QStringLiteral("01/01/01");
 }
 
-void TestTeamRecord::dateFormats()
+void TestRosterRecord::dateFormats()
 {
     QFETCH(QDate, date);
     QFETCH(QString, d1);
@@ -377,7 +377,7 @@ void TestTeamRecord::dateFormats()
     QCOMPARE(formatStoredDateD1(QString()), QString());
 }
 
-void TestTeamRecord::parseDates_data()
+void TestRosterRecord::parseDates_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDate>("today");
@@ -404,7 +404,7 @@ void TestTeamRecord::parseDates_data()
     QTest::newRow("trailing junk") << QStringLiteral("1/1/20x") << t << QDate();
 }
 
-void TestTeamRecord::parseDates()
+void TestRosterRecord::parseDates()
 {
     QFETCH(QString, text);
     QFETCH(QDate, today);
@@ -415,7 +415,7 @@ void TestTeamRecord::parseDates()
         QCOMPARE(dateFromDayNumber(*day), expected);
 }
 
-void TestTeamRecord::timeNumbers()
+void TestRosterRecord::timeNumbers()
 {
     QCOMPARE(timeNumber(QTime(0, 0)), 1);
     QCOMPARE(timeNumber(QTime(0, 0, 1)), 101);
@@ -425,10 +425,10 @@ void TestTeamRecord::timeNumbers()
     QVERIFY(now >= 1 && now <= 8640000);
 }
 
-void TestTeamRecord::playerQueueOrder()
+void TestRosterRecord::playerQueueOrder()
 {
     ErrorState error;
-    PlayerQueue q(error);
+    PlayerNames q(error);
     const struct
     {
         const char *raw;
@@ -439,7 +439,7 @@ void TestTeamRecord::playerQueueOrder()
     };
     for (const auto &o : offers) {
         error.set(Error::NoRecord);  // a stale error that each insert clears
-        q.PLAYER.setRaw(QByteArray(o.raw));
+        q.buffer.setRaw(QByteArray(o.raw));
         QCOMPARE(q.insertBuffer(), o.added);
         QCOMPARE(error.code, 0);
     }
@@ -459,9 +459,9 @@ void TestTeamRecord::playerQueueOrder()
     QCOMPARE(q.size(), 0);
 }
 
-void TestTeamRecord::playerQueueObserver()
+void TestRosterRecord::playerQueueObserver()
 {
-    struct Log final : PlayerQueue::Observer
+    struct Log final : PlayerNames::Observer
     {
         QStringList events;
         void aboutToInsert(qsizetype i) override { events << QStringLiteral("insert %1").arg(i); }
@@ -472,10 +472,10 @@ void TestTeamRecord::playerQueueObserver()
         void reset() override { events << QStringLiteral("reset"); }
     } log;
     ErrorState error;
-    PlayerQueue q(error);
+    PlayerNames q(error);
     q.setObserver(&log);
     for (const char *n : {"m", "a", "z", "m", ""}) {
-        q.PLAYER.setRaw(QByteArray(n));
+        q.buffer.setRaw(QByteArray(n));
         q.insertBuffer();
     }
     // One name out is one row out; a name not listed tells nothing.
@@ -489,5 +489,5 @@ void TestTeamRecord::playerQueueObserver()
                           QStringLiteral("reset")}));
 }
 
-QTEST_GUILESS_MAIN(TestTeamRecord)
+QTEST_GUILESS_MAIN(TestRosterRecord)
 #include "tst_teamrecord.moc"

@@ -55,15 +55,15 @@ private:
 
 // Every player name used so far, with a one-name buffer that the grid's cells are copied into
 // before they are added.
-class PlayerQueue : public NameTable
+class PlayerNames : public NameTable
 {
 public:
     using NameTable::NameTable;
 
-    Text<20> PLAYER;  // as wide as a grid cell
+    Text<20> buffer;  // as wide as a grid cell
 
-    // Adds PLAYER when it is not blank and not yet present (see insert()).
-    bool insertBuffer() { return insert(PLAYER.c, PLAYER.width); }
+    // Adds buffer when it is not blank and not yet present (see insert()).
+    bool insertBuffer() { return insert(buffer.c, buffer.width); }
 };
 
 }  // namespace tvm

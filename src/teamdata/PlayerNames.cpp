@@ -1,4 +1,4 @@
-#include "PlayerQueue.h"
+#include "PlayerNames.h"
 
 #include "core/ErrorState.h"
 

@@ -1,4 +1,4 @@
-#include "CheckOpen.h"
+#include "OpenOrCreate.h"
 
 #include "core/ErrorState.h"
 #include "core/KeyedFile.h"
@@ -11,12 +11,12 @@ namespace {
 
 // The open-or-create check over one file. Leaving throws, so that a fatal message or the
 // end of creating the file ends the whole check at once, however deep it is called.
-class CheckOpenProcedure
+class OpenOrCreateCheck
 {
 public:
-    CheckOpenProcedure(SystemUi &ui, ErrorState &error, KeyedFile &file,
-                       std::optional<std::uint8_t> overrideCreate,
-                       std::optional<std::uint8_t> overrideOpenMode)
+    OpenOrCreateCheck(SystemUi &ui, ErrorState &error, KeyedFile &file,
+                      std::optional<std::uint8_t> overrideCreate,
+                      std::optional<std::uint8_t> overrideOpenMode)
         : m_ui(ui)
         , m_error(error)
         , m_file(file)
@@ -38,35 +38,35 @@ private:
     {
     };
 
-    [[noreturn]] void PROCEDURERETURN() { throw Leave{}; }
+    [[noreturn]] void leave() { throw Leave{}; }
 
     int openMode() const { return m_overrideOpenMode ? *m_overrideOpenMode : OpenMode::Default; }
 
     // A message that ends the program; should the halt ever come back, the file stays closed.
     [[noreturn]] void fatal(int warningId)
     {
-        STANDARDWARNING(m_ui, m_error, warningId, m_file.name());
-        PROCEDURERETURN();
+        showWarning(m_ui, m_error, warningId, m_file.name());
+        leave();
     }
 
     void body()
     {
-        const int OPENMODE = openMode();
-        FileResult opened = m_file.open(OPENMODE);
+        const int mode = openMode();
+        FileResult opened = m_file.open(mode);
         if (opened.code() == Error::FileLocked) {
             // A lock left behind by someone else: ask the driver to wait longer, try once more.
             m_file.send(QStringLiteral("Recover=10"));  // the reply is not needed
-            opened = m_file.open(OPENMODE);
+            opened = m_file.open(mode);
         }
 
         switch (opened.code()) {
         case Error::None:
         case Error::AlreadyOpen:
-            PROCEDURERETURN();
+            leave();
         case Error::FileNotFound:
             if (m_overrideCreate) {
                 if (*m_overrideCreate == 1)
-                    CREATEFILE();
+                    createAndOpen();
                 else
                     fatal(4);
             }
@@ -74,7 +74,7 @@ private:
         case Error::BadRecordDeclaration:
             fatal(1);
         case Error::BadKey:
-            STANDARDWARNING(m_ui, m_error, 2, m_file.name());  // No ends the program
+            showWarning(m_ui, m_error, 2, m_file.name());  // No ends the program
             if (!m_file.buildKeys())
                 fatal(3);
             opened = m_file.open(openMode());
@@ -84,18 +84,18 @@ private:
         }
 
         if (!opened) {
-            if (STANDARDWARNING(m_ui, m_error, 30, m_file.name()) != 0)
+            if (showWarning(m_ui, m_error, 30, m_file.name()) != 0)
                 m_ui.halt(QStringLiteral("Disk Error"));
         }
-        PROCEDURERETURN();
+        leave();
     }
 
-    void CREATEFILE()
+    void createAndOpen()
     {
         if (!m_file.create())
             fatal(4);
         if (m_file.open(openMode()))
-            PROCEDURERETURN();
+            leave();
         fatal(5);
     }
 
@@ -108,10 +108,10 @@ private:
 
 }  // namespace
 
-void CHECKOPEN(SystemUi &ui, ErrorState &error, KeyedFile &file, std::optional<std::uint8_t> overrideCreate,
-               std::optional<std::uint8_t> overrideOpenMode)
+void openOrCreate(SystemUi &ui, ErrorState &error, KeyedFile &file,
+                  std::optional<std::uint8_t> overrideCreate, std::optional<std::uint8_t> overrideOpenMode)
 {
-    CheckOpenProcedure(ui, error, file, overrideCreate, overrideOpenMode).run();
+    OpenOrCreateCheck(ui, error, file, overrideCreate, overrideOpenMode).run();
 }
 
 }  // namespace tvm

@@ -1,4 +1,4 @@
-#include "CheckError.h"
+#include "ReportFailure.h"
 
 #include "Globals.h"
 
@@ -26,7 +26,7 @@ QString describeError(const ErrorState &error)
     return description;
 }
 
-void CHECKERROR(SystemUi &ui, const ErrorState &error, const QString &caption)
+void reportFailure(SystemUi &ui, const ErrorState &error, const QString &caption)
 {
     if (!error.failed())
         return;
@@ -34,6 +34,6 @@ void CHECKERROR(SystemUi &ui, const ErrorState &error, const QString &caption)
                SystemUi::Ok, SystemUi::Ok);
 }
 
-void CHECKERROR(Globals &g, const QString &caption) { CHECKERROR(g.ui, g.error, caption); }
+void reportFailure(Globals &g, const QString &caption) { reportFailure(g.ui, g.error, caption); }
 
 }  // namespace tvm
