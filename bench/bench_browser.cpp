@@ -327,7 +327,7 @@ void writeAgainstBare(benchmark::State &state, bool save)
         double ms = 0;
         if (save) {
             b.g.record.matchScore.set(i % 2 ? QStringLiteral("3-1") : QStringLiteral("3-0"));
-            ms = millisecondsOf([&] { ok = b.list.SAVERECORD(); });
+            ms = millisecondsOf([&] { ok = b.list.saveEdited(); });
         } else {
             ms = millisecondsOf([&] { ok = b.list.markCurrentDeleted(); });
         }
@@ -436,7 +436,7 @@ int main(int argc, char **argv)
     }
     s.edited->view.row = 1;
     s.edited->list.selectionChanged();
-    if (!s.edited->list.SAVERECORD()) {
+    if (!s.edited->list.saveEdited()) {
         std::fprintf(stderr, "warm-up save failed\n");
         return 1;
     }

@@ -29,12 +29,12 @@ bool showRows = false;
 
 QByteArray entryBytes(const ListEntry &e)
 {
-    QByteArray b = QByteArray::number(static_cast<qlonglong>(e.POINTER));
+    QByteArray b = QByteArray::number(static_cast<qlonglong>(e.recordPosition));
     for (const QByteArray &t : {e.rosterName.raw(), e.matchScore.raw(), e.date.raw(), e.winLoss.raw(),
                                 e.opponent.raw(), e.nameScoreKey.raw(), e.scoreNameKey.raw()})
         b += '|' + t;
     b += '|' + QByteArray::number(e.unusedMoney) + '|' + QByteArray::number(e.unusedNumber) + '|'
-         + QByteArray::number(e.unusedPutts) + '|' + QByteArray::number(e.KEYTYPE);
+         + QByteArray::number(e.unusedPutts) + '|' + QByteArray::number(e.keyType);
     return b;
 }
 
@@ -124,7 +124,7 @@ int dump(const QString &original)
         b.g.record.matchScore.set(QStringLiteral("3-2"));
         b.g.record.opponent.set(QStringLiteral("Zebras"));
         b.g.record.cell(3, 2).set(QStringLiteral("New Player"));
-        const bool saved = b.list.SAVERECORD();
+        const bool saved = b.list.saveEdited();
         std::printf("saved %d\n", saved ? 1 : 0);
         state("saved", b);
         b.view.row = 3;
@@ -135,9 +135,9 @@ int dump(const QString &original)
     }
     // A blank roster added and saved blank, then an order change that purges it.
     b.g.record.clear();
-    if (b.list.ADDRECORD()) {
+    if (b.list.addPlaceholder()) {
         b.g.placeholderPosition = 0;
-        std::printf("blank saved %d\n", b.list.SAVERECORD() ? 1 : 0);
+        std::printf("blank saved %d\n", b.list.saveEdited() ? 1 : 0);
     }
     state("blank added", b);
     b.list.orderChange(ListOrder::Opponent);

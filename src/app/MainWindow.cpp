@@ -90,7 +90,7 @@ void paintNavy(QWidget *w, const QTabWidget *sheet) { setFixedTextColourOnSheet(
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
-    setObjectName(QStringLiteral("DISPLAYORVANDE"));
+    setObjectName(QStringLiteral("mainWindow"));
     setFont(layoutFont(Face::Window, 8));
     setWindowIcon(QIcon(QStringLiteral(":/images/volleyball.ico")));
     buildMenus();
@@ -130,47 +130,48 @@ void MainWindow::buildMenus()
     addItems(
         file,
         {
-            {"FILENEW", QStringLiteral("&New Team File...\tCtrl F"), "Ctrl+F", &MainWindow::fileNewRequested},
-            {"FILEOPEN", QStringLiteral("&Open Existing Team File ...\tCtrl O"), "Ctrl+O",
+            {"fileNew", QStringLiteral("&New Team File...\tCtrl F"), "Ctrl+F", &MainWindow::fileNewRequested},
+            {"fileOpen", QStringLiteral("&Open Existing Team File ...\tCtrl O"), "Ctrl+O",
              &MainWindow::fileOpenRequested},
-            {"FILESAVEAS", QStringLiteral("&Save Team File As ...\tCtrl S"), "Ctrl+S",
+            {"fileSaveAs", QStringLiteral("&Save Team File As ...\tCtrl S"), "Ctrl+S",
              &MainWindow::fileSaveAsRequested},
-            {"FILEEXPORT", QStringLiteral("&Export Rosters..."), "", &MainWindow::fileExportRequested},
+            {"fileExport", QStringLiteral("&Export Rosters..."), "", &MainWindow::fileExportRequested},
             {"", QString(), "", nullptr},
-            {"FILEEXIT", QStringLiteral("E&xit"), "Ctrl+Q", &MainWindow::exitRequested},
+            {"fileExit", QStringLiteral("E&xit"), "Ctrl+Q", &MainWindow::exitRequested},
         });
 
     QMenu *round = menuBar()->addMenu(QStringLiteral("&Match"));
-    round->setObjectName(QStringLiteral("ROUND"));
-    addItems(
-        round,
-        {
-            {"ROUNDNEW", QStringLiteral("&New Match Roster\tCtrl N"), "Ctrl+N",
-             &MainWindow::newRosterRequested},
-            {"EDIT", QStringLiteral("Edit Match Roster\tCtrl E"), "Ctrl+E", &MainWindow::editRosterRequested},
-            {"COPY", QStringLiteral("Copy Match Roster\tCtrl C"), "Ctrl+C", &MainWindow::copyRosterRequested},
-            {"ROUNDDELETE", QStringLiteral("&Delete Match Roster\tCtrl D"), "Ctrl+D",
-             &MainWindow::deleteRosterRequested},
-        });
+    round->setObjectName(QStringLiteral("rosterMenu"));
+    addItems(round, {
+                        {"rosterNew", QStringLiteral("&New Match Roster\tCtrl N"), "Ctrl+N",
+                         &MainWindow::newRosterRequested},
+                        {"rosterEdit", QStringLiteral("Edit Match Roster\tCtrl E"), "Ctrl+E",
+                         &MainWindow::editRosterRequested},
+                        {"rosterCopy", QStringLiteral("Copy Match Roster\tCtrl C"), "Ctrl+C",
+                         &MainWindow::copyRosterRequested},
+                        {"rosterDelete", QStringLiteral("&Delete Match Roster\tCtrl D"), "Ctrl+D",
+                         &MainWindow::deleteRosterRequested},
+                    });
 
     QMenu *reports = menuBar()->addMenu(QStringLiteral("&Reports"));
-    addItems(reports,
-             {
-                 {"FIVEINNINGREPORT", QStringLiteral("Print Match Roster"), "", &MainWindow::printRequested},
-                 {"PLAYINGTIME", QStringLiteral("&Playing Time..."), "", &MainWindow::playingTimeRequested},
-             });
+    addItems(
+        reports,
+        {
+            {"FIVEINNINGREPORT", QStringLiteral("Print Match Roster"), "", &MainWindow::printRequested},
+            {"reportPlayingTime", QStringLiteral("&Playing Time..."), "", &MainWindow::playingTimeRequested},
+        });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("HELP"));
+    help->setObjectName(QStringLiteral("helpMenu"));
     addItems(help,
              {
                  {"", QStringLiteral("&How to Use Tavimar..."), "F1", &MainWindow::helpContentsRequested},
                  {"", QStringLiteral("&Search Tavimar Help..."), "", &MainWindow::helpSearchRequested},
                  {"", QString(), "", nullptr},
-                 {"HELPABOUT", QStringLiteral("&About Tavimar..."), "", &MainWindow::aboutRequested},
+                 {"helpAbout", QStringLiteral("&About Tavimar..."), "", &MainWindow::aboutRequested},
                  {"", QString(), "", nullptr},
-                 {"WEBSITE", QStringLiteral("&Go to ") + settings::webSiteName() + QStringLiteral("..."), "",
-                  &MainWindow::webSiteRequested},
+                 {"helpWebSite", QStringLiteral("&Go to ") + settings::webSiteName() + QStringLiteral("..."),
+                  "", &MainWindow::webSiteRequested},
              });
 
     // Moving between the name tabs from anywhere in the window, as tabbed windows do; these
@@ -183,16 +184,16 @@ void MainWindow::buildMenus()
         addAction(move);
         connect(move, &QAction::triggered, this, [this, step] { moveTab(step); });
     };
-    addTabMove("NEXTTAB", "Ctrl+Tab", "Ctrl+PgDown", 1);
-    addTabMove("PREVIOUSTAB", "Ctrl+Shift+Tab", "Ctrl+PgUp", -1);
+    addTabMove("nextTab", "Ctrl+Tab", "Ctrl+PgDown", 1);
+    addTabMove("previousTab", "Ctrl+Shift+Tab", "Ctrl+PgUp", -1);
 }
 
 void MainWindow::moveTab(int step)
 {
     // Round the sheet, from the last name tab on to "ALL"; the change is the user's own.
-    const int count = SHEET->count();
+    const int count = nameTabs->count();
     if (count > 1)
-        SHEET->setCurrentIndex((SHEET->currentIndex() + step + count) % count);
+        nameTabs->setCurrentIndex((nameTabs->currentIndex() + step + count) % count);
 }
 
 QToolButton *MainWindow::makeRosterButton(const char *name, const QString &text, const QString &tip,
@@ -214,134 +215,136 @@ QToolButton *MainWindow::makeRosterButton(const char *name, const QString &text,
 void MainWindow::buildControls()
 {
     auto *central = new QWidget(this);
-    central->setObjectName(QStringLiteral("WORKAREA"));
+    central->setObjectName(QStringLiteral("workArea"));
     setCentralWidget(central);
 
-    SHEET = new QTabWidget(central);
-    SHEET->setObjectName(QStringLiteral("SHEET"));
-    SHEET->setFocusPolicy(Qt::TabFocus);
+    nameTabs = new QTabWidget(central);
+    nameTabs->setObjectName(QStringLiteral("nameTabs"));
+    nameTabs->setFocusPolicy(Qt::TabFocus);
     {
         auto *all = new QWidget;
         all->setObjectName(QStringLiteral("ALL"));
-        SHEET->addTab(all, QStringLiteral("ALL"));
+        nameTabs->addTab(all, QStringLiteral("ALL"));
     }
-    connect(SHEET, &QTabWidget::currentChanged, this, [this] {
+    connect(nameTabs, &QTabWidget::currentChanged, this, [this] {
         if (m_quiet == 0)
             Q_EMIT tabChangeRequested();
     });
 
-    PANEL = new QFrame(central);
-    PANEL->setObjectName(QStringLiteral("PANEL"));
-    PANEL->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    PANEL->setLineWidth(2);
+    rosterPanel = new QFrame(central);
+    rosterPanel->setObjectName(QStringLiteral("rosterPanel"));
+    rosterPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    rosterPanel->setLineWidth(2);
 
-    LISTTITLE = new QLabel(QStringLiteral("Match Listing"), central);
-    LISTTITLE->setObjectName(QStringLiteral("LISTTITLE"));
-    LISTTITLE->setFont(layoutFont(Face::Heading, 14, true, true));
-    paintNavy(LISTTITLE, SHEET);
+    listTitle = new QLabel(QStringLiteral("Match Listing"), central);
+    listTitle->setObjectName(QStringLiteral("listTitle"));
+    listTitle->setFont(layoutFont(Face::Heading, 14, true, true));
+    paintNavy(listTitle, nameTabs);
 
-    GOLFLIST = new QTreeView(central);
-    GOLFLIST->setObjectName(QStringLiteral("GOLFLIST"));
-    GOLFLIST->setRootIsDecorated(false);
-    GOLFLIST->setItemsExpandable(false);
-    GOLFLIST->setUniformRowHeights(true);
-    GOLFLIST->setAllColumnsShowFocus(true);
-    GOLFLIST->setSelectionMode(QAbstractItemView::SingleSelection);
-    GOLFLIST->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GOLFLIST->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GOLFLIST->setSortingEnabled(false);
-    GOLFLIST->setTextElideMode(Qt::ElideNone);
-    GOLFLIST->header()->setStretchLastSection(false);
-    GOLFLIST->header()->setSectionsMovable(false);
-    GOLFLIST->installEventFilter(this);
-    GOLFLIST->viewport()->installEventFilter(this);
-    GOLFLIST->setItemDelegate(new IndentDelegate(GOLFLIST));
-    nameByLabel(LISTTITLE, GOLFLIST);
+    matchListView = new QTreeView(central);
+    matchListView->setObjectName(QStringLiteral("matchListView"));
+    matchListView->setRootIsDecorated(false);
+    matchListView->setItemsExpandable(false);
+    matchListView->setUniformRowHeights(true);
+    matchListView->setAllColumnsShowFocus(true);
+    matchListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    matchListView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    matchListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    matchListView->setSortingEnabled(false);
+    matchListView->setTextElideMode(Qt::ElideNone);
+    matchListView->header()->setStretchLastSection(false);
+    matchListView->header()->setSectionsMovable(false);
+    matchListView->installEventFilter(this);
+    matchListView->viewport()->installEventFilter(this);
+    matchListView->setItemDelegate(new IndentDelegate(matchListView));
+    nameByLabel(listTitle, matchListView);
 
-    ROSTERLIST = new QLabel(QStringLiteral("Player List"), central);
-    ROSTERLIST->setObjectName(QStringLiteral("ROSTERLIST"));
-    ROSTERLIST->setFont(layoutFont(Face::Window, 11, true, true));
-    paintNavy(ROSTERLIST, SHEET);
+    playerListTitle = new QLabel(QStringLiteral("Player List"), central);
+    playerListTitle->setObjectName(QStringLiteral("playerListTitle"));
+    playerListTitle->setFont(layoutFont(Face::Window, 11, true, true));
+    paintNavy(playerListTitle, nameTabs);
 
-    PLAYERLIST = new QListView(central);
-    PLAYERLIST->setObjectName(QStringLiteral("PLAYERLIST"));
-    PLAYERLIST->setUniformItemSizes(true);
-    PLAYERLIST->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    PLAYERLIST->setSelectionMode(QAbstractItemView::SingleSelection);
-    PLAYERLIST->viewport()->installEventFilter(this);
-    PLAYERLIST->installEventFilter(this);
-    nameByLabel(ROSTERLIST, PLAYERLIST);
+    playerListView = new QListView(central);
+    playerListView->setObjectName(QStringLiteral("playerListView"));
+    playerListView->setUniformItemSizes(true);
+    playerListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    playerListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    playerListView->viewport()->installEventFilter(this);
+    playerListView->installEventFilter(this);
+    nameByLabel(playerListTitle, playerListView);
     // Right click, the menu key, Shift+F10 or F2 on a name: rename or merge that player.
-    m_renamePlayer = new QAction(QStringLiteral("&Rename or Merge Player\u2026"), PLAYERLIST);
-    m_renamePlayer->setObjectName(QStringLiteral("RENAMEPLAYER"));
+    m_renamePlayer = new QAction(QStringLiteral("&Rename or Merge Player\u2026"), playerListView);
+    m_renamePlayer->setObjectName(QStringLiteral("renamePlayer"));
     m_renamePlayer->setShortcut(QKeySequence(Qt::Key_F2));
     m_renamePlayer->setShortcutContext(Qt::WidgetShortcut);
-    PLAYERLIST->addAction(m_renamePlayer);
+    playerListView->addAction(m_renamePlayer);
     connect(m_renamePlayer, &QAction::triggered, this, &MainWindow::requestPlayerRename);
-    PLAYERLIST->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(PLAYERLIST, &QWidget::customContextMenuRequested, this, &MainWindow::playerMenu);
+    playerListView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(playerListView, &QWidget::customContextMenuRequested, this, &MainWindow::playerMenu);
 
-    TOTSTATS = new QLabel(QStringLiteral("The Tavimar"), central);
-    TOTSTATS->setObjectName(QStringLiteral("TOTSTATS"));
-    TOTSTATS->setFont(layoutFont(Face::Heading, 11, true));
-    paintNavy(TOTSTATS, SHEET);
+    totalsLabel = new QLabel(QStringLiteral("The Tavimar"), central);
+    totalsLabel->setObjectName(QStringLiteral("totalsLabel"));
+    totalsLabel->setFont(layoutFont(Face::Heading, 11, true));
+    paintNavy(totalsLabel, nameTabs);
 
-    LISTBY = new QLabel(QStringLiteral("List By:"), central);
-    LISTBY->setObjectName(QStringLiteral("LISTBY"));
-    LISTBY->setFont(layoutFont(Face::Heading, 14, true));
-    paintNavy(LISTBY, SHEET);
+    listByLabel = new QLabel(QStringLiteral("List By:"), central);
+    listByLabel->setObjectName(QStringLiteral("listByLabel"));
+    listByLabel->setFont(layoutFont(Face::Heading, 14, true));
+    paintNavy(listByLabel, nameTabs);
 
-    LISTBYSCORE = new QWidget(central);
-    LISTBYSCORE->setObjectName(QStringLiteral("LISTBYSCORE"));
-    nameByLabel(LISTBY, LISTBYSCORE);
-    LBCOURSE = new QRadioButton(QStringLiteral("Roster Name"), LISTBYSCORE);
-    LBCOURSE->setObjectName(QStringLiteral("LBCOURSE"));
-    LBSCORE = new QRadioButton(QStringLiteral("Opponent"), LISTBYSCORE);
-    LBSCORE->setObjectName(QStringLiteral("LBSCORE"));
-    LBDATE = new QRadioButton(QStringLiteral("Date"), LISTBYSCORE);
-    LBDATE->setObjectName(QStringLiteral("LBDATE"));
+    orderButtons = new QWidget(central);
+    orderButtons->setObjectName(QStringLiteral("orderButtons"));
+    nameByLabel(listByLabel, orderButtons);
+    byRosterName = new QRadioButton(QStringLiteral("Roster Name"), orderButtons);
+    byRosterName->setObjectName(QStringLiteral("byRosterName"));
+    byOpponent = new QRadioButton(QStringLiteral("Opponent"), orderButtons);
+    byOpponent->setObjectName(QStringLiteral("byOpponent"));
+    byDate = new QRadioButton(QStringLiteral("Date"), orderButtons);
+    byDate->setObjectName(QStringLiteral("byDate"));
     m_order = new QButtonGroup(this);
     // The buttons' ids are the orders' numbers.
-    m_order->addButton(LBCOURSE, static_cast<int>(ListOrder::RosterName));
-    m_order->addButton(LBSCORE, static_cast<int>(ListOrder::Opponent));
-    m_order->addButton(LBDATE, static_cast<int>(ListOrder::Date));
-    LBCOURSE->setChecked(true);
+    m_order->addButton(byRosterName, static_cast<int>(ListOrder::RosterName));
+    m_order->addButton(byOpponent, static_cast<int>(ListOrder::Opponent));
+    m_order->addButton(byDate, static_cast<int>(ListOrder::Date));
+    byRosterName->setChecked(true);
     connect(m_order, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked && m_quiet == 0)
             Q_EMIT orderChangeRequested(static_cast<ListOrder>(id));
     });
 
-    NEW = makeRosterButton("NEW", QStringLiteral("New Match Roster"), QStringLiteral("Add New Match Roster"),
-                           QStringLiteral(":/images/volleyball.ico"));
-    EDITROUND = makeRosterButton("EDITROUND", QStringLiteral("Edit Match Roster"),
-                                 QStringLiteral("View/Edit Match Roster"),
-                                 QStringLiteral(":/images/editroster.ICO"));
-    COPYROUND = makeRosterButton("COPYROUND", QStringLiteral("Copy Match Roster"),
-                                 QStringLiteral("Copy Match Roster"),
-                                 QStringLiteral(":/images/copyroster.ICO"));
-    DELETE = makeRosterButton("DELETE", QStringLiteral("Delete Roster"),
-                              QStringLiteral("Delete Match Roster"), QStringLiteral(":/images/cancel.ICO"));
-    connect(NEW, &QToolButton::clicked, this, &MainWindow::newRosterRequested);
-    connect(EDITROUND, &QToolButton::clicked, this, &MainWindow::editRosterRequested);
-    connect(COPYROUND, &QToolButton::clicked, this, &MainWindow::copyRosterRequested);
-    connect(DELETE, &QToolButton::clicked, this, &MainWindow::deleteRosterRequested);
+    newButton = makeRosterButton("newButton", QStringLiteral("New Match Roster"),
+                                 QStringLiteral("Add New Match Roster"),
+                                 QStringLiteral(":/images/volleyball.ico"));
+    editButton = makeRosterButton("editButton", QStringLiteral("Edit Match Roster"),
+                                  QStringLiteral("View/Edit Match Roster"),
+                                  QStringLiteral(":/images/editroster.ICO"));
+    copyButton = makeRosterButton("copyButton", QStringLiteral("Copy Match Roster"),
+                                  QStringLiteral("Copy Match Roster"),
+                                  QStringLiteral(":/images/copyroster.ICO"));
+    deleteButton = makeRosterButton("deleteButton", QStringLiteral("Delete Roster"),
+                                    QStringLiteral("Delete Match Roster"),
+                                    QStringLiteral(":/images/cancel.ICO"));
+    connect(newButton, &QToolButton::clicked, this, &MainWindow::newRosterRequested);
+    connect(editButton, &QToolButton::clicked, this, &MainWindow::editRosterRequested);
+    connect(copyButton, &QToolButton::clicked, this, &MainWindow::copyRosterRequested);
+    connect(deleteButton, &QToolButton::clicked, this, &MainWindow::deleteRosterRequested);
 
-    GHOLE = new QLabel(central);
-    GHOLE->setObjectName(QStringLiteral("GHOLE"));
-    GHOLE->setPixmap(QPixmap(QStringLiteral(":/images/volleyballnet.gif")));
+    teamPicture = new QLabel(central);
+    teamPicture->setObjectName(QStringLiteral("teamPicture"));
+    teamPicture->setPixmap(QPixmap(QStringLiteral(":/images/volleyballnet.gif")));
 
     // The sheet lies under everything, the panel under its group; the rest on top. The
     // "List By:" caption shares its corner with the radio group, so it goes over it.
-    PANEL->lower();
-    SHEET->lower();
-    LISTBY->raise();
+    rosterPanel->lower();
+    nameTabs->lower();
+    listByLabel->raise();
 
-    setTabOrder(GOLFLIST, LBCOURSE);
-    setTabOrder(LBCOURSE, NEW);
-    setTabOrder(NEW, EDITROUND);
-    setTabOrder(EDITROUND, COPYROUND);
-    setTabOrder(COPYROUND, DELETE);
-    setTabOrder(DELETE, PLAYERLIST);
+    setTabOrder(matchListView, byRosterName);
+    setTabOrder(byRosterName, newButton);
+    setTabOrder(newButton, editButton);
+    setTabOrder(editButton, copyButton);
+    setTabOrder(copyButton, deleteButton);
+    setTabOrder(deleteButton, playerListView);
 
     applyDefinitionLayout();
     central->installEventFilter(this);
@@ -349,8 +352,8 @@ void MainWindow::buildControls()
 
 void MainWindow::setModels(QAbstractItemModel *matches, QAbstractItemModel *players)
 {
-    GOLFLIST->setModel(matches);
-    PLAYERLIST->setModel(players);
+    matchListView->setModel(matches);
+    playerListView->setModel(players);
     // Each format brings its own column widths (dialog units in the header's WidthRole).
     connect(matches, &QAbstractItemModel::modelReset, this, &MainWindow::applyColumnWidths);
     applyColumnWidths();
@@ -359,10 +362,10 @@ void MainWindow::setModels(QAbstractItemModel *matches, QAbstractItemModel *play
     connect(matches, &QAbstractItemModel::modelAboutToBeReset, this,
             [this] { m_rowBeforeReset = selectedRow(); });
     connect(matches, &QAbstractItemModel::modelReset, this, [this] {
-        const int rows = GOLFLIST->model()->rowCount();
+        const int rows = matchListView->model()->rowCount();
         selectRow(rows == 0 ? 0 : std::clamp(m_rowBeforeReset, 1, rows));
     });
-    connect(GOLFLIST->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(matchListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection &, const QItemSelection &deselected) {
                 if (m_quiet != 0)
                     return;
@@ -386,23 +389,23 @@ void MainWindow::setListOrder(ListOrder order)
 
 ListOrder MainWindow::listOrder() const { return static_cast<ListOrder>(m_order->checkedId()); }
 
-void MainWindow::focusList() { GOLFLIST->setFocus(Qt::OtherFocusReason); }
+void MainWindow::focusList() { matchListView->setFocus(Qt::OtherFocusReason); }
 
-int MainWindow::tabCount() const { return SHEET->count(); }
+int MainWindow::tabCount() const { return nameTabs->count(); }
 
 void MainWindow::appendTab()
 {
     const Quiet quiet(m_quiet);
-    SHEET->addTab(new QWidget, QString());
+    nameTabs->addTab(new QWidget, QString());
 }
 
 void MainWindow::removeTab(int tab)
 {
-    if (tab < 1 || tab > SHEET->count())
+    if (tab < 1 || tab > nameTabs->count())
         return;
     const Quiet quiet(m_quiet);
-    QWidget *page = SHEET->widget(tab - 1);
-    SHEET->removeTab(tab - 1);
+    QWidget *page = nameTabs->widget(tab - 1);
+    nameTabs->removeTab(tab - 1);
     delete page;
 }
 
@@ -410,25 +413,25 @@ void MainWindow::removeTab(int tab)
 // "Boys & Girls" is shown as typed, so its ampersands are doubled on the tab.
 void MainWindow::setTabText(int tab, const QString &text)
 {
-    if (tab >= 1 && tab <= SHEET->count())
-        SHEET->setTabText(tab - 1, QString(text).replace(QLatin1Char('&'), QLatin1String("&&")));
+    if (tab >= 1 && tab <= nameTabs->count())
+        nameTabs->setTabText(tab - 1, QString(text).replace(QLatin1Char('&'), QLatin1String("&&")));
 }
 
 QString MainWindow::tabText(int tab) const
 {
-    if (tab < 1 || tab > SHEET->count())
+    if (tab < 1 || tab > nameTabs->count())
         return {};
-    return SHEET->tabText(tab - 1).replace(QLatin1String("&&"), QLatin1String("&"));
+    return nameTabs->tabText(tab - 1).replace(QLatin1String("&&"), QLatin1String("&"));
 }
 
-int MainWindow::selectedTab() const { return SHEET->currentIndex() + 1; }
+int MainWindow::selectedTab() const { return nameTabs->currentIndex() + 1; }
 
 void MainWindow::selectTab(int tab)
 {
-    if (tab < 1 || tab > SHEET->count())
+    if (tab < 1 || tab > nameTabs->count())
         return;
     const Quiet quiet(m_quiet);
-    SHEET->setCurrentIndex(tab - 1);
+    nameTabs->setCurrentIndex(tab - 1);
 }
 
 void MainWindow::postTabChange()
@@ -439,7 +442,7 @@ void MainWindow::postTabChange()
 
 int MainWindow::selectedRow() const
 {
-    const QItemSelectionModel *sel = GOLFLIST->selectionModel();
+    const QItemSelectionModel *sel = matchListView->selectionModel();
     if (sel == nullptr)
         return 0;
     const QModelIndexList rows = sel->selectedRows();
@@ -448,8 +451,8 @@ int MainWindow::selectedRow() const
 
 void MainWindow::selectRow(int row)
 {
-    QAbstractItemModel *model = GOLFLIST->model();
-    QItemSelectionModel *sel = GOLFLIST->selectionModel();
+    QAbstractItemModel *model = matchListView->model();
+    QItemSelectionModel *sel = matchListView->selectionModel();
     if (model == nullptr || sel == nullptr)
         return;
     const Quiet quiet(m_quiet);
@@ -459,35 +462,35 @@ void MainWindow::selectRow(int row)
     }
     const QModelIndex index = model->index(row - 1, 0);
     sel->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    GOLFLIST->scrollTo(index);
+    matchListView->scrollTo(index);
 }
 
 void MainWindow::listReset()
 {
     // The model resets itself; the columns of the new format get their widths again.
     applyColumnWidths();
-    GOLFLIST->viewport()->update();
+    matchListView->viewport()->update();
 }
 
 void MainWindow::playerMenu(const QPoint &at)
 {
     // A right click on a name picks it (the press already did); the menu key takes the
     // current one. Over no name there is nothing to rename.
-    const QModelIndex clicked = PLAYERLIST->indexAt(at);
+    const QModelIndex clicked = playerListView->indexAt(at);
     if (clicked.isValid())
-        PLAYERLIST->setCurrentIndex(clicked);
-    if (!PLAYERLIST->currentIndex().isValid())
+        playerListView->setCurrentIndex(clicked);
+    if (!playerListView->currentIndex().isValid())
         return;
     QMenu menu(this);
-    menu.setObjectName(QStringLiteral("PLAYERMENU"));
+    menu.setObjectName(QStringLiteral("playerContextMenu"));
     menu.addAction(m_renamePlayer);
-    menu.exec(PLAYERLIST->viewport()->mapToGlobal(
-        clicked.isValid() ? at : PLAYERLIST->visualRect(PLAYERLIST->currentIndex()).center()));
+    menu.exec(playerListView->viewport()->mapToGlobal(
+        clicked.isValid() ? at : playerListView->visualRect(playerListView->currentIndex()).center()));
 }
 
 void MainWindow::requestPlayerRename()
 {
-    const QModelIndex current = PLAYERLIST->currentIndex();
+    const QModelIndex current = playerListView->currentIndex();
     if (!current.isValid())
         return;
     const QString player = current.data().toString();
@@ -498,22 +501,22 @@ void MainWindow::requestPlayerRename()
 
 void MainWindow::selectPlayer(const QString &name)
 {
-    QAbstractItemModel *model = PLAYERLIST->model();
+    QAbstractItemModel *model = playerListView->model();
     if (model == nullptr)
         return;
     const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, name, 1,
                                                Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (!found.isEmpty()) {
-        PLAYERLIST->setCurrentIndex(found.front());
-        PLAYERLIST->scrollTo(found.front());
+        playerListView->setCurrentIndex(found.front());
+        playerListView->scrollTo(found.front());
     }
-    PLAYERLIST->setFocus(Qt::OtherFocusReason);
+    playerListView->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::redisplay()
 {
-    GOLFLIST->viewport()->update();
-    PLAYERLIST->viewport()->update();
+    matchListView->viewport()->update();
+    playerListView->viewport()->update();
 }
 
 void MainWindow::setWindowTitleText(const QString &title) { setWindowTitle(title); }
@@ -545,7 +548,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == centralWidget() && event->type() == QEvent::Resize && !m_wide)
         layOutNarrow();
-    if (PLAYERLIST != nullptr && watched == PLAYERLIST) {
+    if (playerListView != nullptr && watched == playerListView) {
         // Shift+F10, and the menu key (which the window system turns into a menu request at
         // the mouse), open the menu at the current name, wherever the mouse is.
         const bool shiftF10 = event->type() == QEvent::KeyPress
@@ -559,18 +562,19 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (PLAYERLIST != nullptr && watched == PLAYERLIST->viewport() && event->type() == QEvent::ToolTip) {
+    if (playerListView != nullptr && watched == playerListView->viewport()
+        && event->type() == QEvent::ToolTip) {
         // A name too long for the list's width is shown whole in a tool tip.
         const auto *help = static_cast<QHelpEvent *>(event);
-        const QModelIndex index = PLAYERLIST->indexAt(help->pos());
+        const QModelIndex index = playerListView->indexAt(help->pos());
         if (index.isValid() && nameIsCut(index))
-            QToolTip::showText(help->globalPos(), index.data().toString(), PLAYERLIST->viewport(),
-                               PLAYERLIST->visualRect(index));
+            QToolTip::showText(help->globalPos(), index.data().toString(), playerListView->viewport(),
+                               playerListView->visualRect(index));
         else
             QToolTip::hideText();
         return true;
     }
-    if (watched == GOLFLIST && event->type() == QEvent::KeyPress) {
+    if (watched == matchListView && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
             // Insert and Delete post the menu commands; they run once this event is done.
@@ -592,11 +596,11 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             }
         }
     }
-    if (GOLFLIST != nullptr && watched == GOLFLIST->viewport()
+    if (matchListView != nullptr && watched == matchListView->viewport()
         && event->type() == QEvent::MouseButtonDblClick) {
         // So does a double click on a row; its first press has made that row the current roster.
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && GOLFLIST->indexAt(mouse->position().toPoint()).isValid()
+        if (mouse->button() == Qt::LeftButton && matchListView->indexAt(mouse->position().toPoint()).isValid()
             && selectedRow() > 0)
             QMetaObject::invokeMethod(
                 this, [this] { Q_EMIT editRosterRequested(); }, Qt::QueuedConnection);

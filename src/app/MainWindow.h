@@ -28,7 +28,7 @@ class DialogUnits;
 
 // The main window: menus, the sheet of roster-name tabs, the match list, the order choice,
 // the roster buttons and the player list. It only shows things and reports what the user
-// did through its signals; the flows behind them live in DisplayOrvande.
+// did through its signals; the flows behind them live in Program.
 class MainWindow final : public QMainWindow, public BrowserView
 {
     Q_OBJECT
@@ -111,24 +111,24 @@ private:
     void playerMenu(const QPoint &at);
     void requestPlayerRename();
 
-    QTabWidget *SHEET = nullptr;
-    QLabel *LISTTITLE = nullptr;
-    QTreeView *GOLFLIST = nullptr;
-    QFrame *PANEL = nullptr;
-    QLabel *ROSTERLIST = nullptr;
-    QListView *PLAYERLIST = nullptr;
-    QLabel *TOTSTATS = nullptr;
-    QLabel *LISTBY = nullptr;
-    QWidget *LISTBYSCORE = nullptr;
-    QRadioButton *LBCOURSE = nullptr;
-    QRadioButton *LBSCORE = nullptr;
-    QRadioButton *LBDATE = nullptr;
+    QTabWidget *nameTabs = nullptr;
+    QLabel *listTitle = nullptr;
+    QTreeView *matchListView = nullptr;
+    QFrame *rosterPanel = nullptr;
+    QLabel *playerListTitle = nullptr;
+    QListView *playerListView = nullptr;
+    QLabel *totalsLabel = nullptr;
+    QLabel *listByLabel = nullptr;
+    QWidget *orderButtons = nullptr;
+    QRadioButton *byRosterName = nullptr;
+    QRadioButton *byOpponent = nullptr;
+    QRadioButton *byDate = nullptr;
     QButtonGroup *m_order = nullptr;
-    QToolButton *NEW = nullptr;
-    QToolButton *EDITROUND = nullptr;
-    QToolButton *COPYROUND = nullptr;
-    QToolButton *DELETE = nullptr;
-    QLabel *GHOLE = nullptr;
+    QToolButton *newButton = nullptr;
+    QToolButton *editButton = nullptr;
+    QToolButton *copyButton = nullptr;
+    QToolButton *deleteButton = nullptr;
+    QLabel *teamPicture = nullptr;
     QAction *m_renamePlayer = nullptr;
 
     int m_rowBeforeReset = 0;

@@ -48,14 +48,14 @@ int itemTextMargin(const QAbstractItemView *view)
 
 void MainWindow::applyColumnWidths()
 {
-    QAbstractItemModel *model = GOLFLIST->model();
+    QAbstractItemModel *model = matchListView->model();
     if (model == nullptr)
         return;
     const DialogUnits du(font());
     for (int c = 0; c < model->columnCount(); ++c) {
         const QVariant units = model->headerData(c, Qt::Horizontal, MatchTableModel::WidthRole);
         if (units.isValid())
-            GOLFLIST->setColumnWidth(c, du.x(units.toInt()));
+            matchListView->setColumnWidth(c, du.x(units.toInt()));
     }
     // The narrow layout gives the list the room of the new format's columns.
     if (!m_wide)
@@ -72,13 +72,13 @@ void MainWindow::fitPicture(int roomWidth, int roomHeight)
         return;
     const QSize room(std::max(roomWidth, 16), std::max(roomHeight, 16));
     if (pic.width() <= room.width() && pic.height() <= room.height()) {
-        GHOLE->setPixmap(pic);
-        GHOLE->resize(pic.size());
+        teamPicture->setPixmap(pic);
+        teamPicture->resize(pic.size());
         return;
     }
     const QPixmap fitted = pic.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    GHOLE->setPixmap(fitted);
-    GHOLE->resize(fitted.size());
+    teamPicture->setPixmap(fitted);
+    teamPicture->resize(fitted.size());
 }
 
 std::vector<std::pair<QWidget *, QRect>> MainWindow::resolutionRects() const
@@ -128,8 +128,8 @@ bool MainWindow::wideLayoutFits() const
 void MainWindow::applyResolution()
 {
     m_wide = true;
-    TOTSTATS->setFont(layoutFont(Face::Heading, TOTSTATS_POINT_SIZE, true));
-    TOTSTATS->resize(TOTSTATS->sizeHint());
+    totalsLabel->setFont(layoutFont(Face::Heading, kWideTotalsPointSize, true));
+    totalsLabel->resize(totalsLabel->sizeHint());
     QWidget *central = centralWidget();
     const std::vector<std::pair<QWidget *, QRect>> rects = resolutionRects();
     // Groups first, so their buttons are placed relative to the group's new place.
@@ -141,15 +141,16 @@ void MainWindow::applyResolution()
             w->setGeometry(QRect(w->parentWidget()->mapFrom(central, r.topLeft()), r.size()));
     fitRadioGroup();
     // Room for the picture: from its place to the panel's inner right and bottom edges.
-    fitPicture(PANEL->geometry().right() - 4 - GHOLE->x(), PANEL->geometry().bottom() - 4 - GHOLE->y());
+    fitPicture(rosterPanel->geometry().right() - 4 - teamPicture->x(),
+               rosterPanel->geometry().bottom() - 4 - teamPicture->y());
 }
 
 void MainWindow::applyDefinitionLayout()
 {
     m_wide = false;
-    TOTSTATS->setFont(layoutFont(Face::Heading, 11, true));
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{LISTTITLE, TOTSTATS, LISTBY, ROSTERLIST, LBCOURSE, LBSCORE, LBDATE})
+    totalsLabel->setFont(layoutFont(Face::Heading, 11, true));
+    for (QWidget *w : std::initializer_list<QWidget *>{listTitle, totalsLabel, listByLabel, playerListTitle,
+                                                       byRosterName, byOpponent, byDate})
         w->resize(w->sizeHint());
     layOutNarrow();
 }
@@ -163,9 +164,9 @@ int MainWindow::listWidthFor(QAbstractItemView *view, int contentWidth) const
 bool MainWindow::nameIsCut(const QModelIndex &index) const
 {
     // The row as far as the viewport shows it.
-    const QRect shown = PLAYERLIST->visualRect(index).intersected(PLAYERLIST->viewport()->rect());
-    const int room = shown.width() - 2 * itemTextMargin(PLAYERLIST);
-    return PLAYERLIST->fontMetrics().horizontalAdvance(index.data().toString()) > room;
+    const QRect shown = playerListView->visualRect(index).intersected(playerListView->viewport()->rect());
+    const int room = shown.width() - 2 * itemTextMargin(playerListView);
+    return playerListView->fontMetrics().horizontalAdvance(index.data().toString()) > room;
 }
 
 void MainWindow::layOutNarrow()
@@ -178,75 +179,75 @@ void MainWindow::layOutNarrow()
 
     const QRect sheet(du.x(kMarginX), du.y(kMarginY), std::max(area.width() - 2 * du.x(kMarginX), 0),
                       std::max(area.height() - du.y(kMarginY) - du.y(kMarginBottom), 0));
-    SHEET->setGeometry(sheet);
-    const int pageTop = sheet.top() + SHEET->tabBar()->sizeHint().height();
+    nameTabs->setGeometry(sheet);
+    const int pageTop = sheet.top() + nameTabs->tabBar()->sizeHint().height();
     const int left = sheet.left() + du.x(kPadX);
     const int right = sheet.right() - du.x(kPadX);    // last column inside
     const int bottom = sheet.bottom() - du.y(kPadY);  // last row inside
 
     // The panel's width: the buttons two by two, and the player list beside them.
     const int grid = 2 * du.x(kButton) + du.x(kButtonGap);
-    const int textMargins = 2 * itemTextMargin(PLAYERLIST);
-    const int playerWide = listWidthFor(PLAYERLIST, du.x(4 * kPlayerChars) + textMargins);
-    const int playerNarrow = listWidthFor(PLAYERLIST, du.x(4 * kPlayerCharsMin) + textMargins);
+    const int textMargins = 2 * itemTextMargin(playerListView);
+    const int playerWide = listWidthFor(playerListView, du.x(4 * kPlayerChars) + textMargins);
+    const int playerNarrow = listWidthFor(playerListView, du.x(4 * kPlayerCharsMin) + textMargins);
     const int panelFrame = 2 * du.x(kPanelInsetX) + grid + du.x(kGapX);
-    const int listWanted = listWidthFor(GOLFLIST, GOLFLIST->header()->length());
+    const int listWanted = listWidthFor(matchListView, matchListView->header()->length());
     const int room = right - left + 1 - du.x(kGapX);
     const int player = std::clamp(room - listWanted - panelFrame, playerNarrow, playerWide);
     const int panelWidth = panelFrame + player;
 
     const QRect panel(right + 1 - panelWidth, pageTop + du.y(kGapY), panelWidth,
                       std::max(bottom + 1 - pageTop - du.y(kGapY), 0));
-    PANEL->setGeometry(panel);
+    rosterPanel->setGeometry(panel);
 
     // Left: the caption, the match list under it, the order choice along the bottom.
     const int listRight = panel.left() - du.x(kGapX);
-    const int rowHeight = std::max(LISTBY->height(), LBCOURSE->height());
+    const int rowHeight = std::max(listByLabel->height(), byRosterName->height());
     const int rowTop = bottom + 1 - rowHeight;
-    LISTBYSCORE->move(du.x(kListByX), rowTop);
-    LISTBY->move(du.x(kListByX), rowTop + (rowHeight - LISTBY->height()) / 2);
-    const int radioTop = (rowHeight - LBCOURSE->height()) / 2;
-    LBCOURSE->move(du.x(kCourseX) - du.x(kListByX), radioTop);
-    LBSCORE->move(du.x(kScoreX) - du.x(kListByX), radioTop);
-    LBDATE->move(du.x(kDateX) - du.x(kListByX), radioTop);
+    orderButtons->move(du.x(kListByX), rowTop);
+    listByLabel->move(du.x(kListByX), rowTop + (rowHeight - listByLabel->height()) / 2);
+    const int radioTop = (rowHeight - byRosterName->height()) / 2;
+    byRosterName->move(du.x(kCourseX) - du.x(kListByX), radioTop);
+    byOpponent->move(du.x(kScoreX) - du.x(kListByX), radioTop);
+    byDate->move(du.x(kDateX) - du.x(kListByX), radioTop);
     fitRadioGroup();
 
-    const int titleLeft = left + std::max((listRight - left - LISTTITLE->width()) / 2, 0);
-    LISTTITLE->move(titleLeft, pageTop + du.y(kGapY));
-    const int listTop = LISTTITLE->geometry().bottom() + 1 + du.y(kGapY);
-    GOLFLIST->setGeometry(left, listTop, std::max(listRight - left, 0),
-                          std::max(rowTop - du.y(kGapY) - listTop, 0));
+    const int titleLeft = left + std::max((listRight - left - listTitle->width()) / 2, 0);
+    listTitle->move(titleLeft, pageTop + du.y(kGapY));
+    const int listTop = listTitle->geometry().bottom() + 1 + du.y(kGapY);
+    matchListView->setGeometry(left, listTop, std::max(listRight - left, 0),
+                               std::max(rowTop - du.y(kGapY) - listTop, 0));
 
     // Right, on the panel: the title, the four buttons, the picture under them, and the
     // player list beside the buttons under its caption.
     const int inLeft = panel.left() + du.x(kPanelInsetX);
     const int inBottom = panel.bottom() - du.y(kPanelInsetY);
-    TOTSTATS->move(inLeft, panel.top() + du.y(kPanelInsetY));
-    const int buttonsTop = TOTSTATS->geometry().bottom() + 1 + du.y(kGapY);
+    totalsLabel->move(inLeft, panel.top() + du.y(kPanelInsetY));
+    const int buttonsTop = totalsLabel->geometry().bottom() + 1 + du.y(kGapY);
     const int step = du.x(kButton) + du.x(kButtonGap);
     const int rowStep = du.y(kButton) + du.y(kButtonGap);
-    QToolButton *const buttons[] = {NEW, EDITROUND, COPYROUND, DELETE};
+    QToolButton *const buttons[] = {newButton, editButton, copyButton, deleteButton};
     for (int i = 0; i < 4; ++i)
         buttons[i]->setGeometry(inLeft + (i % 2) * step, buttonsTop + (i / 2) * rowStep, du.x(kButton),
                                 du.y(kButton));
 
     const int playerLeft = inLeft + grid + du.x(kGapX);
-    ROSTERLIST->move(playerLeft, buttonsTop);
-    const int playerTop = ROSTERLIST->geometry().bottom() + 1 + du.y(kGapY);
-    PLAYERLIST->setGeometry(playerLeft, playerTop, player, std::max(inBottom + 1 - playerTop, 0));
+    playerListTitle->move(playerLeft, buttonsTop);
+    const int playerTop = playerListTitle->geometry().bottom() + 1 + du.y(kGapY);
+    playerListView->setGeometry(playerLeft, playerTop, player, std::max(inBottom + 1 - playerTop, 0));
 
-    const int pictureTop = DELETE->geometry().bottom() + 1 + du.y(kGapY);
+    const int pictureTop = deleteButton->geometry().bottom() + 1 + du.y(kGapY);
     fitPicture(grid, inBottom + 1 - pictureTop);
-    GHOLE->move(inLeft + (grid - GHOLE->width()) / 2, pictureTop);
+    teamPicture->move(inLeft + (grid - teamPicture->width()) / 2, pictureTop);
 }
 
 void MainWindow::fitRadioGroup()
 {
     // The group spans its three buttons, so each stays clickable.
     QRect span;
-    for (QRadioButton *b : {LBCOURSE, LBSCORE, LBDATE})
+    for (QRadioButton *b : {byRosterName, byOpponent, byDate})
         span |= b->geometry();
-    LISTBYSCORE->resize(span.right() + 1, span.bottom() + 1);
+    orderButtons->resize(span.right() + 1, span.bottom() + 1);
 }
 
 }  // namespace tvm

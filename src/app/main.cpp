@@ -2,7 +2,7 @@
 // the globals, and the main procedure.
 #include "CommandLine.h"
 #include "CommandLineExport.h"
-#include "DisplayOrvande.h"
+#include "Program.h"
 #include "SignalExit.h"
 
 #include "report/PageFolder.h"
@@ -82,5 +82,5 @@ int main(int argc, char *argv[])
     tvm::Globals g(ui);
     tvm::SignalExit signalExit(g);         // SIGTERM, SIGINT and SIGHUP end the run as Exit does
     (void)tvm::PageFolder::removeStale();  // page images of runs that crashed or were killed
-    return tvm::DISPLAYORVANDE(g, line.teamFile);
+    return tvm::runProgram(g, line.teamFile);
 }

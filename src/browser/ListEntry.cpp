@@ -130,7 +130,7 @@ void sortByRanks(std::vector<ListEntry> &table, EqualEntries ties, F1 f1, F2 f2,
     } else {
         std::vector<std::pair<std::int64_t, std::uint32_t>> byPosition(table.size());
         for (std::size_t i = 0; i < table.size(); ++i)
-            byPosition[i] = {table[i].POINTER, static_cast<std::uint32_t>(i)};
+            byPosition[i] = {table[i].recordPosition, static_cast<std::uint32_t>(i)};
         std::sort(byPosition.begin(), byPosition.end());
         for (std::size_t i = 0; i < order.size(); ++i)
             order[i] = byPosition[i].second;
@@ -156,12 +156,12 @@ void ListEntry::clear()
     date.clear();
     winLoss.clear();
     opponent.clear();
-    POINTER = 0;
+    recordPosition = 0;
     nameScoreKey.clear();
     scoreNameKey.clear();
     unusedPutts = 0;
     unusedMoney = 0;
-    KEYTYPE = 0;
+    keyType = 0;
     unusedNumber = 0;
 }
 
@@ -172,12 +172,12 @@ void ListEntry::fill(const RosterRecord &r, std::int64_t position)
     date = r.date;
     copyPrefix(winLoss, r.winLoss);
     copyPrefix(opponent, r.opponent);
-    POINTER = position;
+    recordPosition = position;
     nameScoreKey = r.nameScoreKey;
     scoreNameKey = r.scoreNameKey;
     unusedPutts = r.unusedPutts;
     unusedMoney = r.unusedMoney.get();
-    KEYTYPE = 0;
+    keyType = 0;
     unusedNumber = r.unusedNumber.get();
 }
 

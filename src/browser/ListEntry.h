@@ -21,7 +21,7 @@ enum class ListOrder : int { RosterName = 1, Opponent = 2, Date = 3 };
 // neither takes room: an entry is small, which keeps sorting 100,000 of them quick.
 struct ListEntry
 {
-    std::int64_t POINTER = 0;             // 6 position of the roster's record
+    std::int64_t recordPosition = 0;      // 6 position of the roster's record
     Text<30> rosterName;                  // 1 roster name
     Text<20> matchScore;                  // 2
     Text<20> date;                        // 3 day number as digits, blank when no date
@@ -32,7 +32,7 @@ struct ListEntry
     std::int32_t unusedMoney = 0;         // 12
     std::int32_t unusedNumber = 0;        // 14
     std::int16_t unusedPutts = 0;         // 11
-    std::uint8_t KEYTYPE = 0;             // 13
+    std::uint8_t keyType = 0;             // 13
     static const Text<50> unusedDateKey;  // 10, always blank
 
     void clear();  // texts blank, numbers zero
@@ -40,7 +40,7 @@ struct ListEntry
 };
 
 // One distinct roster name: the name of one tab.
-struct CourseEntry
+struct RosterNameEntry
 {
     Text<30> rosterName;
 };

@@ -42,9 +42,9 @@ MatchList::MatchList(Globals &globals, BrowserView &view)
     , m_view(view)
     , m_files(globals, *this, view)
 {
-    CURRENTRECORD.clear();
-    CURRENTSORTKEY.clear();
-    NEWSORTKEY.clear();
+    m_currentRecord.clear();
+    m_currentSortKey.clear();
+    m_newSortKey.clear();
 }
 
 MatchList::~MatchList() = default;
@@ -54,13 +54,13 @@ const std::vector<ListEntry> &MatchList::activeTable() const
     static const std::vector<ListEntry> none;
     if (m_hidden)
         return none;
-    return m_activeAll ? ALLQUEUE : TABQUEUE;
+    return m_activeAll ? m_allEntries : m_tabEntries;
 }
-std::vector<ListEntry> &MatchList::active() { return m_activeAll ? ALLQUEUE : TABQUEUE; }
+std::vector<ListEntry> &MatchList::active() { return m_activeAll ? m_allEntries : m_tabEntries; }
 
 QString MatchList::listFormat() const { return tvm::listFormat(m_shownOrder); }
 
-QString MatchList::TITLESTRING() { return QStringLiteral("'Tavimar'").leftJustified(40, QLatin1Char(' ')); }
+QString MatchList::titleText() { return QStringLiteral("'Tavimar'").leftJustified(40, QLatin1Char(' ')); }
 
 // ---------------------------------------------------------------------------------------
 // Table plumbing
@@ -88,57 +88,57 @@ void MatchList::endChange()
 
 void MatchList::setActive(bool all)
 {
-    if (all == m_activeAll && m_shownOrder == LISTBYSCORE)
+    if (all == m_activeAll && m_shownOrder == m_order)
         return;
     Change change(*this, true);
     m_activeAll = all;
-    m_shownOrder = LISTBYSCORE;
+    m_shownOrder = m_order;
 }
 
 void MatchList::removeEntries(std::int64_t position)
 {
     Change change(*this, m_activeAll);
     std::size_t i = 0;
-    while (i < ALLQUEUE.size()) {
+    while (i < m_allEntries.size()) {
         // fetching entry i of the table cannot fail here
-        if (ALLQUEUE[i].POINTER == position) {
-            ALLQUEUE.erase(ALLQUEUE.begin() + static_cast<std::ptrdiff_t>(i));  // nor can removing it
+        if (m_allEntries[i].recordPosition == position) {
+            m_allEntries.erase(m_allEntries.begin() + static_cast<std::ptrdiff_t>(i));  // nor can removing it
         } else {
             ++i;
         }
     }
 }
 
-qsizetype MatchList::findCourse(const QByteArray &name) const
+qsizetype MatchList::findRosterName(const QByteArray &name) const
 {
-    return findCourse(name.constData(), static_cast<std::size_t>(name.size()));
+    return findRosterName(name.constData(), static_cast<std::size_t>(name.size()));
 }
 
-qsizetype MatchList::findCourse(const char *name, std::size_t n) const
+qsizetype MatchList::findRosterName(const char *name, std::size_t n) const
 {
-    const auto it = std::lower_bound(COURSEQUEUE.begin(), COURSEQUEUE.end(), 0,
-                                     [name, n](const CourseEntry &e, int) {
+    const auto it = std::lower_bound(m_rosterNames.begin(), m_rosterNames.end(), 0,
+                                     [name, n](const RosterNameEntry &e, int) {
                                          return compareTrimmed(e.rosterName.c, Text<30>::width, name, n) < 0;
                                      });
-    if (it != COURSEQUEUE.end() && compareTrimmed(it->rosterName.c, Text<30>::width, name, n) == 0)
-        return it - COURSEQUEUE.begin();
+    if (it != m_rosterNames.end() && compareTrimmed(it->rosterName.c, Text<30>::width, name, n) == 0)
+        return it - m_rosterNames.begin();
     return -1;
 }
 
-bool MatchList::insertCourseName(const Text<30> &name)
+bool MatchList::insertNameSorted(const Text<30> &name)
 {
     const auto found = std::lower_bound(
-        COURSEQUEUE.begin(), COURSEQUEUE.end(), name,
-        [](const CourseEntry &e, const Text<30> &n) { return compareText(e.rosterName, n) < 0; });
-    if (found != COURSEQUEUE.end() && compareText(found->rosterName, name) == 0)
+        m_rosterNames.begin(), m_rosterNames.end(), name,
+        [](const RosterNameEntry &e, const Text<30> &n) { return compareText(e.rosterName, n) < 0; });
+    if (found != m_rosterNames.end() && compareText(found->rosterName, name) == 0)
         return false;
-    CourseEntry e;
+    RosterNameEntry e;
     e.rosterName = name;
-    const auto at = std::upper_bound(COURSEQUEUE.begin(), COURSEQUEUE.end(), e,
-                                     [](const CourseEntry &a, const CourseEntry &b) {
+    const auto at = std::upper_bound(m_rosterNames.begin(), m_rosterNames.end(), e,
+                                     [](const RosterNameEntry &a, const RosterNameEntry &b) {
                                          return compareText(a.rosterName, b.rosterName) < 0;
                                      });
-    COURSEQUEUE.insert(at, e);
+    m_rosterNames.insert(at, e);
     g.error.clear();
     return true;
 }
@@ -151,65 +151,65 @@ void MatchList::removeAllTabs()
 
 void MatchList::setTitle()
 {
-    m_view.setWindowTitleText(TITLESTRING() + QStringLiteral(" (") + withoutTrailingBlanks(g.teamFilePath)
+    m_view.setWindowTitleText(titleText() + QStringLiteral(" (") + withoutTrailingBlanks(g.teamFilePath)
                               + QStringLiteral(")"));
 }
 
-bool MatchList::isAll() const { return sameText(CURRENTTEXT, kAll); }
+bool MatchList::isAll() const { return sameText(m_currentText, kAll); }
 
 // ---------------------------------------------------------------------------------------
 // Routines
 
-void MatchList::INSERTQUEUE()
+void MatchList::insertEntry()
 {
     ListEntry e;
     e.fill(g.record, g.teamFile.position());
     Change change(*this, m_activeAll);
-    insertSorted(ALLQUEUE, e, LISTBYSCORE);
+    insertSorted(m_allEntries, e, m_order);
     g.error.clear();
 }
 
-void MatchList::BUILDTABQUEUE()
+void MatchList::buildTabEntries()
 {
     {
         Change change(*this, !m_activeAll);
-        TABQUEUE.clear();
-        const QByteArray name = trimmedRaw(CURRENTTEXT);
-        for (const ListEntry &e : ALLQUEUE) {
+        m_tabEntries.clear();
+        const QByteArray name = trimmedRaw(m_currentText);
+        for (const ListEntry &e : m_allEntries) {
             if (equalsTrimmed(e.rosterName, name))
-                TABQUEUE.push_back(e);
+                m_tabEntries.push_back(e);
         }
         g.error.clear();
     }
-    if (TABQUEUE.empty()) {
+    if (m_tabEntries.empty()) {
         m_view.selectTab(kAllTab);
         m_view.postTabChange();
     }
 }
 
-void MatchList::DISPLAYSELECTION()
+void MatchList::fetchSelected()
 {
     Guard guard(*this);
-    if (ALLQUEUE.empty())
+    if (m_allEntries.empty())
         return;
     const std::vector<ListEntry> &table = activeTable();
     const int row = m_view.selectedRow();
     std::optional<ListEntry> selected;
     if (row >= 1 && row <= static_cast<int>(table.size())) {
         selected = table[static_cast<std::size_t>(row - 1)];
-        CURRENTPOINTER = selected->POINTER;
+        m_currentPointer = selected->recordPosition;
         g.error.clear();
     } else {
         g.error.set(Error::EntryNotFound);
     }
     if (table.empty() && !isAll()) {
-        DELETECOURSE();
+        deleteRosterName();
         m_view.selectTab(kAllTab);
     }
-    if (!g.teamFile.get(CURRENTPOINTER))
+    if (!g.teamFile.get(m_currentPointer))
         reportUnreadableRoster(selected ? &*selected : nullptr);
     m_view.redisplay();
-    CURRENTRECORD = g.record;
+    m_currentRecord = g.record;
     setActive(m_activeAll);
 }
 
@@ -234,65 +234,65 @@ void MatchList::reportUnreadableRoster(const ListEntry *entry)
     g.ui.message(QStringLiteral("          ") + describeError(g.error)
                      + QStringLiteral("\n\n%1 (record %2 of %3) could not be read from the team file.")
                            .arg(roster)
-                           .arg(entry->POINTER)
+                           .arg(entry->recordPosition)
                            .arg(g.teamFile.name()),
                  caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
 }
 
-void MatchList::DELETEQUEUE()
+void MatchList::deleteEntries()
 {
     Guard guard(*this);
     removeEntries(g.teamFile.position());
     if (!isAll())
-        BUILDTABQUEUE();
+        buildTabEntries();
 }
 
-void MatchList::INSERTCOURSE()
+void MatchList::insertRosterName()
 {
     if (g.record.rosterName.isBlank())
         return;
-    if (!insertCourseName(g.record.rosterName))
+    if (!insertNameSorted(g.record.rosterName))
         return;
     reportFailure(g, QStringLiteral("Can't Add Match"));
     m_view.appendTab();
-    RENAMECOURSES();
+    renameTabs();
 }
 
-void MatchList::RENAMECOURSES()
+void MatchList::renameTabs()
 {
-    for (std::size_t i = 0; i < COURSEQUEUE.size(); ++i)
-        m_view.setTabText(static_cast<int>(i) + kFirstNameTab, COURSEQUEUE[i].rosterName.get());
+    for (std::size_t i = 0; i < m_rosterNames.size(); ++i)
+        m_view.setTabText(static_cast<int>(i) + kFirstNameTab, m_rosterNames[i].rosterName.get());
 }
 
-void MatchList::DELETECOURSE()
+void MatchList::deleteRosterName()
 {
-    const qsizetype index = findCourse(trimmedRaw(CURRENTTEXT));
+    const qsizetype index = findRosterName(trimmedRaw(m_currentText));
     if (index < 0)
         return;  // its tab went earlier in the same flow
     // the entry was just found by its name, so fetching it cannot fail
-    COURSEQUEUE.erase(COURSEQUEUE.begin() + index);
-    m_view.removeTab(static_cast<int>(COURSEQUEUE.size()) + kFirstNameTab);
-    RENAMECOURSES();
+    m_rosterNames.erase(m_rosterNames.begin() + index);
+    m_view.removeTab(static_cast<int>(m_rosterNames.size()) + kFirstNameTab);
+    renameTabs();
 }
 
-void MatchList::SELECTCURRENTENTRY()
+void MatchList::selectCurrentEntry()
 {
-    if (!NEWSORTKEY.isBlank())
-        CURRENTSORTKEY = NEWSORTKEY;
+    if (!m_newSortKey.isBlank())
+        m_currentSortKey = m_newSortKey;
     const std::vector<ListEntry> &table = activeTable();
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const char *key = refindKey(table[i], LISTBYSCORE);
-        if (compareTrimmed(key, kRefindKeyWidth, CURRENTSORTKEY.c, 40) == 0) {
+        const char *key = refindKey(table[i], m_order);
+        if (compareTrimmed(key, kRefindKeyWidth, m_currentSortKey.c, 40) == 0) {
             m_view.selectRow(static_cast<int>(i) + 1);
             return;
         }
     }
 }
 
-void MatchList::TOTALS()
+void MatchList::updateTotals()
 {
     // The statistics this pass adds up are shown nowhere; what stays is the tab it read.
-    CURRENTTAB = kTabControlOffset + m_view.selectedTab();
+    m_currentTab = kTabControlOffset + m_view.selectedTab();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -302,29 +302,29 @@ void MatchList::tabChange()
 {
     Guard guard(*this);
     const int tab = m_view.selectedTab();
-    CURRENTTAB = kTabControlOffset + tab;
+    m_currentTab = kTabControlOffset + tab;
     const QString text = m_view.tabText(tab);
-    if (sameText(text, CURRENTTEXT))
+    if (sameText(text, m_currentText))
         return;
     if (sameText(text, kAll)) {
-        CURRENTTEXT = kAll;
+        m_currentText = kAll;
         setActive(true);
     } else {
         {
             Change change(*this, true);
-            CURRENTTEXT = withoutTrailingBlanks(text);
+            m_currentText = withoutTrailingBlanks(text);
             setActive(false);
-            BUILDTABQUEUE();
+            buildTabEntries();
         }
-        if (TABQUEUE.empty()) {
-            DELETECOURSE();
+        if (m_tabEntries.empty()) {
+            deleteRosterName();
             m_view.selectTab(kAllTab);
             return;
         }
     }
-    TOTALS();
+    updateTotals();
     m_view.selectRow(1);
-    DISPLAYSELECTION();
+    fetchSelected();
 }
 
 // A roster is purged by an order change for a blank name and score only when the form left
@@ -349,28 +349,28 @@ bool MatchList::sortListed(ScanResult &scan)
         purged.push_back(g.teamFile.position());
     if (!r.endOfFile())
         return false;
-    for (const ListEntry &e : ALLQUEUE) {
+    for (const ListEntry &e : m_allEntries) {
         if (!e.rosterName.isBlank() || !e.matchScore.isBlank())
             continue;
-        if (!g.teamFile.get(e.POINTER))
+        if (!g.teamFile.get(e.recordPosition))
             return false;
         if (purgedByOrderChange(g.record))
-            purged.push_back(e.POINTER);
+            purged.push_back(e.recordPosition);
     }
     std::sort(purged.begin(), purged.end());
     purged.erase(std::unique(purged.begin(), purged.end()), purged.end());
     const auto gone = [&purged](const ListEntry &e) {
-        return std::binary_search(purged.begin(), purged.end(), e.POINTER);
+        return std::binary_search(purged.begin(), purged.end(), e.recordPosition);
     };
     // A list left empty is read again from the file: the pass leaves its last record in record.
     const QByteArray name = trimmedRaw(m_view.tabText(m_view.selectedTab()));
     const bool all = sameText(m_view.tabText(m_view.selectedTab()), kAll);
-    if (std::none_of(ALLQUEUE.begin(), ALLQUEUE.end(), [&](const ListEntry &e) {
+    if (std::none_of(m_allEntries.begin(), m_allEntries.end(), [&](const ListEntry &e) {
             return !gone(e) && (all || equalsTrimmed(e.rosterName, name));
         }))
         return false;
-    ALLQUEUE.erase(std::remove_if(ALLQUEUE.begin(), ALLQUEUE.end(), gone), ALLQUEUE.end());
-    sortEntries(ALLQUEUE, LISTBYSCORE, EqualEntries::ByPosition);  // a pass appends by position
+    m_allEntries.erase(std::remove_if(m_allEntries.begin(), m_allEntries.end(), gone), m_allEntries.end());
+    sortEntries(m_allEntries, m_order, EqualEntries::ByPosition);  // a pass appends by position
     scan = ScanResult{};
     scan.purge = std::move(purged);
     return true;
@@ -379,48 +379,48 @@ bool MatchList::sortListed(ScanResult &scan)
 void MatchList::orderChange(ListOrder order)
 {
     Guard guard(*this);
-    LISTBYSCORE = order;
+    m_order = order;
     ScanResult scan;
     {
         Change change(*this, true);
         // The list read whole from the file is sorted where it is; after anything less the
         // file is read again, and any record it now cannot read is told of.
         if (!sortListed(scan)) {
-            ALLQUEUE.clear();
+            m_allEntries.clear();
             scan = scanTeamFile([&](std::int64_t position) {
                 if (purgedByOrderChange(g.record))
                     return false;
-                ALLQUEUE.emplace_back().fill(g.record, position);
+                m_allEntries.emplace_back().fill(g.record, position);
                 return true;
             });
-            sortEntries(ALLQUEUE, LISTBYSCORE);
+            sortEntries(m_allEntries, m_order);
             m_listedWhole = scan.damaged == 0 && scan.complete;
         }
         purge(scan);
         g.error.clear();
 
         const int tab = m_view.selectedTab();
-        CURRENTTAB = kTabControlOffset + tab;
+        m_currentTab = kTabControlOffset + tab;
         const QString text = m_view.tabText(tab);
         if (sameText(text, kAll)) {
-            CURRENTTEXT = kAll;
+            m_currentText = kAll;
             setActive(true);
         } else {
-            BUILDTABQUEUE();
-            CURRENTTEXT = withoutTrailingBlanks(text);
+            buildTabEntries();
+            m_currentText = withoutTrailingBlanks(text);
             setActive(false);
         }
     }
     m_view.selectRow(1);
     const std::vector<ListEntry> &table = activeTable();
     if (!table.empty()) {
-        CURRENTPOINTER = table.front().POINTER;
-        if (!g.teamFile.get(CURRENTPOINTER))
+        m_currentPointer = table.front().recordPosition;
+        if (!g.teamFile.get(m_currentPointer))
             reportFailure(g, QStringLiteral("Can't Select Match"));
     }
     m_view.redisplay();
-    CURRENTRECORD = g.record;
-    CURRENTSORTKEY.clear();
+    m_currentRecord = g.record;
+    m_currentSortKey.clear();
     m_view.listReset();
     // The load told of the records it could not read; only news is told here.
     if (scan.damaged > m_damagedAtLoad || !scan.complete)
@@ -436,18 +436,18 @@ void MatchList::selectionChanged()
     const std::vector<ListEntry> &table = activeTable();
     const int row = m_view.selectedRow();
     if (row >= 1 && row <= static_cast<int>(table.size())) {
-        const char *key = refindKey(table[static_cast<std::size_t>(row - 1)], LISTBYSCORE);
-        std::memcpy(NEWSORTKEY.c, key, 40);
+        const char *key = refindKey(table[static_cast<std::size_t>(row - 1)], m_order);
+        std::memcpy(m_newSortKey.c, key, 40);
     }
-    DISPLAYSELECTION();
-    NEWSORTKEY.clear();
+    fetchSelected();
+    m_newSortKey.clear();
 }
 
 int MatchList::rowOf(std::int64_t position) const
 {
     const std::vector<ListEntry> &table = activeTable();
     for (std::size_t i = 0; i < table.size(); ++i)
-        if (table[i].POINTER == position)
+        if (table[i].recordPosition == position)
             return static_cast<int>(i) + 1;
     return 0;
 }
@@ -459,14 +459,14 @@ void MatchList::highlight(std::int64_t position)
     int row = rowOf(position);
     if (row == 0) {
         // Not in the tab shown: the tab of its name, or "ALL" for a roster without one.
-        const auto it = std::find_if(ALLQUEUE.begin(), ALLQUEUE.end(),
-                                     [&](const ListEntry &e) { return e.POINTER == position; });
-        if (it == ALLQUEUE.end())
+        const auto it = std::find_if(m_allEntries.begin(), m_allEntries.end(),
+                                     [&](const ListEntry &e) { return e.recordPosition == position; });
+        if (it == m_allEntries.end())
             return;
         // A name tab the save has emptied goes now, as it would when next shown.
-        if (!m_activeAll && TABQUEUE.empty())
-            DELETECOURSE();
-        const qsizetype course = findCourse(it->rosterName.c, Text<30>::width);
+        if (!m_activeAll && m_tabEntries.empty())
+            deleteRosterName();
+        const qsizetype course = findRosterName(it->rosterName.c, Text<30>::width);
         m_view.selectTab(course >= 0 ? static_cast<int>(course) + kFirstNameTab : kAllTab);
         tabChange();
         row = rowOf(position);
@@ -479,7 +479,7 @@ void MatchList::highlight(std::int64_t position)
     if (row == 0)
         return;
     m_view.selectRow(row);
-    DISPLAYSELECTION();
+    fetchSelected();
 }
 
 std::int64_t MatchList::neighbourOfSelected() const
@@ -489,15 +489,19 @@ std::int64_t MatchList::neighbourOfSelected() const
     if (row < 1 || row > static_cast<int>(table.size()))
         return 0;
     if (row < static_cast<int>(table.size()))
-        return table[static_cast<std::size_t>(row)].POINTER;                // the next one
-    return row > 1 ? table[static_cast<std::size_t>(row) - 2].POINTER : 0;  // at the end, the one before
+        return table[static_cast<std::size_t>(row)].recordPosition;  // the next one
+    return row > 1 ? table[static_cast<std::size_t>(row) - 2].recordPosition
+                   : 0;  // at the end, the one before
 }
 
-MatchList::Place MatchList::place() const { return Place{CURRENTTEXT, CURRENTPOINTER, m_view.selectedRow()}; }
+MatchList::Place MatchList::place() const
+{
+    return Place{m_currentText, m_currentPointer, m_view.selectedRow()};
+}
 
 void MatchList::restorePlace(const Place &place)
 {
-    if (ALLQUEUE.empty())
+    if (m_allEntries.empty())
         return;
     if (!sameText(place.tab, kAll)) {
         for (int tab = kFirstNameTab; tab <= m_view.tabCount(); ++tab) {
@@ -515,14 +519,14 @@ void MatchList::restorePlace(const Place &place)
     Guard guard(*this);
     const int rows = static_cast<int>(activeTable().size());
     m_view.selectRow(std::clamp(place.row, 1, rows));
-    DISPLAYSELECTION();
+    fetchSelected();
 }
 
-void MatchList::sortALLQUEUE()
+void MatchList::sortAllEntries()
 {
     Guard guard(*this);
     Change change(*this, m_activeAll);
-    sortEntries(ALLQUEUE, LISTBYSCORE);
+    sortEntries(m_allEntries, m_order);
 }
 
 }  // namespace tvm

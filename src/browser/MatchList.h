@@ -52,23 +52,29 @@ public:
     MatchList &operator=(const MatchList &) = delete;
 
     // --- What the list holds ---
-    const std::vector<ListEntry> &allEntries() const { return ALLQUEUE; }  // every live roster, in order()
-    const std::vector<ListEntry> &tabEntries() const { return TABQUEUE; }  // those named currentText()
-    const std::vector<CourseEntry> &courses() const
+    const std::vector<ListEntry> &allEntries() const
     {
-        return COURSEQUEUE;
+        return m_allEntries;
+    }  // every live roster, in order()
+    const std::vector<ListEntry> &tabEntries() const { return m_tabEntries; }  // those named currentText()
+    const std::vector<RosterNameEntry> &rosterNames() const
+    {
+        return m_rosterNames;
     }                                                   // distinct names; entry i is tab i + 2
     const std::vector<ListEntry> &activeTable() const;  // the table the list shows
     bool activeIsAll() const { return m_activeAll; }    // the list shows allEntries()
-    ListOrder order() const { return LISTBYSCORE; }
-    const QString &currentText() const { return CURRENTTEXT; }           // the selected tab's name, or "ALL"
-    int currentTab() const { return CURRENTTAB; }                        // the selected tab's control number
-    std::int64_t currentPointer() const { return CURRENTPOINTER; }       // position of the current roster
-    const RosterRecord &currentRecord() const { return CURRENTRECORD; }  // the current roster as last fetched
-    const Text<40> &currentSortKey() const { return CURRENTSORTKEY; }    // SELECTCURRENTENTRY's re-find key
-    const Text<40> &newSortKey() const { return NEWSORTKEY; }            // set only while a selection runs
-    QString listFormat() const;    // the list format of the order shown (see tvm::listFormat)
-    static QString TITLESTRING();  // "'Tavimar'" blank-padded to 40
+    ListOrder order() const { return m_order; }
+    const QString &currentText() const { return m_currentText; }      // the selected tab's name, or "ALL"
+    int currentTab() const { return m_currentTab; }                   // the selected tab's control number
+    std::int64_t currentPointer() const { return m_currentPointer; }  // position of the current roster
+    const RosterRecord &currentRecord() const
+    {
+        return m_currentRecord;
+    }                                                                    // the current roster as last fetched
+    const Text<40> &currentSortKey() const { return m_currentSortKey; }  // selectCurrentEntry's re-find key
+    const Text<40> &newSortKey() const { return m_newSortKey; }          // set only while a selection runs
+    QString listFormat() const;  // the list format of the order shown (see tvm::listFormat)
+    static QString titleText();  // "'Tavimar'" blank-padded to 40
 
     void setObserver(MatchListObserver *observer) { m_observer = observer; }
     // Told how far a pass over the team file (a load, an order change, a rename) has come:
@@ -81,7 +87,7 @@ public:
     // tvm::RescueProgress). Empty: nothing is told and the rescue runs to its end.
     void setRescueProgress(RescueProgress progress) { m_rescueProgress = std::move(progress); }
     // The order the next load sorts in, before the first one (orderChange() changes it later).
-    void setOrder(ListOrder order) { LISTBYSCORE = order; }
+    void setOrder(ListOrder order) { m_order = order; }
 
     // Open Existing Team File's check of a chosen file (an absolute path), made while the
     // file in use stays open and listed: what came of it.
@@ -97,19 +103,19 @@ public:
     void startUp();
     // The load: g.teamFilePath opened, read and listed from "ALL"; a file that does not open is
     // reported (with a rescue offered where one may help) and New Team File is posted.
-    void OPENORVANDE();
+    void loadTeamFile();
     TeamFileCommands &files() { return m_files; }  // the File menu's commands
 
     // --- Roster commands ---
     // A blank placeholder record is written and listed, selected and made current; false
     // when it could not be written (reported): the form is not opened.
-    bool ADDRECORD();
+    bool addPlaceholder();
     // The placeholder of a new or copied roster goes; false when the file kept it (reported,
     // its row is gone, and the next purge removes it).
-    bool DELETEPENDINGADD();
+    bool deletePlaceholder();
     // The edited roster in g.record replaces the current one; false when nothing was saved
     // (reported; lists as before, the edited roster stays in g.record).
-    bool SAVERECORD();
+    bool saveEdited();
     // After a save the file refused: whether the file is damaged (SQLite found a malformed
     // page or key, or no database), or its structure now fails SQLite's check. A lock, a full
     // disk or a file moved while open is no damage: the same save may succeed later.
@@ -139,10 +145,10 @@ public:
     // was changed. False: nothing changed (a failure is reported; an unstorable to is not
     // written).
     [[nodiscard]] bool renamePlayer(const QString &from, const QString &to, PlayerCount *done = nullptr);
-    void DISPLAYSELECTION();    // the selected row's roster fetched into g.record and made current
-    void SELECTCURRENTENTRY();  // selects the row of the current sort key, when listed
-    void TOTALS();              // its one lasting effect: currentTab() follows the selected tab
-    void sortALLQUEUE();        // sorts allEntries() again by the current order
+    void fetchSelected();       // the selected row's roster fetched into g.record and made current
+    void selectCurrentEntry();  // selects the row of the current sort key, when listed
+    void updateTotals();        // its one lasting effect: currentTab() follows the selected tab
+    void sortAllEntries();      // sorts allEntries() again by the current order
 
     // --- Transitions driven by the window ---
     void tabChange();                   // the sheet selected another tab
@@ -200,26 +206,26 @@ private:
     };
 
     // Routines the ones above run.
-    void INSERTQUEUE();  // entry of g.record (team file's current record) into ALLQUEUE
-    void BUILDTABQUEUE();
-    void DELETEQUEUE();
-    void INSERTCOURSE();
-    void RENAMECOURSES();
-    void DELETECOURSE();
-    void ZEROTOTALS() {}
+    void insertEntry();  // entry of g.record (team file's current record) into m_allEntries
+    void buildTabEntries();
+    void deleteEntries();
+    void insertRosterName();
+    void renameTabs();
+    void deleteRosterName();
+    void zeroTotals() {}
 
     std::vector<ListEntry> &active();
     void setActive(bool all);  // active table and format; resets the list when changed
     void beginChange();
     void endChange();
-    void removeEntries(std::int64_t position);  // ALLQUEUE entries of that record
+    void removeEntries(std::int64_t position);  // m_allEntries entries of that record
     void removeAllTabs();
     int rowOf(std::int64_t position) const;  // 1-based row in the active table, 0 when absent
-    qsizetype findCourse(const QByteArray &trimmedName) const;
-    qsizetype findCourse(const char *name, std::size_t n) const;
-    bool insertCourseName(const Text<30> &name);  // in name order when absent; true when added
+    qsizetype findRosterName(const QByteArray &trimmedName) const;
+    qsizetype findRosterName(const char *name, std::size_t n) const;
+    bool insertNameSorted(const Text<30> &name);  // in name order when absent; true when added
     void setTitle();
-    bool isAll() const;  // CURRENTTEXT is "ALL"
+    bool isAll() const;  // m_currentText is "ALL"
 
     // The load and the purge (MatchListLoad.cpp).
     struct ScanResult
@@ -229,7 +235,7 @@ private:
         bool complete = true;             // false: a read error ended the pass early
         ErrorState stop;                  // the error that ended it
     };
-    void emptyList();  // ALLQUEUE and TABQUEUE, in a reset of their own
+    void emptyList();  // m_allEntries and m_tabEntries, in a reset of their own
     // Reads every record after the header into record and hands its position to keep(), which
     // lists it (true) or marks it for the purge (false). Damaged records are counted, not kept.
     ScanResult scanTeamFile(const std::function<bool(std::int64_t)> &keep);
@@ -276,16 +282,16 @@ private:
     LoadProgress m_progress;
     RescueProgress m_rescueProgress;
 
-    std::vector<ListEntry> ALLQUEUE;
-    std::vector<ListEntry> TABQUEUE;
-    std::vector<CourseEntry> COURSEQUEUE;
-    ListOrder LISTBYSCORE = ListOrder::RosterName;
-    QString CURRENTTEXT = kAll;
-    int CURRENTTAB = kTabControlOffset + 1;
-    std::int64_t CURRENTPOINTER = 0;
-    RosterRecord CURRENTRECORD{};
-    Text<40> CURRENTSORTKEY;
-    Text<40> NEWSORTKEY;
+    std::vector<ListEntry> m_allEntries;
+    std::vector<ListEntry> m_tabEntries;
+    std::vector<RosterNameEntry> m_rosterNames;
+    ListOrder m_order = ListOrder::RosterName;
+    QString m_currentText = kAll;
+    int m_currentTab = kTabControlOffset + 1;
+    std::int64_t m_currentPointer = 0;
+    RosterRecord m_currentRecord{};
+    Text<40> m_currentSortKey;
+    Text<40> m_newSortKey;
 
     bool m_activeAll = true;
     // While a question about another file is up, the list shows no rows (hideForQuestion).

@@ -20,15 +20,15 @@ namespace tvm {
 void MatchList::startUp()
 {
     Guard guard(*this);
-    CURRENTTEXT = kAll;
+    m_currentText = kAll;
     m_view.selectTab(kAllTab);
-    CURRENTTAB = kTabControlOffset + kAllTab;
-    LISTBYSCORE = ListOrder::RosterName;
+    m_currentTab = kTabControlOffset + kAllTab;
+    m_order = ListOrder::RosterName;
     m_files.chooseStartUpFile();
-    OPENORVANDE();
+    loadTeamFile();
 }
 
-void MatchList::OPENORVANDE()
+void MatchList::loadTeamFile()
 {
     Guard guard(*this);
     if (m_hidden) {
@@ -39,11 +39,11 @@ void MatchList::OPENORVANDE()
         emptyList();
     }
     setTitle();
-    CURRENTTEXT = kAll;
-    CURRENTTAB = kTabControlOffset + kAllTab;
+    m_currentText = kAll;
+    m_currentTab = kTabControlOffset + kAllTab;
     setActive(true);
     removeAllTabs();
-    COURSEQUEUE.clear();
+    m_rosterNames.clear();
     g.playerNames.clear();
     g.opponents.clear();
 
@@ -74,7 +74,7 @@ void MatchList::OPENORVANDE()
         if (records > 0)
             loaded.reserve(static_cast<std::size_t>(records));
 
-        // The names already listed, answered without a search: COURSEQUEUE, playerNames
+        // The names already listed, answered without a search: m_rosterNames, playerNames
         // and the opponents were emptied above.
         RosterNameCache rosterNames(RosterNameCache::Blank::Listed);
         PlayerNameCache players;
@@ -83,21 +83,21 @@ void MatchList::OPENORVANDE()
             if (g.record.deleted != 0)
                 return false;
             if (!g.record.date.isBlank() && !rosterNames.contains(g.record.rosterName.c)) {
-                if (insertCourseName(g.record.rosterName))
+                if (insertNameSorted(g.record.rosterName))
                     reportFailure(g, QStringLiteral("Can't Add Match"));
                 rosterNames.insert(g.record.rosterName.c);  // listed now, new or not
             }
-            mergePlayerNames(g, g.record, players);  // BUILDPLAYERQUEUE
+            mergePlayerNames(g, g.record, players);  // addRecordPlayers
             mergeOpponent(g, g.record, opponents);
             loaded.emplace_back().fill(g.record, position);
             return true;
         });
         // Appended in physical order; a stable sort gives what sorted inserts would.
-        sortEntries(loaded, LISTBYSCORE);
+        sortEntries(loaded, m_order);
     }
     {
         Change change(*this, true);
-        ALLQUEUE = std::move(loaded);
+        m_allEntries = std::move(loaded);
     }
     // A failure to purge is not reported: the records stay flagged for the next purge.
     purge(scan);
@@ -105,20 +105,20 @@ void MatchList::OPENORVANDE()
     m_listedWhole = scan.damaged == 0 && scan.complete;
     g.error.clear();
 
-    for (std::size_t i = 0; i < COURSEQUEUE.size(); ++i) {
+    for (std::size_t i = 0; i < m_rosterNames.size(); ++i) {
         // a table fetch by index cannot fail here
         m_view.appendTab();
-        m_view.setTabText(static_cast<int>(i) + kFirstNameTab, COURSEQUEUE[i].rosterName.get());
+        m_view.setTabText(static_cast<int>(i) + kFirstNameTab, m_rosterNames[i].rosterName.get());
     }
     setActive(true);
-    if (!ALLQUEUE.empty())
-        TOTALS();
+    if (!m_allEntries.empty())
+        updateTotals();
     else
-        ZEROTOTALS();
+        zeroTotals();
     m_view.selectTab(kAllTab);
-    m_view.selectRow(ALLQUEUE.empty() ? 0 : 1);
+    m_view.selectRow(m_allEntries.empty() ? 0 : 1);
     m_view.listReset();
-    DISPLAYSELECTION();
+    fetchSelected();
     // The load has ended, on a damaged file too: what could be read is listed.
     m_files.rememberCurrentFile();
     if (scan.damaged > 0 || !scan.complete)
@@ -132,8 +132,8 @@ void MatchList::showNothing()
     m_view.selectRow(0);
     m_view.listReset();
     g.record.clear();
-    CURRENTRECORD.clear();
-    CURRENTPOINTER = 0;
+    m_currentRecord.clear();
+    m_currentPointer = 0;
 }
 
 FileResult MatchList::openMendingKeys(TeamFile &file)
@@ -194,16 +194,16 @@ void MatchList::hideForQuestion(const QString &file)
     g.playerNames.clear();
     removeAllTabs();
     m_view.selectTab(kAllTab);
-    m_view.setWindowTitleText(TITLESTRING() + QStringLiteral(" (") + file + QStringLiteral(")"));
+    m_view.setWindowTitleText(titleText() + QStringLiteral(" (") + file + QStringLiteral(")"));
 }
 
 void MatchList::showAgain()
 {
     if (!m_hidden)
         return;
-    for (std::size_t i = 0; i < COURSEQUEUE.size(); ++i) {
+    for (std::size_t i = 0; i < m_rosterNames.size(); ++i) {
         m_view.appendTab();
-        m_view.setTabText(static_cast<int>(i) + kFirstNameTab, COURSEQUEUE[i].rosterName.get());
+        m_view.setTabText(static_cast<int>(i) + kFirstNameTab, m_rosterNames[i].rosterName.get());
     }
     m_view.selectTab(m_hiddenTab);
     {
@@ -287,7 +287,7 @@ bool MatchList::reportOpenFailure(const ErrorState &why, const QString &file)
     if (rescued.isEmpty())
         return false;
     g.teamFilePath = rescued;
-    OPENORVANDE();
+    loadTeamFile();
     return true;
 }
 
@@ -320,8 +320,8 @@ QString MatchList::rescueInto(const QString &file, const QString &caption)
 void MatchList::emptyList()
 {
     Change change(*this, true);
-    std::vector<ListEntry>().swap(ALLQUEUE);  // its memory too, before another file's list is read
-    TABQUEUE.clear();
+    std::vector<ListEntry>().swap(m_allEntries);  // its memory too, before another file's list is read
+    m_tabEntries.clear();
 }
 
 MatchList::ScanResult MatchList::scanTeamFile(const std::function<bool(std::int64_t)> &keep)

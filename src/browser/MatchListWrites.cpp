@@ -57,7 +57,7 @@ void MatchList::reportWriteFailure(const QString &caption)
         caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
 }
 
-bool MatchList::ADDRECORD()
+bool MatchList::addPlaceholder()
 {
     Guard guard(*this);
     backupBeforeWrite();
@@ -75,17 +75,17 @@ bool MatchList::ADDRECORD()
         Change change(*this, true);
         ListEntry e;
         e.clear();
-        e.POINTER = g.placeholderPosition;
+        e.recordPosition = g.placeholderPosition;
         active().push_back(e);
     }
     m_view.selectRow(static_cast<int>(activeTable().size()));
-    DISPLAYSELECTION();
+    fetchSelected();
     // The file's current record, the placeholder, is the roster the form fills in.
-    CURRENTPOINTER = g.teamFile.position();
+    m_currentPointer = g.teamFile.position();
     return true;
 }
 
-bool MatchList::DELETEPENDINGADD()
+bool MatchList::deletePlaceholder()
 {
     Guard guard(*this);
     if (g.placeholderPosition == 0)
@@ -96,7 +96,7 @@ bool MatchList::DELETEPENDINGADD()
     // file keeps is a deleted record, and the next purge removes it.
     removeEntries(placeholder);
     if (!isAll())
-        BUILDTABQUEUE();
+        buildTabEntries();
     // A file found damaged is written to no more for a record that counts for nothing.
     if (m_structure == Structure::Damaged)
         return true;
@@ -118,7 +118,7 @@ bool MatchList::DELETEPENDINGADD()
     return false;
 }
 
-bool MatchList::SAVERECORD()
+bool MatchList::saveEdited()
 {
     Guard guard(*this);
     const RosterRecord edited = g.record;
@@ -139,7 +139,7 @@ bool MatchList::SAVERECORD()
     if (!txn.begun())
         return fail();
     g.changeRecord.copyFrom(g.record);
-    g.record = CURRENTRECORD;
+    g.record = m_currentRecord;
     g.record.deleted = 1;
     if (!g.teamFile.put())
         return fail();
@@ -162,19 +162,19 @@ bool MatchList::SAVERECORD()
         // being found empty in between and the view falling back to "ALL".
         Change change(*this, true);
         removeEntries(replaced);
-        INSERTQUEUE();
-        INSERTCOURSE();
-        if (!sameText(m_view.tabText(CURRENTTAB - kTabControlOffset), CURRENTTEXT)) {
-            ++CURRENTTAB;
-            m_view.selectTab(CURRENTTAB - kTabControlOffset);
+        insertEntry();
+        insertRosterName();
+        if (!sameText(m_view.tabText(m_currentTab - kTabControlOffset), m_currentText)) {
+            ++m_currentTab;
+            m_view.selectTab(m_currentTab - kTabControlOffset);
         }
-        CURRENTPOINTER = g.teamFile.position();
+        m_currentPointer = g.teamFile.position();
         setActive(m_activeAll);
         g.placeholderPosition = 0;
         if (!isAll())
-            BUILDTABQUEUE();
+            buildTabEntries();
     }
-    SELECTCURRENTENTRY();
+    selectCurrentEntry();
     return true;
 }
 
@@ -234,7 +234,7 @@ bool MatchList::saveInRescuedFile(const RosterRecord &edited, const RosterRecord
     // there; the rescued file is loaded without it.
     g.placeholderPosition = 0;
     g.teamFilePath = rescued;
-    OPENORVANDE();
+    loadTeamFile();
     if (!g.teamFile.isOpen())
         return keepEdited();  // told why by the load
 
@@ -242,11 +242,11 @@ bool MatchList::saveInRescuedFile(const RosterRecord &edited, const RosterRecord
     // a new position.
     std::int64_t old = 0;
     if (replaced != nullptr) {
-        for (const ListEntry &e : ALLQUEUE) {
-            if (compareText(e.nameScoreKey, replaced->nameScoreKey) != 0 || !g.teamFile.get(e.POINTER))
+        for (const ListEntry &e : m_allEntries) {
+            if (compareText(e.nameScoreKey, replaced->nameScoreKey) != 0 || !g.teamFile.get(e.recordPosition))
                 continue;
             if (std::memcmp(g.record.bytes(), replaced->bytes(), sizeof(RosterRecord)) == 0) {
-                old = e.POINTER;
+                old = e.recordPosition;
                 break;
             }
         }
@@ -259,7 +259,7 @@ bool MatchList::saveInRescuedFile(const RosterRecord &edited, const RosterRecord
         // No version of it to replace (a new or copied roster, or one the rescue could not
         // read): it goes in as a new roster, through a placeholder of its own.
         g.record = edited;
-        if (!ADDRECORD())
+        if (!addPlaceholder())
             return keepEdited();
         const RosterRecord placeholder = g.record;
         g.record = edited;
@@ -268,7 +268,7 @@ bool MatchList::saveInRescuedFile(const RosterRecord &edited, const RosterRecord
     }
     const std::int64_t pending = g.placeholderPosition;
     g.placeholderPosition = 0;
-    if (SAVERECORD()) {
+    if (saveEdited()) {
         // The load of the rescued file listed its own names; the form had merged this
         // roster's into the lists it replaced.
         mergePlayerNames(g, edited);
@@ -298,7 +298,7 @@ bool MatchList::markCurrentDeleted()
         reportWriteFailure(QStringLiteral("Can't Delete Match"));
         return false;
     }
-    DELETEQUEUE();
+    deleteEntries();
     return true;
 }
 

@@ -93,7 +93,7 @@ QString columnText(const ListEntry &entry, const ListColumn &column)
         text = entry.opponent.get();
         break;
     case 6:
-        text = QString::number(entry.POINTER);
+        text = QString::number(entry.recordPosition);
         break;
     case 8:
         text = entry.nameScoreKey.get();

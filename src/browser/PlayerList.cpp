@@ -11,7 +11,7 @@ namespace {
 const QString kCantAddMatch = QStringLiteral("Can't Add Match");
 }  // namespace
 
-void INSERTPLAYERQUEUEPROC(Globals &g)
+void addQueuedPlayer(Globals &g)
 {
     g.playerNames.insertBuffer();
     reportFailure(g, kCantAddMatch);  // shows nothing unless the table refused the name
@@ -32,7 +32,7 @@ void mergePlayerNames(Globals &g, const RosterRecord &record, std::vector<QByteA
             if (q.find(name) >= 0)
                 continue;
             q.buffer = cell;
-            INSERTPLAYERQUEUEPROC(g);
+            addQueuedPlayer(g);
             if (added && q.find(name) >= 0)
                 added->emplace_back(cell.c, static_cast<qsizetype>(n));
         }
@@ -40,7 +40,7 @@ void mergePlayerNames(Globals &g, const RosterRecord &record, std::vector<QByteA
     q.buffer = record.cell(15, 9);
 }
 
-void BUILDPLAYERQUEUE(Globals &g) { mergePlayerNames(g, g.record); }
+void addRecordPlayers(Globals &g) { mergePlayerNames(g, g.record); }
 
 void mergeOpponent(Globals &g, const RosterRecord &record, std::vector<QByteArray> *added)
 {

@@ -16,9 +16,9 @@ struct RosterRecord;
 
 // Adds the queued player name (g.playerNames.buffer) to the player list when new and not
 // blank; a refused insertion is reported with reportFailure("Can't Add Match").
-void INSERTPLAYERQUEUEPROC(Globals &g);
+void addQueuedPlayer(Globals &g);
 // Adds all 135 names of the roster in g.record (column by column).
-void BUILDPLAYERQUEUE(Globals &g);
+void addRecordPlayers(Globals &g);
 // The same merge for any record (the roster form merges the buffer it edits, which is g.record).
 // The names it adds are appended to added, when given (trimmed bytes).
 void mergePlayerNames(Globals &g, const RosterRecord &record, std::vector<QByteArray> *added = nullptr);

@@ -147,7 +147,7 @@ void mergePlayerNames(Globals &g, const RosterRecord &record, PlayerNameCache &s
                 if (blank20(cell) || seen.contains(cell))
                     continue;
                 std::memcpy(q.buffer.c, cell, kField);
-                INSERTPLAYERQUEUEPROC(g);
+                addQueuedPlayer(g);
                 if (!g.error.failed())
                     seen.insert(cell);
             }

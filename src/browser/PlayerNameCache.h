@@ -99,7 +99,7 @@ using PlayerNameCache = NameCache<20>;
 using OpponentCache = NameCache<40>;
 using RosterNameCache = NameCache<30>;
 
-// BUILDPLAYERQUEUE for a record during a load: the same names in the same order of calls,
+// addRecordPlayers for a record during a load: the same names in the same order of calls,
 // with names already listed answered by the cache. playerNames must only have grown since
 // the cache was made empty together with it.
 void mergePlayerNames(Globals &g, const RosterRecord &record, PlayerNameCache &seen);

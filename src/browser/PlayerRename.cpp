@@ -63,7 +63,7 @@ bool MatchList::countPlayer(const QString &name, PlayerCount &count)
         g.error = scan.stop;
         reportFailure(g, kCantRename);
     }
-    DISPLAYSELECTION();
+    fetchSelected();
     return scan.complete;
 }
 
@@ -89,7 +89,7 @@ bool MatchList::renamePlayer(const QString &from, const QString &to, PlayerCount
         txn.abandon();
         g.record = kept;
         reportWriteFailure(kCantRename);
-        DISPLAYSELECTION();
+        fetchSelected();
         return false;
     };
     if (!txn.begun())
@@ -131,10 +131,10 @@ bool MatchList::renamePlayer(const QString &from, const QString &to, PlayerCount
     if (changed.rosters > 0 && oldName != newRaw) {
         (void)g.playerNames.remove(oldName);
         g.playerNames.buffer = newName;
-        INSERTPLAYERQUEUEPROC(g);
+        addQueuedPlayer(g);
     }
     g.record = kept;
-    DISPLAYSELECTION();
+    fetchSelected();
     if (done)
         *done = changed;
     return true;

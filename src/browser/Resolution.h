@@ -7,7 +7,7 @@
 namespace tvm {
 
 // The wide layout of the main window, for a screen wider than its design. Each entry
-// sets one coordinate of one control (named by its objectName, e.g. "GOLFLIST") to
+// sets one coordinate of one control (named by its objectName, e.g. "matchListView") to
 // base × 1.55 (× an extra factor for two entries), fraction dropped.
 struct ResolutionEntry
 {
@@ -21,8 +21,8 @@ struct ResolutionEntry
     int value() const;  // the dialog units set
 };
 
-inline constexpr int RESOLUTION_M_HUNDREDTHS = 155;  // M = 1.55
-inline constexpr int TOTSTATS_POINT_SIZE = 19;       // the totals' font size in the wide layout
+inline constexpr int kWideFactorHundredths = 155;  // M = 1.55
+inline constexpr int kWideTotalsPointSize = 19;    // the totals' font size in the wide layout
 
 // base × 1.55 × extra / 1000, in exact decimal arithmetic, cut toward zero.
 int resolutionValue(int base, int extraThousandths = 1000);

@@ -261,7 +261,7 @@ void TeamFileCommands::fileNew()
     QString movedTo;
     if (!moveAside(chosen, caption, movedTo)) {
         if (replacesOpen)
-            m_list.OPENORVANDE();
+            m_list.loadTeamFile();
         return;
     }
     g.teamFilePath = chosen;
@@ -269,11 +269,11 @@ void TeamFileCommands::fileNew()
         moveBack(chosen, movedTo);
         g.teamFilePath = previous;
         if (replacesOpen)
-            m_list.OPENORVANDE();
+            m_list.loadTeamFile();
         return;
     }
     g.teamFile.close();
-    m_list.OPENORVANDE();
+    m_list.loadTeamFile();
 }
 
 void TeamFileCommands::fileOpen()
@@ -292,7 +292,7 @@ void TeamFileCommands::fileOpen()
         return;
     g.teamFile.close();
     g.teamFilePath = chosen;
-    m_list.OPENORVANDE();
+    m_list.loadTeamFile();
 }
 
 void TeamFileCommands::fileSaveAs()
@@ -329,7 +329,7 @@ void TeamFileCommands::fileSaveAs()
     }
     g.teamFile.close();
     g.teamFilePath = g.saveAsTarget;
-    m_list.OPENORVANDE();
+    m_list.loadTeamFile();
 }
 
 }  // namespace tvm

@@ -13,7 +13,7 @@
 
 namespace tvm {
 
-void DELETEWARNING(Globals &g)
+void deleteWarning(Globals &g)
 {
     const WindowRequest request(g);
     // An answer from an earlier showing never carries over.

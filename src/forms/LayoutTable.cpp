@@ -43,9 +43,9 @@ QPushButton *okCancelButtons(QDialog &box, LayoutTable &layout, QPointF okAt, QP
                              QSizeF cancelSize)
 {
     auto *ok = new QPushButton(QObject::tr("OK"), &box);
-    ok->setObjectName(QStringLiteral("OKBUTTON"));
+    ok->setObjectName(QStringLiteral("okButton"));
     auto *cancel = new QPushButton(QObject::tr("Cancel"), &box);
-    cancel->setObjectName(QStringLiteral("CANCELBUTTON"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     layout.add(ok, okAt.x(), okAt.y(), okSize.width(), okSize.height());
     layout.add(cancel, cancelAt.x(), cancelAt.y(), cancelSize.width(), cancelSize.height());
     QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);

@@ -47,7 +47,7 @@ private:
 // readable on a dark colour scheme).
 QLabel *textControl(QWidget *parent, const QString &text, const QFont &font, const QColor &colour = QColor());
 
-// The OK and Cancel buttons of a box ("OKBUTTON", "CANCELBUTTON"), placed from the layout at
+// The OK and Cancel buttons of a box ("okButton", "cancelButton"), placed from the layout at
 // (x, y) each, w × h: OK accepts the box, Cancel rejects it. Returns OK.
 QPushButton *okCancelButtons(QDialog &box, LayoutTable &layout, QPointF okAt, QPointF cancelAt, QSizeF okSize,
                              QSizeF cancelSize);

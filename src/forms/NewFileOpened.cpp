@@ -37,7 +37,7 @@ constexpr Line kLines[] = {
 
 }  // namespace
 
-void NEWFILEOPENED(Globals &g)
+void newFileNotice(Globals &g)
 {
     const WindowRequest request(g);
     QDialog dialog(ownerWindow(g.ui));

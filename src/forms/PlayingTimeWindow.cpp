@@ -327,7 +327,7 @@ QLabel *labelFor(QWidget *parent, const QString &text, QWidget *buddy)
 void showPlayingTime(Globals &g, MatchList &list)
 {
     QDialog dialog(ownerWindow(g.ui));
-    dialog.setObjectName(QStringLiteral("PLAYINGTIME"));
+    dialog.setObjectName(QStringLiteral("playingTimeWindow"));
     dialog.setWindowTitle(QObject::tr("Playing Time"));
     dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
@@ -335,9 +335,9 @@ void showPlayingTime(Globals &g, MatchList &list)
     const QFont bold = layoutFont(Face::Window, 8, true);
 
     auto *rosters = new QComboBox(&dialog);
-    rosters->setObjectName(QStringLiteral("ROSTERNAME"));
+    rosters->setObjectName(QStringLiteral("rosterChoice"));
     rosters->addItem(QStringLiteral("ALL"));
-    for (const CourseEntry &course : list.courses())
+    for (const RosterNameEntry &course : list.rosterNames())
         rosters->addItem(withoutTrailingBlanks(course.rosterName.get()));
     if (!list.activeIsAll())
         rosters->setCurrentIndex(std::max(0, rosters->findText(list.currentText())));
@@ -352,17 +352,17 @@ void showPlayingTime(Globals &g, MatchList &list)
                               / 2);
         return edit;
     };
-    QLineEdit *from = dateEntry("FROMDATE");
-    QLineEdit *to = dateEntry("TODATE");
+    QLineEdit *from = dateEntry("fromDate");
+    QLineEdit *to = dateEntry("toDate");
     auto *message = new QLabel(&dialog);
-    message->setObjectName(QStringLiteral("MESSAGE"));
+    message->setObjectName(QStringLiteral("message"));
     message->setTextFormat(Qt::PlainText);
 
     auto *model = new PlayingTimeModel(&dialog);
     auto *proxy = new PlayingTimeProxy(&dialog);
     proxy->setSourceModel(model);
     auto *table = new PlayingTimeTable(&dialog);
-    table->setObjectName(QStringLiteral("PLAYERTABLE"));
+    table->setObjectName(QStringLiteral("playerTable"));
     table->setModel(proxy);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     // Several rows at once (Ctrl+A, Shift and Ctrl with a click) for Copy; Rename takes the
@@ -377,7 +377,7 @@ void showPlayingTime(Globals &g, MatchList &list)
     table->sortByColumn(kGamesColumn, Qt::DescendingOrder);
 
     auto *chart = new ChartWidget;
-    chart->setObjectName(QStringLiteral("PLAYERCHART"));
+    chart->setObjectName(QStringLiteral("playerChart"));
     chart->setMinimumWidth(QFontMetrics(dialog.font()).averageCharWidth() * 50);
     auto *chartArea = new QScrollArea(&dialog);
     chartArea->setWidget(chart);
@@ -386,11 +386,11 @@ void showPlayingTime(Globals &g, MatchList &list)
     chartArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto *rename = new QPushButton(QObject::tr("&Rename or Merge Player\u2026"), &dialog);
-    rename->setObjectName(QStringLiteral("RENAMEPLAYER"));
+    rename->setObjectName(QStringLiteral("renamePlayer"));
     auto *print = new QPushButton(QObject::tr("&Print\u2026"), &dialog);
-    print->setObjectName(QStringLiteral("PRINTBUTTON"));
+    print->setObjectName(QStringLiteral("printButton"));
     auto *close = new QPushButton(QObject::tr("&Close"), &dialog);
-    close->setObjectName(QStringLiteral("CLOSEBUTTON"));
+    close->setObjectName(QStringLiteral("closeButton"));
     for (QPushButton *button : {rename, print, close})
         button->setAutoDefault(false);
 

@@ -45,7 +45,7 @@ QString askNewPlayerName(Globals &g, const QString &player)
 {
     const WindowRequest request(g);
     QDialog dialog(ownerWindow(g.ui));
-    dialog.setObjectName(QStringLiteral("RENAMEPLAYER"));
+    dialog.setObjectName(QStringLiteral("renamePlayer"));
     dialog.setWindowTitle(QObject::tr("Rename or Merge Player"));
     dialog.setWindowFlags(boxWindowFlags);
     dialog.setFont(layoutFont(Face::Window, 8));
@@ -55,14 +55,14 @@ QString askNewPlayerName(Globals &g, const QString &player)
     layout.add(textControl(&dialog, QObject::tr("Player:"), bold), 8, 9);
     QLabel *current = textControl(&dialog, withoutTrailingBlanks(player), layoutFont(Face::Window, 9, true),
                                   navyColour);
-    current->setObjectName(QStringLiteral("PLAYERNAME"));
+    current->setObjectName(QStringLiteral("currentName"));
     current->setTextFormat(Qt::PlainText);
     layout.add(current, 60, 8);
 
     QLabel *prompt = textControl(&dialog, QObject::tr("&New name:"), bold);
     layout.add(prompt, 8, 25);
     auto *edit = new QLineEdit(&dialog);
-    edit->setObjectName(QStringLiteral("NEWNAME"));
+    edit->setObjectName(QStringLiteral("newName"));
     edit->setMaxLength(kNameWidth);
     auto *validator = new EntryValidator(EntryValidator::Kind::Text, edit);
     validator->setStoredIn(QObject::tr("a player name"));
@@ -78,7 +78,7 @@ QString askNewPlayerName(Globals &g, const QString &player)
                            dialog.font()),
                8, 50);
     QLabel *message = textControl(&dialog, QString(), dialog.font(), redColour);
-    message->setObjectName(QStringLiteral("MESSAGE"));
+    message->setObjectName(QStringLiteral("message"));
     message->setTextFormat(Qt::PlainText);
     layout.add(message, 8, 62, 180, 9);
 

@@ -14,10 +14,10 @@ class MatchList;
 // rename, else player.
 QString renameOrMergePlayer(Globals &g, MatchList &list, const QString &player);
 
-// The dialog alone ("RENAMEPLAYER"): the new name typed, or an empty string when cancelled.
+// The dialog alone ("renamePlayer"): the new name typed, or an empty string when cancelled.
 // It takes only a name the team file can hold that differs from player. Controls by
-// objectName: "PLAYERNAME" (the name now), "NEWNAME", "MESSAGE" (why a name is refused),
-// "OKBUTTON", "CANCELBUTTON".
+// objectName: "currentName" (the name now), "newName", "message" (why a name is refused),
+// "okButton", "cancelButton".
 QString askNewPlayerName(Globals &g, const QString &player);
 
 }  // namespace tvm

@@ -129,17 +129,17 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
     setWindowIcon(QIcon(QStringLiteral(":/images/ghole.ico")));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
-    setObjectName(QStringLiteral("ROUNDWINDOW"));
+    setObjectName(QStringLiteral("rosterForm"));
     setFont(sans(8));
     // The layout's entries are 9 and 10 units high, about one line of their font: thin frames
     // and no inner padding, so the text is not clipped. Only the form's own controls: the help
     // window opened from the form is its child too and keeps its usual look.
-    // On a small screen the controls lie on ROUNDCONTENTS, inside a scroll area (see below).
+    // On a small screen the controls lie on rosterFormContents, inside a scroll area (see below).
     setStyleSheet(QStringLiteral(
-        "#ROUNDWINDOW > QLineEdit, #ROUNDCONTENTS > QLineEdit"
+        "#rosterForm > QLineEdit, #rosterFormContents > QLineEdit"
         " { border: 1px solid palette(mid); padding: 0px; background: palette(base); }"
-        "#ROUNDWINDOW > QComboBox > QLineEdit, #ROUNDCONTENTS > QComboBox > QLineEdit { border: none; }"
-        "#ROUNDWINDOW > QComboBox, #ROUNDCONTENTS > QComboBox { padding: 0px 0px 0px 1px; }"));
+        "#rosterForm > QComboBox > QLineEdit, #rosterFormContents > QComboBox > QLineEdit { border: none; }"
+        "#rosterForm > QComboBox, #rosterFormContents > QComboBox { padding: 0px 0px 0px 1px; }"));
     LayoutTable layout(font());
 
     const QFont prompt = sans(9, true);
@@ -158,32 +158,32 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
         layout.add(control, x, y, w, 9);
     };
     promptAt(tr("Roster Name:"), 5, 10);
-    entryAt(entry("GLF_COURSE", g.record.rosterName, 37, navyEntry, true), 60, 10, 100);
+    entryAt(entry("rosterNameEdit", g.record.rosterName, 37, navyEntry, true), 60, 10, 100);
     promptAt(tr("Opponent:"), 5, 25);
-    QLineEdit *opponent = entry("GLF_CUST1", g.record.opponent, 37, navyEntry, true);
+    QLineEdit *opponent = entry("opponentEdit", g.record.opponent, 37, navyEntry, true);
     opponent->setCompleter(completer(&m_opponents, opponent));
     entryAt(opponent, 60, 25, 100);
     promptAt(tr("Date:"), 187, 10);
-    m_date = entry("GLF_DATE", g.record.date, kLongestDate, font(), false, Kind::Date);
+    m_date = entry("dateEdit", g.record.date, kLongestDate, font(), false, Kind::Date);
     m_date->setToolTip(EntryValidator::dateHint());
     entryAt(m_date, 229, 10, 50);
     promptAt(tr("Score:"), 187, 25);
-    entryAt(entry("GLF_SCORE", g.record.matchScore, 20, font(), false), 229, 25, 50);
+    entryAt(entry("matchScoreEdit", g.record.matchScore, 20, font(), false), 229, 25, 50);
     promptAt(tr("Win/Loss:"), 187, 40);
-    entryAt(entry("GLF_TEES", g.record.winLoss, 20, navyEntry, true), 229, 40, 50);
+    entryAt(entry("winLossEdit", g.record.winLoss, 20, navyEntry, true), 229, 40, 50);
 
     // The hint goes under the control it is about when there is one to show; it is drawn
     // over whatever lies below that control and lets clicks pass through to it.
     m_message = textControl(this, QString(), sans(8), redColour);
-    m_message->setObjectName(QStringLiteral("MESSAGE"));
+    m_message->setObjectName(QStringLiteral("message"));
     m_message->setAutoFillBackground(true);
     m_message->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_message->hide();
 
-    m_save = button("ROUNDSAVE", tr("Save"), tr("Save Round and Exit"), QStringLiteral(":/images/save.ICO"));
-    m_cancel = button("CANCEL", tr("Cancel"), tr("Exit without saving"),
+    m_save = button("saveButton", tr("Save"), tr("Save Round and Exit"), QStringLiteral(":/images/save.ICO"));
+    m_cancel = button("cancelButton", tr("Cancel"), tr("Exit without saving"),
                       QStringLiteral(":/images/cancel4.ICO"));
-    QToolButton *help = button("HELPROUND", tr("Help"), tr("Help"), QStringLiteral(":/images/Help4.ICO"));
+    QToolButton *help = button("helpButton", tr("Help"), tr("Help"), QStringLiteral(":/images/Help4.ICO"));
     layout.add(m_save, 300, 10, 37, 37);
     layout.add(m_cancel, 350, 10, 37, 37);
     layout.add(help, 400, 10, 37, 37);
@@ -195,9 +195,9 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
     // The tab sheet lies beneath the grid; the grid's positions are the window's own, as
     // the layout gives them, so its controls are the window's children stacked above it.
     auto *tabs = new QTabWidget(this);
-    tabs->setObjectName(QStringLiteral("SELECTEDTAB"));
+    tabs->setObjectName(QStringLiteral("rosterTabs"));
     auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("FRONT9TAB"));
+    page->setObjectName(QStringLiteral("rosterPage"));
     tabs->addTab(page, tr("Games"));
     tabs->tabBar()->setFont(sans(10, true));
     layout.add(tabs, 5, 45, 442, 222);
@@ -253,7 +253,7 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
     tabs->lower();
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
-    fitToScreen(*this, layout.size(450, 270), "ROUNDCONTENTS");
+    fitToScreen(*this, layout.size(450, 270), "rosterFormContents");
     centreOverParent(*this);
 
     m_loading = true;
@@ -426,12 +426,12 @@ void runRosterForm(Globals &g, PlayerListModel &players, const QString &title,
 
 }  // namespace
 
-void NEWROUND(Globals &g, PlayerListModel &players, const std::function<bool()> &save)
+void newRosterForm(Globals &g, PlayerListModel &players, const std::function<bool()> &save)
 {
     runRosterForm(g, players, QObject::tr("Add Roster"), save);
 }
 
-void EDITROUND(Globals &g, PlayerListModel &players, const std::function<bool()> &save)
+void editRosterForm(Globals &g, PlayerListModel &players, const std::function<bool()> &save)
 {
     runRosterForm(g, players, QObject::tr("Edit Game Roster"), save);
 }

@@ -39,7 +39,7 @@ public:
     void done(int result) override;
     // The names the form has added to the player list and the past opponents so far.
     AddedNames takeAddedNames() { return std::move(m_added); }
-    // Save stores the roster through save before the form closes (see NEWROUND).
+    // Save stores the roster through save before the form closes (see newRosterForm).
     void setSave(std::function<bool()> save) { m_storeRoster = std::move(save); }
 
 protected:

@@ -117,7 +117,7 @@ QString entryText(const ListEntry &e, bool withPosition)
     QString t = e.rosterName.get() + QLatin1Char('|') + e.matchScore.get() + QLatin1Char('|') + e.date.get()
                 + QLatin1Char('|') + e.winLoss.get() + QLatin1Char('|') + e.opponent.get();
     if (withPosition)
-        t += QLatin1Char('@') + QString::number(e.POINTER);
+        t += QLatin1Char('@') + QString::number(e.recordPosition);
     return t;
 }
 
@@ -149,14 +149,14 @@ QString listsMatchFile(const Fixture &f, const Rows &rows)
 {
     for (const auto &e : f.list.allEntries()) {
         const auto it = std::find_if(rows.rows.begin(), rows.rows.end(),
-                                     [&](const auto &r) { return r.first == e.POINTER; });
+                                     [&](const auto &r) { return r.first == e.recordPosition; });
         if (it == rows.rows.end() || it->second.size() != static_cast<int>(sizeof(RosterRecord)))
-            return QStringLiteral("listed position %1 is not in the file").arg(e.POINTER);
+            return QStringLiteral("listed position %1 is not in the file").arg(e.recordPosition);
         RosterRecord r;
         std::memcpy(&r, it->second.constData(), sizeof r);
         if (r.deleted != 0 || r.rosterName.get() != e.rosterName.get()
             || r.matchScore.get() != e.matchScore.get())
-            return QStringLiteral("listed position %1 is not that roster").arg(e.POINTER);
+            return QStringLiteral("listed position %1 is not that roster").arg(e.recordPosition);
     }
     return {};
 }
@@ -233,23 +233,23 @@ const std::vector<Path> &paths()
         {"placeholder add and removal", true,
          [](Run &r) {
              r.f->g.record.clear();
-             if (r.f->list.ADDRECORD())
-                 (void)r.f->list.DELETEPENDINGADD();
+             if (r.f->list.addPlaceholder())
+                 (void)r.f->list.deletePlaceholder();
          }},
         {"new roster saved", true,
          [](Run &r) {
              Fixture &f = *r.f;
              f.g.record.clear();
-             if (!f.list.ADDRECORD())
+             if (!f.list.addPlaceholder())
                  return;
              f.g.record.rosterName.set(QStringLiteral("Middle School"));
              f.g.record.matchScore.set(QStringLiteral("3-2"));
              f.g.record.cell(2, 1).set(QStringLiteral("Eve"));
              const qint64 pending = f.g.placeholderPosition;
              f.g.placeholderPosition = 0;
-             if (!f.list.SAVERECORD()) {
+             if (!f.list.saveEdited()) {
                  f.g.placeholderPosition = pending;  // as the roster form's Cancel then leaves it
-                 (void)f.list.DELETEPENDINGADD();
+                 (void)f.list.deletePlaceholder();
              }
          }},
         {"roster edited and saved", true,
@@ -257,19 +257,19 @@ const std::vector<Path> &paths()
              Fixture &f = *r.f;
              f.g.record.matchScore.set(QStringLiteral("3-2"));
              f.g.record.opponent.set(QStringLiteral("Eagles"));
-             (void)f.list.SAVERECORD();
+             (void)f.list.saveEdited();
          },
          2},
         {"roster copied and saved", true,
          [](Run &r) {
              Fixture &f = *r.f;
-             if (!f.list.ADDRECORD())
+             if (!f.list.addPlaceholder())
                  return;
              const qint64 pending = f.g.placeholderPosition;
              f.g.placeholderPosition = 0;
-             if (!f.list.SAVERECORD()) {
+             if (!f.list.saveEdited()) {
                  f.g.placeholderPosition = pending;
-                 (void)f.list.DELETEPENDINGADD();
+                 (void)f.list.deletePlaceholder();
              }
          },
          1},

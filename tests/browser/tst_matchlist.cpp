@@ -43,7 +43,7 @@ std::vector<std::int64_t> pointers(const std::vector<ListEntry> &table)
     std::vector<std::int64_t> out;
     out.reserve(table.size());
     for (const auto &e : table)
-        out.push_back(e.POINTER);
+        out.push_back(e.recordPosition);
     return out;
 }
 
@@ -134,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(scores(f.list.allEntries()), expected);
         QCOMPARE(f.list.listFormat(), listFormat(static_cast<ListOrder>(order)));
         QCOMPARE(f.view.row, 1);
-        QCOMPARE(f.list.currentPointer(), f.list.allEntries().front().POINTER);
+        QCOMPARE(f.list.currentPointer(), f.list.allEntries().front().recordPosition);
         QCOMPARE(f.g.record.matchScore.get(), expected.front());
         QVERIFY(f.ui.messages.empty());
     }
@@ -225,7 +225,7 @@ private Q_SLOTS:
         f.load(file);
         QVERIFY(f.ui.messages.empty());
         QCOMPARE(f.view.tabs, (strs({"ALL", "", "A", "B", "C", "b"})));
-        QCOMPARE(f.list.courses().size(), std::size_t(5));
+        QCOMPARE(f.list.rosterNames().size(), std::size_t(5));
         QCOMPARE(f.list.allEntries().size(), rosters.size());
     }
 
@@ -286,15 +286,15 @@ private Q_SLOTS:
 
         QVERIFY(f.ui.messages.empty());
         QVERIFY(f.g.teamFile.isOpen());
-        QCOMPARE(f.view.title, MatchList::TITLESTRING() + QStringLiteral(" (") + file + QStringLiteral(")"));
-        QCOMPARE(MatchList::TITLESTRING().size(), 40);
-        QVERIFY(MatchList::TITLESTRING().startsWith(QStringLiteral("'Tavimar' ")));
+        QCOMPARE(f.view.title, MatchList::titleText() + QStringLiteral(" (") + file + QStringLiteral(")"));
+        QCOMPARE(MatchList::titleText().size(), 40);
+        QVERIFY(MatchList::titleText().startsWith(QStringLiteral("'Tavimar' ")));
         QCOMPARE(settings::readCurrentFile(), file);
 
         QCOMPARE(names(f.list.allEntries()), (strs({"JV", "Undated", "Varsity"})));
         // The undated roster is listed but gets no tab; the old tabs are gone.
         QCOMPARE(f.view.tabs, (strs({"ALL", "JV", "Varsity"})));
-        QCOMPARE(f.list.courses().size(), std::size_t(2));
+        QCOMPARE(f.list.rosterNames().size(), std::size_t(2));
         QCOMPARE(f.view.tab, 1);
         QCOMPARE(f.list.currentText(), QStringLiteral("ALL"));
         QVERIFY(f.list.activeIsAll());
@@ -441,8 +441,8 @@ private Q_SLOTS:
         QCOMPARE(listed, expected);
         QSet<std::int64_t> positions;
         for (const ListEntry &e : f.list.allEntries()) {
-            QVERIFY(e.POINTER > 1);  // never the header's, never 0
-            positions.insert(e.POINTER);
+            QVERIFY(e.recordPosition > 1);  // never the header's, never 0
+            positions.insert(e.recordPosition);
         }
         QCOMPARE(positions.size(), expected.size());
         QCOMPARE(f.captions(), strs({"Damaged Team File"}));
@@ -523,11 +523,11 @@ private Q_SLOTS:
 
         // Cancelled: file and lists as before.
         f.g.record.clear();
-        QVERIFY(f.list.ADDRECORD());
+        QVERIFY(f.list.addPlaceholder());
         const std::int64_t placeholder = f.g.placeholderPosition;
         QVERIFY(placeholder != 0);
         QCOMPARE(f.list.tabEntries().size(), std::size_t(3));
-        QCOMPARE(f.list.tabEntries().back().POINTER, placeholder);
+        QCOMPARE(f.list.tabEntries().back().recordPosition, placeholder);
         QVERIFY(f.list.tabEntries().back().rosterName.isBlank());
         QCOMPARE(f.view.row, 3);
         QCOMPARE(f.list.currentPointer(), placeholder);
@@ -537,7 +537,7 @@ private Q_SLOTS:
         QCOMPARE(stored->record.deleted, std::uint8_t(1));
         QCOMPARE(stored->record.changedDate.get(), stored->record.createdDate.get());
         QCOMPARE(stored->record.changedTime.get(), stored->record.createdTime.get());
-        QVERIFY(f.list.DELETEPENDINGADD());
+        QVERIFY(f.list.deletePlaceholder());
         QCOMPARE(f.g.placeholderPosition, std::int64_t(0));
         QCOMPARE(readTeamFile(file).size(), fileBefore.size());
         QCOMPARE(pointers(f.list.allEntries()), allBefore);
@@ -546,13 +546,13 @@ private Q_SLOTS:
 
         // Saved with the new name "A": a tab before "M", and "M" stays selected.
         f.g.record.clear();
-        QVERIFY(f.list.ADDRECORD());
+        QVERIFY(f.list.addPlaceholder());
         const std::int64_t pending = f.g.placeholderPosition;
         f.g.record.rosterName.set(QStringLiteral("A"));
         f.g.record.matchScore.set(QStringLiteral("3-1"));
         f.g.record.opponent.set(QStringLiteral("Hawks"));
         f.g.placeholderPosition = 0;
-        QVERIFY(f.list.SAVERECORD());
+        QVERIFY(f.list.saveEdited());
         QVERIFY(f.ui.messages.empty());
         QCOMPARE(f.view.tabs, (strs({"ALL", "A", "C", "M"})));
         QCOMPARE(f.view.tab, 4);
@@ -572,7 +572,7 @@ private Q_SLOTS:
         QCOMPARE(saved->record.nameScoreKey.get(), QStringLiteral("A - 3-1"));
         QCOMPARE(saved->record.scoreNameKey.get(), QStringLiteral("3-1 - A"));
         QCOMPARE(saved->record.createdDate.get(), superseded->record.createdDate.get());
-        QCOMPARE(f.list.allEntries().front().POINTER, f.list.currentPointer());
+        QCOMPARE(f.list.allEntries().front().recordPosition, f.list.currentPointer());
     }
 
     void sortedInsertKeepsAddOrder()
@@ -582,15 +582,15 @@ private Q_SLOTS:
         Fixture f;
         f.load(file);
         f.g.record.clear();
-        QVERIFY(f.list.ADDRECORD());
+        QVERIFY(f.list.addPlaceholder());
         f.g.record.rosterName.set(QStringLiteral("Team"));
         f.g.record.opponent.set(QStringLiteral("Zeta"));
         f.g.record.date.set(QStringLiteral("80000"));
         f.g.record.matchScore.set(QStringLiteral("third"));
         f.g.placeholderPosition = 0;
-        QVERIFY(f.list.SAVERECORD());
+        QVERIFY(f.list.saveEdited());
         QCOMPARE(scores(f.list.allEntries()), (strs({"d", "e", "first", "second", "third", "c"})));
-        f.list.sortALLQUEUE();
+        f.list.sortAllEntries();
         QCOMPARE(scores(f.list.allEntries()), (strs({"d", "e", "first", "second", "third", "c"})));
     }
 
@@ -601,21 +601,21 @@ private Q_SLOTS:
         Fixture f;
         f.load(file);
         f.view.row = 2;  // Varsity
-        f.list.DISPLAYSELECTION();
+        f.list.fetchSelected();
         QCOMPARE(f.g.record.rosterName.get(), QStringLiteral("Varsity"));
         const std::int32_t created = f.g.record.createdTime.get();
 
         f.g.record.matchScore.set(QStringLiteral("3-2"));
-        QVERIFY(f.list.SAVERECORD());
-        f.list.DISPLAYSELECTION();
+        QVERIFY(f.list.saveEdited());
+        f.list.fetchSelected();
         QCOMPARE(f.g.record.matchScore.get(), QStringLiteral("3-2"));
         f.g.record.matchScore.set(QStringLiteral("3-0"));
-        QVERIFY(f.list.SAVERECORD());
+        QVERIFY(f.list.saveEdited());
         QVERIFY(f.ui.messages.empty());
 
         QCOMPARE(f.list.allEntries().size(), std::size_t(2));
         QCOMPARE(f.list.allEntries()[1].matchScore.get(), QStringLiteral("3-0"));
-        QCOMPARE(f.list.allEntries()[1].POINTER, f.list.currentPointer());
+        QCOMPARE(f.list.allEntries()[1].recordPosition, f.list.currentPointer());
         auto records = readTeamFile(file);
         int versions = 0;
         for (const auto &r : records) {
@@ -642,7 +642,7 @@ private Q_SLOTS:
         Fixture f;
         f.load(file);
         f.view.row = 1;  // JV
-        f.list.DISPLAYSELECTION();
+        f.list.fetchSelected();
         const std::int64_t jv = f.list.currentPointer();
         f.g.record.matchScore.set(QStringLiteral("1-3"));
         const RosterRecord edited = f.g.record;
@@ -651,7 +651,7 @@ private Q_SLOTS:
         // Another connection removes the record behind the list's back.
         QVERIFY(execSql(file, "DELETE FROM ORVANDE WHERE POSITION = " + QByteArray::number(jv)));
         const auto fileBefore = readTeamFile(file);
-        QVERIFY(!f.list.SAVERECORD());
+        QVERIFY(!f.list.saveEdited());
         QCOMPARE(f.captions(), strs({"Can't Add Saved Record"}));
         QVERIFY(f.ui.messages.front().text.startsWith(QStringLiteral("          ")));
         QCOMPARE(std::memcmp(&f.g.record, &edited, sizeof(RosterRecord)), 0);
@@ -664,21 +664,21 @@ private Q_SLOTS:
         // A write lock held elsewhere: the save is refused, and goes through once it is freed.
         f.ui.messages.clear();
         f.view.row = 2;  // Varsity
-        f.list.DISPLAYSELECTION();
+        f.list.fetchSelected();
         f.g.record.matchScore.set(QStringLiteral("3-2"));
         const RosterRecord varsity = f.g.record;
         {
             sqlite3 *other = nullptr;
             QCOMPARE(sqlite3_open(file.toUtf8().constData(), &other), SQLITE_OK);
             QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-            QVERIFY(!f.list.SAVERECORD());
+            QVERIFY(!f.list.saveEdited());
             sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
             sqlite3_close(other);
         }
         QCOMPARE(f.captions(), strs({"Can't Add Saved Record"}));
         QCOMPARE(std::memcmp(&f.g.record, &varsity, sizeof(RosterRecord)), 0);
         QCOMPARE(pointers(f.list.allEntries()), listBefore);
-        QVERIFY(f.list.SAVERECORD());
+        QVERIFY(f.list.saveEdited());
         QCOMPARE(f.captions(), strs({"Can't Add Saved Record"}));
         const auto savedFile = readTeamFile(file);
         const StoredRecord *saved = findRecord(savedFile, f.list.currentPointer());
@@ -715,16 +715,16 @@ private Q_SLOTS:
         f.load(file);
         QVERIFY(f.loadedCleanly());
         QCOMPARE(names(f.list.allEntries()).size(), 2);
-        const std::int64_t position = f.list.allEntries().front().POINTER;
+        const std::int64_t position = f.list.allEntries().front().recordPosition;
         // Cut short behind the list's back, once the list has read it whole.
         QVERIFY(execSql(file, "PRAGMA ignore_check_constraints = 1; UPDATE ORVANDE SET RECORD = "
                               "substr(RECORD, 1, 1000) WHERE POSITION = "
                                   + QByteArray::number(position)));
         f.view.row = 2;
-        f.list.DISPLAYSELECTION();
+        f.list.fetchSelected();
         QVERIFY(f.ui.messages.empty());
         f.view.row = 1;
-        f.list.DISPLAYSELECTION();
+        f.list.fetchSelected();
         QCOMPARE(f.captions(), strs({"Can't Select Match"}));
         const QString text = f.ui.messages.front().text;
         QVERIFY2(
@@ -778,16 +778,16 @@ private Q_SLOTS:
         f.load(file);
         // The only X roster is renamed to Y under "ALL": the X tab stays for now.
         f.view.row = 1;
-        f.list.DISPLAYSELECTION();
+        f.list.fetchSelected();
         f.g.record.rosterName.set(QStringLiteral("Y"));
-        QVERIFY(f.list.SAVERECORD());
+        QVERIFY(f.list.saveEdited());
         QCOMPARE(f.view.tabs, (strs({"ALL", "X", "Y", "Z"})));
 
         f.view.tab = 2;
         f.list.tabChange();
         QCOMPARE(f.view.tabs, (strs({"ALL", "Y", "Z"})));
         QCOMPARE(f.view.tab, 1);
-        QCOMPARE(f.list.courses().size(), std::size_t(2));
+        QCOMPARE(f.list.rosterNames().size(), std::size_t(2));
         f.deliverTabChange();
         QCOMPARE(f.list.currentText(), QStringLiteral("ALL"));
         QVERIFY(f.list.activeIsAll());
@@ -800,7 +800,7 @@ private Q_SLOTS:
         QCOMPARE(f.list.currentText(), QStringLiteral("Z"));
         QCOMPARE(f.list.tabEntries().size(), std::size_t(1));
         QVERIFY(f.list.markCurrentDeleted());
-        f.list.DISPLAYSELECTION();
+        f.list.fetchSelected();
         QCOMPARE(f.view.tabs, (strs({"ALL", "Y"})));
         QCOMPARE(f.view.tab, 1);
         f.deliverTabChange();
@@ -840,7 +840,7 @@ private Q_SLOTS:
         f.load(file);
         // A roster saved with a blank name and score.
         f.g.record.clear();
-        QVERIFY(f.list.ADDRECORD());
+        QVERIFY(f.list.addPlaceholder());
         switch (field) {
         case 1:
             f.g.record.opponent.set(QStringLiteral("Hawks"));
@@ -864,11 +864,11 @@ private Q_SLOTS:
             break;
         }
         f.g.placeholderPosition = 0;
-        QVERIFY(f.list.SAVERECORD());
+        QVERIFY(f.list.saveEdited());
         const std::int64_t blank = f.list.currentPointer();
         // And one deleted roster, purged in every case.
         f.view.row = static_cast<int>(f.list.allEntries().size());
-        f.list.DISPLAYSELECTION();
+        f.list.fetchSelected();
         QCOMPARE(f.g.record.rosterName.get(), QStringLiteral("Varsity"));
         QVERIFY(f.list.markCurrentDeleted());
 
@@ -899,20 +899,20 @@ private Q_SLOTS:
         f.view.row = 3;
         f.list.selectionChanged();
         QCOMPARE(f.g.record.matchScore.get(), QStringLiteral("first"));
-        QVERIFY(f.list.SAVERECORD());
+        QVERIFY(f.list.saveEdited());
         // A roster saved with nothing typed, then "c" deleted.
         f.g.record.clear();
-        QVERIFY(f.list.ADDRECORD());
+        QVERIFY(f.list.addPlaceholder());
         f.g.placeholderPosition = 0;
-        QVERIFY(f.list.SAVERECORD());
+        QVERIFY(f.list.saveEdited());
         const std::int64_t blank = f.list.currentPointer();
         f.view.row = static_cast<int>(f.list.allEntries().size());
-        f.list.DISPLAYSELECTION();
+        f.list.fetchSelected();
         QCOMPARE(f.g.record.matchScore.get(), QStringLiteral("c"));
         QVERIFY(f.list.markCurrentDeleted());
         // And a placeholder listed on "ALL" whose form never saved.
         f.g.record.clear();
-        QVERIFY(f.list.ADDRECORD());
+        QVERIFY(f.list.addPlaceholder());
         const std::int64_t placeholder = f.g.placeholderPosition;
 
         for (int order : {3, 2, 1}) {
@@ -968,11 +968,11 @@ private Q_SLOTS:
         f.view.row = 3;
         f.list.selectionChanged();
         QVERIFY(f.list.newSortKey().isBlank());
-        f.list.SELECTCURRENTENTRY();
+        f.list.selectCurrentEntry();
         QCOMPARE(f.view.row, 3);
         f.list.orderChange(ListOrder::Date);
         f.view.row = 4;
-        f.list.SELECTCURRENTENTRY();
+        f.list.selectCurrentEntry();
         QCOMPARE(f.view.row, 1);
     }
 
@@ -993,9 +993,9 @@ private Q_SLOTS:
         f.list.tabChange();
         QCOMPARE(model.rowCount(), 3);
         f.g.record.clear();
-        QVERIFY(f.list.ADDRECORD());
+        QVERIFY(f.list.addPlaceholder());
         QCOMPARE(model.rowCount(), 4);
-        QVERIFY(f.list.DELETEPENDINGADD());
+        QVERIFY(f.list.deletePlaceholder());
         QCOMPARE(model.rowCount(), 3);
         f.list.orderChange(ListOrder::Date);
         QCOMPARE(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Date"));

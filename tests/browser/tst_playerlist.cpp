@@ -38,21 +38,21 @@ private Q_SLOTS:
         g.record.cell(5, 1).set(QStringLiteral("mia"));  // small letter: another name
         g.record.cell(6, 1).set(QStringLiteral("Zoe"));
         g.record.cell(7, 1).set(QStringLiteral("   "));  // blanks only: nothing
-        BUILDPLAYERQUEUE(g);
+        addRecordPlayers(g);
         QCOMPARE(listed(g.playerNames), (strs({"Col6", "Corner", "Mia", "Row13", "Zoe", "mia"})));
         QVERIFY(ui.messages.empty());
 
         // Merging again, or a name with trailing blanks, adds nothing.
-        BUILDPLAYERQUEUE(g);
+        addRecordPlayers(g);
         g.playerNames.buffer.set(QStringLiteral("Zoe   "));
-        INSERTPLAYERQUEUEPROC(g);
+        addQueuedPlayer(g);
         g.playerNames.buffer.set(QString());
-        INSERTPLAYERQUEUEPROC(g);
+        addQueuedPlayer(g);
         QCOMPARE(g.playerNames.size(), 6);
         QVERIFY(!g.error.failed());
 
         g.playerNames.buffer.set(QStringLiteral("Ann"));
-        INSERTPLAYERQUEUEPROC(g);
+        addQueuedPlayer(g);
         QCOMPARE(listed(g.playerNames).front(), QStringLiteral("Ann"));
         QVERIFY(ui.messages.empty());
     }
@@ -77,7 +77,7 @@ private Q_SLOTS:
         QCOMPARE(model.data(model.index(1, 0), Qt::EditRole).toString(), QStringLiteral("Mia"));
 
         g.playerNames.buffer.set(QStringLiteral("Bo"));
-        INSERTPLAYERQUEUEPROC(g);
+        addQueuedPlayer(g);
         QCOMPARE(inserted.count(), 3);
         QCOMPARE(inserted.last().at(1).toInt(), 1);
         QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("Bo"));
@@ -300,7 +300,7 @@ private Q_SLOTS:
         QCOMPARE(resets.count(), 0);
         // Withdrawn once: a second call has nothing left to take.
         g.playerNames.buffer.set(QStringLiteral("Olvia"));
-        INSERTPLAYERQUEUEPROC(g);
+        addQueuedPlayer(g);
         added.withdraw(g, nullptr);
         QVERIFY(g.playerNames.find(QByteArrayLiteral("Olvia")) >= 0);
         QVERIFY(ui.messages.empty());

@@ -59,10 +59,10 @@ private Q_SLOTS:
         QCOMPARE(t.size(), std::size(expected));
         for (std::size_t i = 0; i < t.size(); ++i)
             QCOMPARE(t[i].value(), expected[i]);
-        QCOMPARE(QString::fromLatin1(t[1].control), QStringLiteral("GHOLE"));
+        QCOMPARE(QString::fromLatin1(t[1].control), QStringLiteral("teamPicture"));
         QVERIFY(t[1].coordinate == ResolutionEntry::Coordinate::Y);
-        QCOMPARE(QString::fromLatin1(t[26].control), QStringLiteral("TOTSTATS"));
-        QCOMPARE(TOTSTATS_POINT_SIZE, 19);
+        QCOMPARE(QString::fromLatin1(t[26].control), QStringLiteral("totalsLabel"));
+        QCOMPARE(kWideTotalsPointSize, 19);
     }
 };
 

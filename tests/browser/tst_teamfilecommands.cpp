@@ -21,7 +21,7 @@ namespace {
 
 QString titleFor(const QString &name)
 {
-    return MatchList::TITLESTRING() + QStringLiteral(" (") + name + QStringLiteral(")");
+    return MatchList::titleText() + QStringLiteral(" (") + name + QStringLiteral(")");
 }
 
 }  // namespace
@@ -256,9 +256,9 @@ private Q_SLOTS:
 
         // The program works on the copy now: a save lands there only.
         f.view.row = 1;
-        f.list.DISPLAYSELECTION();
+        f.list.fetchSelected();
         f.g.record.matchScore.set(QStringLiteral("1-3"));
-        QVERIFY(f.list.SAVERECORD());
+        QVERIFY(f.list.saveEdited());
         QCOMPARE(readTeamFile(copy).size(), original.size() + 1);
         QCOMPARE(readTeamFile(path(QStringLiteral("team1.tvm"))).size(), original.size());
 

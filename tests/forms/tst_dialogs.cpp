@@ -50,9 +50,9 @@ bool onlyCloseBox(const QWidget *w)
 void leave(QWidget *dialog, const QString &how)
 {
     if (how == QLatin1String("ok"))
-        QTest::mouseClick(control<QPushButton>(dialog, QStringLiteral("OKBUTTON")), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(dialog, QStringLiteral("okButton")), Qt::LeftButton);
     else if (how == QLatin1String("cancel"))
-        QTest::mouseClick(control<QPushButton>(dialog, QStringLiteral("CANCELBUTTON")), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(dialog, QStringLiteral("cancelButton")), Qt::LeftButton);
     else if (how == QLatin1String("escape"))
         QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
     else if (how == QLatin1String("enter"))
@@ -94,8 +94,8 @@ void TestDialogs::deleteWarningWindow()
             QCOMPARE(l->font().pointSize(), 11);
             QVERIFY(l->font().bold());
         }
-        auto *ok = control<QPushButton>(d, QStringLiteral("OKBUTTON"));
-        auto *cancel = control<QPushButton>(d, QStringLiteral("CANCELBUTTON"));
+        auto *ok = control<QPushButton>(d, QStringLiteral("okButton"));
+        auto *cancel = control<QPushButton>(d, QStringLiteral("cancelButton"));
         QVERIFY(ok && cancel);
         QCOMPARE(d->focusWidget(), ok);
         QCOMPARE(ok->text(), QStringLiteral("OK"));
@@ -104,7 +104,7 @@ void TestDialogs::deleteWarningWindow()
         QCOMPARE(cancel->geometry(), du.rect(109, 55, 36, 14));
         leave(d, QStringLiteral("cancel"));
     });
-    DELETEWARNING(g);
+    deleteWarning(g);
     QVERIFY(*ran);
 }
 
@@ -136,7 +136,7 @@ void TestDialogs::deleteWarningAnswer()
     Globals g(ui);
     int seenAtOpen = -1;
     auto ran = whileModal([&](QWidget *d) { leave(d, first); });
-    DELETEWARNING(g);
+    deleteWarning(g);
     QVERIFY(*ran);
     QCOMPARE(int(g.deleteConfirmed), firstAnswer);
 
@@ -144,7 +144,7 @@ void TestDialogs::deleteWarningAnswer()
         seenAtOpen = g.deleteConfirmed;
         leave(d, second);
     });
-    DELETEWARNING(g);
+    deleteWarning(g);
     QVERIFY(*ran);
     QCOMPARE(seenAtOpen, 0);  // the earlier answer is gone as soon as the dialog shows
     QCOMPARE(int(g.deleteConfirmed), secondAnswer);
@@ -162,14 +162,14 @@ void TestDialogs::noRounds()
             QCOMPARE(d->size(), QSize(du.x(198), du.y(56)));
             QVERIFY(onlyCloseBox(d));
             QCOMPARE(textsTopDown(d), QStringList{QStringLiteral("There are no Rosters to Edit or Delete.")});
-            auto *ok = control<QPushButton>(d, QStringLiteral("OKBUTTON"));
+            auto *ok = control<QPushButton>(d, QStringLiteral("okButton"));
             QVERIFY(ok);
             QCOMPARE(d->focusWidget(), ok);
             QCOMPARE(ok->geometry(), du.rect(78, 32, 35, 14));
             leave(d, QString::fromLatin1(how));
             closed = !d->isVisible();
         });
-        NOROUNDS(g);
+        noRostersNotice(g);
         QVERIFY(*ran);
         QVERIFY2(closed, how);
     }
@@ -221,7 +221,7 @@ void TestDialogs::newFileOpened()
                 d->close();
             closed = !d->isVisible();
         });
-        NEWFILEOPENED(g);
+        newFileNotice(g);
         QVERIFY(*ran);
         QVERIFY2(closed, how);
     }
@@ -232,11 +232,11 @@ void TestDialogs::requestAndResponseCodes()
     // Each window clears both codes when it opens and leaves 2 (cancelled) as its response,
     // whichever way it is left.
     const std::vector<std::pair<const char *, std::function<void(Globals &)>>> windows = {
-        {"DELETEWARNING", [](Globals &g) { DELETEWARNING(g); }},
-        {"NOROUNDS", [](Globals &g) { NOROUNDS(g); }},
-        {"NEWFILEOPENED", [](Globals &g) { NEWFILEOPENED(g); }},
-        {"GOLFSPLASH", [](Globals &g) { GOLFSPLASH(g, 60000); }},
-        {"ABOUTORVANDE", [](Globals &g) { ABOUTORVANDE(g); }},
+        {"deleteWarning", [](Globals &g) { deleteWarning(g); }},
+        {"noRostersNotice", [](Globals &g) { noRostersNotice(g); }},
+        {"newFileNotice", [](Globals &g) { newFileNotice(g); }},
+        {"splash", [](Globals &g) { splash(g, 60000); }},
+        {"showAbout", [](Globals &g) { showAbout(g); }},
     };
     for (const auto &[name, run] : windows) {
         for (const char *how : {"enter", "escape"}) {
@@ -274,9 +274,11 @@ void TestDialogs::windowsBelongToTheWindowThatIsUp()
     ui.setParentWindow(&main);
 
     const std::vector<std::pair<const char *, std::function<void()>>> windows = {
-        {"DELETEWARNING", [&] { DELETEWARNING(g); }}, {"NOROUNDS", [&] { NOROUNDS(g); }},
-        {"NEWFILEOPENED", [&] { NEWFILEOPENED(g); }}, {"ABOUTORVANDE", [&] { ABOUTORVANDE(g); }},
-        {"NEWROUND", [&] { NEWROUND(g, players); }},
+        {"deleteWarning", [&] { deleteWarning(g); }},
+        {"noRostersNotice", [&] { noRostersNotice(g); }},
+        {"newFileNotice", [&] { newFileNotice(g); }},
+        {"showAbout", [&] { showAbout(g); }},
+        {"newRosterForm", [&] { newRosterForm(g, players); }},
     };
     // Named, not bound: a lambda below uses them, and clang before 16 cannot capture a binding.
     for (const auto &window : windows) {

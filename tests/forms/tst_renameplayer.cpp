@@ -56,7 +56,7 @@ struct Fixture
         };
         if (!tvm_test::writeTeamFile(g.teamFilePath, rosters))
             qFatal("team file not written");
-        list.OPENORVANDE();
+        list.loadTeamFile();
     }
     int cellsNamed(const QString &name)
     {
@@ -105,7 +105,7 @@ void TestRenamePlayer::dialogFromTheKeyboard()
     QString typed;
     bool closeBoxOnly = false;
     auto ran = whileModal([&](QWidget *dialog) {
-        shown = control<QLabel>(dialog, QStringLiteral("PLAYERNAME"))->text();
+        shown = control<QLabel>(dialog, QStringLiteral("currentName"))->text();
         focus = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
         const Qt::WindowFlags flags = dialog->windowFlags();
         closeBoxOnly = flags.testFlag(Qt::WindowCloseButtonHint)
@@ -113,13 +113,13 @@ void TestRenamePlayer::dialogFromTheKeyboard()
                        && !flags.testFlag(Qt::WindowMaximizeButtonHint);
         // The name stands selected: typing replaces it, Enter takes it.
         type(dialog, QStringLiteral("Emma Smith"));
-        typed = control<QLineEdit>(dialog, QStringLiteral("NEWNAME"))->text();
+        typed = control<QLineEdit>(dialog, QStringLiteral("newName"))->text();
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
     });
     QCOMPARE(askNewPlayerName(f.g, QStringLiteral("Emma Smtih")), QStringLiteral("Emma Smith"));
     QVERIFY(*ran);
     QCOMPARE(shown, QStringLiteral("Emma Smtih"));
-    QCOMPARE(focus, QStringLiteral("NEWNAME"));
+    QCOMPARE(focus, QStringLiteral("newName"));
     QCOMPARE(typed, QStringLiteral("Emma Smith"));
     QVERIFY(closeBoxOnly);
 
@@ -165,9 +165,9 @@ void TestRenamePlayer::refusedNames()
         if (!keystroke)
             QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
         stillOpen = dialog->isVisible();
-        shownMessage = control<QLabel>(dialog, QStringLiteral("MESSAGE"))->text();
-        entry = control<QLineEdit>(dialog, QStringLiteral("NEWNAME"))->text();
-        QTest::mouseClick(control<QPushButton>(dialog, QStringLiteral("CANCELBUTTON")), Qt::LeftButton);
+        shownMessage = control<QLabel>(dialog, QStringLiteral("message"))->text();
+        entry = control<QLineEdit>(dialog, QStringLiteral("newName"))->text();
+        QTest::mouseClick(control<QPushButton>(dialog, QStringLiteral("cancelButton")), Qt::LeftButton);
     });
     QCOMPARE(askNewPlayerName(f.g, QStringLiteral("Emma Smtih")), QString());
     QVERIFY(*ran);
@@ -187,8 +187,8 @@ void TestRenamePlayer::pastedNameIsCutWithTheHint()
         // Over the selected name: the paste replaces it, cut to what a cell holds.
         QApplication::clipboard()->setText(pasted);
         QTest::keyClick(dialog->focusWidget(), Qt::Key_V, Qt::ControlModifier);
-        message = control<QLabel>(dialog, QStringLiteral("MESSAGE"))->text();
-        entry = control<QLineEdit>(dialog, QStringLiteral("NEWNAME"))->text();
+        message = control<QLabel>(dialog, QStringLiteral("message"))->text();
+        entry = control<QLineEdit>(dialog, QStringLiteral("newName"))->text();
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
     });
     QCOMPARE(askNewPlayerName(f.g, QStringLiteral("Emma Smtih")), pasted.left(20));
@@ -227,7 +227,7 @@ void TestRenamePlayer::mergeSaysSoAndNoChangesNothing()
     for (const int answer : {int(SystemUi::No), int(SystemUi::Yes)}) {
         const auto ran = whileModal([&](QWidget *dialog) {
             type(dialog, QStringLiteral("Emma Smith"));
-            QTest::mouseClick(control<QPushButton>(dialog, QStringLiteral("OKBUTTON")), Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(dialog, QStringLiteral("okButton")), Qt::LeftButton);
         });
         f.ui.answers.push_back(answer);
         const QString now = renameOrMergePlayer(f.g, f.list, QStringLiteral("Emma Smtih"));

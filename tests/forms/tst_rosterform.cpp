@@ -113,10 +113,10 @@ QString letters(int n)
 QString storedIn(const RosterRecord &r, const QString &name)
 {
     const std::map<QString, QString> header = {
-        {QStringLiteral("GLF_COURSE"), r.rosterName.get()},
-        {QStringLiteral("GLF_CUST1"), r.opponent.get()},
-        {QStringLiteral("GLF_SCORE"), r.matchScore.get()},
-        {QStringLiteral("GLF_TEES"), r.winLoss.get()},
+        {QStringLiteral("rosterNameEdit"), r.rosterName.get()},
+        {QStringLiteral("opponentEdit"), r.opponent.get()},
+        {QStringLiteral("matchScoreEdit"), r.matchScore.get()},
+        {QStringLiteral("winLossEdit"), r.winLoss.get()},
     };
     if (const auto it = header.find(name); it != header.end())
         return it->second;
@@ -186,9 +186,9 @@ void TestRosterForm::layoutTitlesAndTabOrder()
 {
     // The order Tab visits the controls in: header, buttons, tab sheet, then row by row.
     QStringList expected = {
-        QStringLiteral("GLF_COURSE"), QStringLiteral("GLF_CUST1"), QStringLiteral("GLF_DATE"),
-        QStringLiteral("GLF_SCORE"),  QStringLiteral("GLF_TEES"),  QStringLiteral("ROUNDSAVE"),
-        QStringLiteral("CANCEL"),     QStringLiteral("HELPROUND"), QStringLiteral("SELECTEDTAB")};
+        QStringLiteral("rosterNameEdit"), QStringLiteral("opponentEdit"), QStringLiteral("dateEdit"),
+        QStringLiteral("matchScoreEdit"), QStringLiteral("winLossEdit"),  QStringLiteral("saveButton"),
+        QStringLiteral("cancelButton"),   QStringLiteral("helpButton"),   QStringLiteral("rosterTabs")};
     for (const int row : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14})
         for (int game = 1; game <= 5; ++game)
             expected << QStringLiteral("GLF_P%1%2").arg(row).arg(game);
@@ -226,34 +226,34 @@ void TestRosterForm::layoutTitlesAndTabOrder()
             }
             cellFont = combos.isEmpty() ? QFont() : combos.front()->lineEdit()->font();
             for (const char *name :
-                 {"GLF_COURSE", "GLF_DATE", "ROUNDSAVE", "GLF_P11", "GLF_P145", "GLF_CUST6"})
+                 {"rosterNameEdit", "dateEdit", "saveButton", "GLF_P11", "GLF_P145", "GLF_CUST6"})
                 geometry.insert(QString::fromLatin1(name),
                                 control<QWidget>(form, QString::fromLatin1(name))->geometry());
-            auto *tabs = control<QTabWidget>(form, QStringLiteral("SELECTEDTAB"));
+            auto *tabs = control<QTabWidget>(form, QStringLiteral("rosterTabs"));
             QVERIFY(tabs);
             tabText = tabs->tabText(0);
             // The focus chain, keeping only the named controls, in the order Tab visits them.
-            QWidget *w = control<QWidget>(form, QStringLiteral("GLF_COURSE"));
+            QWidget *w = control<QWidget>(form, QStringLiteral("rosterNameEdit"));
             for (int i = 0; i < 400 && chain.size() < 90; ++i, w = w->nextInFocusChain()) {
                 if (expected.contains(w->objectName()) && !chain.contains(w->objectName()))
                     chain << w->objectName();
             }
-            press(form, "CANCEL");
+            press(form, "cancelButton");
         });
         if (edit)
-            EDITROUND(f.g, f.players);
+            editRosterForm(f.g, f.players);
         else
-            NEWROUND(f.g, f.players);
+            newRosterForm(f.g, f.players);
         QVERIFY(*ran);
 
         QCOMPARE(title, edit ? QStringLiteral("Edit Game Roster") : QStringLiteral("Add Roster"));
         const DialogUnits du(layoutFont(Face::Window, 8));
         QCOMPARE(size, QSize(du.x(450), du.y(270)));
-        QCOMPARE(focus, QStringLiteral("GLF_COURSE"));
+        QCOMPARE(focus, QStringLiteral("rosterNameEdit"));
         QCOMPARE(tabText, QStringLiteral("Games"));
-        QVERIFY(placedAt(geometry.value(QStringLiteral("GLF_COURSE")), du.rect(60, 10, 100, 9)));
-        QVERIFY(placedAt(geometry.value(QStringLiteral("GLF_DATE")), du.rect(229, 10, 50, 9)));
-        QCOMPARE(geometry.value(QStringLiteral("ROUNDSAVE")), du.rect(300, 10, 37, 37));
+        QVERIFY(placedAt(geometry.value(QStringLiteral("rosterNameEdit")), du.rect(60, 10, 100, 9)));
+        QVERIFY(placedAt(geometry.value(QStringLiteral("dateEdit")), du.rect(229, 10, 50, 9)));
+        QCOMPARE(geometry.value(QStringLiteral("saveButton")), du.rect(300, 10, 37, 37));
         QVERIFY(placedAt(geometry.value(QStringLiteral("GLF_P11")), du.rect(66, 74, 71, 10)));
         QVERIFY(placedAt(geometry.value(QStringLiteral("GLF_P145")), du.rect(367, 230, 71, 10)));
         QVERIFY(placedAt(geometry.value(QStringLiteral("GLF_CUST6")), du.rect(367, 242, 71, 9)));
@@ -273,17 +273,17 @@ void TestRosterForm::typedNameAndSaveReachPlayerList()
     Fixture f;
     f.g.rosterSaved = 0;
     const auto ran = whileModal([&](QWidget *form) {
-        typeInto(form, QStringLiteral("GLF_COURSE"), QStringLiteral("Spring League"));
-        typeInto(form, QStringLiteral("GLF_CUST1"), QStringLiteral("Riverside"));
-        typeInto(form, QStringLiteral("GLF_SCORE"), QStringLiteral("3-1"));
-        typeInto(form, QStringLiteral("GLF_TEES"), QStringLiteral("Win"));
+        typeInto(form, QStringLiteral("rosterNameEdit"), QStringLiteral("Spring League"));
+        typeInto(form, QStringLiteral("opponentEdit"), QStringLiteral("Riverside"));
+        typeInto(form, QStringLiteral("matchScoreEdit"), QStringLiteral("3-1"));
+        typeInto(form, QStringLiteral("winLossEdit"), QStringLiteral("Win"));
         typeInto(form, QStringLiteral("GLF_CUST2"), QStringLiteral("25-20"));
         // Typed and saved at once: the Save itself stores and merges it.
         typeInto(form, QStringLiteral("GLF_P23"), QStringLiteral("Anna"));
         typeInto(form, QStringLiteral("GLF_P145"), QStringLiteral("Beth"));
-        press(form, "ROUNDSAVE");
+        press(form, "saveButton");
     });
-    NEWROUND(f.g, f.players);
+    newRosterForm(f.g, f.players);
     QVERIFY(*ran);
 
     QCOMPARE(f.g.rosterSaved, 1);
@@ -316,9 +316,9 @@ void TestRosterForm::hiddenRowsAndColumnsReachPlayerList()
     QString shown;
     const auto ran = whileModal([&](QWidget *form) {
         shown = control<QComboBox>(form, QStringLiteral("GLF_P44"))->currentText();
-        press(form, "ROUNDSAVE");
+        press(form, "saveButton");
     });
-    EDITROUND(f.g, f.players);
+    editRosterForm(f.g, f.players);
     QVERIFY(*ran);
 
     QCOMPARE(shown, QStringLiteral("Shown Cell"));
@@ -341,9 +341,9 @@ void TestRosterForm::caseKeptApartTrailingBlanksNot()
         typeInto(form, QStringLiteral("GLF_P11"), QStringLiteral("anna"));
         typeInto(form, QStringLiteral("GLF_P21"), QStringLiteral("Anna   "));
         typeInto(form, QStringLiteral("GLF_P31"), QStringLiteral("ANNA"));
-        press(form, "ROUNDSAVE");
+        press(form, "saveButton");
     });
-    NEWROUND(f.g, f.players);
+    newRosterForm(f.g, f.players);
     QVERIFY(*ran);
     QCOMPARE(f.g.record.cell(1, 1).get(), QStringLiteral("anna"));
     QCOMPARE(f.g.record.cell(3, 1).get(), QStringLiteral("ANNA"));
@@ -363,25 +363,25 @@ void TestRosterForm::opponentCompletesFromPastOpponents()
     QStringList afterW;
     bool popupShown = false;
     const auto ran = whileModal([&](QWidget *form) {
-        auto *edit = control<QLineEdit>(form, QStringLiteral("GLF_CUST1"));
+        auto *edit = control<QLineEdit>(form, QStringLiteral("opponentEdit"));
         QVERIFY(edit && edit->completer());
         QCompleter *c = edit->completer();
-        typeInto(form, QStringLiteral("GLF_CUST1"), QStringLiteral("O"));
+        typeInto(form, QStringLiteral("opponentEdit"), QStringLiteral("O"));
         popupShown = c->popup()->isVisible();
         for (int i = 0; i < c->completionCount(); ++i) {
             c->setCurrentRow(i);
             offered << c->currentCompletion();
         }
-        typeInto(form, QStringLiteral("GLF_CUST1"), QStringLiteral("w"));
+        typeInto(form, QStringLiteral("opponentEdit"), QStringLiteral("w"));
         for (int i = 0; i < c->completionCount(); ++i) {
             c->setCurrentRow(i);
             afterW << c->currentCompletion();
         }
         edit->selectAll();
-        typeInto(form, QStringLiteral("GLF_CUST1"), QStringLiteral("Falcons"));
-        press(form, "ROUNDSAVE");
+        typeInto(form, QStringLiteral("opponentEdit"), QStringLiteral("Falcons"));
+        press(form, "saveButton");
     });
-    NEWROUND(f.g, f.players);
+    newRosterForm(f.g, f.players);
     QVERIFY(*ran);
     QVERIFY(popupShown);
     // As the player cells complete: whatever the case, each as it is listed.
@@ -440,7 +440,7 @@ void TestRosterForm::cellCompletesAnyCaseAccentOrWord()
           QStringLiteral("M\u00EDa Hern\u00E1ndez"), QStringLiteral("Ana-Sof\u00EDa Ruiz"),
           QStringLiteral("Zo\u00EB O'Neil"), QStringLiteral("S\u00F8ren Lund")}) {
         f.g.playerNames.buffer.set(name);
-        INSERTPLAYERQUEUEPROC(f.g);
+        addQueuedPlayer(f.g);
     }
     QCOMPARE(f.g.playerNames.size(), 6);
     QStringList completions;
@@ -453,9 +453,9 @@ void TestRosterForm::cellCompletesAnyCaseAccentOrWord()
             c->setCurrentRow(i);
             completions << c->currentCompletion();
         }
-        press(form, "CANCEL");
+        press(form, "cancelButton");
     });
-    NEWROUND(f.g, f.players);
+    newRosterForm(f.g, f.players);
     QVERIFY(*ran);
     QCOMPARE(completions, offered);
 }
@@ -470,11 +470,12 @@ void TestRosterForm::entryWidths_data()
     };
     // The roster name's box is longer (37) than its field: the field's width wins. The other
     // boxes are as long as the form has always made them, shorter than their fields.
-    row("roster name", QStringLiteral("GLF_COURSE"), sizeof(RosterRecord::rosterName));
+    row("roster name", QStringLiteral("rosterNameEdit"), sizeof(RosterRecord::rosterName));
     static_assert(sizeof(RosterRecord::rosterName) < 37);
-    row("opponent", QStringLiteral("GLF_CUST1"), std::min<std::size_t>(37, sizeof(RosterRecord::opponent)));
-    row("match score", QStringLiteral("GLF_SCORE"), sizeof(RosterRecord::matchScore));
-    row("win/loss", QStringLiteral("GLF_TEES"), std::min<std::size_t>(20, sizeof(RosterRecord::winLoss)));
+    row("opponent", QStringLiteral("opponentEdit"),
+        std::min<std::size_t>(37, sizeof(RosterRecord::opponent)));
+    row("match score", QStringLiteral("matchScoreEdit"), sizeof(RosterRecord::matchScore));
+    row("win/loss", QStringLiteral("winLossEdit"), std::min<std::size_t>(20, sizeof(RosterRecord::winLoss)));
     const std::size_t gameScores[] = {sizeof(RosterRecord::gameScore1), sizeof(RosterRecord::gameScore2),
                                       sizeof(RosterRecord::gameScore3), sizeof(RosterRecord::gameScore4),
                                       sizeof(RosterRecord::gameScore5)};
@@ -506,12 +507,12 @@ void TestRosterForm::entryWidths()
         maxLength = editOf(form, name)->maxLength();
         typeInto(form, name, text);
         shown = editOf(form, name)->text();
-        auto *hint = control<QLabel>(form, QStringLiteral("MESSAGE"));
+        auto *hint = control<QLabel>(form, QStringLiteral("message"));
         message = hint->text();
         hintShown = hint->isVisible();
-        press(form, "ROUNDSAVE");
+        press(form, "saveButton");
     });
-    NEWROUND(f.g, f.players);
+    newRosterForm(f.g, f.players);
     QVERIFY(*ran);
 
     QCOMPARE(maxLength, width);
@@ -531,7 +532,7 @@ void TestRosterForm::pasteLongerThanItsBoxIsCutWithTheHint_data()
     QTest::addColumn<QString>("kept");     // the entry afterwards
     QTest::addColumn<QString>("message");  // the hint, empty when there is none
 
-    const QString course = QStringLiteral("GLF_COURSE");
+    const QString course = QStringLiteral("rosterNameEdit");
     const QString cutTo30 = QStringLiteral("Pasted text was cut to 30 characters");
     QTest::newRow("roster name, 37 pasted")
         << course << QString() << QStringLiteral("paste") << letters(37) << letters(30) << cutTo30;
@@ -552,12 +553,12 @@ void TestRosterForm::pasteLongerThanItsBoxIsCutWithTheHint_data()
         << QStringLiteral("ab\u2603") + letters(34) << QStringLiteral("Fall")
         << QStringLiteral("The character \u201c\u2603\u201d cannot be stored in a team file");
     QTest::newRow("opponent, 45 pasted")
-        << QStringLiteral("GLF_CUST1") << QString() << QStringLiteral("paste") << letters(45) << letters(37)
-        << QStringLiteral("Pasted text was cut to 37 characters");
+        << QStringLiteral("opponentEdit") << QString() << QStringLiteral("paste") << letters(45)
+        << letters(37) << QStringLiteral("Pasted text was cut to 37 characters");
     QTest::newRow("win/loss, 35 pasted")
-        << QStringLiteral("GLF_TEES") << QString() << QStringLiteral("menu") << letters(35) << letters(20)
+        << QStringLiteral("winLossEdit") << QString() << QStringLiteral("menu") << letters(35) << letters(20)
         << QStringLiteral("Pasted text was cut to 20 characters");
-    QTest::newRow("date, 12 pasted") << QStringLiteral("GLF_DATE") << QString() << QStringLiteral("paste")
+    QTest::newRow("date, 12 pasted") << QStringLiteral("dateEdit") << QString() << QStringLiteral("paste")
                                      << QStringLiteral("03/07/202512") << QStringLiteral("03/07/2025")
                                      << QStringLiteral("Pasted text was cut to 10 characters");
     QTest::newRow("grid cell, 25 pasted")
@@ -613,7 +614,7 @@ void TestRosterForm::pasteLongerThanItsBoxIsCutWithTheHint()
                 edit->paste();
         }
         shown = edit->text();
-        auto *hint = control<QLabel>(form, QStringLiteral("MESSAGE"));
+        auto *hint = control<QLabel>(form, QStringLiteral("message"));
         hintText = hint->text();
         hintShown = hint->isVisible();
         hintAt = hint->geometry();
@@ -624,9 +625,9 @@ void TestRosterForm::pasteLongerThanItsBoxIsCutWithTheHint()
         QTest::keyClick(edit, Qt::Key_Backspace);
         hintAfterBackspace = hint->isVisible();
         typeInto(form, name, kept.right(1));
-        press(form, "ROUNDSAVE");
+        press(form, "saveButton");
     });
-    NEWROUND(f.g, f.players);
+    newRosterForm(f.g, f.players);
     QVERIFY(*ran);
 
     QCOMPARE(shown, kept);
@@ -637,7 +638,7 @@ void TestRosterForm::pasteLongerThanItsBoxIsCutWithTheHint()
         QVERIFY(hintAt.top() > controlAt.bottom());
     QCOMPARE(hintAfterBackspace, message.startsWith(QLatin1String("The character")));
     QCOMPARE(f.ui.beeps, beeps);
-    if (name == QLatin1String("GLF_DATE"))
+    if (name == QLatin1String("dateEdit"))
         QCOMPARE(f.g.record.date.get(), QString::number(dayNumber(QDate(2025, 3, 7))));
     else
         QCOMPARE(storedIn(f.g.record, name), kept);
@@ -665,18 +666,18 @@ void TestRosterForm::namesDifferingPastTheFieldAreOne()
          QStringList{common + QStringLiteral("oup One"), common + QStringLiteral("oup Two")}) {
         Fixture f;
         const auto ran = whileModal([&](QWidget *form) {
-            QLineEdit *edit = editOf(form, QStringLiteral("GLF_COURSE"));
+            QLineEdit *edit = editOf(form, QStringLiteral("rosterNameEdit"));
             if (pasted) {
                 QApplication::clipboard()->setText(name);
                 edit->paste();
             } else {
-                typeInto(form, QStringLiteral("GLF_COURSE"), name);
+                typeInto(form, QStringLiteral("rosterNameEdit"), name);
             }
             shown << edit->text();
-            hints << control<QLabel>(form, QStringLiteral("MESSAGE"))->text();
-            press(form, "ROUNDSAVE");
+            hints << control<QLabel>(form, QStringLiteral("message"))->text();
+            press(form, "saveButton");
         });
-        NEWROUND(f.g, f.players);
+        newRosterForm(f.g, f.players);
         QVERIFY(*ran);
         stored << f.g.record.rosterName.get();
         QCOMPARE(f.ui.beeps, pasted ? 1 : 7);
@@ -731,20 +732,20 @@ void TestRosterForm::dateEntry()
     bool openAfterSave = false;
     QString message;
     const auto ran = whileModal([&](QWidget *form) {
-        QLineEdit *date = editOf(form, QStringLiteral("GLF_DATE"));
+        QLineEdit *date = editOf(form, QStringLiteral("dateEdit"));
         QVERIFY(date);
         opened = date->text();
         date->selectAll();
         QTest::keyClick(date, Qt::Key_Backspace);
         QTest::keyClicks(date, typed);
-        press(form, "ROUNDSAVE");
+        press(form, "saveButton");
         openAfterSave = form->isVisible();
         after = date->text();
-        message = control<QLabel>(form, QStringLiteral("MESSAGE"))->text();
+        message = control<QLabel>(form, QStringLiteral("message"))->text();
         if (openAfterSave)
-            press(form, "CANCEL");
+            press(form, "cancelButton");
     });
-    EDITROUND(f.g, f.players);
+    editRosterForm(f.g, f.players);
     QVERIFY(*ran);
 
     QCOMPARE(opened, QStringLiteral("7/4/23"));
@@ -766,9 +767,9 @@ void TestRosterForm::dateEntry()
 void TestRosterForm::refusesWhatTheCodePageCannotHold_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("roster name") << QStringLiteral("GLF_COURSE");
-    QTest::newRow("opponent") << QStringLiteral("GLF_CUST1");
-    QTest::newRow("match score") << QStringLiteral("GLF_SCORE");
+    QTest::newRow("roster name") << QStringLiteral("rosterNameEdit");
+    QTest::newRow("opponent") << QStringLiteral("opponentEdit");
+    QTest::newRow("match score") << QStringLiteral("matchScoreEdit");
     QTest::newRow("grid cell") << QStringLiteral("GLF_P52");
     QTest::newRow("game score") << QStringLiteral("GLF_CUST6");
 }
@@ -786,27 +787,27 @@ void TestRosterForm::refusesWhatTheCodePageCannotHold()
         QCOMPARE(f.ui.beeps, 0);
         typeInto(form, name, QString::fromUtf8("ő"));
         beepsAfterRefusal = f.ui.beeps;
-        message = control<QLabel>(form, QStringLiteral("MESSAGE"))->text();
+        message = control<QLabel>(form, QStringLiteral("message"))->text();
         QLineEdit *edit = editOf(form, name);
         edit->end(false);
         // Pasting text with one foreign character inserts none of it.
         QApplication::clipboard()->setText(QString::fromUtf8("x☃y"));
         edit->paste();
         shown = edit->text();
-        press(form, "ROUNDSAVE");
+        press(form, "saveButton");
     });
-    NEWROUND(f.g, f.players);
+    newRosterForm(f.g, f.players);
     QVERIFY(*ran);
 
     QCOMPARE(beepsAfterRefusal, 1);
     QVERIFY2(message.contains(QString::fromUtf8("ő")), qPrintable(message));
     QCOMPARE(shown, QStringLiteral("Zoë€"));
     QCOMPARE(f.g.rosterSaved, 1);
-    const QString stored = name == QLatin1String("GLF_COURSE")  ? f.g.record.rosterName.get()
-                           : name == QLatin1String("GLF_CUST1") ? f.g.record.opponent.get()
-                           : name == QLatin1String("GLF_SCORE") ? f.g.record.matchScore.get()
-                           : name == QLatin1String("GLF_P52")   ? f.g.record.cell(5, 2).get()
-                                                                : f.g.record.gameScore5.get();
+    const QString stored = name == QLatin1String("rosterNameEdit")   ? f.g.record.rosterName.get()
+                           : name == QLatin1String("opponentEdit")   ? f.g.record.opponent.get()
+                           : name == QLatin1String("matchScoreEdit") ? f.g.record.matchScore.get()
+                           : name == QLatin1String("GLF_P52")        ? f.g.record.cell(5, 2).get()
+                                                                     : f.g.record.gameScore5.get();
     QCOMPARE(stored, QStringLiteral("Zoë€"));
     QCOMPARE(codepage::encode(stored), QByteArray("Zo\xeb\x80"));
 }
@@ -827,7 +828,7 @@ void TestRosterForm::refusedCharacterHintLastsUntilTheCoachMovesOn_data()
         << QStringLiteral("GLF_P145") << QStringLiteral("\u0141\u00F3d\u017A Lee")
         << QStringLiteral("\u00F3d Lee")
         << QStringLiteral("The character \u201c\u017A\u201d cannot be stored in a player name");
-    QTest::newRow("roster name") << QStringLiteral("GLF_COURSE") << QStringLiteral("Dvo\u0159\u00E1k Cup")
+    QTest::newRow("roster name") << QStringLiteral("rosterNameEdit") << QStringLiteral("Dvo\u0159\u00E1k Cup")
                                  << QStringLiteral("Dvo\u00E1k Cup")
                                  << QStringLiteral(
                                         "The character \u201c\u0159\u201d cannot be stored in a team file");
@@ -852,14 +853,14 @@ void TestRosterForm::refusedCharacterHintLastsUntilTheCoachMovesOn()
         control<QWidget>(form, name)->setFocus(Qt::TabFocusReason);
         typeInto(form, name, typed);
         text = editOf(form, name)->text();
-        auto *label = control<QLabel>(form, QStringLiteral("MESSAGE"));
+        auto *label = control<QLabel>(form, QStringLiteral("message"));
         message = label->text();
         shownAfterTyping = label->isVisible();
-        control<QWidget>(form, QStringLiteral("GLF_TEES"))->setFocus(Qt::TabFocusReason);
+        control<QWidget>(form, QStringLiteral("winLossEdit"))->setFocus(Qt::TabFocusReason);
         shownElsewhere = label->isVisible();
-        press(form, "ROUNDSAVE");
+        press(form, "saveButton");
     });
-    NEWROUND(f.g, f.players);
+    newRosterForm(f.g, f.players);
     QVERIFY(*ran);
     QCOMPARE(text, shown);
     QCOMPARE(message, hint);
@@ -874,7 +875,7 @@ void TestRosterForm::hintStepsAsideForAnOpenList()
 {
     Fixture f;
     f.g.playerNames.buffer.set(QStringLiteral("Ane\u017Eka Dvo\u00E1k"));
-    INSERTPLAYERQUEUEPROC(f.g);
+    addQueuedPlayer(f.g);
     QRect cell;
     QRect overIt;
     QRect underIt;
@@ -886,15 +887,15 @@ void TestRosterForm::hintStepsAsideForAnOpenList()
         typeInto(form, QStringLiteral("GLF_P22"), QStringLiteral("Dvo\u0159"));
         QAbstractItemView *popup = box->completer()->popup();
         listWasOpen = popup->isVisible();
-        auto *hint = control<QLabel>(form, QStringLiteral("MESSAGE"));
+        auto *hint = control<QLabel>(form, QStringLiteral("message"));
         cell = box->geometry();
         overIt = hint->geometry();
         popup->hide();
         underIt = hint->geometry();
         QVERIFY(hint->isVisible());
-        press(form, "CANCEL");
+        press(form, "cancelButton");
     });
-    NEWROUND(f.g, f.players);
+    newRosterForm(f.g, f.players);
     QVERIFY(*ran);
     QVERIFY(listWasOpen);
     QVERIFY2(overIt.bottom() < cell.top(),
@@ -948,7 +949,7 @@ void TestRosterForm::validatorRefusesControlCharacters()
 void TestRosterForm::pastedLineBreakRefused_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("roster name") << QStringLiteral("GLF_COURSE");
+    QTest::newRow("roster name") << QStringLiteral("rosterNameEdit");
     QTest::newRow("grid cell") << QStringLiteral("GLF_P11");
 }
 
@@ -966,17 +967,18 @@ void TestRosterForm::pastedLineBreakRefused()
         edit->paste();
         shown = edit->text();
         beeps = f.ui.beeps;
-        message = control<QLabel>(form, QStringLiteral("MESSAGE"))->text();
-        press(form, "ROUNDSAVE");
+        message = control<QLabel>(form, QStringLiteral("message"))->text();
+        press(form, "saveButton");
     });
-    NEWROUND(f.g, f.players);
+    newRosterForm(f.g, f.players);
     QVERIFY(*ran);
 
     QCOMPARE(shown, QStringLiteral("Fall"));
     QCOMPARE(beeps, 1);
     QCOMPARE(message, QStringLiteral("Line breaks, tabs and control characters cannot be stored"));
     QCOMPARE(f.g.rosterSaved, 1);
-    QCOMPARE(name == QLatin1String("GLF_COURSE") ? f.g.record.rosterName.get() : f.g.record.cell(1, 1).get(),
+    QCOMPARE(name == QLatin1String("rosterNameEdit") ? f.g.record.rosterName.get()
+                                                     : f.g.record.cell(1, 1).get(),
              QStringLiteral("Fall"));
 }
 
@@ -990,7 +992,7 @@ void TestRosterForm::leavingWithoutSave_data()
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("closes");
 
-    const QString name = QStringLiteral("GLF_COURSE");
+    const QString name = QStringLiteral("rosterNameEdit");
     const QString cell = QStringLiteral("GLF_P11");
     const int yes = SystemUi::Yes;
     const int no = SystemUi::No;
@@ -1050,7 +1052,7 @@ void TestRosterForm::leavingWithoutSave()
             QTest::keyClick(edit, Qt::Key_Backspace);
         focusBefore = form->focusWidget() ? form->focusWidget()->objectName() : QString();
         if (how == QLatin1String("cancel"))
-            press(form, "CANCEL");
+            press(form, "cancelButton");
         else if (how == QLatin1String("close"))
             form->close();
         else
@@ -1059,7 +1061,7 @@ void TestRosterForm::leavingWithoutSave()
         focusAfter = form->focusWidget() ? form->focusWidget()->objectName() : QString();
         shown = edit->text();
     });
-    EDITROUND(f.g, f.players);
+    editRosterForm(f.g, f.players);
     QVERIFY(*ran);
     QCOMPARE(closed, closes);
     QCOMPARE(f.ui.messages.size(), std::size_t(asked ? 1 : 0));
@@ -1071,8 +1073,8 @@ void TestRosterForm::leavingWithoutSave()
         QCOMPARE(m.buttons, SystemUi::Yes | SystemUi::No);
         QCOMPARE(m.defaultButton, int(SystemUi::No));
     }
-    const QString original = field == QLatin1String("GLF_COURSE") ? QStringLiteral("Varsity")
-                                                                  : QStringLiteral("Ana");
+    const QString original = field == QLatin1String("rosterNameEdit") ? QStringLiteral("Varsity")
+                                                                      : QStringLiteral("Ana");
     const QString expected = original + typed.left(typed.size() - backspaces);
     if (!closes) {
         // Kept as it was: the typed text still shown, the focus where it was.
@@ -1081,7 +1083,8 @@ void TestRosterForm::leavingWithoutSave()
     }
     // Left without Save however it was left; the buffer holds what was typed.
     QCOMPARE(f.g.rosterSaved, 0);
-    QCOMPARE(field == QLatin1String("GLF_COURSE") ? f.g.record.rosterName.get() : f.g.record.cell(1, 1).get(),
+    QCOMPARE(field == QLatin1String("rosterNameEdit") ? f.g.record.rosterName.get()
+                                                      : f.g.record.cell(1, 1).get(),
              expected);
 }
 
@@ -1130,22 +1133,22 @@ void TestRosterForm::namesOfAFormLeftUnsavedGo()
         };
         typeAt("GLF_P21", QStringLiteral("Olvia"));
         typeAt("GLF_P31", QStringLiteral("Zed"));
-        typeAt("GLF_CUST1", QStringLiteral("Hawks"));
+        typeAt("opponentEdit", QStringLiteral("Hawks"));
         typeAt("GLF_P21", QStringLiteral("Olivia"));
         control<QWidget>(form, QStringLiteral("GLF_P11"))->setFocus(Qt::TabFocusReason);
         whileOpen = playerNames(f.g);
         for (qsizetype i = 0; i < f.g.opponents.size(); ++i)
             opponentsWhileOpen << f.g.opponents.name(i);
         if (how == QLatin1String("cancel"))
-            press(form, "CANCEL");
+            press(form, "cancelButton");
         else if (how == QLatin1String("save"))
-            press(form, "ROUNDSAVE");
+            press(form, "saveButton");
         else if (how == QLatin1String("close"))
             form->close();
         else
             QTest::keyClick(editOf(form, QStringLiteral("GLF_P11")), Qt::Key_Escape);
     });
-    EDITROUND(f.g, f.players);
+    editRosterForm(f.g, f.players);
     QVERIFY(*ran);
     // Every name was offered as soon as the focus moved on.
     QCOMPARE(whileOpen, (QStringList{QStringLiteral("Ana"), QStringLiteral("Olivia"), QStringLiteral("Olvia"),
@@ -1183,7 +1186,7 @@ void TestRosterForm::entriesShowTheirDescenders()
                 clipped << QStringLiteral("%1 %2 of %3").arg(control->objectName()).arg(ink).arg(whole);
         }
     });
-    NEWROUND(f.g, f.players);
+    newRosterForm(f.g, f.players);
     QVERIFY(*ran);
     QCOMPARE(checked, 75);  // 10 entries, 65 cells
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
@@ -1195,9 +1198,9 @@ void TestRosterForm::hintUnderItsControl_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("save");  // the hint comes from Save (the date), else from typing
 
-    QTest::newRow("date refused by Save") << QStringLiteral("GLF_DATE") << QStringLiteral("2/30/24") << true;
-    QTest::newRow("roster name") << QStringLiteral("GLF_COURSE") << QString::fromUtf8("ő") << false;
-    QTest::newRow("win/loss") << QStringLiteral("GLF_TEES") << QString::fromUtf8("☃") << false;
+    QTest::newRow("date refused by Save") << QStringLiteral("dateEdit") << QStringLiteral("2/30/24") << true;
+    QTest::newRow("roster name") << QStringLiteral("rosterNameEdit") << QString::fromUtf8("ő") << false;
+    QTest::newRow("win/loss") << QStringLiteral("winLossEdit") << QString::fromUtf8("☃") << false;
     QTest::newRow("cell of game 1") << QStringLiteral("GLF_P41") << QString::fromUtf8("ő") << false;
     QTest::newRow("cell of game 5, at the window's edge")
         << QStringLiteral("GLF_P35") << QString::fromUtf8("ő") << false;
@@ -1218,18 +1221,18 @@ void TestRosterForm::hintUnderItsControl()
     QString text;
     bool shown = false;
     const auto ran = whileModal([&](QWidget *form) {
-        auto *message = control<QLabel>(form, QStringLiteral("MESSAGE"));
+        auto *message = control<QLabel>(form, QStringLiteral("message"));
         QVERIFY(message);
         typeInto(form, name, typed);
         if (save)
-            press(form, "ROUNDSAVE");
+            press(form, "saveButton");
         field = control<QWidget>(form, name)->geometry();
         hint = message->geometry();
         window = form->rect();
         text = message->text();
         shown = message->isVisible();
     });
-    NEWROUND(f.g, f.players);
+    newRosterForm(f.g, f.players);
     QVERIFY(*ran);
 
     QVERIFY(!text.isEmpty());
@@ -1259,7 +1262,7 @@ void TestRosterForm::saveKeys_data()
     QTest::newRow("Ctrl+keypad Enter in a cell")
         << QStringLiteral("GLF_P23") << int(Qt::Key_Enter) << (ctrl | int(Qt::KeypadModifier)) << false;
     QTest::newRow("Ctrl+S in the roster name")
-        << QStringLiteral("GLF_COURSE") << int(Qt::Key_S) << ctrl << false;
+        << QStringLiteral("rosterNameEdit") << int(Qt::Key_S) << ctrl << false;
     QTest::newRow("Ctrl+Enter in a game score")
         << QStringLiteral("GLF_CUST4") << int(Qt::Key_Return) << ctrl << false;
     QTest::newRow("Ctrl+S over the completion list")
@@ -1279,14 +1282,14 @@ void TestRosterForm::saveKeys()
 
     Fixture f;
     f.g.playerNames.buffer.set(QStringLiteral("Nora Lee"));
-    INSERTPLAYERQUEUEPROC(f.g);
+    addQueuedPlayer(f.g);
     const QString typed = listOpen ? QStringLiteral("No") : QStringLiteral("Kai");
     bool popupUp = false;
     bool closed = false;
     QString caption;
     const auto ran = whileModal([&](QWidget *form) {
         QVERIFY(QTest::qWaitForWindowActive(form));
-        caption = control<QAbstractButton>(form, QStringLiteral("ROUNDSAVE"))->text();
+        caption = control<QAbstractButton>(form, QStringLiteral("saveButton"))->text();
         control<QWidget>(form, from)->setFocus(Qt::TabFocusReason);
         typeInto(form, from, typed);
         QWidget *target = QApplication::focusWidget();
@@ -1299,7 +1302,7 @@ void TestRosterForm::saveKeys()
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         closed = !form->isVisible();
     });
-    NEWROUND(f.g, f.players);
+    newRosterForm(f.g, f.players);
     QVERIFY(*ran);
     QCOMPARE(popupUp, listOpen);
     QVERIFY(closed);
@@ -1316,11 +1319,11 @@ void TestRosterForm::helpOpensTheFormsTopic()
     Fixture f;
     bool openAfterHelp = false;
     const auto ran = whileModal([&](QWidget *form) {
-        press(form, "HELPROUND");
+        press(form, "helpButton");
         openAfterHelp = form->isVisible();
-        press(form, "CANCEL");
+        press(form, "cancelButton");
     });
-    EDITROUND(f.g, f.players);
+    editRosterForm(f.g, f.players);
     QVERIFY(*ran);
     QVERIFY(openAfterHelp);
     QCOMPARE(f.ui.helpTopics, QStringList{QStringLiteral("~quiladd")});
@@ -1332,7 +1335,7 @@ void TestRosterForm::wheelLeavesCellsTheCoachIsNotIn()
     Fixture f;
     for (const char *n : {"Anna", "Beth", "Cara"}) {
         f.g.playerNames.buffer.set(QString::fromLatin1(n));
-        INSERTPLAYERQUEUEPROC(f.g);
+        addQueuedPlayer(f.g);
     }
     f.g.record.cell(1, 1).set(QStringLiteral("Beth"));
     QString shown11;
@@ -1356,14 +1359,14 @@ void TestRosterForm::wheelLeavesCellsTheCoachIsNotIn()
         shown11 = control<QComboBox>(form, QStringLiteral("GLF_P11"))->currentText();
         shown21 = control<QComboBox>(form, QStringLiteral("GLF_P21"))->currentText();
         focus = form->focusWidget() ? form->focusWidget()->objectName() : QString();
-        press(form, "ROUNDSAVE");
+        press(form, "saveButton");
     });
-    EDITROUND(f.g, f.players);
+    editRosterForm(f.g, f.players);
     QVERIFY(*ran);
     QCOMPARE(listedAt, 1);
     QCOMPARE(shown11, QStringLiteral("Beth"));
     QCOMPARE(shown21, QString());
-    QCOMPARE(focus, QStringLiteral("GLF_COURSE"));
+    QCOMPARE(focus, QStringLiteral("rosterNameEdit"));
     QCOMPARE(f.g.record.cell(1, 1).get(), QStringLiteral("Beth"));
     QVERIFY(f.g.record.cell(2, 1).isBlank());
 }
@@ -1378,20 +1381,11 @@ void TestRosterForm::screenReaderNames()
     f.g.record.cell(14, 3).set(QStringLiteral("Beth"));
     f.g.record.gameScore(5).set(QStringLiteral("25-20"));
     const std::pair<const char *, const char *> expected[] = {
-        {"GLF_COURSE", "Roster Name"},
-        {"GLF_CUST1", "Opponent"},
-        {"GLF_DATE", "Date"},
-        {"GLF_SCORE", "Score"},
-        {"GLF_TEES", "Win/Loss"},
-        {"GLF_P11", "Libero, game 1"},
-        {"GLF_P143", "Captain, game 3"},
-        {"GLF_P102", "Bench 1, game 2"},
-        {"GLF_P125", "Bench 3, game 5"},
-        {"GLF_P94", "Middle/B, game 4"},
-        {"GLF_CUST6", "Score, game 5"},
-        {"ROUNDSAVE", "Save"},
-        {"CANCEL", "Cancel"},
-        {"HELPROUND", "Help"},
+        {"rosterNameEdit", "Roster Name"}, {"opponentEdit", "Opponent"},    {"dateEdit", "Date"},
+        {"matchScoreEdit", "Score"},       {"winLossEdit", "Win/Loss"},     {"GLF_P11", "Libero, game 1"},
+        {"GLF_P143", "Captain, game 3"},   {"GLF_P102", "Bench 1, game 2"}, {"GLF_P125", "Bench 3, game 5"},
+        {"GLF_P94", "Middle/B, game 4"},   {"GLF_CUST6", "Score, game 5"},  {"saveButton", "Save"},
+        {"cancelButton", "Cancel"},        {"helpButton", "Help"},
     };
     QHash<QString, QString> names;
     QHash<QString, QString> values;
@@ -1424,19 +1418,19 @@ void TestRosterForm::screenReaderNames()
                 cellNames.insert(name);
             }
         }
-        press(form, "CANCEL");
+        press(form, "cancelButton");
     });
-    EDITROUND(f.g, f.players);
+    editRosterForm(f.g, f.players);
     QVERIFY(*ran);
     for (const auto &[object, name] : expected)
         QCOMPARE(names.value(QString::fromLatin1(object)), QString::fromLatin1(name));
     // The text is the value, not the name.
-    QCOMPARE(values.value(QStringLiteral("GLF_COURSE")), QStringLiteral("Varsity"));
+    QCOMPARE(values.value(QStringLiteral("rosterNameEdit")), QStringLiteral("Varsity"));
     QCOMPARE(values.value(QStringLiteral("GLF_P11")), QStringLiteral("Anna"));
     QCOMPARE(values.value(QStringLiteral("GLF_P143")), QStringLiteral("Beth"));
     QCOMPARE(values.value(QStringLiteral("GLF_CUST6")), QStringLiteral("25-20"));
     QCOMPARE(roles.value(QStringLiteral("GLF_P11")), QAccessible::ComboBox);
-    QCOMPARE(roles.value(QStringLiteral("GLF_COURSE")), QAccessible::EditableText);
+    QCOMPARE(roles.value(QStringLiteral("rosterNameEdit")), QAccessible::EditableText);
     QCOMPARE(unnamed, QStringList());
     QCOMPARE(cells, 65);
     QCOMPARE(cellNames.size(), 65);

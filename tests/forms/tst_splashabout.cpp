@@ -48,10 +48,10 @@ void TestSplashAbout::splashWindow()
         flags = s->windowFlags();
         for (QLabel *l : s->findChildren<QLabel *>())
             texts << l->text();
-        auto *image = control<QLabel>(s, QStringLiteral("IMAGE1"));
+        auto *image = control<QLabel>(s, QStringLiteral("splashImage"));
         pictureShown = image && !image->pixmap().isNull();
     });
-    GOLFSPLASH(g, 60000);
+    splash(g, 60000);
     QVERIFY(*ran);
 
     const DialogUnits du(layoutFont(Face::Window, 8));
@@ -70,7 +70,7 @@ void TestSplashAbout::splashClosesOnItsTimer()
     Globals g(ui);
     QElapsedTimer clock;
     clock.start();
-    GOLFSPLASH(g, 300);  // nothing touches it
+    splash(g, 300);  // nothing touches it
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(elapsed >= 270, qPrintable(QString::number(elapsed)));
     QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
@@ -87,9 +87,9 @@ void TestSplashAbout::splashClosesAtAClick_data()
     QTest::newRow("right click on the window")
         << int(QEvent::MouseButtonPress) << int(Qt::RightButton) << QString();
     QTest::newRow("left click on the picture")
-        << int(QEvent::MouseButtonPress) << int(Qt::LeftButton) << QStringLiteral("IMAGE1");
+        << int(QEvent::MouseButtonPress) << int(Qt::LeftButton) << QStringLiteral("splashImage");
     QTest::newRow("right click on the web address")
-        << int(QEvent::MouseButtonPress) << int(Qt::RightButton) << QStringLiteral("WEBSITE");
+        << int(QEvent::MouseButtonPress) << int(Qt::RightButton) << QStringLiteral("webSite");
     QTest::newRow("left double click")
         << int(QEvent::MouseButtonDblClick) << int(Qt::LeftButton) << QString();
 }
@@ -119,7 +119,7 @@ void TestSplashAbout::splashClosesAtAClick()
     });
     QElapsedTimer clock;
     clock.start();
-    GOLFSPLASH(g, 60000);
+    splash(g, 60000);
     QVERIFY(*ran);
     QVERIFY(closedAtOnce);
     QVERIFY(clock.elapsed() < 5000);
@@ -141,9 +141,9 @@ void TestSplashAbout::aboutWindowAndLink()
             QCOMPARE(a->size(), QSize(du.x(250), du.y(170)));
             for (QLabel *l : a->findChildren<QLabel *>())
                 texts << l->text();
-            auto *logo = control<QLabel>(a, QStringLiteral("LOGO"));
+            auto *logo = control<QLabel>(a, QStringLiteral("logo"));
             logoShown = logo && !logo->pixmap().isNull();
-            auto *link = control<QPushButton>(a, QStringLiteral("LINK"));
+            auto *link = control<QPushButton>(a, QStringLiteral("link"));
             QVERIFY(link);
             QCOMPARE(link->text(), settings::webSiteText());
             QCOMPARE(link->width(), du.x(150));
@@ -156,7 +156,7 @@ void TestSplashAbout::aboutWindowAndLink()
                 a->close();
             closed = !a->isVisible();
         });
-        ABOUTORVANDE(g);
+        showAbout(g);
         QVERIFY(*ran);
 
         QVERIFY(openAfterLinks);

@@ -96,7 +96,7 @@ void TestRosterFormFocus::nameOfferedEverywhereOnceFocusMoves()
     Fixture f;
     const auto ran = whileModal([&](QWidget *form) {
         QVERIFY(QTest::qWaitForWindowActive(form));
-        QCOMPARE(focusedControl(form), QStringLiteral("GLF_COURSE"));
+        QCOMPARE(focusedControl(form), QStringLiteral("rosterNameEdit"));
         focusOn(form, "GLF_P11");
         typeHere(QStringLiteral("Cleo"));
         QCOMPARE(f.g.playerNames.size(), 0);  // still in the cell: not merged yet
@@ -138,11 +138,11 @@ void TestRosterFormFocus::nameOfferedEverywhereOnceFocusMoves()
         // Moving to a button merges as well (Help leaves the form open).
         focusOn(form, "GLF_P21");
         typeHere(QStringLiteral("Dana"));
-        QTest::mouseClick(control<QToolButton>(form, QStringLiteral("HELPROUND")), Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(form, QStringLiteral("helpButton")), Qt::LeftButton);
         QTRY_VERIFY(listed(f.g, "Dana"));
-        QTest::mouseClick(control<QToolButton>(form, QStringLiteral("CANCEL")), Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(form, QStringLiteral("cancelButton")), Qt::LeftButton);
     });
-    NEWROUND(f.g, f.players);
+    newRosterForm(f.g, f.players);
     QVERIFY(*ran);
     // Cancelled: the names merged on the way go again, as no saved roster holds them.
     QCOMPARE(f.g.rosterSaved, 0);
@@ -167,11 +167,11 @@ void TestRosterFormFocus::scoreCellsDoNotMerge()
         QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_CUST3"));
         QVERIFY(!listed(f.g, "Dora"));
         // Out of the score cells to any other control merges.
-        QTest::mouseClick(control<QLineEdit>(form, QStringLiteral("GLF_CUST1")), Qt::LeftButton);
-        QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_CUST1"));
+        QTest::mouseClick(control<QLineEdit>(form, QStringLiteral("opponentEdit")), Qt::LeftButton);
+        QTRY_COMPARE(focusedControl(form), QStringLiteral("opponentEdit"));
         QVERIFY(listed(f.g, "Dora"));
     });
-    EDITROUND(f.g, f.players);
+    editRosterForm(f.g, f.players);
     QVERIFY(*ran);
 }
 
@@ -181,15 +181,15 @@ void TestRosterFormFocus::dateEntryKeepsFocusUntilItHoldsADate()
     int beepsBeforeCancel = -1;
     const auto ran = whileModal([&](QWidget *form) {
         QVERIFY(QTest::qWaitForWindowActive(form));
-        auto *date = control<QLineEdit>(form, QStringLiteral("GLF_DATE"));
-        auto *message = control<QLabel>(form, QStringLiteral("MESSAGE"));
-        focusOn(form, "GLF_DATE");
+        auto *date = control<QLineEdit>(form, QStringLiteral("dateEdit"));
+        auto *message = control<QLabel>(form, QStringLiteral("message"));
+        focusOn(form, "dateEdit");
         typeHere(QStringLiteral("2/30/24"));
         tab();
         // Refused: a beep, the hint, the focus back on the date, nothing stored.
-        QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_DATE"));
+        QTRY_COMPARE(focusedControl(form), QStringLiteral("dateEdit"));
         QTest::qWait(50);
-        QCOMPARE(focusedControl(form), QStringLiteral("GLF_DATE"));
+        QCOMPARE(focusedControl(form), QStringLiteral("dateEdit"));
         QCOMPARE(f.ui.beeps, 1);
         QCOMPARE(message->text(), QStringLiteral("Enter a date as m/d/yy"));
         QVERIFY(f.g.record.date.isBlank());
@@ -198,19 +198,19 @@ void TestRosterFormFocus::dateEntryKeepsFocusUntilItHoldsADate()
         typeHere(QStringLiteral("2/28/2024"));
         QVERIFY(message->text().isEmpty());
         tab();
-        QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_SCORE"));
+        QTRY_COMPARE(focusedControl(form), QStringLiteral("matchScoreEdit"));
         QCOMPARE(f.g.record.date.get(), QString::number(dayNumber(QDate(2024, 2, 28))));
         QCOMPARE(date->text(), QStringLiteral("2/28/24"));
         QCOMPARE(f.ui.beeps, 1);
 
         // Leaving with Cancel while the date is wrong: no complaint, nothing stored.
-        focusOn(form, "GLF_DATE");
+        focusOn(form, "dateEdit");
         date->selectAll();
         typeHere(QStringLiteral("9/99/24"));
         beepsBeforeCancel = f.ui.beeps;
-        QTest::mouseClick(control<QToolButton>(form, QStringLiteral("CANCEL")), Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(form, QStringLiteral("cancelButton")), Qt::LeftButton);
     });
-    NEWROUND(f.g, f.players);
+    newRosterForm(f.g, f.players);
     QVERIFY(*ran);
     QCOMPARE(f.ui.beeps, beepsBeforeCancel);
     QCOMPARE(f.g.rosterSaved, 0);
@@ -225,9 +225,9 @@ void TestRosterFormFocus::pasteFromTheMenuKeepsItsHintUntilFocusMoves()
     const QString name = QStringLiteral("Spring Invitational Varsity Group One");
     const auto ran = whileModal([&](QWidget *form) {
         QVERIFY(QTest::qWaitForWindowActive(form));
-        auto *edit = control<QLineEdit>(form, QStringLiteral("GLF_COURSE"));
-        auto *message = control<QLabel>(form, QStringLiteral("MESSAGE"));
-        QCOMPARE(focusedControl(form), QStringLiteral("GLF_COURSE"));
+        auto *edit = control<QLineEdit>(form, QStringLiteral("rosterNameEdit"));
+        auto *message = control<QLabel>(form, QStringLiteral("message"));
+        QCOMPARE(focusedControl(form), QStringLiteral("rosterNameEdit"));
         QApplication::clipboard()->setText(name);
 
         // The entry's menu, as a right click opens it; its Paste item is clicked.
@@ -249,16 +249,16 @@ void TestRosterFormFocus::pasteFromTheMenuKeepsItsHintUntilFocusMoves()
         QCOMPARE(f.ui.beeps, 1);
         QCOMPARE(message->text(), QStringLiteral("Pasted text was cut to 30 characters"));
         QTest::qWait(100);  // the focus has come back from the menu
-        QCOMPARE(focusedControl(form), QStringLiteral("GLF_COURSE"));
+        QCOMPARE(focusedControl(form), QStringLiteral("rosterNameEdit"));
         QVERIFY(message->isVisible());
 
         tab();
-        QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_CUST1"));
+        QTRY_COMPARE(focusedControl(form), QStringLiteral("opponentEdit"));
         QVERIFY(!message->isVisible());
         QCOMPARE(f.g.record.rosterName.get(), name.left(30));
-        QTest::mouseClick(control<QToolButton>(form, QStringLiteral("CANCEL")), Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(form, QStringLiteral("cancelButton")), Qt::LeftButton);
     });
-    NEWROUND(f.g, f.players);
+    newRosterForm(f.g, f.players);
     QVERIFY(*ran);
 }
 
@@ -274,7 +274,7 @@ void TestRosterFormFocus::noticeClosesWithItsAltKey()
         QTRY_VERIFY(!d->isVisible());
         closed = true;
     });
-    NEWFILEOPENED(g);
+    newFileNotice(g);
     QVERIFY(*ran);
     QVERIFY(closed);
 }
@@ -289,16 +289,16 @@ void TestRosterFormFocus::enterPressesTheFocusedButton()
         int saveRound;
         bool closes;
     } cases[] = {
-        {"ROUNDSAVE", Qt::Key_Return, 1, true},
-        {"CANCEL", Qt::Key_Enter, 0, true},
-        {"HELPROUND", Qt::Key_Return, 0, false},
+        {"saveButton", Qt::Key_Return, 1, true},
+        {"cancelButton", Qt::Key_Enter, 0, true},
+        {"helpButton", Qt::Key_Return, 0, false},
     };
     for (const auto &c : cases) {
         Fixture f;
         bool closed = false;
         const auto ran = whileModal([&](QWidget *form) {
             QVERIFY(QTest::qWaitForWindowActive(form));
-            focusOn(form, "GLF_TEES");
+            focusOn(form, "winLossEdit");
             typeHere(QStringLiteral("Win"));
             for (int i = 0; i < 10 && focusedControl(form) != QLatin1String(c.button); ++i)
                 tab();
@@ -308,7 +308,7 @@ void TestRosterFormFocus::enterPressesTheFocusedButton()
             QTest::qWait(300);
             closed = !form->isVisible();
         });
-        EDITROUND(f.g, f.players);
+        editRosterForm(f.g, f.players);
         QVERIFY2(*ran, c.button);
         QCOMPARE(closed, c.closes);
         QCOMPARE(int(f.g.rosterSaved), c.saveRound);
@@ -330,9 +330,9 @@ void TestRosterFormFocus::windowsOpenCentredOverTheMainWindow()
     ui.setParentWindow(&main);
 
     const std::vector<std::pair<const char *, std::function<void()>>> windows = {
-        {"DELETEWARNING", [&] { DELETEWARNING(g); }}, {"NOROUNDS", [&] { NOROUNDS(g); }},
-        {"NEWFILEOPENED", [&] { NEWFILEOPENED(g); }}, {"GOLFSPLASH", [&] { GOLFSPLASH(g, 60000); }},
-        {"ABOUTORVANDE", [&] { ABOUTORVANDE(g); }},   {"NEWROUND", [&] { NEWROUND(g, players); }},
+        {"deleteWarning", [&] { deleteWarning(g); }}, {"noRostersNotice", [&] { noRostersNotice(g); }},
+        {"newFileNotice", [&] { newFileNotice(g); }}, {"splash", [&] { splash(g, 60000); }},
+        {"showAbout", [&] { showAbout(g); }},         {"newRosterForm", [&] { newRosterForm(g, players); }},
     };
     for (const auto &[name, run] : windows) {
         QPoint centre;
@@ -368,7 +368,7 @@ void TestRosterFormFocus::helpFromTheFormCanBeUsed()
     bool formOpen = false;
     const auto ran = whileModal([&](QWidget *form) {
         QVERIFY(QTest::qWaitForWindowActive(form));
-        QTest::mouseClick(control<QToolButton>(form, QStringLiteral("HELPROUND")), Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(form, QStringLiteral("helpButton")), Qt::LeftButton);
         QWidget *help = nullptr;
         auto shownHelp = [] {
             for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -395,9 +395,9 @@ void TestRosterFormFocus::helpFromTheFormCanBeUsed()
         typed = searchEdit->text();
         formOpen = form->isVisible();
         help->close();
-        QTest::mouseClick(control<QToolButton>(form, QStringLiteral("CANCEL")), Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(form, QStringLiteral("cancelButton")), Qt::LeftButton);
     });
-    EDITROUND(g, players);
+    editRosterForm(g, players);
     QVERIFY(*ran);
     QVERIFY(formOpen);
     QCOMPARE(typed, QStringLiteral("date"));
@@ -413,7 +413,7 @@ void TestRosterFormFocus::escapeClosesAnOpenListFirst()
     for (const bool completion : {true, false}) {
         Fixture f;
         f.g.playerNames.buffer.set(QStringLiteral("Cleo"));
-        INSERTPLAYERQUEUEPROC(f.g);
+        addQueuedPlayer(f.g);
         f.ui.answers = {SystemUi::No, SystemUi::Yes};
         bool openAfterList = false;
         std::size_t askedAfterList = 99;
@@ -450,7 +450,7 @@ void TestRosterFormFocus::escapeClosesAnOpenListFirst()
             QTest::keyClick(form->windowHandle(), Qt::Key_Escape);  // answered Yes
             QTRY_VERIFY(!form->isVisible());
         });
-        NEWROUND(f.g, f.players);
+        newRosterForm(f.g, f.players);
         const char *which = completion ? "completion list" : "drop-down list";
         QVERIFY2(*ran, which);
         QVERIFY2(openAfterList, which);

@@ -176,7 +176,7 @@ InputRun runTeamFile(const QString &path, const QString &scratch, Answers answer
         tvm::MatchList list{g, view};
         try {
             g.teamFilePath = path;
-            list.OPENORVANDE();
+            list.loadTeamFile();
             run.opened = g.teamFile.isOpen();
             if (run.opened) {
                 // Each order as "List By:" changes to it, ending in the order a load lists in.
@@ -188,7 +188,7 @@ InputRun runTeamFile(const QString &path, const QString &scratch, Answers answer
             run.halted = true;
         }
         for (const tvm::ListEntry &entry : list.activeTable())
-            run.listed.push_back(entry.POINTER);
+            run.listed.push_back(entry.recordPosition);
         g.teamFile.close();
     }
     run.changed = contents(path) != bytesBefore;

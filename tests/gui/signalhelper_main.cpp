@@ -6,8 +6,8 @@
 //                                          and types into it, without saving
 // It prints "ready" once the window is up, and exits with 3 should the run ever end by
 // itself. The settings go wherever XDG_CONFIG_HOME says.
-#include "app/DisplayOrvande.h"
 #include "app/MainWindow.h"
+#include "app/Program.h"
 #include "app/SignalExit.h"
 #include "core/Settings.h"
 #include "report/PageFolder.h"
@@ -43,16 +43,16 @@ int main(int argc, char *argv[])
     tvm::SignalExit signalExit(g);
     (void)tvm::PageFolder::removeStale();
 
-    tvm::DisplayOrvande::Options options;
+    tvm::Program::Options options;
     options.splashTimeoutMs = 150;
-    tvm::DisplayOrvande program(g, options);
+    tvm::Program program(g, options);
     program.start();
 
     // The command goes through the event loop, as a menu choice does; the window it opens
     // runs its own loop, in which the timer below sees it.
     QTimer::singleShot(0, &program, [&program, preview] {
         QAction *command = program.window().findChild<QAction *>(preview ? QStringLiteral("FIVEINNINGREPORT")
-                                                                         : QStringLiteral("EDIT"));
+                                                                         : QStringLiteral("rosterEdit"));
         if (command != nullptr)
             command->trigger();
     });
@@ -60,10 +60,10 @@ int main(int argc, char *argv[])
     QObject::connect(&watch, &QTimer::timeout, &watch, [&watch, preview] {
         QWidget *w = QApplication::activeModalWidget();
         if (w == nullptr
-            || w->objectName() != (preview ? QStringLiteral("REPORTPREVIEW") : QStringLiteral("ROUNDWINDOW")))
+            || w->objectName() != (preview ? QStringLiteral("REPORTPREVIEW") : QStringLiteral("rosterForm")))
             return;
         if (!preview) {
-            auto *opponent = w->findChild<QLineEdit *>(QStringLiteral("GLF_CUST1"));
+            auto *opponent = w->findChild<QLineEdit *>(QStringLiteral("opponentEdit"));
             if (opponent == nullptr)
                 return;
             opponent->setFocus();

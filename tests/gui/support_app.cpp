@@ -216,25 +216,26 @@ QString entryText(QWidget *form, const char *name)
 
 void fillRosterForm(QWidget *form, const FormValues &v)
 {
-    setEntry(form, "GLF_COURSE", v.name);
-    setEntry(form, "GLF_CUST1", v.opponent);
-    setEntry(form, "GLF_DATE", v.date);
-    setEntry(form, "GLF_SCORE", v.score);
-    setEntry(form, "GLF_TEES", v.winLoss);
+    setEntry(form, "rosterNameEdit", v.name);
+    setEntry(form, "opponentEdit", v.opponent);
+    setEntry(form, "dateEdit", v.date);
+    setEntry(form, "matchScoreEdit", v.score);
+    setEntry(form, "winLossEdit", v.winLoss);
     setEntry(form, "GLF_P11", v.libero1);
 }
 
 FormValues readRosterForm(QWidget *form)
 {
-    return {entryText(form, "GLF_COURSE"), entryText(form, "GLF_CUST1"), entryText(form, "GLF_DATE"),
-            entryText(form, "GLF_SCORE"),  entryText(form, "GLF_TEES"),  entryText(form, "GLF_P11")};
+    return {entryText(form, "rosterNameEdit"), entryText(form, "opponentEdit"), entryText(form, "dateEdit"),
+            entryText(form, "matchScoreEdit"), entryText(form, "winLossEdit"),  entryText(form, "GLF_P11")};
 }
 
 QStringList misplacedControls(MainWindow &window)
 {
-    static const char *const kControls[] = {"LISTTITLE", "GOLFLIST",  "ROSTERLIST", "PLAYERLIST", "TOTSTATS",
-                                            "LISTBY",    "LBCOURSE",  "LBSCORE",    "LBDATE",     "NEW",
-                                            "EDITROUND", "COPYROUND", "DELETE",     "GHOLE"};
+    static const char *const kControls[] = {
+        "listTitle",   "matchListView", "playerListTitle", "playerListView", "totalsLabel",
+        "listByLabel", "byRosterName",  "byOpponent",      "byDate",         "newButton",
+        "editButton",  "copyButton",    "deleteButton",    "teamPicture"};
     QWidget *central = window.centralWidget();
     QStringList bad;
     std::vector<std::pair<QString, QRect>> placed;
@@ -289,19 +290,19 @@ QString Session::remembered() const { return settings::readCurrentFile(); }
 
 void Session::start(const QString &teamFile)
 {
-    DisplayOrvande::Options options;
+    Program::Options options;
     options.splashTimeoutMs = 150;
     options.teamFile = teamFile;
     options.progressAfterMs = progressAfterMs;
-    app = std::make_unique<DisplayOrvande>(*g, options);
+    app = std::make_unique<Program>(*g, options);
     app->start();
 }
 
-void Session::exit() { trigger("FILEEXIT"); }
+void Session::exit() { trigger("fileExit"); }
 
-QTreeView *Session::list() { return window().findChild<QTreeView *>(QStringLiteral("GOLFLIST")); }
+QTreeView *Session::list() { return window().findChild<QTreeView *>(QStringLiteral("matchListView")); }
 
-QTabWidget *Session::sheet() { return window().findChild<QTabWidget *>(QStringLiteral("SHEET")); }
+QTabWidget *Session::sheet() { return window().findChild<QTabWidget *>(QStringLiteral("nameTabs")); }
 
 QStringList Session::tabs()
 {

@@ -3,8 +3,8 @@
 // Starting the whole program inside a test: a fresh working folder and settings folder,
 // the scripted system UI, and the real main window driven through its controls.
 
-#include "app/DisplayOrvande.h"
 #include "app/MainWindow.h"
+#include "app/Program.h"
 #include "support/ScriptedSystemUi.h"
 #include "support/TeamFileBuilder.h"
 #include "teamdata/Globals.h"
@@ -127,7 +127,7 @@ public:
     ScriptedSystemUi ui;
     std::unique_ptr<Globals> g;
     ModalScript modals;
-    std::unique_ptr<DisplayOrvande> app;
+    std::unique_ptr<Program> app;
 
     MainWindow &window() { return app->window(); }
     QTreeView *list();

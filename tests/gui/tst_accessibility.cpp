@@ -168,12 +168,12 @@ void TestAccessibility::mainWindowAndFormNames()
     QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), oneRoster()));
     s.start();
     MainWindow &w = s.window();
-    auto *matches = w.findChild<QTreeView *>(QStringLiteral("GOLFLIST"));
-    auto *players = w.findChild<QListView *>(QStringLiteral("PLAYERLIST"));
+    auto *matches = w.findChild<QTreeView *>(QStringLiteral("matchListView"));
+    auto *players = w.findChild<QListView *>(QStringLiteral("playerListView"));
     QCOMPARE(nameOf(matches), QStringLiteral("Match Listing"));
     QCOMPARE(nameOf(players), QStringLiteral("Player List"));
-    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("LISTTITLE"))->buddy(), matches);
-    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("ROSTERLIST"))->buddy(), players);
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("listTitle"))->buddy(), matches);
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("playerListTitle"))->buddy(), players);
     QCOMPARE(unnamedControls(&w), QStringList());
 
     QStringList unnamedInForm;
@@ -181,9 +181,9 @@ void TestAccessibility::mainWindowAndFormNames()
     s.modals.expect(QStringLiteral("Edit Game Roster"), [&](QWidget *form) {
         unnamedInForm = unnamedControls(form);
         cellName = nameOf(form->findChild<QWidget *>(QStringLiteral("GLF_P11")));
-        clickButton(form, QStringLiteral("CANCEL"));
+        clickButton(form, QStringLiteral("cancelButton"));
     });
-    s.trigger("EDIT");
+    s.trigger("rosterEdit");
     QVERIFY(s.modals.done());
     QCOMPARE(unnamedInForm, QStringList());
     QCOMPARE(cellName, QStringLiteral("Libero, game 1"));
@@ -232,21 +232,21 @@ void TestAccessibility::fixedColoursOnTheScheme()
     Session s;
     QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), oneRoster()));
     std::vector<Seen> seen;
-    s.modals.expect(QStringLiteral("GOLFSPLASH"), [&](QWidget *splash) {
+    s.modals.expect(QStringLiteral("splash"), [&](QWidget *splash) {
         for (QLabel *l : splash->findChildren<QLabel *>()) {
             if (l->text() == QLatin1String("Tavimar"))
                 seen.push_back({QStringLiteral("splash title"), navy, drawn(l)});
         }
         seen.push_back({QStringLiteral("splash web site"), darkRed,
-                        drawn(splash->findChild<QLabel *>(QStringLiteral("WEBSITE")))});
+                        drawn(splash->findChild<QLabel *>(QStringLiteral("webSite")))});
     });
     s.start();
     MainWindow &w = s.window();
-    for (const char *name : {"LISTTITLE", "ROSTERLIST", "TOTSTATS", "LISTBY"})
+    for (const char *name : {"listTitle", "playerListTitle", "totalsLabel", "listByLabel"})
         seen.push_back({QString::fromLatin1(name), navy, drawn(w.findChild<QWidget *>(QLatin1String(name)))});
 
     s.modals.expect(QStringLiteral("Edit Game Roster"), [&](QWidget *form) {
-        for (const char *name : {"GLF_COURSE", "GLF_CUST1", "GLF_TEES"}) {
+        for (const char *name : {"rosterNameEdit", "opponentEdit", "winLossEdit"}) {
             auto *entry = form->findChild<QLineEdit *>(QLatin1String(name));
             // The entry with the focus opens with its text selected, drawn in the selection's colours.
             entry->deselect();
@@ -256,19 +256,19 @@ void TestAccessibility::fixedColoursOnTheScheme()
             if (l->text() == QLatin1String("3"))
                 seen.push_back({QStringLiteral("column head 3"), navy, drawn(l)});
         }
-        clickButton(form, QStringLiteral("CANCEL"));
+        clickButton(form, QStringLiteral("cancelButton"));
     });
-    s.trigger("EDIT");
+    s.trigger("rosterEdit");
     s.modals.expect(QStringLiteral("About Tavimar"), [&](QWidget *about) {
         for (QLabel *l : about->findChildren<QLabel *>()) {
             if (l->text().startsWith(QLatin1String("Tavimar Version")))
                 seen.push_back({QStringLiteral("About title"), navy, drawn(l)});
         }
         seen.push_back(
-            {QStringLiteral("About link"), red, drawn(about->findChild<QWidget *>(QStringLiteral("LINK")))});
+            {QStringLiteral("About link"), red, drawn(about->findChild<QWidget *>(QStringLiteral("link")))});
         clickButton(about, QStringLiteral("OK"));
     });
-    s.trigger("HELPABOUT");
+    s.trigger("helpAbout");
     QVERIFY(s.modals.done());
 
     QCOMPARE(seen.size(), std::size_t(12));

@@ -61,7 +61,7 @@ void TestExportFlow::everyRosterFromAll()
     Session &s = *m_session;
     const QString out = s.path(QStringLiteral("all"));
     s.ui.fileAnswers = {out};  // no extension, and the dialog cannot say its type: CSV
-    s.trigger("FILEEXPORT");
+    s.trigger("fileExport");
     QCOMPARE(s.ui.fileDialogs.size(), std::size_t(1));
     QCOMPARE(s.ui.fileDialogs.front().initial, QStringLiteral("Rosters.csv"));
     QCOMPARE(s.ui.fileDialogs.front().filter, QStringLiteral("CSV (UTF-8)|*.csv|Excel workbook|*.xlsx"));
@@ -84,7 +84,7 @@ void TestExportFlow::theSelectedTabAsAWorkbook()
     QTRY_COMPARE(s.app->list().currentText(), QStringLiteral("JV"));
     const QString out = s.path(QStringLiteral("jv.xlsx"));
     s.ui.fileAnswers = {out};
-    s.trigger("FILEEXPORT");
+    s.trigger("fileExport");
     QCOMPARE(s.ui.fileDialogs.back().initial, QStringLiteral("JV.csv"));
     QCOMPARE(s.ui.messages.size(), std::size_t(1));
     QCOMPARE(s.ui.messages.front().text,
@@ -108,7 +108,7 @@ void TestExportFlow::replacingAsksFirst()
     old.close();
     s.ui.fileAnswers = {out};
     s.ui.answers = {SystemUi::No};
-    s.trigger("FILEEXPORT");
+    s.trigger("fileExport");
     QCOMPARE(s.ui.messages.size(), std::size_t(1));
     QCOMPARE(s.ui.messages.front().text, out + QStringLiteral(" already exists. Replace it?"));
     QCOMPARE(s.ui.messages.front().defaultButton, int(SystemUi::No));
@@ -116,14 +116,14 @@ void TestExportFlow::replacingAsksFirst()
 
     s.ui.fileAnswers = {out};
     s.ui.answers = {SystemUi::Yes};
-    s.trigger("FILEEXPORT");
+    s.trigger("fileExport");
     QCOMPARE(s.ui.messages.size(), std::size_t(3));  // the question, then what was written
     QCOMPARE(rosterColumn(out).size(), 11);
 
     // The team file's own name gets the type's extension: the team file is never written over.
     const QByteArray team = fileBytes(s.path(QStringLiteral("team1.tvm")));
     s.ui.fileAnswers = {s.path(QStringLiteral("team1.tvm"))};
-    s.trigger("FILEEXPORT");
+    s.trigger("fileExport");
     QCOMPARE(s.ui.messages.size(), std::size_t(4));  // no question: what was written alone
     QCOMPARE(s.ui.messages.back().text, QStringLiteral("Wrote 11 lineup rows of 3 rosters to ")
                                             + s.path(QStringLiteral("team1.tvm.csv")));
@@ -141,7 +141,7 @@ void TestExportFlow::whatWasWrittenAndItsFolder()
     QVERIFY(QDir().mkpath(folder));
     const QString out = folder + QStringLiteral("/rosters.csv");
     s.ui.fileAnswers = {out};
-    s.trigger("FILEEXPORT");
+    s.trigger("fileExport");
     QCOMPARE(s.ui.messages.size(), std::size_t(1));
     const auto &m = s.ui.messages.front();
     QCOMPARE(m.caption, QStringLiteral("Export Rosters"));
@@ -153,7 +153,7 @@ void TestExportFlow::whatWasWrittenAndItsFolder()
     QVERIFY(QFile::remove(out));
     s.ui.fileAnswers = {out};
     s.ui.answers = {SystemUi::OpenFolder};
-    s.trigger("FILEEXPORT");
+    s.trigger("fileExport");
     QCOMPARE(s.ui.folders, QStringList{folder});
     QCOMPARE(s.ui.messages.size(), std::size_t(2));
 
@@ -161,7 +161,7 @@ void TestExportFlow::whatWasWrittenAndItsFolder()
     s.ui.fileAnswers = {out};
     s.ui.answers = {SystemUi::OpenFolder};
     s.ui.folderOpens = false;
-    s.trigger("FILEEXPORT");
+    s.trigger("fileExport");
     QCOMPARE(s.ui.folders.size(), 2);
     QCOMPARE(s.ui.messages.size(), std::size_t(4));
     QCOMPARE(s.ui.messages.back().text,
@@ -174,7 +174,7 @@ void TestExportFlow::aFailureIsTold()
     Session &s = *m_session;
     const QString out = s.path(QStringLiteral("gone/rosters.xlsx"));
     s.ui.fileAnswers = {out};
-    s.trigger("FILEEXPORT");
+    s.trigger("fileExport");
     QCOMPARE(s.ui.messages.size(), std::size_t(1));
     const auto &m = s.ui.messages.front();
     QCOMPARE(m.caption, QStringLiteral("Export Rosters"));

@@ -63,18 +63,18 @@ void TestMainWindow::menuItems_data()
         QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(text)
                             << QKeySequence(QString::fromLatin1(keys));
     };
-    row("FILENEW", "&New Team File...\tCtrl F", "Ctrl+F");
-    row("FILEOPEN", "&Open Existing Team File ...\tCtrl O", "Ctrl+O");
-    row("FILESAVEAS", "&Save Team File As ...\tCtrl S", "Ctrl+S");
-    row("FILEEXPORT", "&Export Rosters...", "");
-    row("FILEEXIT", "E&xit", "Ctrl+Q");
-    row("ROUNDNEW", "&New Match Roster\tCtrl N", "Ctrl+N");
-    row("EDIT", "Edit Match Roster\tCtrl E", "Ctrl+E");
-    row("COPY", "Copy Match Roster\tCtrl C", "Ctrl+C");
-    row("ROUNDDELETE", "&Delete Match Roster\tCtrl D", "Ctrl+D");
+    row("fileNew", "&New Team File...\tCtrl F", "Ctrl+F");
+    row("fileOpen", "&Open Existing Team File ...\tCtrl O", "Ctrl+O");
+    row("fileSaveAs", "&Save Team File As ...\tCtrl S", "Ctrl+S");
+    row("fileExport", "&Export Rosters...", "");
+    row("fileExit", "E&xit", "Ctrl+Q");
+    row("rosterNew", "&New Match Roster\tCtrl N", "Ctrl+N");
+    row("rosterEdit", "Edit Match Roster\tCtrl E", "Ctrl+E");
+    row("rosterCopy", "Copy Match Roster\tCtrl C", "Ctrl+C");
+    row("rosterDelete", "&Delete Match Roster\tCtrl D", "Ctrl+D");
     row("FIVEINNINGREPORT", "Print Match Roster", "");
-    row("PLAYINGTIME", "&Playing Time...", "");
-    row("HELPABOUT", "&About Tavimar...", "");
+    row("reportPlayingTime", "&Playing Time...", "");
+    row("helpAbout", "&About Tavimar...", "");
 }
 
 void TestMainWindow::menuItems()
@@ -120,7 +120,7 @@ void TestMainWindow::menuOrder()
                         QStringLiteral("-"),
                         QStringLiteral("&About Tavimar..."),
                         QStringLiteral("-"),
-                        m_session->action("WEBSITE")->text(),
+                        m_session->action("helpWebSite")->text(),
                     }));
 }
 
@@ -138,14 +138,14 @@ void TestMainWindow::texts_data()
         QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(text)
                             << QString::fromLatin1(family) << points << bold << italic << navy;
     };
-    row("LISTTITLE", "Match Listing", "Arial", 14, true, true, true);
-    row("ROSTERLIST", "Player List", "MS Sans Serif", 11, true, true, true);
+    row("listTitle", "Match Listing", "Arial", 14, true, true, true);
+    row("playerListTitle", "Player List", "MS Sans Serif", 11, true, true, true);
     // The wide layout sets the title to 19 points (the test's screen holds the wide layout).
-    row("TOTSTATS", "The Tavimar", "Arial", 19, true, false, true);
-    row("LISTBY", "List By:", "Arial", 14, true, false, true);
-    row("LBCOURSE", "Roster Name", "MS Sans Serif", 8, false, false, false);
-    row("LBSCORE", "Opponent", "MS Sans Serif", 8, false, false, false);
-    row("LBDATE", "Date", "MS Sans Serif", 8, false, false, false);
+    row("totalsLabel", "The Tavimar", "Arial", 19, true, false, true);
+    row("listByLabel", "List By:", "Arial", 14, true, false, true);
+    row("byRosterName", "Roster Name", "MS Sans Serif", 8, false, false, false);
+    row("byOpponent", "Opponent", "MS Sans Serif", 8, false, false, false);
+    row("byDate", "Date", "MS Sans Serif", 8, false, false, false);
 }
 
 void TestMainWindow::texts()
@@ -179,14 +179,14 @@ void TestMainWindow::rosterButtons_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("tip");
-    QTest::newRow("NEW") << QStringLiteral("NEW") << QStringLiteral("New Match Roster")
-                         << QStringLiteral("Add New Match Roster");
-    QTest::newRow("EDITROUND") << QStringLiteral("EDITROUND") << QStringLiteral("Edit Match Roster")
-                               << QStringLiteral("View/Edit Match Roster");
-    QTest::newRow("COPYROUND") << QStringLiteral("COPYROUND") << QStringLiteral("Copy Match Roster")
-                               << QStringLiteral("Copy Match Roster");
-    QTest::newRow("DELETE") << QStringLiteral("DELETE") << QStringLiteral("Delete Roster")
-                            << QStringLiteral("Delete Match Roster");
+    QTest::newRow("newButton") << QStringLiteral("newButton") << QStringLiteral("New Match Roster")
+                               << QStringLiteral("Add New Match Roster");
+    QTest::newRow("editButton") << QStringLiteral("editButton") << QStringLiteral("Edit Match Roster")
+                                << QStringLiteral("View/Edit Match Roster");
+    QTest::newRow("copyButton") << QStringLiteral("copyButton") << QStringLiteral("Copy Match Roster")
+                                << QStringLiteral("Copy Match Roster");
+    QTest::newRow("deleteButton") << QStringLiteral("deleteButton") << QStringLiteral("Delete Roster")
+                                  << QStringLiteral("Delete Match Roster");
 }
 
 void TestMainWindow::rosterButtons()
@@ -239,24 +239,25 @@ void TestMainWindow::wideLayoutFollowsTheTable()
             break;
         }
     }
-    QCOMPARE(at("GOLFLIST"), du.rect(13, 62, 345, 279));
+    QCOMPARE(at("matchListView"), du.rect(13, 62, 345, 279));
     QCOMPARE(misplacedControls(w), QStringList());
-    QCOMPARE(at("DELETE"), QRect(du.x(399), du.y(240), du.x(50), du.y(50)));
+    QCOMPARE(at("deleteButton"), QRect(du.x(399), du.y(240), du.x(50), du.y(50)));
 
     // The controls lie over the sheet, whatever tab is selected, and above the panel.
-    auto *sheet = central->findChild<QTabWidget *>(QStringLiteral("SHEET"));
+    auto *sheet = central->findChild<QTabWidget *>(QStringLiteral("nameTabs"));
     QCOMPARE(central->children().indexOf(sheet), 0);
     QCOMPARE(sheet->widget(0)->objectName(), QStringLiteral("ALL"));
     sheet->setCurrentIndex(1);
-    for (const char *name : {"GOLFLIST", "PLAYERLIST", "NEW", "LBDATE", "GHOLE", "TOTSTATS"})
+    for (const char *name :
+         {"matchListView", "playerListView", "newButton", "byDate", "teamPicture", "totalsLabel"})
         QVERIFY2(central->findChild<QWidget *>(QLatin1String(name))->isVisible(), name);
 
     // A later resize does not lay the window out again.
-    const QRect list = at("GOLFLIST");
+    const QRect list = at("matchListView");
     w.showNormal();
     w.resize(500, 400);
     QCoreApplication::processEvents();
-    QCOMPARE(at("GOLFLIST"), list);
+    QCOMPARE(at("matchListView"), list);
     QVERIFY(w.wideLayout());
 }
 
@@ -276,7 +277,7 @@ void TestMainWindow::listColumnsFollowTheFormat()
     QCOMPARE(m_session->column(2), QStringList{QStringLiteral("03/05/24")});
 
     // The date order brings its own widths.
-    QTest::mouseClick(m_session->window().findChild<QRadioButton *>(QStringLiteral("LBDATE")),
+    QTest::mouseClick(m_session->window().findChild<QRadioButton *>(QStringLiteral("byDate")),
                       Qt::LeftButton);
     const int dateWidths[] = {50, 50, 85, 90, 45};
     for (int c = 0; c < 5; ++c)

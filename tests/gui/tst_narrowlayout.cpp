@@ -88,11 +88,11 @@ void TestNarrowLayout::everyControlUsable()
     QVERIFY(needsResolution(w.widthInUnits()));
     QVERIFY(!w.wideLayoutFits());
     QVERIFY(!w.wideLayout());
-    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("TOTSTATS"))->font().pointSizeF(), 11.0);
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("totalsLabel"))->font().pointSizeF(), 11.0);
 
     QCOMPARE(misplacedControls(w), QStringList());
     const DialogUnits du(w.font());
-    for (const char *name : {"NEW", "EDITROUND", "COPYROUND", "DELETE"})
+    for (const char *name : {"newButton", "editButton", "copyButton", "deleteButton"})
         QCOMPARE(w.findChild<QToolButton *>(QLatin1String(name))->size(), QSize(du.x(50), du.y(50)));
 
     // The sheet covers the working area, not a corner of it.
@@ -107,8 +107,8 @@ void TestNarrowLayout::everyControlUsable()
 
     // The buttons work from where they are.
     s.modals.expect(QStringLiteral("Add Roster"),
-                    [](QWidget *form) { clickButton(form, QStringLiteral("CANCEL")); });
-    auto *newButton = w.findChild<QToolButton *>(QStringLiteral("NEW"));
+                    [](QWidget *form) { clickButton(form, QStringLiteral("cancelButton")); });
+    auto *newButton = w.findChild<QToolButton *>(QStringLiteral("newButton"));
     QTest::mouseClick(newButton, Qt::LeftButton);
     QVERIFY(s.modals.done());
     QCOMPARE(s.list()->model()->rowCount(), 1);
@@ -127,7 +127,7 @@ void TestNarrowLayout::matchListShowsEveryColumn()
     QCOMPARE(hiddenColumns(list), QStringList());
 
     // Each order brings its own column widths; the list still holds them all.
-    const std::pair<const char *, int> orders[] = {{"LBDATE", 3}, {"LBSCORE", 2}, {"LBCOURSE", 1}};
+    const std::pair<const char *, int> orders[] = {{"byDate", 3}, {"byOpponent", 2}, {"byRosterName", 1}};
     for (const auto &[button, order] : orders) {
         QTest::mouseClick(w.findChild<QRadioButton *>(QLatin1String(button)), Qt::LeftButton);
         QCOMPARE(w.listOrder(), static_cast<ListOrder>(order));
@@ -169,7 +169,7 @@ void TestNarrowLayout::playerNamesShownWhole()
                                                                         0,
                                                                         {QStringLiteral("Bo Li")}}}));
     s.start();
-    auto *players = s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"));
+    auto *players = s.window().findChild<QListView *>(QStringLiteral("playerListView"));
     QCOMPARE(players->model()->rowCount(), 2);
 
     // What row shows of its name: the text as the list draws it in the part of the row the
@@ -234,7 +234,7 @@ void TestNarrowLayout::layoutFollowsTheWindowSize()
         QCOMPARE(hiddenColumns(s.list()), QStringList());
 
     // The player list keeps the room of a 12-character name at the least.
-    auto *players = w.findChild<QListView *>(QStringLiteral("PLAYERLIST"));
+    auto *players = w.findChild<QListView *>(QStringLiteral("playerListView"));
     QVERIFY(players->viewport()->width() >= du.x(4 * 12));
 }
 

@@ -261,8 +261,8 @@ struct Shown
 
     static Shown of(Session &s)
     {
-        auto *byOpponent = s.window().findChild<QRadioButton *>(QStringLiteral("LBSCORE"));
-        auto *players = s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"));
+        auto *byOpponent = s.window().findChild<QRadioButton *>(QStringLiteral("byOpponent"));
+        auto *players = s.window().findChild<QListView *>(QStringLiteral("playerListView"));
         return {s.window().windowTitle(),
                 s.tabs(),
                 s.sheet()->currentIndex(),
@@ -285,7 +285,7 @@ void startInThreeRosters(Session &s, const QString &file)
     QVERIFY(writeStampedTeamFile(file, threeRosters()));
     s.remember(file);
     s.start();
-    auto *byOpponent = s.window().findChild<QRadioButton *>(QStringLiteral("LBSCORE"));
+    auto *byOpponent = s.window().findChild<QRadioButton *>(QStringLiteral("byOpponent"));
     QVERIFY(byOpponent);
     QTest::mouseClick(byOpponent, Qt::LeftButton);
     QTabBar *bar = s.sheet()->tabBar();
@@ -302,9 +302,9 @@ void addRoster(Session &s, const QString &name)
     s.modals.expect(QStringLiteral("Add Roster"), [name](QWidget *form) {
         fillRosterForm(form, {name, QStringLiteral("Lions"), QStringLiteral("6/2/24"), QStringLiteral("3-2"),
                               QStringLiteral("Win"), QStringLiteral("Dee")});
-        clickButton(form, QStringLiteral("ROUNDSAVE"));
+        clickButton(form, QStringLiteral("saveButton"));
     });
-    s.trigger("ROUNDNEW");
+    s.trigger("rosterNew");
     QVERIFY(s.modals.done());
 }
 
@@ -422,7 +422,7 @@ void TestOpenFailures::afterARefusedFileEveryRosterCommandSaysThereIsNone()
     QTest::qWait(50);
     QCOMPARE(s.list()->model()->rowCount(), 0);
     QCOMPARE(s.tabs(), QStringList{QStringLiteral("ALL")});
-    for (const char *command : {"EDIT", "COPY", "ROUNDDELETE", "FIVEINNINGREPORT"}) {
+    for (const char *command : {"rosterEdit", "rosterCopy", "rosterDelete", "FIVEINNINGREPORT"}) {
         s.modals.expect(QStringLiteral("No Rosters to Edit Screen"), [](QWidget *w) { w->close(); });
         s.trigger(command);
         QVERIFY2(s.modals.done(), command);
@@ -637,7 +637,7 @@ void TestOpenFailures::fileOpenRefusedKeepsTheFileInUse()
     s.ui.fileAnswers.push_back(chosen);
     if (firstBox == QLatin1String("Invalid Key"))
         s.ui.answers.push_back(SystemUi::No);  // its default is Yes
-    s.trigger("FILEOPEN");
+    s.trigger("fileOpen");
     QTest::qWait(50);
     if (other.state() != QProcess::NotRunning) {
         other.closeWriteChannel();
@@ -684,7 +684,7 @@ void TestOpenFailures::fileOpenRescueIsTheFileInUse()
     const QByteArray chosenBefore = fileBytes(chosen);
     s.ui.fileAnswers.push_back(chosen);
     s.ui.answers.push_back(SystemUi::Yes);  // rescue the rosters
-    s.trigger("FILEOPEN");
+    s.trigger("fileOpen");
     QTest::qWait(50);
 
     QCOMPARE(s.ui.messages.size(), std::size_t(2));
@@ -719,7 +719,7 @@ void TestOpenFailures::fileOpenRebuildIsAskedOverAnEmptyList()
     };
     s.ui.fileAnswers.push_back(chosen);
     s.ui.answers.push_back(SystemUi::Yes);  // rebuild the key
-    s.trigger("FILEOPEN");
+    s.trigger("fileOpen");
     QTest::qWait(50);
     s.ui.whileShown = nullptr;
 

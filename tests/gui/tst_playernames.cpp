@@ -54,7 +54,7 @@ void TestPlayerNames::namesOfAFormLeftUnsavedLeaveThePlayerList()
     const QString file = s.path(QStringLiteral("team1.tvm"));
     QVERIFY(writeStampedTeamFile(file, twoRosters()));
     s.start();
-    auto *list = s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"));
+    auto *list = s.window().findChild<QListView *>(QStringLiteral("playerListView"));
     QVERIFY(list);
     const QStringList saved = {QStringLiteral("Ann"), QStringLiteral("Bea")};
     QCOMPARE(names(list->model()), saved);
@@ -65,9 +65,9 @@ void TestPlayerNames::namesOfAFormLeftUnsavedLeaveThePlayerList()
     s.modals.expect(QStringLiteral("Add Roster"), [&](QWidget *form) {
         typeIntoCell(form, "GLF_P11", QStringLiteral("Zed"), "GLF_P21");
         offeredInNew = names(list->model());
-        clickButton(form, QStringLiteral("CANCEL"));
+        clickButton(form, QStringLiteral("cancelButton"));
     });
-    clickButton(&s.window(), QStringLiteral("NEW"));
+    clickButton(&s.window(), QStringLiteral("newButton"));
     QTRY_VERIFY(s.modals.done());
     QCOMPARE(offeredInNew,
              (QStringList{QStringLiteral("Ann"), QStringLiteral("Bea"), QStringLiteral("Zed")}));
@@ -80,7 +80,7 @@ void TestPlayerNames::namesOfAFormLeftUnsavedLeaveThePlayerList()
         offeredInEdit = names(list->model());
         form->close();
     });
-    clickButton(&s.window(), QStringLiteral("EDITROUND"));
+    clickButton(&s.window(), QStringLiteral("editButton"));
     QTRY_VERIFY(s.modals.done());
     QCOMPARE(s.ui.messages.size(), std::size_t(1));  // the discard question
     QVERIFY(offeredInEdit.contains(QStringLiteral("Cy")));
@@ -90,9 +90,9 @@ void TestPlayerNames::namesOfAFormLeftUnsavedLeaveThePlayerList()
         typeIntoCell(form, "GLF_P21", QStringLiteral("Dee"), "GLF_P31");
         typeIntoCell(form, "GLF_P31", QStringLiteral("Evaa"), "GLF_P41");
         typeIntoCell(form, "GLF_P31", QStringLiteral("Eva"), "GLF_P41");
-        clickButton(form, QStringLiteral("ROUNDSAVE"));
+        clickButton(form, QStringLiteral("saveButton"));
     });
-    clickButton(&s.window(), QStringLiteral("EDITROUND"));
+    clickButton(&s.window(), QStringLiteral("editButton"));
     QTRY_VERIFY(s.modals.done());
     QCOMPARE(names(list->model()), (QStringList{QStringLiteral("Ann"), QStringLiteral("Bea"),
                                                 QStringLiteral("Dee"), QStringLiteral("Eva")}));
@@ -115,7 +115,7 @@ void TestPlayerNames::playerMenuFromTheKeyboard()
     const QString file = s.path(QStringLiteral("team1.tvm"));
     QVERIFY(writeStampedTeamFile(file, twoRosters()));
     s.start();
-    auto *list = s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"));
+    auto *list = s.window().findChild<QListView *>(QStringLiteral("playerListView"));
     QVERIFY(list);
     list->setFocus();
     list->setCurrentIndex(list->model()->index(1, 0));  // Bea
@@ -141,8 +141,8 @@ void TestPlayerNames::playerMenuFromTheKeyboard()
     } else {
         QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
     }
-    QCOMPARE(menuName, QStringLiteral("PLAYERMENU"));
-    QCOMPARE(items, QStringList{QStringLiteral("RENAMEPLAYER")});
+    QCOMPARE(menuName, QStringLiteral("playerContextMenu"));
+    QCOMPARE(items, QStringList{QStringLiteral("renamePlayer")});
     QCOMPARE(menuAt, list->viewport()->mapToGlobal(bea.center()));
     QCOMPARE(list->currentIndex().row(), 1);
     s.exit();

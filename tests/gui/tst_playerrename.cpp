@@ -36,21 +36,21 @@ void TestPlayerRenameFlow::renameFromThePlayerList()
                                          0,
                                          {QStringLiteral("Emma Smith"), QStringLiteral("Emma Smtih")}}}));
     s.start();
-    auto *players = s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"));
+    auto *players = s.window().findChild<QListView *>(QStringLiteral("playerListView"));
     QVERIFY(players);
     QAbstractItemModel *model = players->model();
     QCOMPARE(model->rowCount(), 3);
     QCOMPARE(model->index(2, 0).data().toString(), QStringLiteral("Emma Smtih"));
-    auto *rename = players->findChild<QAction *>(QStringLiteral("RENAMEPLAYER"));
+    auto *rename = players->findChild<QAction *>(QStringLiteral("renamePlayer"));
     QVERIFY(rename);
     QCOMPARE(rename->text(), QStringLiteral("&Rename or Merge Player\u2026"));
 
     players->setCurrentIndex(model->index(2, 0));
     s.modals.expect(QStringLiteral("Rename or Merge Player"), [](QWidget *dialog) {
-        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("NEWNAME"));
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("newName"));
         QVERIFY(edit);
         edit->setText(QStringLiteral("Emma Smith"));
-        clickButton(dialog, QStringLiteral("OKBUTTON"));
+        clickButton(dialog, QStringLiteral("okButton"));
     });
     s.ui.answers.push_back(SystemUi::Yes);
     rename->trigger();

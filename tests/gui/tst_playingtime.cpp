@@ -63,7 +63,7 @@ void withPlayingTime(Session &s, const std::function<void(QWidget *)> &check)
         check(w);
         ran = true;
     });
-    s.trigger("PLAYINGTIME");
+    s.trigger("reportPlayingTime");
     QTRY_VERIFY(s.modals.done());
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(ran);
@@ -81,8 +81,8 @@ QString renameDialogFor(const std::function<void()> &run)
         if (dialog == nullptr || dialog->windowTitle() != QStringLiteral("Rename or Merge Player"))
             return;
         answer.stop();
-        named = dialog->findChild<QLabel *>(QStringLiteral("PLAYERNAME"))->text();
-        clickButton(dialog, QStringLiteral("CANCELBUTTON"));
+        named = dialog->findChild<QLabel *>(QStringLiteral("currentName"))->text();
+        clickButton(dialog, QStringLiteral("cancelButton"));
     });
     answer.start();
     run();
@@ -132,8 +132,8 @@ void TestPlayingTimeWindow::countsSortingAndRange()
     s.modals.expect(QStringLiteral("Playing Time"), [&](QWidget *w) {
         // A failed check returns early: the window closes all the same.
         const auto closeAtEnd = qScopeGuard([w] { w->close(); });
-        auto *table = w->findChild<QTableView *>(QStringLiteral("PLAYERTABLE"));
-        auto *roster = w->findChild<QComboBox *>(QStringLiteral("ROSTERNAME"));
+        auto *table = w->findChild<QTableView *>(QStringLiteral("playerTable"));
+        auto *roster = w->findChild<QComboBox *>(QStringLiteral("rosterChoice"));
         QVERIFY(table && roster);
         QCOMPARE(roster->currentText(), QStringLiteral("ALL"));
         // The keyboard: Tab from the roster name through the dates and the table to the
@@ -145,11 +145,11 @@ void TestPlayingTimeWindow::countsSortingAndRange()
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             order << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(order, (QStringList{QStringLiteral("FROMDATE"), QStringLiteral("TODATE"),
-                                     QStringLiteral("PLAYERTABLE"), QStringLiteral("RENAMEPLAYER"),
-                                     QStringLiteral("PRINTBUTTON"), QStringLiteral("CLOSEBUTTON")}));
+        QCOMPARE(order, (QStringList{QStringLiteral("fromDate"), QStringLiteral("toDate"),
+                                     QStringLiteral("playerTable"), QStringLiteral("renamePlayer"),
+                                     QStringLiteral("printButton"), QStringLiteral("closeButton")}));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
-        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("TODATE"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("toDate"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), roster);
         QCOMPARE(roster->count(), 3);  // ALL and the two names
@@ -186,21 +186,21 @@ void TestPlayingTimeWindow::countsSortingAndRange()
 
         // The range from 9/5/2024 leaves the Varsity roster out; a text that is no date
         // counts nothing again and says why.
-        typeDate(w, "FROMDATE", QStringLiteral("9/5/2024"));
+        typeDate(w, "fromDate", QStringLiteral("9/5/2024"));
         QCOMPARE(rows(table), (QStringList{QStringLiteral("Abe 2/1"), QStringLiteral("Cy 1/1"),
                                            QStringLiteral("Zed 1/1")}));
-        typeDate(w, "TODATE", QStringLiteral("2/30/2024"));
+        typeDate(w, "toDate", QStringLiteral("2/30/2024"));
         QVERIFY(
-            w->findChild<QLabel *>(QStringLiteral("MESSAGE"))->text().contains(QStringLiteral("M/D/YYYY")));
+            w->findChild<QLabel *>(QStringLiteral("message"))->text().contains(QStringLiteral("M/D/YYYY")));
         QCOMPARE(rows(table).size(), 3);
         // A range that counts no roster leaves nothing to print.
-        auto *print = w->findChild<QPushButton *>(QStringLiteral("PRINTBUTTON"));
+        auto *print = w->findChild<QPushButton *>(QStringLiteral("printButton"));
         QVERIFY(print->isEnabled());
-        typeDate(w, "TODATE", QStringLiteral("9/6/2024"));
+        typeDate(w, "toDate", QStringLiteral("9/6/2024"));
         QVERIFY(rows(table).isEmpty());
         QVERIFY(!print->isEnabled());
-        typeDate(w, "TODATE", QString());
-        typeDate(w, "FROMDATE", QString());
+        typeDate(w, "toDate", QString());
+        typeDate(w, "fromDate", QString());
         roster->setCurrentIndex(roster->findText(QStringLiteral("Varsity")));
         QCOMPARE(rows(table), (QStringList{QStringLiteral("Zed 2/1"), QStringLiteral("Abe 1/1"),
                                            QStringLiteral("Bea 0/1")}));
@@ -217,11 +217,11 @@ void TestPlayingTimeWindow::countsSortingAndRange()
             if (dialog == nullptr || dialog->windowTitle() != QStringLiteral("Rename or Merge Player"))
                 return;
             answer.stop();
-            dialog->findChild<QLineEdit *>(QStringLiteral("NEWNAME"))->setText(QStringLiteral("Abe"));
-            clickButton(dialog, QStringLiteral("OKBUTTON"));
+            dialog->findChild<QLineEdit *>(QStringLiteral("newName"))->setText(QStringLiteral("Abe"));
+            clickButton(dialog, QStringLiteral("okButton"));
         });
         answer.start();
-        clickButton(w, QStringLiteral("RENAMEPLAYER"));
+        clickButton(w, QStringLiteral("renamePlayer"));
         QCOMPARE(rows(table), (QStringList{QStringLiteral("Abe 5/2"), QStringLiteral("Cy 1/1"),
                                            QStringLiteral("Bea 0/1")}));
         QCOMPARE(m->index(table->currentIndex().row(), 0).data().toString(), QStringLiteral("Abe"));
@@ -229,7 +229,7 @@ void TestPlayingTimeWindow::countsSortingAndRange()
         QVERIFY(!w->isVisible());
         checked = true;
     });
-    s.trigger("PLAYINGTIME");
+    s.trigger("reportPlayingTime");
     QTRY_VERIFY(s.modals.done());
     QVERIFY(checked);
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
@@ -245,7 +245,7 @@ void TestPlayingTimeWindow::renameAndHelpKeys()
     QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), {varsity}));
     s.start();
     withPlayingTime(s, [&](QWidget *w) {
-        auto *table = w->findChild<QTableView *>(QStringLiteral("PLAYERTABLE"));
+        auto *table = w->findChild<QTableView *>(QStringLiteral("playerTable"));
         QVERIFY(table);
         QApplication::setActiveWindow(w);
         table->setFocus();
@@ -261,7 +261,7 @@ void TestPlayingTimeWindow::renameAndHelpKeys()
             QCOMPARE(renameDialogFor([&] { QTest::keyClick(table, Qt::Key_F2); }), shown);
         }
         // Elsewhere in the window F2 does nothing; F1 opens this window's help.
-        auto *from = w->findChild<QLineEdit *>(QStringLiteral("FROMDATE"));
+        auto *from = w->findChild<QLineEdit *>(QStringLiteral("fromDate"));
         QApplication::setActiveWindow(w);
         from->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), from);
@@ -301,7 +301,7 @@ void TestPlayingTimeWindow::copyRowsForASpreadsheet()
                                           "Outside\tOutside/B\tWeakside\tWeakside/B\tMiddle\tMiddle/B\t"
                                           "Bench\tCaptain\n");
     withPlayingTime(s, [&](QWidget *w) {
-        auto *table = w->findChild<QTableView *>(QStringLiteral("PLAYERTABLE"));
+        auto *table = w->findChild<QTableView *>(QStringLiteral("playerTable"));
         QVERIFY(table);
         QApplication::setActiveWindow(w);
         table->setFocus();
@@ -371,7 +371,7 @@ void TestPlayingTimeWindow::everyColumnBesideOrBelowTheChart()
     QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), {varsity}));
     s.start();
     withPlayingTime(s, [&](QWidget *w) {
-        auto *table = w->findChild<QTableView *>(QStringLiteral("PLAYERTABLE"));
+        auto *table = w->findChild<QTableView *>(QStringLiteral("playerTable"));
         auto *chart = w->findChild<QScrollArea *>();
         QVERIFY(table && chart);
         QTRY_VERIFY(table->isVisible());
@@ -410,7 +410,7 @@ void TestPlayingTimeWindow::darkSchemeChartPrintsWhite()
     QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), {varsity}));
     s.start();
     withPlayingTime(s, [&](QWidget *w) {
-        QWidget *chart = w->findChild<QWidget *>(QStringLiteral("PLAYERCHART"));
+        QWidget *chart = w->findChild<QWidget *>(QStringLiteral("playerChart"));
         QVERIFY(chart);
         QTRY_VERIFY(chart->isVisible() && chart->width() > 100);
         // On the screen: the chart's ground is the scheme's, and its lightest pixels (the
@@ -440,7 +440,7 @@ void TestPlayingTimeWindow::darkSchemeChartPrintsWhite()
             }
             g.dialogResponse = 2;
         };
-        clickButton(w, QStringLiteral("PRINTBUTTON"));
+        clickButton(w, QStringLiteral("printButton"));
         QTRY_COMPARE(pages.size(), std::size_t(2));
         const QImage &chartPage = pages[1];
         int white = 0;

@@ -47,7 +47,7 @@ void TestPlayingTimeSmallScreen::everyColumnOnTheScreen()
     bool checked = false;
     s.modals.expect(QStringLiteral("Playing Time"), [&](QWidget *w) {
         const auto closeAtEnd = qScopeGuard([w] { w->close(); });
-        auto *table = w->findChild<QTableView *>(QStringLiteral("PLAYERTABLE"));
+        auto *table = w->findChild<QTableView *>(QStringLiteral("playerTable"));
         auto *chart = w->findChild<QScrollArea *>();
         QVERIFY(table && chart);
         QTRY_VERIFY(table->isVisible());
@@ -70,7 +70,7 @@ void TestPlayingTimeSmallScreen::everyColumnOnTheScreen()
         }
         checked = true;
     });
-    s.trigger("PLAYINGTIME");
+    s.trigger("reportPlayingTime");
     QTRY_VERIFY(s.modals.done());
     QVERIFY(checked);
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);

@@ -94,7 +94,7 @@ private:
     QProcess m_process;
 };
 
-void cancelForm(QWidget *w) { clickButton(w, QStringLiteral("CANCEL")); }
+void cancelForm(QWidget *w) { clickButton(w, QStringLiteral("cancelButton")); }
 
 int deletedCount(const QString &path)
 {
@@ -179,9 +179,9 @@ void TestRosterFlows::newSavedWithANewName()
         QCOMPARE(readRosterForm(form).name, QString());
         fillRosterForm(form, {QStringLiteral("Charlie"), QStringLiteral("Lions"), QStringLiteral("6/2/24"),
                               QStringLiteral("3-2"), QStringLiteral("Win"), QStringLiteral("Dee")});
-        clickButton(form, QStringLiteral("ROUNDSAVE"));
+        clickButton(form, QStringLiteral("saveButton"));
     });
-    clickButtonNamed(s.window(), "NEW");
+    clickButtonNamed(s.window(), "newButton");
 
     QVERIFY(s.modals.done());
     QVERIFY(blankRowShown);
@@ -206,7 +206,7 @@ void TestRosterFlows::newSavedWithANewName()
     QCOMPARE(added.createdDate.get(), today());
     // The typed player is offered in the player list at once.
     const QAbstractItemModel *players =
-        s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"))->model();
+        s.window().findChild<QListView *>(QStringLiteral("playerListView"))->model();
     QCOMPARE(players->rowCount(), 3);
 }
 
@@ -224,11 +224,11 @@ void TestRosterFlows::newCancelled()
             form, {QStringLiteral("Echo"), QStringLiteral("X"), QString(), QString(), QString(), QString()});
         // A main-window command that reaches the window while the form is open waits for
         // the flow to end; it never runs with the placeholder pending.
-        s.trigger("FILENEW");
+        s.trigger("fileNew");
         heldBack = s.ui.fileDialogs.empty() && s.g->placeholderPosition != 0;
         cancelForm(form);
     });
-    s.trigger("ROUNDNEW");
+    s.trigger("rosterNew");
 
     QVERIFY(s.modals.done());
     QVERIFY(heldBack);
@@ -258,16 +258,16 @@ void TestRosterFlows::editSavedTwiceThenReloaded()
         QCOMPARE(readRosterForm(form).name, QStringLiteral("Delta"));
         fillRosterForm(form,
                        {QString(), QStringLiteral("Owls II"), QString(), QString(), QString(), QString()});
-        clickButton(form, QStringLiteral("ROUNDSAVE"));
+        clickButton(form, QStringLiteral("saveButton"));
     });
-    s.trigger("EDIT");
+    s.trigger("rosterEdit");
     QVERIFY(s.modals.done());
     s.modals.expect(QStringLiteral("Edit Game Roster"), [](QWidget *form) {
         QCOMPARE(readRosterForm(form).opponent, QStringLiteral("Owls II"));
         fillRosterForm(form, {QString(), QString(), QString(), QStringLiteral("3-0"), QString(), QString()});
-        clickButton(form, QStringLiteral("ROUNDSAVE"));
+        clickButton(form, QStringLiteral("saveButton"));
     });
-    clickButtonNamed(s.window(), "EDITROUND");
+    clickButtonNamed(s.window(), "editButton");
     QVERIFY(s.modals.done());
     QVERIFY(s.ui.messages.empty());
     QCOMPARE(s.list()->model()->rowCount(), 2);
@@ -275,7 +275,7 @@ void TestRosterFlows::editSavedTwiceThenReloaded()
     // Each save superseded exactly the version before it.
     QCOMPARE(deletedCount(file), 2);
     s.ui.fileAnswers.push_back(file);
-    s.trigger("FILEOPEN");
+    s.trigger("fileOpen");
     QCOMPARE(deletedCount(file), 0);
     const std::vector<Stored> live = liveRosters(file);
     QCOMPARE(live.size(), std::size_t(2));
@@ -308,7 +308,7 @@ void TestRosterFlows::editCancelledAfterChangingTheDate()
                        {QString(), QString(), QStringLiteral("12/24/25"), QString(), QString(), QString()});
         cancelForm(form);
     });
-    s.trigger("EDIT");
+    s.trigger("rosterEdit");
     QVERIFY(s.modals.done());
     // The current roster is the stored one again, so a printout would use the stored date.
     QCOMPARE(s.g->record.date.get(), storedDate);
@@ -318,7 +318,7 @@ void TestRosterFlows::editCancelledAfterChangingTheDate()
         second = readRosterForm(form);
         cancelForm(form);
     });
-    s.trigger("EDIT");
+    s.trigger("rosterEdit");
     QVERIFY(s.modals.done());
     QCOMPARE(second.date, QStringLiteral("4/9/24"));
     QCOMPARE(second.opponent, QStringLiteral("Hawks"));
@@ -337,7 +337,7 @@ void TestRosterFlows::changedFormAsksBeforeItIsThrownAway()
     // Unchanged: Escape closes the form at once.
     s.modals.expect(QStringLiteral("Edit Game Roster"),
                     [](QWidget *form) { QTest::keyClick(form->focusWidget(), Qt::Key_Escape); });
-    s.trigger("EDIT");
+    s.trigger("rosterEdit");
     QVERIFY(s.modals.done());
     QVERIFY(s.ui.messages.empty());
 
@@ -347,7 +347,7 @@ void TestRosterFlows::changedFormAsksBeforeItIsThrownAway()
     QString opponentAfterNo;
     s.ui.answers = {SystemUi::No, SystemUi::Yes};
     s.modals.expect(QStringLiteral("Edit Game Roster"), [&](QWidget *form) {
-        auto *opponent = form->findChild<QLineEdit *>(QStringLiteral("GLF_CUST1"));
+        auto *opponent = form->findChild<QLineEdit *>(QStringLiteral("opponentEdit"));
         QVERIFY(opponent);
         opponent->setFocus();
         opponent->end(false);
@@ -357,7 +357,7 @@ void TestRosterFlows::changedFormAsksBeforeItIsThrownAway()
         opponentAfterNo = opponent->text();
         form->close();
     });
-    s.trigger("EDIT");
+    s.trigger("rosterEdit");
     QVERIFY(s.modals.done());
     QVERIFY(keptAfterNo);
     QCOMPARE(opponentAfterNo, QStringLiteral("Hawks II"));
@@ -382,9 +382,9 @@ void TestRosterFlows::copySavedUnchanged()
 
     s.modals.expect(QStringLiteral("Edit Game Roster"), [](QWidget *form) {
         QCOMPARE(readRosterForm(form).name, QStringLiteral("Delta"));
-        clickButton(form, QStringLiteral("ROUNDSAVE"));
+        clickButton(form, QStringLiteral("saveButton"));
     });
-    clickButtonNamed(s.window(), "COPYROUND");
+    clickButtonNamed(s.window(), "copyButton");
     QVERIFY(s.modals.done());
 
     const std::vector<Stored> live = liveRosters(file);
@@ -404,7 +404,7 @@ void TestRosterFlows::copySavedUnchanged()
 
     // A copy cancelled leaves nothing behind.
     s.modals.expect(QStringLiteral("Edit Game Roster"), cancelForm);
-    s.trigger("COPY");
+    s.trigger("rosterCopy");
     QVERIFY(s.modals.done());
     QCOMPARE(liveRosters(file).size(), std::size_t(2));
     QCOMPARE(s.list()->model()->rowCount(), 2);
@@ -420,14 +420,14 @@ void TestRosterFlows::copyAndEditOnAnEmptyFile()
     s.modals.seen.clear();
 
     // Copy does nothing at all; Edit and Delete say there is nothing to work on.
-    s.trigger("COPY");
+    s.trigger("rosterCopy");
     QTest::qWait(50);
     QVERIFY(s.modals.seen.isEmpty());
     QCOMPARE(readTeamFile(file).size(), std::size_t(1));
 
-    for (const char *command : {"EDIT", "ROUNDDELETE"}) {
+    for (const char *command : {"rosterEdit", "rosterDelete"}) {
         s.modals.expect(QStringLiteral("No Rosters to Edit Screen"),
-                        [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
+                        [](QWidget *w) { clickButton(w, QStringLiteral("okButton")); });
         s.trigger(command);
         QVERIFY2(s.modals.done(), command);
     }
@@ -445,8 +445,8 @@ void TestRosterFlows::deleteConfirmedThenClosedWithTheKeyboard()
     QCOMPARE(s.g->record.rosterName.get(), QStringLiteral("Bravo"));
 
     s.modals.expect(QStringLiteral("Delete Check"),
-                    [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
-    clickButtonNamed(s.window(), "DELETE");
+                    [](QWidget *w) { clickButton(w, QStringLiteral("okButton")); });
+    clickButtonNamed(s.window(), "deleteButton");
     QVERIFY(s.modals.done());
     QCOMPARE(s.g->deleteConfirmed, 1);
     QCOMPARE(s.column(0), QStringList{QStringLiteral("Delta")});
@@ -457,7 +457,7 @@ void TestRosterFlows::deleteConfirmedThenClosedWithTheKeyboard()
 
     // The next showing closed with the window-close command deletes nothing.
     s.modals.expect(QStringLiteral("Delete Check"), [](QWidget *w) { w->close(); });
-    s.trigger("ROUNDDELETE");
+    s.trigger("rosterDelete");
     QVERIFY(s.modals.done());
     QCOMPARE(s.g->deleteConfirmed, 0);
     QCOMPARE(s.column(0), QStringList{QStringLiteral("Delta")});
@@ -465,7 +465,7 @@ void TestRosterFlows::deleteConfirmedThenClosedWithTheKeyboard()
 
     // Deleted records leave the file at the next load.
     s.ui.fileAnswers.push_back(file);
-    s.trigger("FILEOPEN");
+    s.trigger("fileOpen");
     QCOMPARE(readTeamFile(file).size(), std::size_t(2));
 }
 
@@ -480,8 +480,8 @@ void TestRosterFlows::deleteRefusedByTheFileKeepsTheRoster()
     OtherWriter other(file);
     QVERIFY(other.lock());
     s.modals.expect(QStringLiteral("Delete Check"),
-                    [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
-    s.trigger("ROUNDDELETE");
+                    [](QWidget *w) { clickButton(w, QStringLiteral("okButton")); });
+    s.trigger("rosterDelete");
     QVERIFY(s.modals.done());
     other.unlock();
 
@@ -494,8 +494,8 @@ void TestRosterFlows::deleteRefusedByTheFileKeepsTheRoster()
 
     // Once the file is free again the same roster can be deleted.
     s.modals.expect(QStringLiteral("Delete Check"),
-                    [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
-    s.trigger("ROUNDDELETE");
+                    [](QWidget *w) { clickButton(w, QStringLiteral("okButton")); });
+    s.trigger("rosterDelete");
     QVERIFY(s.modals.done());
     QCOMPARE(s.column(0), QStringList{QStringLiteral("Delta")});
     QCOMPARE(liveRosters(file).size(), std::size_t(1));
@@ -528,8 +528,8 @@ void TestRosterFlows::readerDuringThePurgeThenDelete()
 
     // The delete that follows is a transaction of its own, on disk once it returns.
     s.modals.expect(QStringLiteral("Delete Check"),
-                    [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
-    s.trigger("ROUNDDELETE");
+                    [](QWidget *w) { clickButton(w, QStringLiteral("okButton")); });
+    s.trigger("rosterDelete");
     QVERIFY(s.modals.done());
     QVERIFY(s.ui.messages.empty());
     QCOMPARE(s.column(0), QStringList{QStringLiteral("Delta")});
@@ -538,8 +538,8 @@ void TestRosterFlows::readerDuringThePurgeThenDelete()
     // A delete while the reader is back is refused and reported, and the roster stays.
     QVERIFY(reader.start(file));
     s.modals.expect(QStringLiteral("Delete Check"),
-                    [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
-    s.trigger("ROUNDDELETE");
+                    [](QWidget *w) { clickButton(w, QStringLiteral("okButton")); });
+    s.trigger("rosterDelete");
     QVERIFY(s.modals.done());
     reader.stop();
     QCOMPARE(s.ui.messages.size(), std::size_t(1));
@@ -549,8 +549,8 @@ void TestRosterFlows::readerDuringThePurgeThenDelete()
     // Nothing was left half done: the same delete now succeeds, and after leaving the
     // program the file holds no live roster.
     s.modals.expect(QStringLiteral("Delete Check"),
-                    [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
-    s.trigger("ROUNDDELETE");
+                    [](QWidget *w) { clickButton(w, QStringLiteral("okButton")); });
+    s.trigger("rosterDelete");
     QVERIFY(s.modals.done());
     QCOMPARE(s.ui.messages.size(), std::size_t(1));
     QVERIFY(s.column(0).isEmpty());
@@ -569,7 +569,7 @@ void TestRosterFlows::newTeamFileOntoTheFileInUseAsksOnceMore()
     // Replace? Yes; and the team in use with its rosters? the default, No: nothing changes.
     s.ui.fileAnswers.push_back(file);
     s.ui.answers.push_back(SystemUi::Yes);
-    s.trigger("FILENEW");
+    s.trigger("fileNew");
     QCOMPARE(s.ui.messages.size(), std::size_t(2));
     const auto &again = s.ui.messages.back();
     QCOMPARE(again.text, QStringLiteral("team1.tvm is the team file in use and holds 2 rosters. "
@@ -584,7 +584,7 @@ void TestRosterFlows::newTeamFileOntoTheFileInUseAsksOnceMore()
     s.ui.fileAnswers.push_back(file);
     s.ui.answers.push_back(SystemUi::Yes);
     s.ui.answers.push_back(SystemUi::Yes);
-    s.trigger("FILENEW");
+    s.trigger("fileNew");
     QVERIFY(s.column(0).isEmpty());
     QCOMPARE(readTeamFile(file).size(), std::size_t(1));
     const QStringList moved = QDir(s.g->backups.folder()).entryList({QStringLiteral("team1-*-replaced.tvm")});
@@ -598,19 +598,19 @@ void TestRosterFlows::theRosterActedOnIsHighlighted_data()
     QTest::addColumn<int>("startRow");         // the row highlighted first (order by roster name)
     QTest::addColumn<QString>("name");         // the roster name typed into the form; empty: Cancel
     QTest::addColumn<QString>("highlighted");  // roster name and opponent of the row highlighted after
-    QTest::newRow("new saved") << QStringLiteral("ROUNDNEW") << 1 << QStringLiteral("Middle School")
+    QTest::newRow("new saved") << QStringLiteral("rosterNew") << 1 << QStringLiteral("Middle School")
                                << QStringLiteral("Middle School/");
-    QTest::newRow("new cancelled") << QStringLiteral("ROUNDNEW") << 3 << QString()
+    QTest::newRow("new cancelled") << QStringLiteral("rosterNew") << 3 << QString()
                                    << QStringLiteral("Varsity/Owls");
-    QTest::newRow("edit renamed") << QStringLiteral("EDIT") << 1 << QStringLiteral("Zebra")
+    QTest::newRow("edit renamed") << QStringLiteral("rosterEdit") << 1 << QStringLiteral("Zebra")
                                   << QStringLiteral("Zebra/Bears");
-    QTest::newRow("copy saved") << QStringLiteral("COPY") << 3 << QStringLiteral("JV")
+    QTest::newRow("copy saved") << QStringLiteral("rosterCopy") << 3 << QStringLiteral("JV")
                                 << QStringLiteral("JV/Owls");
-    QTest::newRow("copy cancelled") << QStringLiteral("COPY") << 2 << QString()
+    QTest::newRow("copy cancelled") << QStringLiteral("rosterCopy") << 2 << QString()
                                     << QStringLiteral("Beach/Sand");
-    QTest::newRow("delete") << QStringLiteral("ROUNDDELETE") << 2 << QString()
+    QTest::newRow("delete") << QStringLiteral("rosterDelete") << 2 << QString()
                             << QStringLiteral("Varsity/Owls");
-    QTest::newRow("delete the last") << QStringLiteral("ROUNDDELETE") << 4 << QString()
+    QTest::newRow("delete the last") << QStringLiteral("rosterDelete") << 4 << QString()
                                      << QStringLiteral("Varsity/Owls");
 }
 
@@ -653,19 +653,19 @@ void TestRosterFlows::theRosterActedOnIsHighlighted()
     s.start();
     s.window().selectRow(startRow);
     s.app->list().selectionChanged();
-    if (command == QLatin1String("ROUNDDELETE")) {
+    if (command == QLatin1String("rosterDelete")) {
         s.modals.expect(QStringLiteral("Delete Check"),
-                        [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
+                        [](QWidget *w) { clickButton(w, QStringLiteral("okButton")); });
     } else {
-        const QString title = command == QLatin1String("ROUNDNEW") ? QStringLiteral("Add Roster")
-                                                                   : QStringLiteral("Edit Game Roster");
+        const QString title = command == QLatin1String("rosterNew") ? QStringLiteral("Add Roster")
+                                                                    : QStringLiteral("Edit Game Roster");
         s.modals.expect(title, [&name](QWidget *form) {
             if (name.isEmpty()) {
                 cancelForm(form);
                 return;
             }
             fillRosterForm(form, {name, QString(), QString(), QString(), QString(), QString()});
-            clickButton(form, QStringLiteral("ROUNDSAVE"));
+            clickButton(form, QStringLiteral("saveButton"));
         });
     }
     s.trigger(command.toLatin1().constData());
@@ -737,7 +737,7 @@ void TestRosterFlows::damagedRecordIsToldAndPassedOver()
     QCOMPARE(before(), stored);
 
     // The order change passes over it too, and says nothing new.
-    auto *byDate = s.window().findChild<QRadioButton *>(QStringLiteral("LBDATE"));
+    auto *byDate = s.window().findChild<QRadioButton *>(QStringLiteral("byDate"));
     QVERIFY(byDate);
     QTest::mouseClick(byDate, Qt::LeftButton);
     QCOMPARE(s.column(2).size(), 11);
@@ -746,7 +746,7 @@ void TestRosterFlows::damagedRecordIsToldAndPassedOver()
     // Save As copies the damaged record along, for a rescue.
     const QString copy = s.path(QStringLiteral("rescue.tvm"));
     s.ui.fileAnswers.push_back(copy);
-    s.trigger("FILESAVEAS");
+    s.trigger("fileSaveAs");
     s.exit();
     QCOMPARE(before(), stored);
     sqlite3 *db = nullptr;
@@ -779,16 +779,16 @@ void TestRosterFlows::saveRefusedByTheFileKeepsTheFormOpen()
                               QStringLiteral("3-2"), QStringLiteral("Win"), QStringLiteral("Dee")});
         // Another connection holds the write lock while the first Save is pressed.
         locked = other.lock();
-        clickButton(form, QStringLiteral("ROUNDSAVE"));
+        clickButton(form, QStringLiteral("saveButton"));
         // The refused roster stays on show as typed, its placeholder still pending: a lock is
         // no damage, so nothing else is offered, and Save once the lock has gone saves it.
         keptOpen = form->isVisible();
         kept = readRosterForm(form);
         pendingWhileKept = s.g->placeholderPosition;
         other.unlock();
-        clickButton(form, QStringLiteral("ROUNDSAVE"));
+        clickButton(form, QStringLiteral("saveButton"));
     });
-    clickButtonNamed(s.window(), "NEW");
+    clickButtonNamed(s.window(), "newButton");
     QVERIFY(s.modals.done());
 
     QVERIFY(locked);
@@ -824,7 +824,7 @@ void TestRosterFlows::placeholderRefusedByTheFileOpensNoForm()
         formOpened = true;
         cancelForm(form);
     });
-    clickButtonNamed(s.window(), "NEW");
+    clickButtonNamed(s.window(), "newButton");
     QTRY_COMPARE(s.ui.messages.size(), std::size_t(1));
     QTest::qWait(300);
     other.unlock();
@@ -851,8 +851,8 @@ void TestRosterFlows::deleteTheLastRosterOfTheSelectedTab()
     QCOMPARE(s.g->record.rosterName.get(), QStringLiteral("Delta"));
 
     s.modals.expect(QStringLiteral("Delete Check"),
-                    [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
-    s.trigger("ROUNDDELETE");
+                    [](QWidget *w) { clickButton(w, QStringLiteral("okButton")); });
+    s.trigger("rosterDelete");
     QVERIFY(s.modals.done());
 
     QTRY_COMPARE(s.tabs(), (QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo")}));
@@ -896,9 +896,9 @@ void TestRosterFlows::renameTheOnlyRosterOfTheSelectedTab()
 
     s.modals.expect(QStringLiteral("Edit Game Roster"), [&name](QWidget *form) {
         fillRosterForm(form, {name, QString(), QString(), QString(), QString(), QString()});
-        clickButton(form, QStringLiteral("ROUNDSAVE"));
+        clickButton(form, QStringLiteral("saveButton"));
     });
-    s.trigger("EDIT");
+    s.trigger("rosterEdit");
     QVERIFY(s.modals.done());
 
     // The emptied tab goes, the new name has its tab in order, and the saved roster is
@@ -912,7 +912,7 @@ void TestRosterFlows::renameTheOnlyRosterOfTheSelectedTab()
     QCOMPARE(s.g->record.opponent.get(), QStringLiteral("Owls"));  // the renamed roster, not another
     QCOMPARE(s.column(2).at(s.selectedRow() - 1), QStringLiteral("03/05/24"));
     QCOMPARE(s.g->record.deleted, std::uint8_t(0));
-    QCOMPARE(s.app->list().courses().size(), std::size_t(tabs.size() - 1));
+    QCOMPARE(s.app->list().rosterNames().size(), std::size_t(tabs.size() - 1));
     QVERIFY(s.ui.messages.empty());
     QStringList stored;
     for (const Stored &r : liveRosters(file))
@@ -928,9 +928,9 @@ void TestRosterFlows::renameTheOnlyRosterOfTheSelectedTab()
     QCOMPARE(s.column(0), QStringList{name});
     s.modals.expect(QStringLiteral("Edit Game Roster"), [](QWidget *form) {
         fillRosterForm(form, {QString(), QStringLiteral("Rams"), QString(), QString(), QString(), QString()});
-        clickButton(form, QStringLiteral("ROUNDSAVE"));
+        clickButton(form, QStringLiteral("saveButton"));
     });
-    s.trigger("EDIT");
+    s.trigger("rosterEdit");
     QVERIFY(s.modals.done());
     QTest::qWait(20);
     QCOMPARE(s.sheet()->currentIndex(), renamed);
@@ -1001,11 +1001,11 @@ void TestRosterFlows::insertAndDeleteKeysInTheList()
     QTRY_VERIFY(s.modals.done());
 
     s.modals.expect(QStringLiteral("Delete Check"),
-                    [](QWidget *w) { clickButton(w, QStringLiteral("CANCELBUTTON")); });
+                    [](QWidget *w) { clickButton(w, QStringLiteral("cancelButton")); });
     QTest::keyClick(s.list(), Qt::Key_Delete);
     QTRY_VERIFY(s.modals.done());
 
-    QCOMPARE(s.modals.seen, (QStringList{QStringLiteral("GOLFSPLASH"), QStringLiteral("Add Roster"),
+    QCOMPARE(s.modals.seen, (QStringList{QStringLiteral("splash"), QStringLiteral("Add Roster"),
                                          QStringLiteral("Delete Check")}));
     QCOMPARE(liveRosters(file).size(), std::size_t(2));
     QCOMPARE(readTeamFile(file).size(), std::size_t(3));
@@ -1075,7 +1075,7 @@ void TestRosterFlows::enterOrDoubleClickEditsTheRow()
     }
     QTRY_VERIFY(s.modals.done());
     QCOMPARE(shown, QStringLiteral("Delta"));
-    QCOMPARE(s.modals.seen, (QStringList{QStringLiteral("GOLFSPLASH"), QStringLiteral("Edit Game Roster")}));
+    QCOMPARE(s.modals.seen, (QStringList{QStringLiteral("splash"), QStringLiteral("Edit Game Roster")}));
     QCOMPARE(liveRosters(file).size(), std::size_t(2));
 
     // A double click below the last row is on no roster and opens nothing.
@@ -1116,7 +1116,7 @@ void TestRosterFlows::tabKeysGoRoundTheSheet()
         QCOMPARE(s.app->list().activeIsAll(), step.tab == 0);
     }
     // From the order buttons as well.
-    s.window().findChild<QRadioButton *>(QStringLiteral("LBCOURSE"))->setFocus();
+    s.window().findChild<QRadioButton *>(QStringLiteral("byRosterName"))->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(s.sheet()->currentIndex(), 1);
     QVERIFY(s.ui.messages.empty());
@@ -1152,7 +1152,7 @@ void TestRosterFlows::selectionTabsAndOrder()
     QCOMPARE(s.g->record.opponent.get(), QStringLiteral("Hawks"));
 
     // Order by date: the columns of that order's format, the rows in date order.
-    auto *byDate = s.window().findChild<QRadioButton *>(QStringLiteral("LBDATE"));
+    auto *byDate = s.window().findChild<QRadioButton *>(QStringLiteral("byDate"));
     QTest::mouseClick(byDate, Qt::LeftButton);
     QCOMPARE(s.app->list().order(), ListOrder::Date);
     QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Date"));
@@ -1167,7 +1167,7 @@ void TestRosterFlows::selectionTabsAndOrder()
     QCOMPARE(s.g->record.opponent.get(), QStringLiteral("Ants"));
 
     // Order by opponent while the name tab stays selected.
-    QTest::mouseClick(s.window().findChild<QRadioButton *>(QStringLiteral("LBSCORE")), Qt::LeftButton);
+    QTest::mouseClick(s.window().findChild<QRadioButton *>(QStringLiteral("byOpponent")), Qt::LeftButton);
     QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Opponent"));
     QCOMPARE(s.column(0), (QStringList{QStringLiteral("Ants"), QStringLiteral("Hawks")}));
     QCOMPARE(s.sheet()->currentIndex(), 1);
@@ -1198,18 +1198,18 @@ void TestRosterFlows::helpAboutAndWebSite()
     search->trigger();
     QCOMPARE(s.ui.helpTopics, (QStringList{QString(), QStringLiteral("?")}));
 
-    QCOMPARE(s.action("WEBSITE")->text(),
+    QCOMPARE(s.action("helpWebSite")->text(),
              QStringLiteral("&Go to ") + settings::webSiteName() + QStringLiteral("..."));
-    s.trigger("WEBSITE");
+    s.trigger("helpWebSite");
     s.ui.urlOpens = false;  // a browser that does not start is not reported
-    s.trigger("WEBSITE");
+    s.trigger("helpWebSite");
     QCOMPARE(s.ui.urls.size(), std::size_t(2));
     QCOMPARE(s.ui.urls.front(), settings::webSiteAddress());
     QVERIFY(s.ui.messages.empty());
 
     s.modals.expect(QStringLiteral("About Tavimar"),
                     [](QWidget *w) { clickButton(w, QStringLiteral("OK")); });
-    s.trigger("HELPABOUT");
+    s.trigger("helpAbout");
     QVERIFY(s.modals.done());
 }
 
@@ -1225,23 +1225,23 @@ void TestRosterFlows::printKeepsTheCoachsPlace_data()
 
     // The rosters by date: Owls (Delta, 3/5), Hawks (Bravo, 4/9), Eagles (Bravo, 5/1).
     QTest::newRow("a name tab's second row, by date")
-        << QStringLiteral("Bravo") << QStringLiteral("LBDATE") << 2 << QString() << QStringLiteral("Bravo")
+        << QStringLiteral("Bravo") << QStringLiteral("byDate") << 2 << QString() << QStringLiteral("Bravo")
         << 2 << QStringLiteral("Eagles");
     QTest::newRow("ALL's last row, by opponent")
-        << QStringLiteral("ALL") << QStringLiteral("LBSCORE") << 3 << QString() << QStringLiteral("ALL") << 3
-        << QStringLiteral("Owls");
+        << QStringLiteral("ALL") << QStringLiteral("byOpponent") << 3 << QString() << QStringLiteral("ALL")
+        << 3 << QStringLiteral("Owls");
     QTest::newRow("ALL's first row, by name")
-        << QStringLiteral("ALL") << QStringLiteral("LBCOURSE") << 1 << QString() << QStringLiteral("ALL") << 1
-        << QStringLiteral("Eagles");
+        << QStringLiteral("ALL") << QStringLiteral("byRosterName") << 1 << QString() << QStringLiteral("ALL")
+        << 1 << QStringLiteral("Eagles");
     // Gone meanwhile (another program changed the file): the same tab, the nearest row.
     QTest::newRow("the highlighted roster gone")
-        << QStringLiteral("Bravo") << QStringLiteral("LBDATE") << 2 << QStringLiteral("Eagles")
+        << QStringLiteral("Bravo") << QStringLiteral("byDate") << 2 << QStringLiteral("Eagles")
         << QStringLiteral("Bravo") << 1 << QStringLiteral("Hawks");
     QTest::newRow("another roster of the tab gone")
-        << QStringLiteral("Bravo") << QStringLiteral("LBDATE") << 2 << QStringLiteral("Hawks")
+        << QStringLiteral("Bravo") << QStringLiteral("byDate") << 2 << QStringLiteral("Hawks")
         << QStringLiteral("Bravo") << 1 << QStringLiteral("Eagles");
     QTest::newRow("the tab's only roster gone")
-        << QStringLiteral("Delta") << QStringLiteral("LBDATE") << 1 << QStringLiteral("Owls")
+        << QStringLiteral("Delta") << QStringLiteral("byDate") << 1 << QStringLiteral("Owls")
         << QStringLiteral("ALL") << 1 << QStringLiteral("Hawks");
 }
 
@@ -1309,7 +1309,7 @@ void TestRosterFlows::printKeepsTheCoachsPlace()
         QCOMPARE(readRosterForm(form).opponent, opponent);
         cancelForm(form);
     });
-    s.trigger("EDIT");
+    s.trigger("rosterEdit");
     QVERIFY(s.modals.done());
 }
 

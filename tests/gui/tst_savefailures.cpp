@@ -64,15 +64,15 @@ void TestSaveFailures::damagedFileOffersTheRescue_data()
     const QString hawks = QStringLiteral("Hawks");
     const QString lions = QStringLiteral("Lions");
     const QString owls = QStringLiteral("Owls");
-    QTest::newRow("edit, rescued") << QStringLiteral("EDIT") << true << QStringList{hawks, lions, owls};
-    QTest::newRow("new, rescued") << QStringLiteral("ROUNDNEW") << true
+    QTest::newRow("edit, rescued") << QStringLiteral("rosterEdit") << true << QStringList{hawks, lions, owls};
+    QTest::newRow("new, rescued") << QStringLiteral("rosterNew") << true
                                   << QStringList{eagles, hawks, lions, owls};
-    QTest::newRow("copy, rescued") << QStringLiteral("COPY") << true
+    QTest::newRow("copy, rescued") << QStringLiteral("rosterCopy") << true
                                    << QStringList{eagles, hawks, lions, owls};
     QTest::newRow("edit, rescue declined")
-        << QStringLiteral("EDIT") << false << QStringList{eagles, hawks, owls};
+        << QStringLiteral("rosterEdit") << false << QStringList{eagles, hawks, owls};
     QTest::newRow("new, rescue declined")
-        << QStringLiteral("ROUNDNEW") << false << QStringList{eagles, hawks, owls};
+        << QStringLiteral("rosterNew") << false << QStringList{eagles, hawks, owls};
 }
 
 void TestSaveFailures::damagedFileOffersTheRescue()
@@ -92,8 +92,8 @@ void TestSaveFailures::damagedFileOffersTheRescue()
     bool keptOpen = false;
     bool closedBySave = false;
     FormValues kept;
-    const QString title = command == QLatin1String("ROUNDNEW") ? QStringLiteral("Add Roster")
-                                                               : QStringLiteral("Edit Game Roster");
+    const QString title = command == QLatin1String("rosterNew") ? QStringLiteral("Add Roster")
+                                                                : QStringLiteral("Edit Game Roster");
     if (rescue)
         s.ui.answers = {SystemUi::Ok, SystemUi::Yes};  // the failure told, the rescue accepted
     s.modals.expect(title, [&](QWidget *form) {
@@ -101,14 +101,14 @@ void TestSaveFailures::damagedFileOffersTheRescue()
                               QStringLiteral("3-2"), QStringLiteral("Win"), QStringLiteral("Dee")});
         damageMade = damageKeyPage(file);
         damaged = fileBytes(file);
-        clickButton(form, QStringLiteral("ROUNDSAVE"));
+        clickButton(form, QStringLiteral("saveButton"));
         closedBySave = !form->isVisible();
         if (closedBySave)
             return;
         // Declined: the form is there with what was typed, and gives up with Cancel.
         keptOpen = true;
         kept = readRosterForm(form);
-        clickButton(form, QStringLiteral("CANCEL"));
+        clickButton(form, QStringLiteral("cancelButton"));
     });
     s.trigger(command.toLatin1().constData());
     QVERIFY(s.modals.done());
@@ -170,15 +170,15 @@ void TestSaveFailures::fullDiskKeepsTheFormForAnotherTry()
                               QStringLiteral("Dee")});
         vfs.reset();
         vfs.failAt(1, tvm_test::FaultVfs::Fault::DiskFull, true);
-        clickButton(form, QStringLiteral("ROUNDSAVE"));
+        clickButton(form, QStringLiteral("saveButton"));
         fired = vfs.faultFired();
         vfs.reset();
         keptOpen = form->isVisible();
         kept = readRosterForm(form);
         if (keptOpen)
-            clickButton(form, QStringLiteral("ROUNDSAVE"));
+            clickButton(form, QStringLiteral("saveButton"));
     });
-    s.trigger("EDIT");
+    s.trigger("rosterEdit");
     QVERIFY(s.modals.done());
 
     QVERIFY(fired);

@@ -57,7 +57,8 @@ void TestSmallScreen::rosterFormScrollsToEveryControl()
         contents = scroll->widget()->size();
         laidOut = DialogUnits(form->font()).rect(0, 0, 450, 270).size();
         // Game 5, Help, the captain's row and the score row lay outside the screen before.
-        for (const char *name : {"HELPROUND", "GLF_P15", "GLF_P145", "GLF_CUST6", "GLF_P11", "GLF_COURSE"}) {
+        for (const char *name :
+             {"helpButton", "GLF_P15", "GLF_P145", "GLF_CUST6", "GLF_P11", "rosterNameEdit"}) {
             auto *control = form->findChild<QWidget *>(QLatin1String(name));
             QVERIFY(control);
             control->setFocus(Qt::TabFocusReason);
@@ -65,7 +66,7 @@ void TestSmallScreen::rosterFormScrollsToEveryControl()
                 unseen << QLatin1String(name);
         }
         // The focus still goes the layout's way: along the header, then the buttons.
-        QWidget *w = form->findChild<QWidget *>(QStringLiteral("GLF_COURSE"));
+        QWidget *w = form->findChild<QWidget *>(QStringLiteral("rosterNameEdit"));
         for (int i = 0; i < 40 && chain.size() < 8; ++i, w = w->nextInFocusChain()) {
             if (!w->objectName().isEmpty() && w->focusPolicy() != Qt::NoFocus
                 && !chain.contains(w->objectName()))
@@ -76,7 +77,7 @@ void TestSmallScreen::rosterFormScrollsToEveryControl()
         cell->setFocus(Qt::TabFocusReason);
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u0159"));
         QApplication::sendEvent(cell->lineEdit(), &press);
-        auto *hint = form->findChild<QLabel *>(QStringLiteral("MESSAGE"));
+        auto *hint = form->findChild<QLabel *>(QStringLiteral("message"));
         hintSeen = hint->isVisible() && scroll->viewport()->rect().contains(inView(hint, scroll));
         // The captain of game 5, typed at the bottom right corner, and saved with the keyboard.
         auto *captain = form->findChild<QComboBox *>(QStringLiteral("GLF_P145"));
@@ -84,7 +85,7 @@ void TestSmallScreen::rosterFormScrollsToEveryControl()
         captain->setEditText(QStringLiteral("Kim"));
         QTest::keyClick(captain, Qt::Key_S, Qt::ControlModifier);
     });
-    s.trigger("EDIT");
+    s.trigger("rosterEdit");
     QTRY_VERIFY(s.modals.done());
 
     QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
@@ -94,10 +95,10 @@ void TestSmallScreen::rosterFormScrollsToEveryControl()
                                                   .arg(frame.height())));
     QCOMPARE(contents, laidOut);
     QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(QLatin1String(", "))));
-    QCOMPARE(chain, (QStringList{QStringLiteral("GLF_COURSE"), QStringLiteral("GLF_CUST1"),
-                                 QStringLiteral("GLF_DATE"), QStringLiteral("GLF_SCORE"),
-                                 QStringLiteral("GLF_TEES"), QStringLiteral("ROUNDSAVE"),
-                                 QStringLiteral("CANCEL"), QStringLiteral("HELPROUND")}));
+    QCOMPARE(chain, (QStringList{QStringLiteral("rosterNameEdit"), QStringLiteral("opponentEdit"),
+                                 QStringLiteral("dateEdit"), QStringLiteral("matchScoreEdit"),
+                                 QStringLiteral("winLossEdit"), QStringLiteral("saveButton"),
+                                 QStringLiteral("cancelButton"), QStringLiteral("helpButton")}));
     QVERIFY(hintSeen);
     const std::vector<Stored> live = liveRosters(file);
     QCOMPARE(live.size(), std::size_t(2));

@@ -77,7 +77,7 @@ void TestStartup::firstStartCreatesTheDefaultFile()
 
     QVERIFY(s.modals.done());
     // The notice follows the splash window.
-    QCOMPARE(s.modals.seen, (QStringList{QStringLiteral("GOLFSPLASH"), QStringLiteral("New File Opened")}));
+    QCOMPARE(s.modals.seen, (QStringList{QStringLiteral("splash"), QStringLiteral("New File Opened")}));
     QVERIFY(QFile::exists(s.path(QStringLiteral("team1.tvm"))));
     QVERIFY(hasHeaderRecord(s.path(QStringLiteral("team1.tvm"))));
     QCOMPARE(readTeamFile(s.path(QStringLiteral("team1.tvm"))).size(), std::size_t(1));
@@ -100,7 +100,7 @@ void TestStartup::startWithExistingDefaultFile()
     QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), rosters));
     s.start();
 
-    QCOMPARE(s.modals.seen, QStringList{QStringLiteral("GOLFSPLASH")});
+    QCOMPARE(s.modals.seen, QStringList{QStringLiteral("splash")});
     QCOMPARE(s.window().windowTitle(), titleFor(QStringLiteral("team1.tvm")));
     QCOMPARE(s.remembered(), s.path(QStringLiteral("team1.tvm")));  // by its absolute path
     QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Bravo"),
@@ -112,7 +112,7 @@ void TestStartup::startWithExistingDefaultFile()
     // The first row is the current roster; the player list holds every name once.
     QCOMPARE(s.g->record.rosterName.get(), QStringLiteral("Bravo"));
     const QAbstractItemModel *players =
-        s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"))->model();
+        s.window().findChild<QListView *>(QStringLiteral("playerListView"))->model();
     QCOMPARE(players->rowCount(), 2);
     QCOMPARE(players->data(players->index(0, 0)).toString().trimmed(), QStringLiteral("Ann"));
     QVERIFY(s.ui.fileDialogs.empty());
@@ -137,7 +137,7 @@ void TestStartup::rememberedFileThatIsGone()
     QVERIFY(!QFile::exists(s.path(QStringLiteral("gone.tvm"))));
     QVERIFY(!QFile::exists(s.path(QStringLiteral("team1.tvm"))));
     QCOMPARE(s.remembered(), s.path(QStringLiteral("gone.tvm")));
-    QCOMPARE(s.modals.seen, QStringList{QStringLiteral("GOLFSPLASH")});
+    QCOMPARE(s.modals.seen, QStringList{QStringLiteral("splash")});
 }
 
 void TestStartup::rememberedBareName_data()
@@ -211,7 +211,7 @@ void TestStartup::fileOnTheCommandLine()
     QCOMPARE(s.remembered(), given);
     QVERIFY(s.ui.messages.empty());
     QVERIFY(s.ui.fileDialogs.empty());
-    QCOMPARE(s.modals.seen, QStringList{QStringLiteral("GOLFSPLASH")});
+    QCOMPARE(s.modals.seen, QStringList{QStringLiteral("splash")});
     QCOMPARE(readTeamFile(remembered).size(), std::size_t(4));
 }
 
@@ -239,7 +239,7 @@ void TestStartup::loadPurgesDeletedRecords()
     QVERIFY(!s.tabs().contains(QStringLiteral("Old1")));
     // Names of deleted rosters are not offered.
     const QAbstractItemModel *players =
-        s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"))->model();
+        s.window().findChild<QListView *>(QStringLiteral("playerListView"))->model();
     QCOMPARE(players->rowCount(), 2);
 }
 
@@ -255,7 +255,7 @@ void TestStartup::onlyALongLoadShowsItsProgress()
         QCOMPARE(s.app->loadProgress().window(), nullptr);
         QCOMPARE(s.list()->model()->rowCount(), 2);
         // The progress window, modal, comes and goes before the splash window.
-        QStringList modals{QStringLiteral("GOLFSPLASH")};
+        QStringList modals{QStringLiteral("splash")};
         if (showAfterMs == 0)
             modals.prepend(QStringLiteral("Opening Team File"));
         QCOMPARE(s.modals.seen, modals);
@@ -271,7 +271,7 @@ void TestStartup::newTeamFile()
 
     const QString target = s.path(QStringLiteral("new.tvm"));
     s.ui.fileAnswers.push_back(target);
-    s.trigger("FILENEW");
+    s.trigger("fileNew");
 
     QCOMPARE(s.ui.fileDialogs.size(), std::size_t(1));
     QCOMPARE(s.ui.fileDialogs.front().title, QStringLiteral("Create a New Tavimar File"));
@@ -292,7 +292,7 @@ void TestStartup::newTeamFile()
     const QString old = s.path(QStringLiteral("team1.tvm"));
     s.ui.fileAnswers.push_back(old);
     s.ui.answers.push_back(SystemUi::No);
-    s.trigger("FILENEW");
+    s.trigger("fileNew");
     QCOMPARE(s.ui.messages.size(), std::size_t(1));
     QCOMPARE(s.ui.messages.back().defaultButton, SystemUi::No);
     QVERIFY2(s.ui.messages.back().text.contains(QStringLiteral("moved to the backup folder")),
@@ -303,7 +303,7 @@ void TestStartup::newTeamFile()
     // Yes replaces it with an empty one, and the old one is in the backup folder, whole.
     s.ui.fileAnswers.push_back(old);
     s.ui.answers.push_back(SystemUi::Yes);
-    s.trigger("FILENEW");
+    s.trigger("fileNew");
     QCOMPARE(readTeamFile(old).size(), std::size_t(1));
     QCOMPARE(s.remembered(), old);
     const QStringList moved = QDir(s.g->backups.folder()).entryList({QStringLiteral("team1-*-replaced.tvm")});
@@ -348,7 +348,7 @@ void TestStartup::openExistingTeamFile()
     QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Bravo")}));
 
     s.ui.fileAnswers.push_back(other);
-    s.trigger("FILEOPEN");
+    s.trigger("fileOpen");
 
     QCOMPARE(s.ui.fileDialogs.size(), std::size_t(1));
     QVERIFY(!s.ui.fileDialogs.front().save);
@@ -360,7 +360,7 @@ void TestStartup::openExistingTeamFile()
     QCOMPARE(s.window().windowTitle(), titleFor(other));
     QCOMPARE(s.remembered(), other);
     const QAbstractItemModel *players =
-        s.window().findChild<QListView *>(QStringLiteral("PLAYERLIST"))->model();
+        s.window().findChild<QListView *>(QStringLiteral("playerListView"))->model();
     QCOMPARE(players->rowCount(), 1);
     QCOMPARE(s.g->record.rosterName.get(), QStringLiteral("Zeta"));
 
@@ -373,7 +373,7 @@ void TestStartup::openExistingTeamFile()
         f.write("this is not a team file");
     }
     s.ui.fileAnswers.push_back(junk);
-    s.trigger("FILEOPEN");
+    s.trigger("fileOpen");
     QTest::qWait(50);
     QCOMPARE(s.ui.messages.size(), std::size_t(1));
     QCOMPARE(s.ui.messages.front().caption, QStringLiteral("Team File Not Opened"));
@@ -396,7 +396,7 @@ void TestStartup::saveTeamFileAs()
 
     const QString copy = s.path(QStringLiteral("copy.tvm"));
     s.ui.fileAnswers.push_back(copy);
-    s.trigger("FILESAVEAS");
+    s.trigger("fileSaveAs");
 
     QCOMPARE(s.ui.fileDialogs.size(), std::size_t(1));
     QVERIFY(s.ui.fileDialogs.front().save);
@@ -414,7 +414,7 @@ void TestStartup::saveTeamFileAs()
 
     // The program now works on the copy: the next Save As offers its name.
     s.ui.fileAnswers.push_back(QString());
-    s.trigger("FILESAVEAS");
+    s.trigger("fileSaveAs");
     QCOMPARE(s.ui.fileDialogs.back().initial, copy);
 }
 

@@ -70,18 +70,18 @@ void TestTeamFileMoved::writeToAFileNoLongerThere()
             fillRosterForm(
                 form, {QString(), QStringLiteral("Hawks II"), QString(), QString(), QString(), QString()});
             takeAway();
-            clickButton(form, QStringLiteral("ROUNDSAVE"));
+            clickButton(form, QStringLiteral("saveButton"));
             // The refused edit stays on show, still there to be saved or given up.
             if (form->isVisible())
                 keptWith = readRosterForm(form).opponent;
-            clickButton(form, QStringLiteral("CANCEL"));
+            clickButton(form, QStringLiteral("cancelButton"));
         });
-        s.trigger("EDIT");
+        s.trigger("rosterEdit");
     } else if (command == QLatin1String("new")) {
         takeAway();
         s.modals.expect(QStringLiteral("Add Roster"),
-                        [](QWidget *form) { clickButton(form, QStringLiteral("CANCEL")); });
-        s.trigger("ROUNDNEW");
+                        [](QWidget *form) { clickButton(form, QStringLiteral("cancelButton")); });
+        s.trigger("rosterNew");
         QTRY_COMPARE(s.ui.messages.size(), std::size_t(1));
         QTest::qWait(200);
         // No form for a roster that could not be begun.
@@ -90,8 +90,8 @@ void TestTeamFileMoved::writeToAFileNoLongerThere()
     } else {
         takeAway();
         s.modals.expect(QStringLiteral("Delete Check"),
-                        [](QWidget *w) { clickButton(w, QStringLiteral("OKBUTTON")); });
-        s.trigger("ROUNDDELETE");
+                        [](QWidget *w) { clickButton(w, QStringLiteral("okButton")); });
+        s.trigger("rosterDelete");
     }
     QVERIFY(s.modals.done());
 
@@ -116,7 +116,7 @@ void TestTeamFileMoved::writeToAFileNoLongerThere()
     // Save Team File As writes every roster to the name given, and the program goes on there.
     const QString target = saveAsTo.isEmpty() ? file : s.path(saveAsTo);
     s.ui.fileAnswers = {target};
-    s.trigger("FILESAVEAS");
+    s.trigger("fileSaveAs");
     QCOMPARE(s.ui.messages.size(), std::size_t(1));
     QCOMPARE(s.g->teamFile.name(), target);
     QCOMPARE(opponents(liveRosters(target)), (QStringList{QStringLiteral("Hawks"), QStringLiteral("Owls")}));
@@ -126,9 +126,9 @@ void TestTeamFileMoved::writeToAFileNoLongerThere()
     s.modals.expect(QStringLiteral("Edit Game Roster"), [](QWidget *form) {
         fillRosterForm(form,
                        {QString(), QStringLiteral("Hawks II"), QString(), QString(), QString(), QString()});
-        clickButton(form, QStringLiteral("ROUNDSAVE"));
+        clickButton(form, QStringLiteral("saveButton"));
     });
-    s.trigger("EDIT");
+    s.trigger("rosterEdit");
     QVERIFY(s.modals.done());
     QCOMPARE(s.ui.messages.size(), std::size_t(1));
     QCOMPARE(opponents(liveRosters(target)),

@@ -8,7 +8,7 @@ void Fixture::load(const QString &path)
 {
     g.teamFile.close();
     g.teamFilePath = path;
-    list.OPENORVANDE();
+    list.loadTeamFile();
 }
 
 void Fixture::deliverTabChange()

@@ -13,7 +13,7 @@
 
 namespace tvm {
 
-void NOROUNDS(Globals &g)
+void noRostersNotice(Globals &g)
 {
     const WindowRequest request(g);
     QDialog dialog(ownerWindow(g.ui));
@@ -25,7 +25,7 @@ void NOROUNDS(Globals &g)
     layout.add(textControl(&dialog, QObject::tr("There are no Rosters to Edit or Delete."),
                            layoutFont(Face::Window, 11, true)),
                10, 9);
-    runOkBox(dialog, layout, QObject::tr("OK"), QStringLiteral("OKBUTTON"), QRectF(78, 32, 35, 14),
+    runOkBox(dialog, layout, QObject::tr("OK"), QStringLiteral("okButton"), QRectF(78, 32, 35, 14),
              QSizeF(198, 56));
 }
 

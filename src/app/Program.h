@@ -21,10 +21,10 @@ class LoadProgress;
 // The program's main procedure: the start-up sequence, the main window's event loop
 // and the command flows its events lead to, and the close at the end. The window shows;
 // this class decides what each command does, through the list model's routines.
-class DisplayOrvande final : public QObject
+class Program final : public QObject
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(DisplayOrvande)
+    Q_DISABLE_COPY_MOVE(Program)
 public:
     struct Options
     {
@@ -36,9 +36,9 @@ public:
         bool quitWhenListed = false;
     };
 
-    explicit DisplayOrvande(Globals &g);
-    DisplayOrvande(Globals &g, Options options);
-    ~DisplayOrvande() override;
+    explicit Program(Globals &g);
+    Program(Globals &g, Options options);
+    ~Program() override;
 
     // The start-up: help file, window (maximised, in the wide layout where it fits), load,
     // splash, first-time notice. Returns when the main window is ready for events.
@@ -105,6 +105,6 @@ private:
 // teamFile given opens in place of the remembered one. With TVM_QUIT_WHEN_LISTED set in the
 // environment (a diagnostic for timing the start-up) the splash window does not wait and the
 // run ends once the loaded list has first been painted.
-int DISPLAYORVANDE(Globals &g, const QString &teamFile = QString());
+int runProgram(Globals &g, const QString &teamFile = QString());
 
 }  // namespace tvm

@@ -1,4 +1,4 @@
-#include "DisplayOrvande.h"
+#include "Program.h"
 
 #include "MainWindow.h"
 
@@ -31,9 +31,9 @@
 
 namespace tvm {
 
-DisplayOrvande::DisplayOrvande(Globals &globals) : DisplayOrvande(globals, Options{}) {}
+Program::Program(Globals &globals) : Program(globals, Options{}) {}
 
-DisplayOrvande::DisplayOrvande(Globals &globals, Options options)
+Program::Program(Globals &globals, Options options)
     : g(globals)
     , m_options(std::move(options))
     , m_window(std::make_unique<MainWindow>())
@@ -56,7 +56,7 @@ DisplayOrvande::DisplayOrvande(Globals &globals, Options options)
     wire();
 }
 
-DisplayOrvande::~DisplayOrvande()
+Program::~Program()
 {
     finish();
     if (g.ui.parentWindow() == m_window.get())
@@ -68,7 +68,7 @@ DisplayOrvande::~DisplayOrvande()
     m_list.reset();
 }
 
-void DisplayOrvande::wire()
+void Program::wire()
 {
     MainWindow *w = m_window.get();
     MatchList *ml = m_list.get();
@@ -89,7 +89,7 @@ void DisplayOrvande::wire()
     on(&MainWindow::playingTimeRequested, [this] { playingTime(); });
     on(&MainWindow::helpContentsRequested, [this] { g.ui.showHelp(QString()); });
     on(&MainWindow::helpSearchRequested, [this] { g.ui.showHelp(QStringLiteral("?")); });
-    on(&MainWindow::aboutRequested, [this] { ABOUTORVANDE(g); });
+    on(&MainWindow::aboutRequested, [this] { showAbout(g); });
     on(&MainWindow::webSiteRequested, [this] { openWebSite(); });
     connect(w, &MainWindow::renamePlayerRequested, this,
             [this](const QString &player) { dispatch([this, player] { renamePlayer(player); }); });
@@ -103,7 +103,7 @@ void DisplayOrvande::wire()
     });
 }
 
-void DisplayOrvande::dispatch(std::function<void()> flow)
+void Program::dispatch(std::function<void()> flow)
 {
     if (m_busy || m_finished) {
         if (!m_finished)
@@ -114,10 +114,10 @@ void DisplayOrvande::dispatch(std::function<void()> flow)
     flow();
     m_busy = false;
     if (!m_deferred.empty())
-        QMetaObject::invokeMethod(this, &DisplayOrvande::drainDeferred, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &Program::drainDeferred, Qt::QueuedConnection);
 }
 
-void DisplayOrvande::drainDeferred()
+void Program::drainDeferred()
 {
     if (m_busy || m_deferred.empty())
         return;
@@ -126,7 +126,7 @@ void DisplayOrvande::drainDeferred()
     dispatch(std::move(next));
 }
 
-void DisplayOrvande::showMaximisedAndWait()
+void Program::showMaximisedAndWait()
 {
     m_window->showMaximized();
     // A window manager maximises asynchronously; wait (briefly) until it has, so the
@@ -142,7 +142,7 @@ void DisplayOrvande::showMaximisedAndWait()
     }
 }
 
-void DisplayOrvande::start()
+void Program::start()
 {
     m_busy = true;
     // The window, maximised; laid out again when it is wider than its design. The larger
@@ -166,9 +166,9 @@ void DisplayOrvande::start()
     }
     m_window->setListOrder(m_list->order());
     // The splash window, then the first-time notice when the default file was just made.
-    GOLFSPLASH(g, m_options.splashTimeoutMs);
+    splash(g, m_options.splashTimeoutMs);
     if (g.createdDefaultFile == 1) {
-        NEWFILEOPENED(g);
+        newFileNotice(g);
         g.createdDefaultFile = 0;
     }
     m_window->activateWindow();
@@ -176,10 +176,10 @@ void DisplayOrvande::start()
     m_busy = false;
     // Events that came in meanwhile (such as a posted New Team File) run now.
     if (!m_deferred.empty())
-        QMetaObject::invokeMethod(this, &DisplayOrvande::drainDeferred, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &Program::drainDeferred, Qt::QueuedConnection);
 }
 
-int DisplayOrvande::exec()
+int Program::exec()
 {
     if (!m_exitRequested) {
         QEventLoop loop;
@@ -191,7 +191,7 @@ int DisplayOrvande::exec()
     return 0;
 }
 
-void DisplayOrvande::finish()
+void Program::finish()
 {
     if (m_finished)
         return;
@@ -202,14 +202,14 @@ void DisplayOrvande::finish()
         m_window->closeForGood();
 }
 
-void DisplayOrvande::exitLoop()
+void Program::exitLoop()
 {
     m_exitRequested = true;
     if (m_loop != nullptr)
         m_loop->quit();
 }
 
-bool DisplayOrvande::saveFromForm(bool replacesCurrent)
+bool Program::saveFromForm(bool replacesCurrent)
 {
     // A save the file refuses leaves the edited roster in record (and a new or copied roster's
     // placeholder in place), and the form stays open on it: the coach can press Save again
@@ -219,7 +219,7 @@ bool DisplayOrvande::saveFromForm(bool replacesCurrent)
     const RosterRecord replaced = m_list->currentRecord();
     const std::int64_t pending = g.placeholderPosition;
     g.placeholderPosition = 0;
-    if (m_list->SAVERECORD())
+    if (m_list->saveEdited())
         return true;
     g.placeholderPosition = pending;
     if (!m_list->saveMetDamage())
@@ -227,87 +227,87 @@ bool DisplayOrvande::saveFromForm(bool replacesCurrent)
     return m_list->saveInRescuedFile(edited, replacesCurrent ? &replaced : nullptr);
 }
 
-void DisplayOrvande::showSavedRoster()
+void Program::showSavedRoster()
 {
     const std::int64_t saved = m_list->currentPointer();
-    m_list->TOTALS();
-    m_list->DISPLAYSELECTION();
+    m_list->updateTotals();
+    m_list->fetchSelected();
     m_window->focusList();
     m_list->highlight(saved);
 }
 
-void DisplayOrvande::newRoster()
+void Program::newRoster()
 {
     // The roster saved is the one highlighted afterwards; after Cancel the one that was.
     std::int64_t highlighted = m_list->currentPointer();
     g.record.clear();
-    if (!m_list->ADDRECORD())
+    if (!m_list->addPlaceholder())
         return;
-    NEWROUND(g, *m_players, [this] { return saveFromForm(false); });
+    newRosterForm(g, *m_players, [this] { return saveFromForm(false); });
     if (g.rosterSaved == 1) {
         highlighted = m_list->currentPointer();
-        m_list->DISPLAYSELECTION();
+        m_list->fetchSelected();
         m_window->focusList();
     } else {
-        (void)m_list->DELETEPENDINGADD();  // a placeholder the file keeps is told of, and purged later
+        (void)m_list->deletePlaceholder();  // a placeholder the file keeps is told of, and purged later
     }
-    m_list->sortALLQUEUE();
+    m_list->sortAllEntries();
     m_window->focusList();
-    m_list->SELECTCURRENTENTRY();
-    m_list->DISPLAYSELECTION();
+    m_list->selectCurrentEntry();
+    m_list->fetchSelected();
     m_list->highlight(highlighted);
 }
 
-void DisplayOrvande::editRoster()
+void Program::editRoster()
 {
     if (m_list->allEntries().empty()) {
-        NOROUNDS(g);
+        noRostersNotice(g);
         return;
     }
-    EDITROUND(g, *m_players, [this] { return saveFromForm(true); });
+    editRosterForm(g, *m_players, [this] { return saveFromForm(true); });
     if (g.rosterSaved == 1) {
         showSavedRoster();
     } else {
         // A rescued file's placeholder for a roster it could not give goes.
-        (void)m_list->DELETEPENDINGADD();
+        (void)m_list->deletePlaceholder();
         // Fetches the stored roster again, so nothing typed into the form stays in record.
-        m_list->DISPLAYSELECTION();
+        m_list->fetchSelected();
     }
 }
 
-void DisplayOrvande::copyRoster()
+void Program::copyRoster()
 {
     // With no team file open there is nothing to copy from, and the coach is told so.
     if (!g.teamFile.isOpen()) {
-        NOROUNDS(g);
+        noRostersNotice(g);
         return;
     }
     if (m_list->allEntries().empty())
         return;
     const std::int64_t original = m_list->currentPointer();
-    if (!m_list->ADDRECORD())
+    if (!m_list->addPlaceholder())
         return;
-    EDITROUND(g, *m_players, [this] { return saveFromForm(false); });
+    editRosterForm(g, *m_players, [this] { return saveFromForm(false); });
     if (g.rosterSaved == 1) {
         showSavedRoster();
     } else {
-        (void)m_list->DELETEPENDINGADD();
+        (void)m_list->deletePlaceholder();
         if (!m_list->allEntries().empty())
-            m_list->TOTALS();
+            m_list->updateTotals();
         m_window->focusList();
-        m_list->SELECTCURRENTENTRY();
-        m_list->DISPLAYSELECTION();
+        m_list->selectCurrentEntry();
+        m_list->fetchSelected();
         m_list->highlight(original);
     }
 }
 
-void DisplayOrvande::deleteRoster()
+void Program::deleteRoster()
 {
     if (m_list->allEntries().empty()) {
-        NOROUNDS(g);
+        noRostersNotice(g);
         return;
     }
-    DELETEWARNING(g);
+    deleteWarning(g);
     if (g.deleteConfirmed != 1)
         return;
     // The roster that takes its place is highlighted afterwards.
@@ -315,26 +315,26 @@ void DisplayOrvande::deleteRoster()
     // The record is marked first: when the file refuses the rewrite, the roster is still
     // stored, so it stays in the list and the failure is reported.
     if (!m_list->markCurrentDeleted()) {
-        m_list->DISPLAYSELECTION();
+        m_list->fetchSelected();
         m_window->focusList();
         return;
     }
     if (m_window->selectedRow() == 0)
         m_window->selectRow(static_cast<int>(m_list->activeTable().size()));
-    m_list->DISPLAYSELECTION();
+    m_list->fetchSelected();
     m_window->focusList();
     if (!m_list->allEntries().empty())
-        m_list->TOTALS();
+        m_list->updateTotals();
     m_window->focusList();
-    m_list->SELECTCURRENTENTRY();
-    m_list->DISPLAYSELECTION();
+    m_list->selectCurrentEntry();
+    m_list->fetchSelected();
     m_list->highlight(neighbour);
 }
 
-void DisplayOrvande::printRoster()
+void Program::printRoster()
 {
     if (!g.teamFile.isOpen()) {
-        NOROUNDS(g);
+        noRostersNotice(g);
         return;
     }
     const MatchList::Place place = m_list->place();
@@ -342,24 +342,24 @@ void DisplayOrvande::printRoster()
     // The report has closed the team file; the load takes it up again from "ALL", and the
     // coach is put back on the tab and roster printed from, so the next command acts there.
     g.teamFile.close();
-    m_list->OPENORVANDE();
+    m_list->loadTeamFile();
     m_list->restorePlace(place);
     m_window->focusList();
 }
 
-void DisplayOrvande::playingTime()
+void Program::playingTime()
 {
     if (!g.teamFile.isOpen()) {
-        NOROUNDS(g);
+        noRostersNotice(g);
         return;
     }
     showPlayingTime(g, *m_list);
 }
 
-void DisplayOrvande::exportRosters()
+void Program::exportRosters()
 {
     if (!g.teamFile.isOpen()) {
-        NOROUNDS(g);
+        noRostersNotice(g);
         return;
     }
     const QString caption = QStringLiteral("Export Rosters");
@@ -413,26 +413,26 @@ void DisplayOrvande::exportRosters()
                      caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
 }
 
-void DisplayOrvande::renamePlayer(const QString &player)
+void Program::renamePlayer(const QString &player)
 {
     m_window->selectPlayer(renameOrMergePlayer(g, *m_list, player));
 }
 
-void DisplayOrvande::openWebSite()
+void Program::openWebSite()
 {
     // A browser that cannot be started is not reported.
     (void)g.ui.openUrl(settings::webSiteAddress());
 }
 
-int DISPLAYORVANDE(Globals &g, const QString &teamFile)
+int runProgram(Globals &g, const QString &teamFile)
 {
-    DisplayOrvande::Options options;
+    Program::Options options;
     options.teamFile = teamFile;
     if (qEnvironmentVariableIsSet("TVM_QUIT_WHEN_LISTED")) {
         options.splashTimeoutMs = 0;
         options.quitWhenListed = true;
     }
-    DisplayOrvande program(g, options);
+    Program program(g, options);
     program.start();
     return program.exec();
 }

@@ -20,11 +20,11 @@
 
 namespace tvm {
 
-void ABOUTORVANDE(Globals &g)
+void showAbout(Globals &g)
 {
     const WindowRequest request(g);
     QDialog about(ownerWindow(g.ui));
-    about.setObjectName(QStringLiteral("ABOUT"));
+    about.setObjectName(QStringLiteral("about"));
     about.setWindowTitle(QObject::tr("About Tavimar"));
     about.setWindowIcon(QIcon(QStringLiteral(":/images/ghole.ico")));
     about.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -41,7 +41,7 @@ void ABOUTORVANDE(Globals &g)
                50, 12);
 
     auto *logo = new QLabel(&about);
-    logo->setObjectName(QStringLiteral("LOGO"));
+    logo->setObjectName(QStringLiteral("logo"));
     logo->setPixmap(QPixmap(QStringLiteral(":/images/logo.png")));
     layout.add(logo, 15, 35);
 
@@ -55,7 +55,7 @@ void ABOUTORVANDE(Globals &g)
     layout.add(copyright, 129, 72, 112, 20);
 
     auto *link = new QPushButton(settings::webSiteText(), &about);
-    link->setObjectName(QStringLiteral("LINK"));
+    link->setObjectName(QStringLiteral("link"));
     link->setFont(layoutFont(Face::Window, 12, true));
     setFixedTextColour(link, redColour, Ground::ButtonFace);
     link->setAutoDefault(false);

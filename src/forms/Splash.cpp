@@ -23,12 +23,12 @@ namespace {
 
 // The splash window: closes on its timer or at a left click, left double click or right click
 // anywhere on it (its texts and pictures pass their clicks on to the window).
-class GolfSplash final : public QDialog
+class Splash final : public QDialog
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(GolfSplash)
+    Q_DISABLE_COPY_MOVE(Splash)
 public:
-    GolfSplash(QWidget *parent, int timeoutMs);
+    Splash(QWidget *parent, int timeoutMs);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -43,9 +43,9 @@ QFrame *panel(QWidget *parent, QFrame::Shadow shadow)
     return frame;
 }
 
-GolfSplash::GolfSplash(QWidget *parent, int timeoutMs) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+Splash::Splash(QWidget *parent, int timeoutMs) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
-    setObjectName(QStringLiteral("GOLFSPLASH"));
+    setObjectName(QStringLiteral("splash"));
     setFont(layoutFont(Face::Window, 8));
     LayoutTable layout(font());
 
@@ -58,13 +58,13 @@ GolfSplash::GolfSplash(QWidget *parent, int timeoutMs) : QDialog(parent, Qt::Dia
     layout.add(textControl(this, tr("Be sure to visit our web site at:"), font()), 155, 71, 108, 10);
 
     auto *image = new QLabel(this);
-    image->setObjectName(QStringLiteral("IMAGE1"));
+    image->setObjectName(QStringLiteral("splashImage"));
     image->setPixmap(QPixmap(QStringLiteral(":/images/volleyballnet.gif")));
     layout.add(image, 34, 59);
 
     QLabel *site = textControl(this, settings::webSiteText(), layoutFont(Face::Heading, 14, true),
                                darkRedColour);
-    site->setObjectName(QStringLiteral("WEBSITE"));
+    site->setObjectName(QStringLiteral("webSite"));
     layout.add(site, 143, 90);
     layout.add(textControl(this, tr("Version %1").arg(QStringLiteral(TVM_VERSION_STRING)),
                            layoutFont(Face::Heading, 8, true)),
@@ -84,7 +84,7 @@ GolfSplash::GolfSplash(QWidget *parent, int timeoutMs) : QDialog(parent, Qt::Dia
     timer->start();
 }
 
-void GolfSplash::mousePressEvent(QMouseEvent *event)
+void Splash::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
         accept();
@@ -92,7 +92,7 @@ void GolfSplash::mousePressEvent(QMouseEvent *event)
         QDialog::mousePressEvent(event);
 }
 
-void GolfSplash::mouseDoubleClickEvent(QMouseEvent *event)
+void Splash::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
         accept();
@@ -102,13 +102,13 @@ void GolfSplash::mouseDoubleClickEvent(QMouseEvent *event)
 
 }  // namespace
 
-void GOLFSPLASH(Globals &g, int timeoutMs)
+void splash(Globals &g, int timeoutMs)
 {
     const WindowRequest request(g);
-    GolfSplash splash(ownerWindow(g.ui), timeoutMs);
+    Splash splash(ownerWindow(g.ui), timeoutMs);
     splash.exec();
 }
 
 }  // namespace tvm
 
-#include "GolfSplash.moc"
+#include "Splash.moc"
