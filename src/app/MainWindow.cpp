@@ -157,7 +157,7 @@ void MainWindow::buildMenus()
     addItems(
         reports,
         {
-            {"FIVEINNINGREPORT", QStringLiteral("Print Match Roster"), "", &MainWindow::printRequested},
+            {"printRosterSheets", QStringLiteral("Print Match Roster"), "", &MainWindow::printRequested},
             {"reportPlayingTime", QStringLiteral("&Playing Time..."), "", &MainWindow::playingTimeRequested},
         });
 

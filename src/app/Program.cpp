@@ -14,7 +14,7 @@
 #include "forms/RenamePlayer.h"
 #include "forms/RosterForm.h"
 #include "forms/SplashAbout.h"
-#include "printing/FiveInningReport.h"
+#include "printing/RosterSheetReport.h"
 #include "season/RosterExport.h"
 #include "teamdata/Globals.h"
 #include "teamdata/ReportFailure.h"
@@ -338,7 +338,7 @@ void Program::printRoster()
         return;
     }
     const MatchList::Place place = m_list->place();
-    FIVEINNINGREPORT(g);
+    printRosterSheets(g);
     // The report has closed the team file; the load takes it up again from "ALL", and the
     // coach is put back on the tab and roster printed from, so the next command acts there.
     g.teamFile.close();

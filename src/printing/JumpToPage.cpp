@@ -8,54 +8,54 @@
 
 #include <algorithm>
 
-namespace tvm::PREVIEW {
+namespace tvm::previewBoxes {
 
-long JUMPTOPAGE(long INPUT_CURRENTPAGE, long INPUT_TOTALPAGES, QWidget *parent)
+long jumpToPage(long currentPage, long totalPages, QWidget *parent)
 {
-    const long total = std::max(1L, INPUT_TOTALPAGES);
-    long RETURNPAGE = std::clamp(INPUT_CURRENTPAGE, 1L, total);
+    const long total = std::max(1L, totalPages);
+    long page = std::clamp(currentPage, 1L, total);
 
     QDialog window(parent, kPreviewBoxFlags);
-    const DialogUnits du = setUpPreviewBox(window, QStringLiteral("JUMPTOPAGE"),
+    const DialogUnits du = setUpPreviewBox(window, QStringLiteral("jumpToPage"),
                                            QStringLiteral("Jump to a Report Page"), 181, 26);
 
     auto *prompt = new QLabel(QStringLiteral("&Page:"), &window);
-    prompt->setObjectName(QStringLiteral("JUMPPROMPT"));
+    prompt->setObjectName(QStringLiteral("pagePrompt"));
     prompt->move(du.x(5), du.y(8));
 
-    auto *JUMPPAGE = new ReportPreviewSpinBox(5, &window);
-    JUMPPAGE->setObjectName(QStringLiteral("JUMPPAGE"));
-    JUMPPAGE->setGeometry(du.rect(30, 7, 50, 12));
-    JUMPPAGE->setRange(1, static_cast<int>(std::min(total, 99999L)));
-    JUMPPAGE->setSingleStep(1);
-    JUMPPAGE->setValue(static_cast<int>(RETURNPAGE));
-    JUMPPAGE->setStatusTip(QStringLiteral("Select a page of the report"));
-    JUMPPAGE->setToolTip(JUMPPAGE->statusTip());
-    prompt->setBuddy(JUMPPAGE);
+    auto *pageBox = new ReportPreviewSpinBox(5, &window);
+    pageBox->setObjectName(QStringLiteral("pageBox"));
+    pageBox->setGeometry(du.rect(30, 7, 50, 12));
+    pageBox->setRange(1, static_cast<int>(std::min(total, 99999L)));
+    pageBox->setSingleStep(1);
+    pageBox->setValue(static_cast<int>(page));
+    pageBox->setStatusTip(QStringLiteral("Select a page of the report"));
+    pageBox->setToolTip(pageBox->statusTip());
+    prompt->setBuddy(pageBox);
 
-    auto *OKBUTTON = new QPushButton(QStringLiteral("OK"), &window);
-    OKBUTTON->setObjectName(QStringLiteral("OKBUTTON"));
-    OKBUTTON->setGeometry(du.rect(89, 7, 40, 12));
-    OKBUTTON->setStatusTip(QStringLiteral("Jump to the selected page"));
-    OKBUTTON->setDefault(true);
+    auto *okButton = new QPushButton(QStringLiteral("OK"), &window);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setGeometry(du.rect(89, 7, 40, 12));
+    okButton->setStatusTip(QStringLiteral("Jump to the selected page"));
+    okButton->setDefault(true);
 
-    auto *CANCELBUTTON = new QPushButton(QStringLiteral("Cancel"), &window);
-    CANCELBUTTON->setObjectName(QStringLiteral("CANCELBUTTON"));
-    CANCELBUTTON->setGeometry(du.rect(134, 7, 40, 12));
-    CANCELBUTTON->setStatusTip(QStringLiteral("Cancel this selection"));
-    CANCELBUTTON->setAutoDefault(false);
+    auto *cancelButton = new QPushButton(QStringLiteral("Cancel"), &window);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setGeometry(du.rect(134, 7, 40, 12));
+    cancelButton->setStatusTip(QStringLiteral("Cancel this selection"));
+    cancelButton->setAutoDefault(false);
 
-    QObject::connect(OKBUTTON, &QPushButton::clicked, &window, &QDialog::accept);
-    QObject::connect(CANCELBUTTON, &QPushButton::clicked, &window, &QDialog::reject);
+    QObject::connect(okButton, &QPushButton::clicked, &window, &QDialog::accept);
+    QObject::connect(cancelButton, &QPushButton::clicked, &window, &QDialog::reject);
 
-    JUMPPAGE->setFocus();
-    JUMPPAGE->selectAll();
+    pageBox->setFocus();
+    pageBox->selectAll();
     if (window.exec() == QDialog::Accepted) {
         // A number still being typed counts: the box takes it, pulled into range.
-        JUMPPAGE->interpretText();
-        RETURNPAGE = std::clamp(static_cast<long>(JUMPPAGE->value()), 1L, total);
+        pageBox->interpretText();
+        page = std::clamp(static_cast<long>(pageBox->value()), 1L, total);
     }
-    return RETURNPAGE;
+    return page;
 }
 
-}  // namespace tvm::PREVIEW
+}  // namespace tvm::previewBoxes

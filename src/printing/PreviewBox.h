@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QString>
 
-namespace tvm::PREVIEW {
+namespace tvm::previewBoxes {
 
 // The preview's small boxes (Jump to a Report Page, Change the Report Display): a title bar
 // without buttons, the window face at 10 points and a fixed size in dialog units.
@@ -25,4 +25,4 @@ inline DialogUnits setUpPreviewBox(QDialog &window, const QString &name, const Q
     return du;
 }
 
-}  // namespace tvm::PREVIEW
+}  // namespace tvm::previewBoxes

@@ -20,71 +20,71 @@ long PreviewLogic::pulled(long value, long low, long high)
 void PreviewLogic::open(long imageCount, long imageWidth, long imageHeight)
 {
     *this = PreviewLogic{};
-    IMAGEWIDTH = std::max(1L, imageWidth);
-    IMAGEHEIGHT = std::max(1L, imageHeight);
-    IMAGEASPECTRATIO = static_cast<double>(IMAGEHEIGHT) / static_cast<double>(IMAGEWIDTH);
-    IMAGECOUNT = std::max(1L, imageCount);
+    naturalWidth = std::max(1L, imageWidth);
+    naturalHeight = std::max(1L, imageHeight);
+    pageAspectRatio = static_cast<double>(naturalHeight) / static_cast<double>(naturalWidth);
+    pageCount = std::max(1L, imageCount);
 }
 
-PreviewLogic::DisplayPlan PreviewLogic::CHANGEDISPLAY(long windowWidth, long windowHeight, double zoomWidth)
+PreviewLogic::DisplayPlan PreviewLogic::changeDisplay(long windowWidth, long windowHeight, double zoomWidth)
 {
     DisplayPlan plan;
-    if (ZOOMNOZOOM) {
-        plan.destroyZoom = ZOOMPRESENT;
-        ZOOMPRESENT = false;
-        if (DISPLAYEDPAGESDOWN != PAGESDOWN || DISPLAYEDPAGESACROSS != PAGESACROSS) {
-            plan.destroyThumbnails = THUMBNAILSPRESENT > 0;
-            THUMBNAILSPRESENT = PAGESACROSS * PAGESDOWN;
-            plan.createThumbnails = THUMBNAILSPRESENT;
-            DISPLAYEDPAGESACROSS = PAGESACROSS;
-            DISPLAYEDPAGESDOWN = PAGESDOWN;
+    if (noZoom) {
+        plan.destroyZoom = zoomPresent;
+        zoomPresent = false;
+        if (displayedDown != pagesDown || displayedAcross != pagesAcross) {
+            plan.destroyThumbnails = thumbnailCount > 0;
+            thumbnailCount = pagesAcross * pagesDown;
+            plan.createThumbnails = thumbnailCount;
+            displayedAcross = pagesAcross;
+            displayedDown = pagesDown;
         }
-        POSITIONTHUMBNAILS(windowWidth, windowHeight);
+        positionThumbnails(windowWidth, windowHeight);
         fillThumbnailState();
         m_zoomIndicator = QStringLiteral("No Zoom");
     } else {
-        plan.destroyThumbnails = THUMBNAILSPRESENT > 0;
-        THUMBNAILSPRESENT = 0;
-        plan.createZoom = !ZOOMPRESENT;
-        ZOOMPRESENT = true;
+        plan.destroyThumbnails = thumbnailCount > 0;
+        thumbnailCount = 0;
+        plan.createZoom = !zoomPresent;
+        zoomPresent = true;
         fillZoomState();
-        CONFIGUREZOOMRATIO(zoomWidth);
-        DISPLAYEDPAGESACROSS = 0;
-        DISPLAYEDPAGESDOWN = 0;
+        fitZoomScale(zoomWidth);
+        displayedAcross = 0;
+        displayedDown = 0;
     }
     return plan;
 }
 
 void PreviewLogic::fillThumbnailState()
 {
-    PROCESSEDPAGE = std::min(CURRENTPAGE + THUMBNAILSPRESENT - 1, IMAGECOUNT);
-    if (IMAGECOUNT > 1) {
-        m_previousEnabled = CURRENTPAGE != 1;
-        m_nextEnabled = !(CURRENTPAGE + THUMBNAILSPRESENT > IMAGECOUNT);
+    lastShownPage = std::min(currentPage + thumbnailCount - 1, pageCount);
+    if (pageCount > 1) {
+        m_previousEnabled = currentPage != 1;
+        m_nextEnabled = !(currentPage + thumbnailCount > pageCount);
     }
-    if (THUMBNAILSPRESENT > 1 && CURRENTPAGE != IMAGECOUNT) {
+    if (thumbnailCount > 1 && currentPage != pageCount) {
         m_pageIndicator =
-            QStringLiteral("Pages %1-%2 of %3").arg(CURRENTPAGE).arg(PROCESSEDPAGE).arg(IMAGECOUNT);
+            QStringLiteral("Pages %1-%2 of %3").arg(currentPage).arg(lastShownPage).arg(pageCount);
     } else {
-        m_pageIndicator = QStringLiteral("Page %1 of %2").arg(CURRENTPAGE).arg(IMAGECOUNT);
+        m_pageIndicator = QStringLiteral("Page %1 of %2").arg(currentPage).arg(pageCount);
     }
 }
 
 void PreviewLogic::fillZoomState()
 {
-    PROCESSEDPAGE = CURRENTPAGE;
+    lastShownPage = currentPage;
     // The zoomed view shows one page, so Next and Previous follow that page.
-    if (IMAGECOUNT > 1) {
-        m_previousEnabled = CURRENTPAGE > 1;
-        m_nextEnabled = CURRENTPAGE < IMAGECOUNT;
+    if (pageCount > 1) {
+        m_previousEnabled = currentPage > 1;
+        m_nextEnabled = currentPage < pageCount;
     }
-    m_pageIndicator = QStringLiteral("Page %1 of %2").arg(CURRENTPAGE).arg(IMAGECOUNT);
+    m_pageIndicator = QStringLiteral("Page %1 of %2").arg(currentPage).arg(pageCount);
 }
 
-void PreviewLogic::CONFIGUREZOOMRATIO(double zoomWidth)
+void PreviewLogic::fitZoomScale(double zoomWidth)
 {
-    if (ZOOMPAGEWIDTH) {
-        ZOOMMODIFIER = std::max(zoomWidth, 1.0) / static_cast<double>(IMAGEWIDTH);
+    if (zoomPageWidth) {
+        zoomScale = std::max(zoomWidth, 1.0) / static_cast<double>(naturalWidth);
         m_horizontalScrollBar = false;
         m_zoomIndicator = QStringLiteral("Zoom (Page Width)");
         return;
@@ -96,12 +96,12 @@ void PreviewLogic::CONFIGUREZOOMRATIO(double zoomWidth)
         const char *text;
     };
     const Fixed fixed[] = {
-        {ZOOM50, 0.5, "Zoom (50%)"},   {ZOOM75, 0.75, "Zoom (75%)"},  {ZOOM100, 1.0, "Zoom (100%)"},
-        {ZOOM200, 2.0, "Zoom (200%)"}, {ZOOM300, 3.0, "Zoom (300%)"},
+        {zoom50, 0.5, "Zoom (50%)"},   {zoom75, 0.75, "Zoom (75%)"},  {zoom100, 1.0, "Zoom (100%)"},
+        {zoom200, 2.0, "Zoom (200%)"}, {zoom300, 3.0, "Zoom (300%)"},
     };
     for (const Fixed &f : fixed) {
         if (f.flag) {
-            ZOOMMODIFIER = f.modifier;
+            zoomScale = f.modifier;
             m_horizontalScrollBar = true;
             m_zoomIndicator = QLatin1String(f.text);
             return;
@@ -109,103 +109,103 @@ void PreviewLogic::CONFIGUREZOOMRATIO(double zoomWidth)
     }
 }
 
-void PreviewLogic::POSITIONTHUMBNAILS(long windowWidth, long windowHeight)
+void PreviewLogic::positionThumbnails(long windowWidth, long windowHeight)
 {
-    TOTALXSEPARATION = 3 * PAGESACROSS - 1;
-    TOTALYSEPARATION = 3 * PAGESDOWN - 1;
+    separationX = 3 * pagesAcross - 1;
+    separationY = 3 * pagesDown - 1;
     // A window too small for the grid still gets cells of at least one unit, so the
     // layout and the ratios below stay defined.
-    THUMBNAILWIDTH = std::max(1L, (windowWidth - TOTALXSEPARATION) / PAGESACROSS);
-    THUMBNAILHEIGHT = std::max(1L, (windowHeight - toolbarHeight - TOTALYSEPARATION) / PAGESDOWN);
-    THUMBNAILASPECTRATIO = static_cast<double>(THUMBNAILHEIGHT) / static_cast<double>(THUMBNAILWIDTH);
-    if (IMAGEASPECTRATIO > THUMBNAILASPECTRATIO)
-        THUMBNAILWIDTH = static_cast<long>(static_cast<double>(THUMBNAILHEIGHT) / IMAGEASPECTRATIO);
+    thumbnailWidth = std::max(1L, (windowWidth - separationX) / pagesAcross);
+    thumbnailHeight = std::max(1L, (windowHeight - toolbarHeight - separationY) / pagesDown);
+    thumbnailAspectRatio = static_cast<double>(thumbnailHeight) / static_cast<double>(thumbnailWidth);
+    if (pageAspectRatio > thumbnailAspectRatio)
+        thumbnailWidth = static_cast<long>(static_cast<double>(thumbnailHeight) / pageAspectRatio);
     else
-        THUMBNAILHEIGHT = static_cast<long>(static_cast<double>(THUMBNAILWIDTH) * IMAGEASPECTRATIO);
-    THUMBNAILWIDTH = std::max(1L, THUMBNAILWIDTH);
-    THUMBNAILHEIGHT = std::max(1L, THUMBNAILHEIGHT);
+        thumbnailHeight = static_cast<long>(static_cast<double>(thumbnailWidth) * pageAspectRatio);
+    thumbnailWidth = std::max(1L, thumbnailWidth);
+    thumbnailHeight = std::max(1L, thumbnailHeight);
 }
 
 QRect PreviewLogic::thumbnailRect(long i) const
 {
-    const long across = std::max(1L, PAGESACROSS);
+    const long across = std::max(1L, pagesAcross);
     const long column = i % across;
     const long row = i / across;
-    return QRect(static_cast<int>(1 + column * (THUMBNAILWIDTH + 3)),
-                 static_cast<int>(1 + row * (THUMBNAILHEIGHT + 3)), static_cast<int>(THUMBNAILWIDTH),
-                 static_cast<int>(THUMBNAILHEIGHT));
+    return QRect(static_cast<int>(1 + column * (thumbnailWidth + 3)),
+                 static_cast<int>(1 + row * (thumbnailHeight + 3)), static_cast<int>(thumbnailWidth),
+                 static_cast<int>(thumbnailHeight));
 }
 
-void PreviewLogic::GETNEXTPAGE()
+void PreviewLogic::toNextPage()
 {
-    if (ZOOMNOZOOM) {
-        if (CURRENTPAGE + THUMBNAILSPRESENT <= IMAGECOUNT)
-            CURRENTPAGE += THUMBNAILSPRESENT;
-    } else if (CURRENTPAGE < IMAGECOUNT) {
-        ++CURRENTPAGE;
+    if (noZoom) {
+        if (currentPage + thumbnailCount <= pageCount)
+            currentPage += thumbnailCount;
+    } else if (currentPage < pageCount) {
+        ++currentPage;
     }
 }
 
-void PreviewLogic::GETPREVPAGE()
+void PreviewLogic::toPreviousPage()
 {
-    if (ZOOMNOZOOM) {
-        CURRENTPAGE = std::max(1L, CURRENTPAGE - THUMBNAILSPRESENT);
-    } else if (CURRENTPAGE > 1) {
-        --CURRENTPAGE;
+    if (noZoom) {
+        currentPage = std::max(1L, currentPage - thumbnailCount);
+    } else if (currentPage > 1) {
+        --currentPage;
     }
 }
 
-void PreviewLogic::CLEARZOOMVALUES()
+void PreviewLogic::clearZoomFlags()
 {
-    ZOOMNOZOOM = ZOOMPAGEWIDTH = ZOOM50 = ZOOM75 = ZOOM100 = ZOOM200 = ZOOM300 = false;
+    noZoom = zoomPageWidth = zoom50 = zoom75 = zoom100 = zoom200 = zoom300 = false;
 }
 
 void PreviewLogic::setZoom(ZoomMode mode)
 {
-    CLEARZOOMVALUES();
+    clearZoomFlags();
     switch (mode) {
     case NoZoom:
-        ZOOMNOZOOM = true;
+        noZoom = true;
         break;
     case PageWidth:
-        ZOOMPAGEWIDTH = true;
+        zoomPageWidth = true;
         break;
     case Zoom50:
-        ZOOM50 = true;
+        zoom50 = true;
         break;
     case Zoom75:
-        ZOOM75 = true;
+        zoom75 = true;
         break;
     case Zoom100:
-        ZOOM100 = true;
+        zoom100 = true;
         break;
     case Zoom200:
-        ZOOM200 = true;
+        zoom200 = true;
         break;
     case Zoom300:
-        ZOOM300 = true;
+        zoom300 = true;
         break;
     case NoMode:
-        ZOOMNOZOOM = true;
+        noZoom = true;
         break;  // never leave every flag off
     }
 }
 
 PreviewLogic::ZoomMode PreviewLogic::zoomMode() const
 {
-    if (ZOOMNOZOOM)
+    if (noZoom)
         return NoZoom;
-    if (ZOOMPAGEWIDTH)
+    if (zoomPageWidth)
         return PageWidth;
-    if (ZOOM50)
+    if (zoom50)
         return Zoom50;
-    if (ZOOM75)
+    if (zoom75)
         return Zoom75;
-    if (ZOOM100)
+    if (zoom100)
         return Zoom100;
-    if (ZOOM200)
+    if (zoom200)
         return Zoom200;
-    if (ZOOM300)
+    if (zoom300)
         return Zoom300;
     return NoMode;
 }
@@ -214,7 +214,7 @@ void PreviewLogic::clickThumbnail(long i)
 {
     if (i < 0 || !thumbnailShown(i))
         return;
-    CURRENTPAGE += i;
+    currentPage += i;
     setZoom(PageWidth);
 }
 
@@ -228,17 +228,17 @@ void PreviewLogic::setGridFromToolbar(long across, long down)
 
 void PreviewLogic::setGridKeepingMode(long across, long down)
 {
-    PAGESACROSS = pulled(across, 1, maxGrid);
-    PAGESDOWN = pulled(down, 1, maxGrid);
+    pagesAcross = pulled(across, 1, maxGrid);
+    pagesDown = pulled(down, 1, maxGrid);
 }
 
-void PreviewLogic::setCurrentPage(long page) { CURRENTPAGE = pulled(page, 1, IMAGECOUNT); }
+void PreviewLogic::setCurrentPage(long page) { currentPage = pulled(page, 1, pageCount); }
 
 bool PreviewLogic::next()
 {
     if (!viewEnabled() || !m_nextEnabled)
         return false;
-    GETNEXTPAGE();
+    toNextPage();
     return true;
 }
 
@@ -246,7 +246,7 @@ bool PreviewLogic::previous()
 {
     if (!viewEnabled() || !m_previousEnabled)
         return false;
-    GETPREVPAGE();
+    toPreviousPage();
     return true;
 }
 
@@ -263,7 +263,7 @@ QString PreviewLogic::popupText() const
     return items.join(QLatin1Char('|'));
 }
 
-bool PreviewLogic::POPUPCHOICE(int answer)
+bool PreviewLogic::popupChoice(int answer)
 {
     if (answer < NoZoom || answer > Zoom300)
         return false;

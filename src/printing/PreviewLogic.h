@@ -34,18 +34,18 @@ public:
     // Brings the state in line for the current mode. windowWidth/windowHeight are the
     // client area (toolbar included); zoomWidth is the width a zoomed page may take, which
     // is what Page Width fits the page into.
-    DisplayPlan CHANGEDISPLAY(long windowWidth, long windowHeight, double zoomWidth);
+    DisplayPlan changeDisplay(long windowWidth, long windowHeight, double zoomWidth);
 
-    void GETNEXTPAGE();
-    void GETPREVPAGE();
-    void CLEARZOOMVALUES();
-    void CONFIGUREZOOMRATIO(double zoomWidth);
-    void POSITIONTHUMBNAILS(long windowWidth, long windowHeight);
+    void toNextPage();
+    void toPreviousPage();
+    void clearZoomFlags();
+    void fitZoomScale(double zoomWidth);
+    void positionThumbnails(long windowWidth, long windowHeight);
 
     // Mode flags.
     void setZoom(ZoomMode mode);  // clears the zoom flags, then sets that one
     ZoomMode zoomMode() const;    // the first flag set, in pop-up order
-    bool zoomed() const { return !ZOOMNOZOOM; }
+    bool zoomed() const { return !noZoom; }
 
     // Events.
     void clickThumbnail(long i);                      // that page, zoomed to page width
@@ -58,46 +58,46 @@ public:
 
     // Zoom pop-up: its text with "+" on the current mode, and the answer 1..7 (0 = none).
     QString popupText() const;
-    bool POPUPCHOICE(int answer);  // true when the mode changed
+    bool popupChoice(int answer);  // true when the mode changed
 
     // Results for the window.
     QRect thumbnailRect(long i) const;  // cell i (row by row), below the toolbar
-    bool thumbnailShown(long i) const { return CURRENTPAGE + i <= IMAGECOUNT; }
+    bool thumbnailShown(long i) const { return currentPage + i <= pageCount; }
     QString pageIndicator() const { return m_pageIndicator; }  // status zone 2
     QString zoomIndicator() const { return m_zoomIndicator; }  // status zone 3
-    bool viewEnabled() const { return IMAGECOUNT > 1; }        // View menu, spin boxes
+    bool viewEnabled() const { return pageCount > 1; }         // View menu, spin boxes
     // Across and Down: they set the thumbnail grid, which a zoomed page does not show.
-    bool gridBoxesEnabled() const { return viewEnabled() && ZOOMNOZOOM; }
+    bool gridBoxesEnabled() const { return viewEnabled() && noZoom; }
     bool nextEnabled() const { return m_nextEnabled; }
     bool previousEnabled() const { return m_previousEnabled; }
     bool horizontalScrollBar() const { return m_horizontalScrollBar; }
 
-    long IMAGECOUNT = 0;
-    long CURRENTPAGE = 1;
-    long PAGESACROSS = 1;
-    long PAGESDOWN = 1;
-    long DISPLAYEDPAGESACROSS = 0;
-    long DISPLAYEDPAGESDOWN = 0;
-    long THUMBNAILSPRESENT = 0;
-    bool ZOOMPRESENT = false;
-    bool ZOOMNOZOOM = true;
-    bool ZOOMPAGEWIDTH = false;
-    bool ZOOM50 = false;
-    bool ZOOM75 = false;
-    bool ZOOM100 = false;
-    bool ZOOM200 = false;
-    bool ZOOM300 = false;
-    double ZOOMMODIFIER = 1.0;
-    long IMAGEWIDTH = 1;
-    long IMAGEHEIGHT = 1;
-    double IMAGEASPECTRATIO = 1.0;
-    long THUMBNAILWIDTH = 1;
-    long THUMBNAILHEIGHT = 1;
-    double THUMBNAILASPECTRATIO = 1.0;
-    long TOTALXSEPARATION = 2;
-    long TOTALYSEPARATION = 2;
-    long PROCESSEDPAGE = 0;
-    bool RETURNVALUE = false;
+    long pageCount = 0;
+    long currentPage = 1;
+    long pagesAcross = 1;
+    long pagesDown = 1;
+    long displayedAcross = 0;
+    long displayedDown = 0;
+    long thumbnailCount = 0;
+    bool zoomPresent = false;
+    bool noZoom = true;
+    bool zoomPageWidth = false;
+    bool zoom50 = false;
+    bool zoom75 = false;
+    bool zoom100 = false;
+    bool zoom200 = false;
+    bool zoom300 = false;
+    double zoomScale = 1.0;
+    long naturalWidth = 1;
+    long naturalHeight = 1;
+    double pageAspectRatio = 1.0;
+    long thumbnailWidth = 1;
+    long thumbnailHeight = 1;
+    double thumbnailAspectRatio = 1.0;
+    long separationX = 2;
+    long separationY = 2;
+    long lastShownPage = 0;
+    bool printChosen = false;
 
 private:
     void fillThumbnailState();

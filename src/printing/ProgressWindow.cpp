@@ -14,34 +14,34 @@ namespace tvm {
 ProgressWindow::ProgressWindow(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    setObjectName(QStringLiteral("PROGRESS"));
+    setObjectName(QStringLiteral("progressWindow"));
     setWindowTitle(QStringLiteral("Progress..."));
     setFont(layoutFont(Face::Window, 8));
     setModal(true);
     const DialogUnits du(font());
     setFixedSize(du.x(142), du.y(59));
 
-    PROGRESS_THERMOMETER = new QProgressBar(this);
-    PROGRESS_THERMOMETER->setObjectName(QStringLiteral("PROGRESS_THERMOMETER"));
-    PROGRESS_THERMOMETER->setGeometry(du.rect(15, 15, 111, 12));
-    PROGRESS_THERMOMETER->setRange(0, 100);
-    PROGRESS_THERMOMETER->setValue(0);
-    PROGRESS_THERMOMETER->setTextVisible(false);
+    progressBar = new QProgressBar(this);
+    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar->setGeometry(du.rect(15, 15, 111, 12));
+    progressBar->setRange(0, 100);
+    progressBar->setValue(0);
+    progressBar->setTextVisible(false);
 
-    PROGRESS_USERSTRING = new QLabel(this);
-    PROGRESS_USERSTRING->setObjectName(QStringLiteral("PROGRESS_USERSTRING"));
-    PROGRESS_USERSTRING->setGeometry(du.rect(0, 3, 141, 10));
-    PROGRESS_USERSTRING->setAlignment(Qt::AlignCenter);
+    userText = new QLabel(this);
+    userText->setObjectName(QStringLiteral("userText"));
+    userText->setGeometry(du.rect(0, 3, 141, 10));
+    userText->setAlignment(Qt::AlignCenter);
 
-    PROGRESS_PCTTEXT = new QLabel(this);
-    PROGRESS_PCTTEXT->setObjectName(QStringLiteral("PROGRESS_PCTTEXT"));
-    PROGRESS_PCTTEXT->setGeometry(du.rect(0, 30, 141, 10));
-    PROGRESS_PCTTEXT->setAlignment(Qt::AlignCenter);
+    percentText = new QLabel(this);
+    percentText->setObjectName(QStringLiteral("percentText"));
+    percentText->setGeometry(du.rect(0, 30, 141, 10));
+    percentText->setAlignment(Qt::AlignCenter);
 
-    PROGRESS_CANCEL = new QPushButton(QStringLiteral("Cancel"), this);
-    PROGRESS_CANCEL->setObjectName(QStringLiteral("PROGRESS_CANCEL"));
-    PROGRESS_CANCEL->setGeometry(du.rect(45, 42, 50, 15));
-    PROGRESS_CANCEL->setAutoDefault(false);
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setGeometry(du.rect(45, 42, 50, 15));
+    cancelButton->setAutoDefault(false);
 
     m_timer.setInterval(timerIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -54,7 +54,7 @@ ProgressWindow::ProgressWindow(QWidget *parent)
         if (!m_closing)
             m_timer.start();
     });
-    connect(PROGRESS_CANCEL, &QPushButton::clicked, this, [this] {
+    connect(cancelButton, &QPushButton::clicked, this, [this] {
         if (!m_closing)
             Q_EMIT cancelPressed();
     });

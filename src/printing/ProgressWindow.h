@@ -21,10 +21,10 @@ class ProgressWindow final : public QDialog
 public:
     explicit ProgressWindow(QWidget *parent = nullptr);
 
-    QProgressBar *PROGRESS_THERMOMETER;
-    QLabel *PROGRESS_USERSTRING;
-    QLabel *PROGRESS_PCTTEXT;
-    QPushButton *PROGRESS_CANCEL;
+    QProgressBar *progressBar;
+    QLabel *userText;
+    QLabel *percentText;
+    QPushButton *cancelButton;
 
     // Ends the window's event loop; no event is reported after this.
     void closeWindow();

@@ -36,9 +36,9 @@ QString rostersPdfName(const QString &storedDate)
     return QStringLiteral("Rosters ") + date.toString(Qt::ISODate) + QStringLiteral(".pdf");
 }
 
-void REPORTPREVIEW(Globals &g, const QStringList &PRINTPREVIEWQUEUE)
+void showReportPreview(Globals &g, const QStringList &pageFiles)
 {
-    showPreview(g, PRINTPREVIEWQUEUE, rostersPdfName(g.record.date.get()));
+    showPreview(g, pageFiles, rostersPdfName(g.record.date.get()));
 }
 
 void previewAndPrint(Globals &g, ReportEngine &report, const QStringList &pages, const QString &pdfName)

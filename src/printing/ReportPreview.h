@@ -14,7 +14,7 @@ class SystemUi;
 // A page image is a PageImage file (report/PageImage.h): the page's paint calls recorded
 // in thousandths of an inch, its pageRect() the whole page; its natural size on screen is
 // that size at the screen's logical resolution.
-void REPORTPREVIEW(Globals &g, const QStringList &PRINTPREVIEWQUEUE);
+void showReportPreview(Globals &g, const QStringList &pageFiles);
 
 // "Rosters 2024-10-05.pdf" for a stored date of 5 October 2024, "Rosters.pdf" without one:
 // the name the preview proposes for the roster sheets saved as a PDF.

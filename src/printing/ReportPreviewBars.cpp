@@ -23,8 +23,8 @@ void ReportPreviewWindow::allowSavingPdf(SystemUi &ui, const QString &proposedNa
 {
     m_ui = &ui;
     m_pdfName = proposedName;
-    SAVEPDF->setEnabled(true);
-    SAVEPDFBUTTON->setEnabled(true);
+    savePdfAction->setEnabled(true);
+    savePdfButton->setEnabled(true);
 }
 
 bool ReportPreviewWindow::savePdf(const QString &fileName, QString *error) const
@@ -85,22 +85,24 @@ void ReportPreviewWindow::buildMenus()
 
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("fileMenu"));
-    PRINT = item(file, QStringLiteral("PRINT"), QStringLiteral("&Print"), QStringLiteral("Print the report"));
-    SAVEPDF = item(file, QStringLiteral("SAVEPDF"), QStringLiteral("Save as P&DF..."),
-                   QStringLiteral("Save the report as a PDF file"));
-    SAVEPDF->setEnabled(false);
-    EXIT = item(file, QStringLiteral("EXIT"), QStringLiteral("E&xit"),
-                QStringLiteral("Exit without printing the report"));
+    printAction = item(file, QStringLiteral("printAction"), QStringLiteral("&Print"),
+                       QStringLiteral("Print the report"));
+    savePdfAction = item(file, QStringLiteral("savePdfAction"), QStringLiteral("Save as P&DF..."),
+                         QStringLiteral("Save the report as a PDF file"));
+    savePdfAction->setEnabled(false);
+    exitAction = item(file, QStringLiteral("exitAction"), QStringLiteral("E&xit"),
+                      QStringLiteral("Exit without printing the report"));
 
     m_viewMenu = bar->addMenu(QStringLiteral("&View"));
     m_viewMenu->setObjectName(QStringLiteral("viewMenu"));
-    NEXT = item(m_viewMenu, QStringLiteral("NEXT"), QStringLiteral("&Next Page(s)"),
-                QStringLiteral("View the next page or pages of the report"));
-    PREVIOUS = item(m_viewMenu, QStringLiteral("PREVIOUS"), QStringLiteral("&Previous Page(s)"), QString());
-    JUMP = item(m_viewMenu, QStringLiteral("JUMP"), QStringLiteral("&Jump to a page"),
-                QStringLiteral("Jump to a specific page of the report"));
-    CHANGEDISPLAYITEM = item(m_viewMenu, QStringLiteral("CHANGEDISPLAY"), QStringLiteral("&Change Display"),
-                             QStringLiteral("Change the number of pages displayed"));
+    nextAction = item(m_viewMenu, QStringLiteral("nextAction"), QStringLiteral("&Next Page(s)"),
+                      QStringLiteral("View the next page or pages of the report"));
+    previousAction = item(m_viewMenu, QStringLiteral("previousAction"), QStringLiteral("&Previous Page(s)"),
+                          QString());
+    jumpAction = item(m_viewMenu, QStringLiteral("jumpAction"), QStringLiteral("&Jump to a page"),
+                      QStringLiteral("Jump to a specific page of the report"));
+    changeDisplayAction = item(m_viewMenu, QStringLiteral("changeDisplay"), QStringLiteral("&Change Display"),
+                               QStringLiteral("Change the number of pages displayed"));
 
     QMenu *zoom = bar->addMenu(QStringLiteral("&Zoom"));
     zoom->setObjectName(QStringLiteral("zoomMenu"));
@@ -112,13 +114,13 @@ void ReportPreviewWindow::buildMenus()
         PreviewLogic::ZoomMode mode;
     };
     const ZoomItem zoomItems[] = {
-        {ZOOMNOZOOM, "ZOOMNOZOOM", "No &Zoom", PreviewLogic::NoZoom},
-        {ZOOMPAGEWIDTH, "ZOOMPAGEWIDTH", "Page &Width", PreviewLogic::PageWidth},
-        {ZOOM50, "ZOOM50", "&50 Percent", PreviewLogic::Zoom50},
-        {ZOOM75, "ZOOM75", "&75 Percent", PreviewLogic::Zoom75},
-        {ZOOM100, "ZOOM100", "&100 Percent", PreviewLogic::Zoom100},
-        {ZOOM200, "ZOOM200", "&200 Percent", PreviewLogic::Zoom200},
-        {ZOOM300, "ZOOM300", "&300 Percent", PreviewLogic::Zoom300},
+        {noZoom, "noZoom", "No &Zoom", PreviewLogic::NoZoom},
+        {zoomPageWidth, "zoomPageWidth", "Page &Width", PreviewLogic::PageWidth},
+        {zoom50, "zoom50", "&50 Percent", PreviewLogic::Zoom50},
+        {zoom75, "zoom75", "&75 Percent", PreviewLogic::Zoom75},
+        {zoom100, "zoom100", "&100 Percent", PreviewLogic::Zoom100},
+        {zoom200, "zoom200", "&200 Percent", PreviewLogic::Zoom200},
+        {zoom300, "zoom300", "&300 Percent", PreviewLogic::Zoom300},
     };
     for (const ZoomItem &z : zoomItems) {
         z.action = item(zoom, QLatin1String(z.name), QLatin1String(z.text), QString());
@@ -127,16 +129,16 @@ void ReportPreviewWindow::buildMenus()
         connect(z.action, &QAction::triggered, this, [this, mode] { chooseZoom(mode); });
     }
 
-    connect(PRINT, &QAction::triggered, this, [this] {
-        m_logic.RETURNVALUE = true;
+    connect(printAction, &QAction::triggered, this, [this] {
+        m_logic.printChosen = true;
         accept();
     });
-    connect(SAVEPDF, &QAction::triggered, this, &ReportPreviewWindow::savePdfPressed);
-    connect(EXIT, &QAction::triggered, this, &QDialog::reject);
-    connect(NEXT, &QAction::triggered, this, &ReportPreviewWindow::nextPressed);
-    connect(PREVIOUS, &QAction::triggered, this, &ReportPreviewWindow::previousPressed);
-    connect(JUMP, &QAction::triggered, this, &ReportPreviewWindow::jumpPressed);
-    connect(CHANGEDISPLAYITEM, &QAction::triggered, this, &ReportPreviewWindow::changeDisplayPressed);
+    connect(savePdfAction, &QAction::triggered, this, &ReportPreviewWindow::savePdfPressed);
+    connect(exitAction, &QAction::triggered, this, &QDialog::reject);
+    connect(nextAction, &QAction::triggered, this, &ReportPreviewWindow::nextPressed);
+    connect(previousAction, &QAction::triggered, this, &ReportPreviewWindow::previousPressed);
+    connect(jumpAction, &QAction::triggered, this, &ReportPreviewWindow::jumpPressed);
+    connect(changeDisplayAction, &QAction::triggered, this, &ReportPreviewWindow::changeDisplayPressed);
 }
 
 void ReportPreviewWindow::buildToolbar()
@@ -161,21 +163,21 @@ void ReportPreviewWindow::buildToolbar()
     };
     // Save as PDF sits beside Print; everything after it moves along by one button.
     constexpr double shift = 16;
-    PRINTBUTTON = button(QStringLiteral("PRINTBUTTON"), ReportPreviewIcons::printer(),
+    printButton = button(QStringLiteral("printButton"), ReportPreviewIcons::printer(),
                          QStringLiteral("Print"), QStringLiteral("Print this report"), 3);
-    SAVEPDFBUTTON = button(QStringLiteral("SAVEPDFBUTTON"), ReportPreviewIcons::pdfDocument(),
+    savePdfButton = button(QStringLiteral("savePdfButton"), ReportPreviewIcons::pdfDocument(),
                            QStringLiteral("Save as PDF"), QStringLiteral("Save this report as a PDF file"),
                            19);
-    SAVEPDFBUTTON->setEnabled(false);
-    EXITBUTTON = button(QStringLiteral("EXITBUTTON"), ReportPreviewIcons::crossedPrinter(),
+    savePdfButton->setEnabled(false);
+    exitButton = button(QStringLiteral("exitButton"), ReportPreviewIcons::crossedPrinter(),
                         QStringLiteral("Exit"), QStringLiteral("Exit without printing the report"),
                         19 + shift);
-    ZOOMBUTTON = button(QStringLiteral("ZOOMBUTTON"), ReportPreviewIcons::magnifier(), QStringLiteral("Zoom"),
+    zoomButton = button(QStringLiteral("zoomButton"), ReportPreviewIcons::magnifier(), QStringLiteral("Zoom"),
                         QStringLiteral("Zoom in on a page of the report"), 37 + shift);
-    connect(PRINTBUTTON, &QToolButton::clicked, PRINT, &QAction::trigger);
-    connect(SAVEPDFBUTTON, &QToolButton::clicked, SAVEPDF, &QAction::trigger);
-    connect(EXITBUTTON, &QToolButton::clicked, EXIT, &QAction::trigger);
-    connect(ZOOMBUTTON, &QToolButton::clicked, this, &ReportPreviewWindow::zoomPopup);
+    connect(printButton, &QToolButton::clicked, printAction, &QAction::trigger);
+    connect(savePdfButton, &QToolButton::clicked, savePdfAction, &QAction::trigger);
+    connect(exitButton, &QToolButton::clicked, exitAction, &QAction::trigger);
+    connect(zoomButton, &QToolButton::clicked, this, &ReportPreviewWindow::zoomPopup);
 
     auto spin = [this](const QString &name, const QString &prompt, double promptX, int digits,
                        const QRect &geometry, int maximum, const QString &status) {
@@ -193,26 +195,26 @@ void ReportPreviewWindow::buildToolbar()
         label->setBuddy(box);
         return box;
     };
-    CURRENTPAGE = spin(QStringLiteral("CURRENTPAGE"), QStringLiteral("&Page:"), 60 + shift, 4,
+    currentPage = spin(QStringLiteral("currentPage"), QStringLiteral("&Page:"), 60 + shift, 4,
                        m_du.rect(85 + shift, 3, 33, 12), 1, QString());
-    PAGESACROSS = spin(QStringLiteral("PAGESACROSS"), QStringLiteral("&Across:"), 123 + shift, 2,
+    pagesAcross = spin(QStringLiteral("pagesAcross"), QStringLiteral("&Across:"), 123 + shift, 2,
                        m_du.rect(152 + shift, 3, 20, 12), int(PreviewLogic::maxGrid),
                        QStringLiteral("Select the number of thumbnails in a row"));
-    PAGESDOWN = spin(QStringLiteral("PAGESDOWN"), QStringLiteral("&Down:"), 177 + shift, 2,
+    pagesDown = spin(QStringLiteral("pagesDown"), QStringLiteral("&Down:"), 177 + shift, 2,
                      m_du.rect(202 + shift, 3, 20, 12), int(PreviewLogic::maxGrid),
                      QStringLiteral("Select the number of thumbnails in a column"));
 
-    connect(CURRENTPAGE, &QSpinBox::valueChanged, this, [this](int value) {
+    connect(currentPage, &QSpinBox::valueChanged, this, [this](int value) {
         m_logic.setCurrentPage(value);
-        CHANGEDISPLAY();
+        changeDisplay();
     });
-    connect(PAGESACROSS, &QSpinBox::valueChanged, this, [this](int value) {
-        m_logic.setGridFromToolbar(value, m_logic.PAGESDOWN);
-        CHANGEDISPLAY();
+    connect(pagesAcross, &QSpinBox::valueChanged, this, [this](int value) {
+        m_logic.setGridFromToolbar(value, m_logic.pagesDown);
+        changeDisplay();
     });
-    connect(PAGESDOWN, &QSpinBox::valueChanged, this, [this](int value) {
-        m_logic.setGridFromToolbar(m_logic.PAGESACROSS, value);
-        CHANGEDISPLAY();
+    connect(pagesDown, &QSpinBox::valueChanged, this, [this](int value) {
+        m_logic.setGridFromToolbar(m_logic.pagesAcross, value);
+        changeDisplay();
     });
 }
 

@@ -38,12 +38,12 @@ constexpr Qt::WindowFlags previewFlags = Qt::Window | Qt::WindowTitleHint | Qt::
 
 }  // namespace
 
-ReportPreviewWindow::ReportPreviewWindow(const QStringList &PRINTPREVIEWQUEUE, QWidget *parent)
+ReportPreviewWindow::ReportPreviewWindow(const QStringList &pageFiles, QWidget *parent)
     : QDialog(parent, previewFlags)
-    , m_pages(PRINTPREVIEWQUEUE)
+    , m_pages(pageFiles)
     , m_du(previewFont())
 {
-    setObjectName(QStringLiteral("REPORTPREVIEW"));
+    setObjectName(QStringLiteral("showReportPreview"));
     setWindowTitle(QStringLiteral("Report Preview"));
     setWindowIcon(ReportPreviewIcons::printer());
     setFont(previewFont());
@@ -84,23 +84,23 @@ ReportPreviewWindow::ReportPreviewWindow(const QStringList &PRINTPREVIEWQUEUE, Q
     layout->addWidget(m_area, 1);
     layout->addWidget(m_status);
 
-    if (m_logic.IMAGECOUNT == 1) {
-        CURRENTPAGE->setEnabled(false);
-        PAGESACROSS->setEnabled(false);
-        PAGESDOWN->setEnabled(false);
+    if (m_logic.pageCount == 1) {
+        currentPage->setEnabled(false);
+        pagesAcross->setEnabled(false);
+        pagesDown->setEnabled(false);
         m_viewMenu->setEnabled(false);
         for (QAction *a : m_viewMenu->actions())
             a->setEnabled(false);
     } else {
-        CURRENTPAGE->setMaximum(static_cast<int>(std::min(m_logic.IMAGECOUNT, 9999L)));
-        CURRENTPAGE->setStatusTip(QStringLiteral("Enter a page number from 1 to ")
-                                  + QString::number(m_logic.IMAGECOUNT));
+        currentPage->setMaximum(static_cast<int>(std::min(m_logic.pageCount, 9999L)));
+        currentPage->setStatusTip(QStringLiteral("Enter a page number from 1 to ")
+                                  + QString::number(m_logic.pageCount));
     }
 
-    m_logic.ZOOMNOZOOM = true;
+    m_logic.noZoom = true;
     fitToScreen();
     setWindowState(Qt::WindowMaximized);
-    CHANGEDISPLAY();
+    changeDisplay();
 
     // Page Up and Page Down page the report wherever the focus is in this window.
     qApp->installEventFilter(this);
@@ -136,32 +136,32 @@ int ReportPreviewWindow::zoomViewportWidth() const
     return std::max(1, m_area->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
-void ReportPreviewWindow::CHANGEDISPLAY()
+void ReportPreviewWindow::changeDisplay()
 {
     if (m_changing)
         return;
     m_changing = true;
-    const PreviewLogic::DisplayPlan plan = m_logic.CHANGEDISPLAY(windowWidthUnits(), windowHeightUnits(),
+    const PreviewLogic::DisplayPlan plan = m_logic.changeDisplay(windowWidthUnits(), windowHeightUnits(),
                                                                  m_du.unitsX(zoomViewportWidth()));
     if (plan.destroyZoom)
-        DESTROYZOOMCONTROL();
+        destroyZoomPage();
     if (plan.destroyThumbnails)
-        DESTROYTHUMBNAILS();
+        destroyThumbnails();
     if (plan.createThumbnails > 0)
-        CREATETHUMBNAILS(plan.createThumbnails);
+        createThumbnails(plan.createThumbnails);
     if (plan.createZoom)
-        CREATEZOOMCONTROL();
-    if (m_logic.ZOOMNOZOOM) {
-        POSITIONTHUMBNAILS();
-        FILLTHUMBNAILS();
+        createZoomPage();
+    if (m_logic.noZoom) {
+        positionThumbnails();
+        fillThumbnails();
     } else {
-        FILLZOOMCONTROL();
+        fillZoomPage();
     }
     redisplayControls();
     m_changing = false;
 }
 
-void ReportPreviewWindow::CREATETHUMBNAILS(long count)
+void ReportPreviewWindow::createThumbnails(long count)
 {
     const QCursor cursor = ReportPreviewIcons::zoomCursor();
     if (!m_pictures)
@@ -188,7 +188,7 @@ void ReportPreviewWindow::CREATETHUMBNAILS(long count)
     }
 }
 
-void ReportPreviewWindow::DESTROYTHUMBNAILS()
+void ReportPreviewWindow::destroyThumbnails()
 {
     for (size_t i = 0; i < m_thumbnails.size(); ++i) {
         m_thumbnails[i]->hide();
@@ -200,7 +200,7 @@ void ReportPreviewWindow::DESTROYTHUMBNAILS()
     m_boxes.clear();
 }
 
-void ReportPreviewWindow::POSITIONTHUMBNAILS()
+void ReportPreviewWindow::positionThumbnails()
 {
     for (size_t i = 0; i < m_thumbnails.size(); ++i) {
         const QRect r = m_logic.thumbnailRect(static_cast<long>(i));
@@ -211,10 +211,10 @@ void ReportPreviewWindow::POSITIONTHUMBNAILS()
     }
 }
 
-void ReportPreviewWindow::FILLTHUMBNAILS()
+void ReportPreviewWindow::fillThumbnails()
 {
     for (size_t i = 0; i < m_thumbnails.size(); ++i) {
-        const long page = m_logic.CURRENTPAGE + static_cast<long>(i);
+        const long page = m_logic.currentPage + static_cast<long>(i);
         if (m_logic.thumbnailShown(static_cast<long>(i))) {
             m_thumbnails[i]->load(m_pages.value(static_cast<qsizetype>(page - 1)));
             if (m_boxes[i]->isHidden())
@@ -230,7 +230,7 @@ void ReportPreviewWindow::FILLTHUMBNAILS()
     }
 }
 
-void ReportPreviewWindow::CREATEZOOMCONTROL()
+void ReportPreviewWindow::createZoomPage()
 {
     m_zoomArea = new QScrollArea(m_area);
     m_zoomArea->setObjectName(QStringLiteral("zoomPicture"));
@@ -260,7 +260,7 @@ void ReportPreviewWindow::CREATEZOOMCONTROL()
     m_zoomArea->show();
 }
 
-void ReportPreviewWindow::DESTROYZOOMCONTROL()
+void ReportPreviewWindow::destroyZoomPage()
 {
     if (!m_zoomArea)
         return;
@@ -271,28 +271,28 @@ void ReportPreviewWindow::DESTROYZOOMCONTROL()
     m_zoomShownPage = 0;
 }
 
-void ReportPreviewWindow::FILLZOOMCONTROL()
+void ReportPreviewWindow::fillZoomPage()
 {
     m_zoomArea->setGeometry(m_area->rect());
     m_zoomArea->setHorizontalScrollBarPolicy(m_logic.horizontalScrollBar() ? Qt::ScrollBarAsNeeded
                                                                            : Qt::ScrollBarAlwaysOff);
     const int viewportWidth = zoomViewportWidth();
-    m_logic.CONFIGUREZOOMRATIO(m_du.unitsX(viewportWidth));
-    m_zoomPage->load(m_pages.value(static_cast<qsizetype>(m_logic.CURRENTPAGE - 1)));
+    m_logic.fitZoomScale(m_du.unitsX(viewportWidth));
+    m_zoomPage->load(m_pages.value(static_cast<qsizetype>(m_logic.currentPage - 1)));
     // Page Width takes the visible width exactly; the fixed scales scale the natural size.
     QSize size;
-    if (m_logic.ZOOMPAGEWIDTH) {
+    if (m_logic.zoomPageWidth) {
         size = QSize(viewportWidth,
                      static_cast<int>(std::lround(viewportWidth * m_natural.height() / m_natural.width())));
     } else {
-        size = QSize(static_cast<int>(std::lround(m_natural.width() * m_logic.ZOOMMODIFIER)),
-                     static_cast<int>(std::lround(m_natural.height() * m_logic.ZOOMMODIFIER)));
+        size = QSize(static_cast<int>(std::lround(m_natural.width() * m_logic.zoomScale)),
+                     static_cast<int>(std::lround(m_natural.height() * m_logic.zoomScale)));
     }
     m_zoomPage->resize(size.expandedTo(QSize(1, 1)));
     // Another page starts at its top, as a page turned on paper does.
-    if (m_zoomShownPage != m_logic.CURRENTPAGE)
+    if (m_zoomShownPage != m_logic.currentPage)
         m_zoomArea->verticalScrollBar()->setValue(0);
-    m_zoomShownPage = m_logic.CURRENTPAGE;
+    m_zoomShownPage = m_logic.currentPage;
 }
 
 void ReportPreviewWindow::redisplayControls()
@@ -300,21 +300,21 @@ void ReportPreviewWindow::redisplayControls()
     m_pageIndicator->setText(m_logic.pageIndicator());
     m_zoomIndicator->setText(m_logic.zoomIndicator());
 
-    ZOOMNOZOOM->setChecked(m_logic.ZOOMNOZOOM);
-    ZOOMPAGEWIDTH->setChecked(m_logic.ZOOMPAGEWIDTH);
-    ZOOM50->setChecked(m_logic.ZOOM50);
-    ZOOM75->setChecked(m_logic.ZOOM75);
-    ZOOM100->setChecked(m_logic.ZOOM100);
-    ZOOM200->setChecked(m_logic.ZOOM200);
-    ZOOM300->setChecked(m_logic.ZOOM300);
+    noZoom->setChecked(m_logic.noZoom);
+    zoomPageWidth->setChecked(m_logic.zoomPageWidth);
+    zoom50->setChecked(m_logic.zoom50);
+    zoom75->setChecked(m_logic.zoom75);
+    zoom100->setChecked(m_logic.zoom100);
+    zoom200->setChecked(m_logic.zoom200);
+    zoom300->setChecked(m_logic.zoom300);
 
     if (m_logic.viewEnabled()) {
-        NEXT->setEnabled(m_logic.nextEnabled());
-        PREVIOUS->setEnabled(m_logic.previousEnabled());
+        nextAction->setEnabled(m_logic.nextEnabled());
+        previousAction->setEnabled(m_logic.previousEnabled());
     }
     // Across and Down, with their prompts, rest while a page is zoomed.
     const bool grid = m_logic.gridBoxesEnabled();
-    for (QWidget *box : {static_cast<QWidget *>(PAGESACROSS), static_cast<QWidget *>(PAGESDOWN)}) {
+    for (QWidget *box : {static_cast<QWidget *>(pagesAcross), static_cast<QWidget *>(pagesDown)}) {
         box->setEnabled(grid);
         for (QLabel *prompt : m_toolbar->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
             if (prompt->buddy() == box)
@@ -322,37 +322,37 @@ void ReportPreviewWindow::redisplayControls()
         }
     }
 
-    const QSignalBlocker b1(CURRENTPAGE);
-    const QSignalBlocker b2(PAGESACROSS);
-    const QSignalBlocker b3(PAGESDOWN);
-    CURRENTPAGE->setValue(static_cast<int>(m_logic.CURRENTPAGE));
-    PAGESACROSS->setValue(static_cast<int>(m_logic.PAGESACROSS));
-    PAGESDOWN->setValue(static_cast<int>(m_logic.PAGESDOWN));
+    const QSignalBlocker b1(currentPage);
+    const QSignalBlocker b2(pagesAcross);
+    const QSignalBlocker b3(pagesDown);
+    currentPage->setValue(static_cast<int>(m_logic.currentPage));
+    pagesAcross->setValue(static_cast<int>(m_logic.pagesAcross));
+    pagesDown->setValue(static_cast<int>(m_logic.pagesDown));
 }
 
 void ReportPreviewWindow::nextPressed()
 {
     if (m_logic.next())
-        CHANGEDISPLAY();
+        changeDisplay();
 }
 
 void ReportPreviewWindow::previousPressed()
 {
     if (m_logic.previous())
-        CHANGEDISPLAY();
+        changeDisplay();
 }
 
 void ReportPreviewWindow::jumpPressed()
 {
-    m_logic.setCurrentPage(PREVIEW::JUMPTOPAGE(m_logic.CURRENTPAGE, m_logic.IMAGECOUNT, this));
-    CHANGEDISPLAY();
+    m_logic.setCurrentPage(previewBoxes::jumpToPage(m_logic.currentPage, m_logic.pageCount, this));
+    changeDisplay();
 }
 
 void ReportPreviewWindow::changeDisplayPressed()
 {
-    PREVIEW::SELECTDISPLAY(m_logic.PAGESACROSS, m_logic.PAGESDOWN, this);
-    m_logic.setGridKeepingMode(m_logic.PAGESACROSS, m_logic.PAGESDOWN);
-    CHANGEDISPLAY();
+    previewBoxes::changeReportDisplay(m_logic.pagesAcross, m_logic.pagesDown, this);
+    m_logic.setGridKeepingMode(m_logic.pagesAcross, m_logic.pagesDown);
+    changeDisplay();
 }
 
 void ReportPreviewWindow::zoomPopup()
@@ -372,20 +372,20 @@ void ReportPreviewWindow::zoomPopup()
         a->setData(++answer);
     }
     const QAction *chosen = menu.exec(QCursor::pos());
-    if (chosen && m_logic.POPUPCHOICE(chosen->data().toInt()))
-        CHANGEDISPLAY();
+    if (chosen && m_logic.popupChoice(chosen->data().toInt()))
+        changeDisplay();
 }
 
 void ReportPreviewWindow::chooseZoom(PreviewLogic::ZoomMode mode)
 {
     m_logic.setZoom(mode);
-    CHANGEDISPLAY();
+    changeDisplay();
 }
 
 void ReportPreviewWindow::thumbnailClicked(long i)
 {
     m_logic.clickThumbnail(i);
-    CHANGEDISPLAY();
+    changeDisplay();
 }
 
 void ReportPreviewWindow::zoomClicked()
@@ -393,7 +393,7 @@ void ReportPreviewWindow::zoomClicked()
     if (!m_logic.zoomed())
         return;
     m_logic.clickZoom();
-    CHANGEDISPLAY();
+    changeDisplay();
 }
 
 double ReportPreviewWindow::timeGridChange(long across, long down)
@@ -401,7 +401,7 @@ double ReportPreviewWindow::timeGridChange(long across, long down)
     QElapsedTimer timer;
     timer.start();
     m_logic.setGridKeepingMode(across, down);
-    CHANGEDISPLAY();
+    changeDisplay();
     m_area->repaint();
     return static_cast<double>(timer.nsecsElapsed()) / 1.0e6;
 }
@@ -435,7 +435,7 @@ bool ReportPreviewWindow::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::Resize:
         if (watched == m_area)
-            CHANGEDISPLAY();
+            changeDisplay();
         break;
     case QEvent::MouseButtonPress:
         if (m_zoomArea && watched == m_zoomArea->viewport()
@@ -446,7 +446,7 @@ bool ReportPreviewWindow::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::FocusIn:
-        if (watched == CURRENTPAGE || watched == PAGESACROSS || watched == PAGESDOWN)
+        if (watched == currentPage || watched == pagesAcross || watched == pagesDown)
             m_status->showMessage(static_cast<QWidget *>(watched)->statusTip());
         break;
     default:

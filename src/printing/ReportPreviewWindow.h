@@ -38,10 +38,10 @@ class ReportPreviewWindow final : public QDialog
     Q_DISABLE_COPY_MOVE(ReportPreviewWindow)
 
 public:
-    explicit ReportPreviewWindow(const QStringList &PRINTPREVIEWQUEUE, QWidget *parent = nullptr);
+    explicit ReportPreviewWindow(const QStringList &pageFiles, QWidget *parent = nullptr);
     ~ReportPreviewWindow() override;
 
-    bool printChosen() const { return m_logic.RETURNVALUE; }
+    bool printChosen() const { return m_logic.printChosen; }
     const PreviewLogic &logic() const { return m_logic; }
     // The first page's size on screen in pixels, which 100% zoom shows.
     QSizeF naturalPixelSize() const { return m_natural; }
@@ -55,7 +55,7 @@ public:
     // not be written (an existing file is then left as it was).
     bool savePdf(const QString &fileName, QString *error) const;
 
-    void CHANGEDISPLAY();
+    void changeDisplay();
 
 protected:
     bool event(QEvent *event) override;
@@ -66,13 +66,13 @@ private:
     void buildToolbar();
     void buildStatusBar();
 
-    void CREATETHUMBNAILS(long count);
-    void DESTROYTHUMBNAILS();
-    void POSITIONTHUMBNAILS();
-    void FILLTHUMBNAILS();
-    void CREATEZOOMCONTROL();
-    void DESTROYZOOMCONTROL();
-    void FILLZOOMCONTROL();
+    void createThumbnails(long count);
+    void destroyThumbnails();
+    void positionThumbnails();
+    void fillThumbnails();
+    void createZoomPage();
+    void destroyZoomPage();
+    void fillZoomPage();
     void redisplayControls();
 
     long windowWidthUnits() const;
@@ -108,28 +108,28 @@ private:
     ReportPreviewPage *m_zoomPage = nullptr;
 
     QMenu *m_viewMenu = nullptr;
-    QAction *PRINT = nullptr;
-    QAction *SAVEPDF = nullptr;
-    QAction *EXIT = nullptr;
-    QAction *NEXT = nullptr;
-    QAction *PREVIOUS = nullptr;
-    QAction *JUMP = nullptr;
-    QAction *CHANGEDISPLAYITEM = nullptr;
-    QAction *ZOOMNOZOOM = nullptr;
-    QAction *ZOOMPAGEWIDTH = nullptr;
-    QAction *ZOOM50 = nullptr;
-    QAction *ZOOM75 = nullptr;
-    QAction *ZOOM100 = nullptr;
-    QAction *ZOOM200 = nullptr;
-    QAction *ZOOM300 = nullptr;
+    QAction *printAction = nullptr;
+    QAction *savePdfAction = nullptr;
+    QAction *exitAction = nullptr;
+    QAction *nextAction = nullptr;
+    QAction *previousAction = nullptr;
+    QAction *jumpAction = nullptr;
+    QAction *changeDisplayAction = nullptr;
+    QAction *noZoom = nullptr;
+    QAction *zoomPageWidth = nullptr;
+    QAction *zoom50 = nullptr;
+    QAction *zoom75 = nullptr;
+    QAction *zoom100 = nullptr;
+    QAction *zoom200 = nullptr;
+    QAction *zoom300 = nullptr;
 
-    QToolButton *PRINTBUTTON = nullptr;
-    QToolButton *SAVEPDFBUTTON = nullptr;
-    QToolButton *EXITBUTTON = nullptr;
-    QToolButton *ZOOMBUTTON = nullptr;
-    ReportPreviewSpinBox *CURRENTPAGE = nullptr;
-    ReportPreviewSpinBox *PAGESACROSS = nullptr;
-    ReportPreviewSpinBox *PAGESDOWN = nullptr;
+    QToolButton *printButton = nullptr;
+    QToolButton *savePdfButton = nullptr;
+    QToolButton *exitButton = nullptr;
+    QToolButton *zoomButton = nullptr;
+    ReportPreviewSpinBox *currentPage = nullptr;
+    ReportPreviewSpinBox *pagesAcross = nullptr;
+    ReportPreviewSpinBox *pagesDown = nullptr;
 
     SystemUi *m_ui = nullptr;
     QString m_pdfName;

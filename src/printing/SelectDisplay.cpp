@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace tvm::PREVIEW {
+namespace tvm::previewBoxes {
 
 namespace {
 
@@ -31,26 +31,26 @@ ReportPreviewSpinBox *gridBox(QDialog &window, const DialogUnits &du, QGroupBox 
 
 }  // namespace
 
-void SELECTDISPLAY(long &INPUT_PAGESACROSS, long &INPUT_PAGESDOWN, QWidget *parent)
+void changeReportDisplay(long &pagesAcrossInput, long &pagesDownInput, QWidget *parent)
 {
     QDialog window(parent, kPreviewBoxFlags);
-    const DialogUnits du = setUpPreviewBox(window, QStringLiteral("SELECTDISPLAY"),
+    const DialogUnits du = setUpPreviewBox(window, QStringLiteral("changeReportDisplay"),
                                            QStringLiteral("Change the Report Display"), 141, 64);
 
-    auto *GROUP1 = new QGroupBox(QStringLiteral("Pages Displayed"), &window);
-    GROUP1->setObjectName(QStringLiteral("GROUP1"));
-    GROUP1->setGeometry(du.rect(3, 2, 135, 43));
+    auto *pagesDisplayed = new QGroupBox(QStringLiteral("Pages Displayed"), &window);
+    pagesDisplayed->setObjectName(QStringLiteral("pagesDisplayed"));
+    pagesDisplayed->setGeometry(du.rect(3, 2, 135, 43));
 
-    auto *across = gridBox(window, du, GROUP1, QStringLiteral("Across"), QStringLiteral("INPUT_PAGESACROSS"),
-                           7, 13, INPUT_PAGESACROSS);
-    auto *down = gridBox(window, du, GROUP1, QStringLiteral("Down"), QStringLiteral("INPUT_PAGESDOWN"), 72,
-                         79, INPUT_PAGESDOWN);
+    auto *across = gridBox(window, du, pagesDisplayed, QStringLiteral("Across"),
+                           QStringLiteral("pagesAcrossInput"), 7, 13, pagesAcrossInput);
+    auto *down = gridBox(window, du, pagesDisplayed, QStringLiteral("Down"), QStringLiteral("pagesDownInput"),
+                         72, 79, pagesDownInput);
 
-    auto *OK = new QPushButton(QStringLiteral("OK"), &window);
-    OK->setObjectName(QStringLiteral("OK"));
-    OK->setGeometry(du.rect(98, 47, 40, 14));
-    OK->setDefault(true);
-    QObject::connect(OK, &QPushButton::clicked, &window, &QDialog::accept);
+    auto *okButton = new QPushButton(QStringLiteral("OK"), &window);
+    okButton->setObjectName(QStringLiteral("OK"));
+    okButton->setGeometry(du.rect(98, 47, 40, 14));
+    okButton->setDefault(true);
+    QObject::connect(okButton, &QPushButton::clicked, &window, &QDialog::accept);
 
     across->setFocus();
     across->selectAll();
@@ -58,8 +58,8 @@ void SELECTDISPLAY(long &INPUT_PAGESACROSS, long &INPUT_PAGESDOWN, QWidget *pare
     // Take what is still being typed in either box, whichever way the dialog ended.
     across->interpretText();
     down->interpretText();
-    INPUT_PAGESACROSS = std::clamp(INPUT_PAGESACROSS, 1L, 10L);
-    INPUT_PAGESDOWN = std::clamp(INPUT_PAGESDOWN, 1L, 10L);
+    pagesAcrossInput = std::clamp(pagesAcrossInput, 1L, 10L);
+    pagesDownInput = std::clamp(pagesDownInput, 1L, 10L);
 }
 
-}  // namespace tvm::PREVIEW
+}  // namespace tvm::previewBoxes

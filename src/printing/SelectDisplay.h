@@ -2,9 +2,9 @@
 
 class QWidget;
 
-namespace tvm::PREVIEW {
+namespace tvm::previewBoxes {
 
 // "Change the Report Display": edits the caller's grid size in place, each 1 to 10.
-void SELECTDISPLAY(long &INPUT_PAGESACROSS, long &INPUT_PAGESDOWN, QWidget *parent = nullptr);
+void changeReportDisplay(long &pagesAcrossInput, long &pagesDownInput, QWidget *parent = nullptr);
 
-}  // namespace tvm::PREVIEW
+}  // namespace tvm::previewBoxes

@@ -51,7 +51,7 @@ int main(int argc, char *argv[])
     // The command goes through the event loop, as a menu choice does; the window it opens
     // runs its own loop, in which the timer below sees it.
     QTimer::singleShot(0, &program, [&program, preview] {
-        QAction *command = program.window().findChild<QAction *>(preview ? QStringLiteral("FIVEINNINGREPORT")
+        QAction *command = program.window().findChild<QAction *>(preview ? QStringLiteral("printRosterSheets")
                                                                          : QStringLiteral("rosterEdit"));
         if (command != nullptr)
             command->trigger();
@@ -60,7 +60,8 @@ int main(int argc, char *argv[])
     QObject::connect(&watch, &QTimer::timeout, &watch, [&watch, preview] {
         QWidget *w = QApplication::activeModalWidget();
         if (w == nullptr
-            || w->objectName() != (preview ? QStringLiteral("REPORTPREVIEW") : QStringLiteral("rosterForm")))
+            || w->objectName()
+                   != (preview ? QStringLiteral("showReportPreview") : QStringLiteral("rosterForm")))
             return;
         if (!preview) {
             auto *opponent = w->findChild<QLineEdit *>(QStringLiteral("opponentEdit"));

@@ -204,9 +204,9 @@ void TestAccessibility::previewNames()
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
     const std::pair<const char *, const char *> names[] = {
-        {"PRINTBUTTON", "Print"}, {"SAVEPDFBUTTON", "Save as PDF"}, {"EXITBUTTON", "Exit"},
-        {"ZOOMBUTTON", "Zoom"},   {"CURRENTPAGE", "Page:"},         {"PAGESACROSS", "Across:"},
-        {"PAGESDOWN", "Down:"}};
+        {"printButton", "Print"}, {"savePdfButton", "Save as PDF"}, {"exitButton", "Exit"},
+        {"zoomButton", "Zoom"},   {"currentPage", "Page:"},         {"pagesAcross", "Across:"},
+        {"pagesDown", "Down:"}};
     for (const auto &[object, name] : names)
         QCOMPARE(nameOf(preview.findChild<QWidget *>(QLatin1String(object))), QLatin1String(name));
     QCOMPARE(unnamedControls(&preview), QStringList());

@@ -72,7 +72,7 @@ void TestMainWindow::menuItems_data()
     row("rosterEdit", "Edit Match Roster\tCtrl E", "Ctrl+E");
     row("rosterCopy", "Copy Match Roster\tCtrl C", "Ctrl+C");
     row("rosterDelete", "&Delete Match Roster\tCtrl D", "Ctrl+D");
-    row("FIVEINNINGREPORT", "Print Match Roster", "");
+    row("printRosterSheets", "Print Match Roster", "");
     row("reportPlayingTime", "&Playing Time...", "");
     row("helpAbout", "&About Tavimar...", "");
 }

@@ -422,7 +422,7 @@ void TestOpenFailures::afterARefusedFileEveryRosterCommandSaysThereIsNone()
     QTest::qWait(50);
     QCOMPARE(s.list()->model()->rowCount(), 0);
     QCOMPARE(s.tabs(), QStringList{QStringLiteral("ALL")});
-    for (const char *command : {"rosterEdit", "rosterCopy", "rosterDelete", "FIVEINNINGREPORT"}) {
+    for (const char *command : {"rosterEdit", "rosterCopy", "rosterDelete", "printRosterSheets"}) {
         s.modals.expect(QStringLiteral("No Rosters to Edit Screen"), [](QWidget *w) { w->close(); });
         s.trigger(command);
         QVERIFY2(s.modals.done(), command);

@@ -1289,7 +1289,7 @@ void TestRosterFlows::printKeepsTheCoachsPlace()
         }
         preview->close();
     });
-    s.trigger("FIVEINNINGREPORT");
+    s.trigger("printRosterSheets");
     QVERIFY(s.modals.done());
     QVERIFY(removed);
     QCOMPARE(s.ui.messages.size(), std::size_t(0));

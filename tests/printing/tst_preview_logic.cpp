@@ -11,7 +11,7 @@ namespace {
 
 // The window runs changeDisplay() after every change; a window of 800 × 600 units is enough
 // for every grid here.
-void display(PreviewLogic &logic) { logic.CHANGEDISPLAY(800, 600, 780.0); }
+void display(PreviewLogic &logic) { logic.changeDisplay(800, 600, 780.0); }
 
 // Runs a script of user actions, each followed by changeDisplay():
 // N = Next, positionGrid = Previous, J<n> = page box set to n, Z<i> = click on thumbnail i,
@@ -38,7 +38,7 @@ void run(PreviewLogic &logic, const QString &script)
             logic.clickZoom();
             break;
         case 'M':
-            logic.POPUPCHOICE(int(arg));
+            logic.popupChoice(int(arg));
             break;
         default:
             QFAIL(qPrintable(QStringLiteral("bad step ") + step));
@@ -50,15 +50,15 @@ void run(PreviewLogic &logic, const QString &script)
 long shownThumbnails(const PreviewLogic &logic)
 {
     long shown = 0;
-    for (long i = 0; i < logic.THUMBNAILSPRESENT; ++i)
+    for (long i = 0; i < logic.thumbnailCount; ++i)
         shown += logic.thumbnailShown(i) ? 1 : 0;
     return shown;
 }
 
 int flagsSet(const PreviewLogic &l)
 {
-    return int(l.ZOOMNOZOOM) + int(l.ZOOMPAGEWIDTH) + int(l.ZOOM50) + int(l.ZOOM75) + int(l.ZOOM100)
-           + int(l.ZOOM200) + int(l.ZOOM300);
+    return int(l.noZoom) + int(l.zoomPageWidth) + int(l.zoom50) + int(l.zoom75) + int(l.zoom100)
+           + int(l.zoom200) + int(l.zoom300);
 }
 
 }  // namespace
@@ -141,7 +141,7 @@ void TestPreviewLogic::paging()
     display(logic);
     run(logic, script);
 
-    QTEST(logic.CURRENTPAGE, "page");
+    QTEST(logic.currentPage, "page");
     QTEST(logic.pageIndicator(), "indicator");
     QTEST(shownThumbnails(logic), "shown");
     QTEST(logic.nextEnabled(), "next");
@@ -154,50 +154,50 @@ void TestPreviewLogic::controlsRebuiltOnlyWhenGridChanges()
     PreviewLogic logic;
     logic.open(10, 400, 520);
 
-    auto plan = logic.CHANGEDISPLAY(800, 600, 780);
+    auto plan = logic.changeDisplay(800, 600, 780);
     QCOMPARE(plan.createThumbnails, 1L);
     QVERIFY(!plan.destroyThumbnails);
 
-    plan = logic.CHANGEDISPLAY(700, 500, 680);  // a resize only moves them
+    plan = logic.changeDisplay(700, 500, 680);  // a resize only moves them
     QCOMPARE(plan.createThumbnails, 0L);
     QVERIFY(!plan.destroyThumbnails);
 
     logic.setGridFromToolbar(2, 3);
-    plan = logic.CHANGEDISPLAY(700, 500, 680);
+    plan = logic.changeDisplay(700, 500, 680);
     QVERIFY(plan.destroyThumbnails);
     QCOMPARE(plan.createThumbnails, 6L);
-    QCOMPARE(logic.THUMBNAILSPRESENT, 6L);
+    QCOMPARE(logic.thumbnailCount, 6L);
 
     logic.next();
-    plan = logic.CHANGEDISPLAY(700, 500, 680);
+    plan = logic.changeDisplay(700, 500, 680);
     QCOMPARE(plan.createThumbnails, 0L);
-    QCOMPARE(logic.CURRENTPAGE, 7L);
+    QCOMPARE(logic.currentPage, 7L);
 
     logic.setZoom(PreviewLogic::Zoom100);
-    plan = logic.CHANGEDISPLAY(700, 500, 680);
+    plan = logic.changeDisplay(700, 500, 680);
     QVERIFY(plan.destroyThumbnails);
     QVERIFY(plan.createZoom);
-    QCOMPARE(logic.THUMBNAILSPRESENT, 0L);
-    QCOMPARE(logic.DISPLAYEDPAGESACROSS, 0L);
-    QVERIFY(logic.ZOOMPRESENT);
+    QCOMPARE(logic.thumbnailCount, 0L);
+    QCOMPARE(logic.displayedAcross, 0L);
+    QVERIFY(logic.zoomPresent);
 
     logic.setZoom(PreviewLogic::Zoom200);  // the zoom picture is kept between scales
-    plan = logic.CHANGEDISPLAY(700, 500, 680);
+    plan = logic.changeDisplay(700, 500, 680);
     QVERIFY(!plan.createZoom);
     QVERIFY(!plan.destroyThumbnails);
 
     // The Change Display dialog keeps zoom mode; the grid appears on the way back.
     logic.setGridKeepingMode(3, 3);
-    plan = logic.CHANGEDISPLAY(700, 500, 680);
-    QVERIFY(logic.ZOOM200);
+    plan = logic.changeDisplay(700, 500, 680);
+    QVERIFY(logic.zoom200);
     QCOMPARE(plan.createThumbnails, 0L);
 
     logic.clickZoom();
-    plan = logic.CHANGEDISPLAY(700, 500, 680);
+    plan = logic.changeDisplay(700, 500, 680);
     QVERIFY(plan.destroyZoom);
     QVERIFY(!plan.destroyThumbnails);
     QCOMPARE(plan.createThumbnails, 9L);
-    QVERIFY(!logic.ZOOMPRESENT);
+    QVERIFY(!logic.zoomPresent);
     QCOMPARE(logic.zoomIndicator(), QStringLiteral("No Zoom"));
 }
 
@@ -242,9 +242,9 @@ void TestPreviewLogic::positionThumbnails()
     PreviewLogic logic;
     logic.open(100, imageWidth, imageHeight);
     logic.setGridFromToolbar(across, down);
-    logic.CHANGEDISPLAY(windowWidth, windowHeight, double(windowWidth));
-    QCOMPARE(logic.TOTALXSEPARATION, 3 * across - 1);
-    QCOMPARE(logic.TOTALYSEPARATION, 3 * down - 1);
+    logic.changeDisplay(windowWidth, windowHeight, double(windowWidth));
+    QCOMPARE(logic.separationX, 3 * across - 1);
+    QCOMPARE(logic.separationY, 3 * down - 1);
     QTEST(logic.thumbnailRect(cell), "rect");
 }
 
@@ -268,9 +268,9 @@ void TestPreviewLogic::zoomRatio()
     QFETCH(int, answer);
     PreviewLogic logic;
     logic.open(2, 400, 520);
-    QVERIFY(logic.POPUPCHOICE(answer));
-    logic.CHANGEDISPLAY(800, 700, 600.0);  // page width: 600 / 400
-    QTEST(logic.ZOOMMODIFIER, "modifier");
+    QVERIFY(logic.popupChoice(answer));
+    logic.changeDisplay(800, 700, 600.0);  // page width: 600 / 400
+    QTEST(logic.zoomScale, "modifier");
     QTEST(logic.horizontalScrollBar(), "horizontal");
     QTEST(logic.zoomIndicator(), "zone3");
 }
@@ -303,7 +303,7 @@ void TestPreviewLogic::popupAnswersMatchTheirItems()
     PreviewLogic logic;
     logic.open(5, 400, 520);
     for (int answer = 1; answer <= 7; ++answer) {
-        QVERIFY(logic.POPUPCHOICE(answer));
+        QVERIFY(logic.popupChoice(answer));
         QCOMPARE(flagsSet(logic), 1);
         QStringList items = logic.popupText().split(QLatin1Char('|'));
         items.removeAll(QStringLiteral("-"));
@@ -312,9 +312,9 @@ void TestPreviewLogic::popupAnswersMatchTheirItems()
             QCOMPARE(items[k].startsWith(QLatin1Char('+')), k + 1 == answer);
     }
     // A dismissed menu changes nothing.
-    QVERIFY(!logic.POPUPCHOICE(0));
-    QVERIFY(!logic.POPUPCHOICE(8));
-    QVERIFY(logic.ZOOM300);
+    QVERIFY(!logic.popupChoice(0));
+    QVERIFY(!logic.popupChoice(8));
+    QVERIFY(logic.zoom300);
     QCOMPARE(flagsSet(logic), 1);
 }
 
@@ -323,35 +323,35 @@ void TestPreviewLogic::valuesPulledIntoRange()
     PreviewLogic logic;
     logic.open(10, 400, 520);
     logic.setCurrentPage(0);
-    QCOMPARE(logic.CURRENTPAGE, 1L);
+    QCOMPARE(logic.currentPage, 1L);
     logic.setCurrentPage(99);
-    QCOMPARE(logic.CURRENTPAGE, 10L);
+    QCOMPARE(logic.currentPage, 10L);
     logic.setGridFromToolbar(0, 11);
-    QCOMPARE(logic.PAGESACROSS, 1L);
-    QCOMPARE(logic.PAGESDOWN, 10L);
+    QCOMPARE(logic.pagesAcross, 1L);
+    QCOMPARE(logic.pagesDown, 10L);
     // A thumbnail past the last page cannot be clicked into zoom.
     logic.setCurrentPage(9);
     logic.setGridFromToolbar(2, 2);
     display(logic);
     logic.clickThumbnail(3);
-    QVERIFY(logic.ZOOMNOZOOM);
-    QCOMPARE(logic.CURRENTPAGE, 9L);
+    QVERIFY(logic.noZoom);
+    QCOMPARE(logic.currentPage, 9L);
 }
 
 void TestPreviewLogic::unreadableFirstPageDividesByNothing()
 {
     PreviewLogic logic;
     logic.open(3, 0, 0);
-    QVERIFY(logic.IMAGEWIDTH > 0);
-    QVERIFY(logic.IMAGEHEIGHT > 0);
+    QVERIFY(logic.naturalWidth > 0);
+    QVERIFY(logic.naturalHeight > 0);
     logic.setGridFromToolbar(2, 2);
     display(logic);
-    QVERIFY(logic.THUMBNAILWIDTH >= 1);
-    QVERIFY(logic.THUMBNAILHEIGHT >= 1);
+    QVERIFY(logic.thumbnailWidth >= 1);
+    QVERIFY(logic.thumbnailHeight >= 1);
     logic.setZoom(PreviewLogic::PageWidth);
     display(logic);
-    QVERIFY(qIsFinite(logic.ZOOMMODIFIER));
-    QVERIFY(logic.ZOOMMODIFIER > 0);
+    QVERIFY(qIsFinite(logic.zoomScale));
+    QVERIFY(logic.zoomScale > 0);
 }
 
 QTEST_GUILESS_MAIN(TestPreviewLogic)

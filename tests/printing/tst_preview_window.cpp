@@ -193,23 +193,23 @@ void TestPreviewWindow::onePageReport()
 {
     auto w = openWindow(m_ten.mid(0, 1));
     QVERIFY(w);
-    for (const char *box : {"CURRENTPAGE", "PAGESACROSS", "PAGESDOWN"})
+    for (const char *box : {"currentPage", "pagesAcross", "pagesDown"})
         QVERIFY2(!child<QSpinBox>(w.get(), box)->isEnabled(), box);
     QVERIFY(!child<QMenu>(w.get(), "viewMenu")->isEnabled());
-    for (const char *item : {"NEXT", "PREVIOUS", "JUMP", "CHANGEDISPLAY"})
+    for (const char *item : {"nextAction", "previousAction", "jumpAction", "changeDisplay"})
         QVERIFY2(!child<QAction>(w.get(), item)->isEnabled(), item);
     QCOMPARE(zone(w.get(), "pageIndicator"), QStringLiteral("Page 1 of 1"));
 
     QTest::keyClick(w.get(), Qt::Key_PageDown);
-    QCOMPARE(w->logic().CURRENTPAGE, 1L);
+    QCOMPARE(w->logic().currentPage, 1L);
 
     // Zoom still works.
-    child<QAction>(w.get(), "ZOOM200")->trigger();
+    child<QAction>(w.get(), "zoom200")->trigger();
     QVERIFY(child<QScrollArea>(w.get(), "zoomPicture"));
     QCOMPARE(zone(w.get(), "zoomIndicator"), QStringLiteral("Zoom (200%)"));
-    QVERIFY(child<QAction>(w.get(), "ZOOM200")->isChecked());
-    QVERIFY(!child<QAction>(w.get(), "ZOOMNOZOOM")->isChecked());
-    child<QAction>(w.get(), "ZOOMNOZOOM")->trigger();
+    QVERIFY(child<QAction>(w.get(), "zoom200")->isChecked());
+    QVERIFY(!child<QAction>(w.get(), "noZoom")->isChecked());
+    child<QAction>(w.get(), "noZoom")->trigger();
     QVERIFY(!child<QScrollArea>(w.get(), "zoomPicture"));
     QCOMPARE(visibleThumbnails(w.get()).size(), 1);
     QCOMPARE(zone(w.get(), "zoomIndicator"), QStringLiteral("No Zoom"));
@@ -219,12 +219,12 @@ void TestPreviewWindow::pagingKeysAndHiddenThumbnails()
 {
     auto w = openWindow(m_ten);
     QVERIFY(w);
-    auto *page = child<QSpinBox>(w.get(), "CURRENTPAGE");
+    auto *page = child<QSpinBox>(w.get(), "currentPage");
     QCOMPARE(page->maximum(), 10);
     QCOMPARE(page->statusTip(), QStringLiteral("Enter a page number from 1 to 10"));
 
-    child<QSpinBox>(w.get(), "PAGESACROSS")->setValue(2);
-    child<QSpinBox>(w.get(), "PAGESDOWN")->setValue(2);
+    child<QSpinBox>(w.get(), "pagesAcross")->setValue(2);
+    child<QSpinBox>(w.get(), "pagesDown")->setValue(2);
     const auto made = w->findChildren<ReportPreviewPage *>(QStringLiteral("thumbnail"));
     QCOMPARE(made.size(), 4);
     QCOMPARE(visibleThumbnails(w.get()).size(), 4);
@@ -238,8 +238,8 @@ void TestPreviewWindow::pagingKeysAndHiddenThumbnails()
     QTest::keyClick(page, Qt::Key_PageDown);
     QCOMPARE(zone(w.get(), "pageIndicator"), QStringLiteral("Pages 9-10 of 10"));
     QCOMPARE(visibleThumbnails(w.get()).size(), 2);
-    QVERIFY(!child<QAction>(w.get(), "NEXT")->isEnabled());
-    QVERIFY(child<QAction>(w.get(), "PREVIOUS")->isEnabled());
+    QVERIFY(!child<QAction>(w.get(), "nextAction")->isEnabled());
+    QVERIFY(child<QAction>(w.get(), "previousAction")->isEnabled());
     QTest::keyClick(page, Qt::Key_PageDown);  // Next is off: nothing happens
     QCOMPARE(page->value(), 9);
     QTest::keyClick(child<QWidget>(w.get(), "pageArea"), Qt::Key_PageUp);
@@ -269,10 +269,10 @@ void TestPreviewWindow::clickThumbnailZoomsThenBack()
 {
     auto w = openWindow(m_ten);
     QVERIFY(w);
-    child<QSpinBox>(w.get(), "PAGESACROSS")->setValue(2);
-    child<QSpinBox>(w.get(), "PAGESDOWN")->setValue(2);
-    child<QAction>(w.get(), "NEXT")->trigger();
-    QCOMPARE(w->logic().CURRENTPAGE, 5L);
+    child<QSpinBox>(w.get(), "pagesAcross")->setValue(2);
+    child<QSpinBox>(w.get(), "pagesDown")->setValue(2);
+    child<QAction>(w.get(), "nextAction")->trigger();
+    QCOMPARE(w->logic().currentPage, 5L);
 
     auto thumbs = w->findChildren<ReportPreviewPage *>(QStringLiteral("thumbnail"));
     QTest::mouseClick(thumbs[2], Qt::LeftButton);
@@ -280,7 +280,7 @@ void TestPreviewWindow::clickThumbnailZoomsThenBack()
     QCOMPARE(w->findChildren<ReportPreviewPage *>(QStringLiteral("thumbnail")).size(), 0);
     QCOMPARE(zone(w.get(), "pageIndicator"), QStringLiteral("Page 7 of 10"));
     QCOMPARE(zone(w.get(), "zoomIndicator"), QStringLiteral("Zoom (Page Width)"));
-    QVERIFY(child<QAction>(w.get(), "ZOOMPAGEWIDTH")->isChecked());
+    QVERIFY(child<QAction>(w.get(), "zoomPageWidth")->isChecked());
     auto *zoom = child<QScrollArea>(w.get(), "zoomPicture");
     auto *zoomed = child<ReportPreviewPage>(w.get(), "zoomPage");
     QCOMPARE(zoomed->fileName(), m_ten[6]);
@@ -298,9 +298,9 @@ void TestPreviewWindow::clickThumbnailZoomsThenBack()
     QTRY_COMPARE(zoomed->width(), zoom->viewport()->width());
 
     // In zoom mode Next goes one page on.
-    child<QAction>(w.get(), "NEXT")->trigger();
+    child<QAction>(w.get(), "nextAction")->trigger();
     QCOMPARE(zone(w.get(), "pageIndicator"), QStringLiteral("Page 8 of 10"));
-    child<QAction>(w.get(), "PREVIOUS")->trigger();
+    child<QAction>(w.get(), "previousAction")->trigger();
 
     QTest::mouseClick(zoomed, Qt::LeftButton);
     QTRY_VERIFY(!child<QScrollArea>(w.get(), "zoomPicture"));
@@ -316,14 +316,14 @@ void TestPreviewWindow::gridBoxesRestWhileZoomed()
 {
     auto w = openWindow(m_ten);
     QVERIFY(w);
-    auto *across = child<QSpinBox>(w.get(), "PAGESACROSS");
-    auto *down = child<QSpinBox>(w.get(), "PAGESDOWN");
+    auto *across = child<QSpinBox>(w.get(), "pagesAcross");
+    auto *down = child<QSpinBox>(w.get(), "pagesDown");
     const auto prompts = [&w] {
         QList<QLabel *> found;
         for (QLabel *l : w->findChildren<QLabel *>())
             if (l->buddy()
-                && (l->buddy()->objectName() == QLatin1String("PAGESACROSS")
-                    || l->buddy()->objectName() == QLatin1String("PAGESDOWN")))
+                && (l->buddy()->objectName() == QLatin1String("pagesAcross")
+                    || l->buddy()->objectName() == QLatin1String("pagesDown")))
                 found << l;
         return found;
     };
@@ -342,7 +342,7 @@ void TestPreviewWindow::gridBoxesRestWhileZoomed()
     QTest::mouseClick(w->findChildren<ReportPreviewPage *>(QStringLiteral("thumbnail"))[1], Qt::LeftButton);
     QTRY_VERIFY(child<QScrollArea>(w.get(), "zoomPicture"));
     QVERIFY(gridBoxesOn(false));
-    QVERIFY(child<QAction>(w.get(), "CHANGEDISPLAY")->isEnabled());
+    QVERIFY(child<QAction>(w.get(), "changeDisplay")->isEnabled());
     QTest::mouseClick(child<ReportPreviewPage>(w.get(), "zoomPage"), Qt::LeftButton);
     QTRY_VERIFY(!child<QScrollArea>(w.get(), "zoomPicture"));
     QVERIFY(gridBoxesOn(true));
@@ -350,11 +350,11 @@ void TestPreviewWindow::gridBoxesRestWhileZoomed()
     QCOMPARE(visibleThumbnails(w.get()).size(), 2);
 
     // The Zoom menu: every scale turns them off, No Zoom on again.
-    for (const char *item : {"ZOOMPAGEWIDTH", "ZOOM50", "ZOOM300"}) {
+    for (const char *item : {"zoomPageWidth", "zoom50", "zoom300"}) {
         child<QAction>(w.get(), item)->trigger();
         QVERIFY2(gridBoxesOn(false), item);
     }
-    child<QAction>(w.get(), "ZOOMNOZOOM")->trigger();
+    child<QAction>(w.get(), "noZoom")->trigger();
     QVERIFY(gridBoxesOn(true));
     down->setValue(3);
     QCOMPARE(visibleThumbnails(w.get()).size(), 6);
@@ -362,10 +362,10 @@ void TestPreviewWindow::gridBoxesRestWhileZoomed()
     // A one-page report has no grid to set, zoomed or not.
     auto one = openWindow(m_ten.mid(0, 1));
     QVERIFY(one);
-    child<QAction>(one.get(), "ZOOM100")->trigger();
-    child<QAction>(one.get(), "ZOOMNOZOOM")->trigger();
-    QVERIFY(!child<QSpinBox>(one.get(), "PAGESACROSS")->isEnabled());
-    QVERIFY(!child<QSpinBox>(one.get(), "PAGESDOWN")->isEnabled());
+    child<QAction>(one.get(), "zoom100")->trigger();
+    child<QAction>(one.get(), "noZoom")->trigger();
+    QVERIFY(!child<QSpinBox>(one.get(), "pagesAcross")->isEnabled());
+    QVERIFY(!child<QSpinBox>(one.get(), "pagesDown")->isEnabled());
 }
 
 // The widgets of a double click get press, release, double click, release: the press zooms
@@ -398,11 +398,11 @@ void TestPreviewWindow::zoomScales_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<double>("factor");
     QTest::addColumn<bool>("horizontal");
-    QTest::newRow("50%") << "ZOOM50" << 0.5 << false;
-    QTest::newRow("75%") << "ZOOM75" << 0.75 << false;
-    QTest::newRow("100%") << "ZOOM100" << 1.0 << false;
-    QTest::newRow("200%") << "ZOOM200" << 2.0 << true;
-    QTest::newRow("300%") << "ZOOM300" << 3.0 << true;
+    QTest::newRow("50%") << "zoom50" << 0.5 << false;
+    QTest::newRow("75%") << "zoom75" << 0.75 << false;
+    QTest::newRow("100%") << "zoom100" << 1.0 << false;
+    QTest::newRow("200%") << "zoom200" << 2.0 << true;
+    QTest::newRow("300%") << "zoom300" << 3.0 << true;
 }
 
 void TestPreviewWindow::zoomScales()
@@ -430,15 +430,15 @@ void TestPreviewWindow::spinBoxesPullBack_data()
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("indicator");
     // Each row starts on page 3 with a 2 x 2 grid.
-    QTest::newRow("page 0") << "CURRENTPAGE"
+    QTest::newRow("page 0") << "currentPage"
                             << "0" << 1 << "Pages 1-4 of 10";
-    QTest::newRow("page above count") << "CURRENTPAGE"
+    QTest::newRow("page above count") << "currentPage"
                                       << "99" << 10 << "Page 10 of 10";
-    QTest::newRow("page in range") << "CURRENTPAGE"
+    QTest::newRow("page in range") << "currentPage"
                                    << "7" << 7 << "Pages 7-10 of 10";
-    QTest::newRow("across above 10") << "PAGESACROSS"
+    QTest::newRow("across above 10") << "pagesAcross"
                                      << "15" << 10 << "Pages 3-10 of 10";
-    QTest::newRow("down 0") << "PAGESDOWN"
+    QTest::newRow("down 0") << "pagesDown"
                             << "0" << 1 << "Pages 3-4 of 10";
 }
 
@@ -448,9 +448,9 @@ void TestPreviewWindow::spinBoxesPullBack()
     QFETCH(QString, typed);
     auto w = openWindow(m_ten);
     QVERIFY(w);
-    child<QSpinBox>(w.get(), "PAGESACROSS")->setValue(2);
-    child<QSpinBox>(w.get(), "PAGESDOWN")->setValue(2);
-    child<QSpinBox>(w.get(), "CURRENTPAGE")->setValue(3);
+    child<QSpinBox>(w.get(), "pagesAcross")->setValue(2);
+    child<QSpinBox>(w.get(), "pagesDown")->setValue(2);
+    child<QSpinBox>(w.get(), "currentPage")->setValue(3);
     QCOMPARE(zone(w.get(), "pageIndicator"), QStringLiteral("Pages 3-6 of 10"));
 
     auto *spin = w->findChild<QSpinBox *>(box);
@@ -464,11 +464,11 @@ void TestPreviewWindow::responses_data()
     QTest::addColumn<int>("pages");
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("response");
-    QTest::newRow("print button") << 10 << "PRINTBUTTON" << 1;
-    QTest::newRow("print menu") << 10 << "PRINT" << 1;
-    QTest::newRow("print one page") << 1 << "PRINTBUTTON" << 1;
-    QTest::newRow("exit button") << 10 << "EXITBUTTON" << 2;
-    QTest::newRow("exit menu") << 10 << "EXIT" << 2;
+    QTest::newRow("print button") << 10 << "printButton" << 1;
+    QTest::newRow("print menu") << 10 << "printAction" << 1;
+    QTest::newRow("print one page") << 1 << "printButton" << 1;
+    QTest::newRow("exit button") << 10 << "exitButton" << 2;
+    QTest::newRow("exit menu") << 10 << "exitAction" << 2;
     QTest::newRow("close box") << 10 << "close" << 2;
     QTest::newRow("escape") << 10 << "escape" << 2;
     QTest::newRow("no pages") << 0 << "" << 2;
@@ -483,11 +483,11 @@ void TestPreviewWindow::responses()
     g.dialogResponse = 0;
     const QStringList queue = m_ten.mid(0, pages);
     if (queue.isEmpty()) {
-        tvm::REPORTPREVIEW(g, queue);
+        tvm::showReportPreview(g, queue);
     } else {
         whileModal(
             [&](QWidget *modal) {
-                QCOMPARE(modal->objectName(), QStringLiteral("REPORTPREVIEW"));
+                QCOMPARE(modal->objectName(), QStringLiteral("showReportPreview"));
                 QVERIFY(modal->isMaximized() || modal->windowState() & Qt::WindowMaximized);
                 if (how == QLatin1String("close"))
                     modal->close();
@@ -498,7 +498,7 @@ void TestPreviewWindow::responses()
                 else
                     modal->findChild<QAction *>(how)->trigger();
             },
-            [&] { tvm::REPORTPREVIEW(g, queue); });
+            [&] { tvm::showReportPreview(g, queue); });
     }
     QTEST(g.dialogResponse, "response");
     QCOMPARE(queue, m_ten.mid(0, pages));
@@ -529,20 +529,20 @@ void TestPreviewWindow::zoomPopup()
     };
 
     pick(QStringLiteral("200%"));
-    child<QAbstractButton>(w.get(), "ZOOMBUTTON")->click();
+    child<QAbstractButton>(w.get(), "zoomButton")->click();
     QCOMPARE(seen, QStringLiteral("+No Zoom|-|Page Width|50%|75%|100%|200%|300%").split(QLatin1Char('|')));
-    QTRY_VERIFY(w->logic().ZOOM200);
+    QTRY_VERIFY(w->logic().zoom200);
     QCOMPARE(zone(w.get(), "zoomIndicator"), QStringLiteral("Zoom (200%)"));
 
     // Dismissed without a choice: nothing changes.
     pick(QString());
-    child<QAbstractButton>(w.get(), "ZOOMBUTTON")->click();
+    child<QAbstractButton>(w.get(), "zoomButton")->click();
     QCOMPARE(seen, QStringLiteral("No Zoom|-|Page Width|50%|75%|100%|+200%|300%").split(QLatin1Char('|')));
-    QVERIFY(w->logic().ZOOM200);
+    QVERIFY(w->logic().zoom200);
     QVERIFY(child<QScrollArea>(w.get(), "zoomPicture"));
 
     pick(QStringLiteral("No Zoom"));
-    child<QAbstractButton>(w.get(), "ZOOMBUTTON")->click();
+    child<QAbstractButton>(w.get(), "zoomButton")->click();
     QTRY_VERIFY(!child<QScrollArea>(w.get(), "zoomPicture"));
 }
 
@@ -552,15 +552,15 @@ void TestPreviewWindow::jumpDialog_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<long>("page");
     QTest::newRow("ok") << "6"
-                        << "OKBUTTON" << 6L;
+                        << "okButton" << 6L;
     QTest::newRow("enter") << "8"
                            << "" << 8L;
     QTest::newRow("above count") << "50"
-                                 << "OKBUTTON" << 10L;
+                                 << "okButton" << 10L;
     QTest::newRow("zero") << "0"
-                          << "OKBUTTON" << 1L;
+                          << "okButton" << 1L;
     QTest::newRow("cancel") << "6"
-                            << "CANCELBUTTON" << 3L;
+                            << "cancelButton" << 3L;
 }
 
 void TestPreviewWindow::jumpDialog()
@@ -569,11 +569,11 @@ void TestPreviewWindow::jumpDialog()
     QFETCH(QString, button);
     auto w = openWindow(m_ten);
     QVERIFY(w);
-    child<QSpinBox>(w.get(), "CURRENTPAGE")->setValue(3);
+    child<QSpinBox>(w.get(), "currentPage")->setValue(3);
     whileModal(
         [&](QWidget *modal) {
             QCOMPARE(modal->windowTitle(), QStringLiteral("Jump to a Report Page"));
-            auto *box = child<QSpinBox>(modal, "JUMPPAGE");
+            auto *box = child<QSpinBox>(modal, "pageBox");
             QCOMPARE(box->value(), 3);
             QCOMPARE(box->maximum(), 10);
             box->selectAll();
@@ -583,33 +583,33 @@ void TestPreviewWindow::jumpDialog()
             else
                 modal->findChild<QPushButton *>(button)->click();
         },
-        [&] { child<QAction>(w.get(), "JUMP")->trigger(); });
-    QTEST(w->logic().CURRENTPAGE, "page");
-    QCOMPARE(child<QSpinBox>(w.get(), "CURRENTPAGE")->value(), int(w->logic().CURRENTPAGE));
+        [&] { child<QAction>(w.get(), "jumpAction")->trigger(); });
+    QTEST(w->logic().currentPage, "page");
+    QCOMPARE(child<QSpinBox>(w.get(), "currentPage")->value(), int(w->logic().currentPage));
 }
 
 void TestPreviewWindow::changeDisplayKeepsZoom()
 {
     auto w = openWindow(m_ten);
     QVERIFY(w);
-    child<QAction>(w.get(), "ZOOM100")->trigger();
+    child<QAction>(w.get(), "zoom100")->trigger();
     whileModal(
         [&](QWidget *modal) {
             QCOMPARE(modal->windowTitle(), QStringLiteral("Change the Report Display"));
-            type(child<QSpinBox>(modal, "INPUT_PAGESACROSS"), QStringLiteral("3"));
-            child<QSpinBox>(modal, "INPUT_PAGESDOWN")->setFocus();
-            child<QSpinBox>(modal, "INPUT_PAGESDOWN")->selectAll();
-            QTest::keyClicks(child<QSpinBox>(modal, "INPUT_PAGESDOWN"), QStringLiteral("20"));
+            type(child<QSpinBox>(modal, "pagesAcrossInput"), QStringLiteral("3"));
+            child<QSpinBox>(modal, "pagesDownInput")->setFocus();
+            child<QSpinBox>(modal, "pagesDownInput")->selectAll();
+            QTest::keyClicks(child<QSpinBox>(modal, "pagesDownInput"), QStringLiteral("20"));
             child<QPushButton>(modal, "OK")->click();
         },
-        [&] { child<QAction>(w.get(), "CHANGEDISPLAY")->trigger(); });
-    QCOMPARE(w->logic().PAGESACROSS, 3L);
-    QCOMPARE(w->logic().PAGESDOWN, 10L);
-    QVERIFY(w->logic().ZOOM100);
+        [&] { child<QAction>(w.get(), "changeDisplay")->trigger(); });
+    QCOMPARE(w->logic().pagesAcross, 3L);
+    QCOMPARE(w->logic().pagesDown, 10L);
+    QVERIFY(w->logic().zoom100);
     QVERIFY(child<QScrollArea>(w.get(), "zoomPicture"));
-    QCOMPARE(child<QSpinBox>(w.get(), "PAGESACROSS")->value(), 3);
+    QCOMPARE(child<QSpinBox>(w.get(), "pagesAcross")->value(), 3);
 
-    child<QAction>(w.get(), "ZOOMNOZOOM")->trigger();
+    child<QAction>(w.get(), "noZoom")->trigger();
     QCOMPARE(w->findChildren<ReportPreviewPage *>(QStringLiteral("thumbnail")).size(), 30);
     QCOMPARE(visibleThumbnails(w.get()).size(), 10);
     QCOMPARE(zone(w.get(), "pageIndicator"), QStringLiteral("Pages 1-10 of 10"));
@@ -627,9 +627,9 @@ void TestPreviewWindow::unreadableFirstPage()
     QCOMPARE(thumbs.size(), 1);
     QVERIFY(!thumbs[0]->loaded());
     QVERIFY(thumbs[0]->width() > 10 && thumbs[0]->height() > thumbs[0]->width());
-    child<QAction>(w.get(), "NEXT")->trigger();
+    child<QAction>(w.get(), "nextAction")->trigger();
     QVERIFY(visibleThumbnails(w.get())[0]->loaded());
-    child<QAction>(w.get(), "ZOOM100")->trigger();
+    child<QAction>(w.get(), "zoom100")->trigger();
     QCOMPARE(child<ReportPreviewPage>(w.get(), "zoomPage")->width(), qRound(8.5 * screenDpiX()));
 }
 
@@ -637,8 +637,8 @@ void TestPreviewWindow::windowTooLowForTheGrid()
 {
     auto w = openWindow(m_ten);
     QVERIFY(w);
-    child<QSpinBox>(w.get(), "PAGESACROSS")->setValue(10);
-    child<QSpinBox>(w.get(), "PAGESDOWN")->setValue(10);
+    child<QSpinBox>(w.get(), "pagesAcross")->setValue(10);
+    child<QSpinBox>(w.get(), "pagesDown")->setValue(10);
     w->resize(w->minimumSizeHint().width(), 1);
     QTRY_VERIFY(child<QWidget>(w.get(), "pageArea")->height() < 20);
     const auto thumbs = visibleThumbnails(w.get());
@@ -721,14 +721,14 @@ void TestPreviewWindow::savesAsPdfAndStaysOpen()
     bool stillOpen = false;
     whileModal(
         [&](QWidget *modal) {
-            auto *button = modal->findChild<QAbstractButton *>(QStringLiteral("SAVEPDFBUTTON"));
+            auto *button = modal->findChild<QAbstractButton *>(QStringLiteral("savePdfButton"));
             QVERIFY(button && button->isEnabled());
-            button->click();                                                    // the file is written
-            modal->findChild<QAction *>(QStringLiteral("SAVEPDF"))->trigger();  // the bad folder
+            button->click();                                                          // the file is written
+            modal->findChild<QAction *>(QStringLiteral("savePdfAction"))->trigger();  // the bad folder
             stillOpen = modal->isVisible();
-            modal->findChild<QAction *>(QStringLiteral("EXIT"))->trigger();
+            modal->findChild<QAction *>(QStringLiteral("exitAction"))->trigger();
         },
-        [&] { tvm::REPORTPREVIEW(g, m_ten.mid(0, 3)); });
+        [&] { tvm::showReportPreview(g, m_ten.mid(0, 3)); });
     QVERIFY(stillOpen);
     QCOMPARE(g.dialogResponse, 2);
     QCOMPARE(ui.fileDialogs.size(), std::size_t(2));
@@ -757,22 +757,22 @@ void TestPreviewWindow::zoomedPageTurnsStartAtTheTop()
 {
     auto w = openWindow(m_ten, QSize(900, 700));
     QVERIFY(w);
-    w->findChild<QAction *>(QStringLiteral("ZOOM200"))->trigger();
+    w->findChild<QAction *>(QStringLiteral("zoom200"))->trigger();
     auto *zoom = child<QScrollArea>(w.get(), "zoomPicture");
     QVERIFY(zoom);
     QScrollBar *bar = zoom->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 0);
     bar->setValue(bar->maximum());
     QTest::keyClick(zoom, Qt::Key_PageDown);
-    QCOMPARE(w->logic().CURRENTPAGE, 2L);
+    QCOMPARE(w->logic().currentPage, 2L);
     QCOMPARE(bar->value(), 0);
     bar->setValue(bar->maximum() / 2);
     QTest::keyClick(zoom, Qt::Key_PageUp);
-    QCOMPARE(w->logic().CURRENTPAGE, 1L);
+    QCOMPARE(w->logic().currentPage, 1L);
     QCOMPARE(bar->value(), 0);
     bar->setValue(bar->maximum() / 2);
     const int place = bar->value();
-    w->findChild<QAction *>(QStringLiteral("ZOOM300"))->trigger();
+    w->findChild<QAction *>(QStringLiteral("zoom300"))->trigger();
     QVERIFY(bar->value() >= place);
 }
 
@@ -780,10 +780,10 @@ void TestPreviewWindow::zoomedPageTurnsStartAtTheTop()
 void TestPreviewWindow::desktopWindowManners()
 {
     ReportPreviewWindow w(m_ten);
-    const std::pair<const char *, const char *> names[] = {{"PRINTBUTTON", "Print"},
-                                                           {"SAVEPDFBUTTON", "Save as PDF"},
-                                                           {"EXITBUTTON", "Exit"},
-                                                           {"ZOOMBUTTON", "Zoom"}};
+    const std::pair<const char *, const char *> names[] = {{"printButton", "Print"},
+                                                           {"savePdfButton", "Save as PDF"},
+                                                           {"exitButton", "Exit"},
+                                                           {"zoomButton", "Zoom"}};
     for (const auto &[object, name] : names)
         QCOMPARE(child<QAbstractButton>(&w, object)->accessibleName(), QLatin1String(name));
     const QRect room = QGuiApplication::primaryScreen()->availableGeometry();

@@ -2,8 +2,8 @@
 // roster in the buffer, the progress window and the preview on screen, the pages printed
 // to a PDF file through the scripted print dialog.
 
-#include "printing/FiveInningReport.h"
 #include "printing/ProgressWindow.h"
+#include "printing/RosterSheetReport.h"
 
 #include "report/PageImage.h"
 #include "support/ScriptedSystemUi.h"
@@ -201,7 +201,7 @@ private Q_SLOTS:
         }
         PreviewSeen *seen = stubPreview(1);
 
-        FIVEINNINGREPORT(*m_g);
+        printRosterSheets(*m_g);
 
         QCOMPARE(m_g->teamFile.useCount, 0);
         QVERIFY(!m_g->teamFile.isOpen());  // the caller loads the file again
@@ -242,7 +242,7 @@ private Q_SLOTS:
         select(1);
         PreviewSeen *seen = stubPreview(2);
 
-        FIVEINNINGREPORT(*m_g);
+        printRosterSheets(*m_g);
 
         QCOMPARE(seen->calls, 1);
         QCOMPARE(seen->pages.size(), std::size_t(1));
@@ -288,22 +288,22 @@ private Q_SLOTS:
                 return;
             at.seenOpen = true;
             at.title = w->windowTitle();
-            at.userText = w->PROGRESS_USERSTRING->text();
-            at.openText = w->PROGRESS_PCTTEXT->text();
-            at.openValue = w->PROGRESS_THERMOMETER->value();
-            at.min = w->PROGRESS_THERMOMETER->minimum();
-            at.max = w->PROGRESS_THERMOMETER->maximum();
+            at.userText = w->userText->text();
+            at.openText = w->percentText->text();
+            at.openValue = w->progressBar->value();
+            at.min = w->progressBar->minimum();
+            at.max = w->progressBar->maximum();
             at.flags = w->windowFlags();
             at.size = w->size();
             const DialogUnits du(w->font());
             at.expectedSize = QSize(du.x(142), du.y(59));
             QObject::connect(w, &QDialog::finished, w, [&at, w] {
-                at.closeText = w->PROGRESS_PCTTEXT->text();
-                at.closeValue = w->PROGRESS_THERMOMETER->value();
+                at.closeText = w->percentText->text();
+                at.closeValue = w->progressBar->value();
             });
         });
 
-        FIVEINNINGREPORT(*m_g);
+        printRosterSheets(*m_g);
 
         QVERIFY(at.seenOpen);
         QCOMPARE(at.title, QStringLiteral("Generating Report"));
@@ -338,11 +338,11 @@ private Q_SLOTS:
             // Connected after the report's own handler, so it runs after it.
             QObject::connect(w, &ProgressWindow::opened, w, [w, &pressed] {
                 pressed = true;
-                QTest::mouseClick(w->PROGRESS_CANCEL, Qt::LeftButton);
+                QTest::mouseClick(w->cancelButton, Qt::LeftButton);
             });
         });
 
-        FIVEINNINGREPORT(*m_g);
+        printRosterSheets(*m_g);
 
         QVERIFY(pressed);
         QCOMPARE(seen->calls, 0);
@@ -360,7 +360,7 @@ private Q_SLOTS:
         select(0);
         PreviewSeen *seen = stubPreview(2);
 
-        FIVEINNINGREPORT(*m_g);
+        printRosterSheets(*m_g);
 
         QCOMPARE(seen->calls, 1);
         QCOMPARE(m_ui->printDialogs, 0);
@@ -376,7 +376,7 @@ private Q_SLOTS:
         m_ui->printToPdf.clear();
         stubPreview(1);
 
-        FIVEINNINGREPORT(*m_g);
+        printRosterSheets(*m_g);
 
         QCOMPARE(m_ui->printDialogs, 1);
         QVERIFY(m_ui->messages.empty());
@@ -391,7 +391,7 @@ private Q_SLOTS:
         m_ui->printToPdf = m_dir->filePath(QStringLiteral("no such folder/out.pdf"));
         stubPreview(1);
 
-        FIVEINNINGREPORT(*m_g);
+        printRosterSheets(*m_g);
 
         QCOMPARE(m_ui->printDialogs, 1);
         QCOMPARE(m_ui->messages.size(), std::size_t(1));
@@ -407,7 +407,7 @@ private Q_SLOTS:
         m_g->teamFile.useCount = 1;
         PreviewSeen *seen = stubPreview(2);
 
-        FIVEINNINGREPORT(*m_g);
+        printRosterSheets(*m_g);
 
         QCOMPARE(seen->calls, 1);
         QCOMPARE(m_g->teamFile.useCount, 1);
@@ -420,12 +420,12 @@ private Q_SLOTS:
         openTeamFile({roster(QStringLiteral("Eagles"), QDate(2024, 5, 1))});
         select(0);
         PreviewSeen *seen = stubPreview(2);
-        FIVEINNINGREPORT(*m_g);
+        printRosterSheets(*m_g);
         QVERIFY(!m_g->teamFile.isOpen());
         // The main window loads the file again and reselects the roster.
         QVERIFY(m_g->teamFile.open());
         select(0);
-        FIVEINNINGREPORT(*m_g);
+        printRosterSheets(*m_g);
         QCOMPARE(seen->calls, 2);
         QCOMPARE(m_g->teamFile.useCount, 0);
         QVERIFY(!m_g->teamFile.isOpen());
@@ -443,7 +443,7 @@ private Q_SLOTS:
         m_g->teamFile.useCount = 1;
         PreviewSeen *seen = stubPreview(1);
 
-        FIVEINNINGREPORT(*m_g);
+        printRosterSheets(*m_g);
 
         QCOMPARE(m_ui->messages.size(), std::size_t(2));
         QCOMPARE(m_ui->messages.at(0).caption, QStringLiteral("View Open Error"));
@@ -459,8 +459,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("printedPages");
-        QTest::newRow("Print") << QStringLiteral("PRINT") << 2;
-        QTest::newRow("Exit") << QStringLiteral("EXIT") << 0;
+        QTest::newRow("Print") << QStringLiteral("printAction") << 2;
+        QTest::newRow("Exit") << QStringLiteral("exitAction") << 0;
     }
 
     void throughTheRealPreview()
@@ -484,7 +484,7 @@ private Q_SLOTS:
         });
         poll.start();
 
-        FIVEINNINGREPORT(*m_g);
+        printRosterSheets(*m_g);
         poll.stop();
 
         QVERIFY(triggered);

@@ -1,4 +1,4 @@
-#include "FiveInningReport.h"
+#include "RosterSheetReport.h"
 
 #include "ProgressWindow.h"
 #include "ReportPreview.h"
@@ -24,31 +24,31 @@ namespace tvm {
 namespace {
 
 // One run of printRosterSheets: the date, the progress and the pages rendered so far.
-class FiveInningReport
+class RosterSheetReport
 {
 public:
-    explicit FiveInningReport(Globals &g) : m_g(g) {}
+    explicit RosterSheetReport(Globals &g) : m_g(g) {}
     void run();
 
 private:
     void windowOpened();
     void timerFired();
     void cancelPressed();
-    void GETNEXTRECORD();
-    void VALIDATERECORD();
-    void PROCEDURERETURN();
+    void nextRoster();
+    void checkEnd();
+    void finish();
     void renderFailed();
 
     Globals &m_g;
-    QString REPORT_SAVE_GLF_DATE;
-    std::int32_t RECORDSTOPROCESS = 0;
-    std::int32_t RECORDSPERCYCLE = 0;
-    std::int32_t RECORDSPROCESSED = 0;
-    std::uint8_t PERCENTPROGRESS = 0;
-    std::uint8_t RECORDSTATUS = 0;
-    std::int32_t LOCALRESPONSE = 0;
-    bool FILESOPENED = false;
-    QStringList PRINTPREVIEWQUEUE;
+    QString m_reportDate;
+    std::int32_t m_rostersExpected = 0;
+    std::int32_t m_rostersPerTick = 0;
+    std::int32_t m_rostersRead = 0;
+    std::uint8_t m_percent = 0;
+    std::uint8_t m_atEnd = 0;
+    std::int32_t m_response = 0;
+    bool m_fileInUse = false;
+    QStringList m_pageFiles;
     int m_unreadable = 0;  // rosters of the date that could not be read
 
     RosterPage m_page;  // this run's fonts, made now that the substitutions are in place
@@ -56,32 +56,32 @@ private:
     ProgressWindow *m_window = nullptr;
 };
 
-void FiveInningReport::run()
+void RosterSheetReport::run()
 {
-    REPORT_SAVE_GLF_DATE.clear();
+    m_reportDate.clear();
     m_report.setDocumentName(QStringLiteral("Tavimar Match Roster"));
-    LOCALRESPONSE = 2;
+    m_response = 2;
     m_g.dialogRequest = 0;
     m_g.dialogResponse = 0;
 
     if (m_g.teamFile.useCount == 0)
         openOrCreate(m_g.ui, m_g.error, m_g.teamFile, 1);
     ++m_g.teamFile.useCount;
-    FILESOPENED = true;
+    m_fileInUse = true;
 
-    REPORT_SAVE_GLF_DATE = m_g.record.date.get();
-    RECORDSTOPROCESS = 500;
-    RECORDSPERCYCLE = 25;
-    RECORDSPROCESSED = 0;
-    PERCENTPROGRESS = 0;
+    m_reportDate = m_g.record.date.get();
+    m_rostersExpected = 500;
+    m_rostersPerTick = 25;
+    m_rostersRead = 0;
+    m_percent = 0;
 
     {
         ProgressWindow window(m_g.ui.parentWindow());
         m_window = &window;
-        window.PROGRESS_THERMOMETER->setValue(0);
-        window.PROGRESS_PCTTEXT->setText(QStringLiteral("0% Completed"));
+        window.progressBar->setValue(0);
+        window.percentText->setText(QStringLiteral("0% Completed"));
         window.setWindowTitle(QStringLiteral("Generating Report"));
-        window.PROGRESS_USERSTRING->clear();
+        window.userText->clear();
         QObject::connect(&window, &ProgressWindow::opened, &window, [this] { windowOpened(); });
         QObject::connect(&window, &ProgressWindow::timerFired, &window, [this] { timerFired(); });
         QObject::connect(&window, &ProgressWindow::cancelPressed, &window, [this] { cancelPressed(); });
@@ -100,27 +100,27 @@ void FiveInningReport::run()
                 .arg(m_g.teamFile.name()),
             QStringLiteral("Damaged Team File"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
     }
-    if (LOCALRESPONSE == 1) {
+    if (m_response == 1) {
         if (!m_report.endPage())
             renderFailed();
-        else if (!PRINTPREVIEWQUEUE.isEmpty())
-            previewAndPrint(m_g, m_report, PRINTPREVIEWQUEUE, rostersPdfName(m_g.record.date.get()));
+        else if (!m_pageFiles.isEmpty())
+            previewAndPrint(m_g, m_report, m_pageFiles, rostersPdfName(m_g.record.date.get()));
     }
     m_report.close();
-    PRINTPREVIEWQUEUE.clear();
-    PROCEDURERETURN();
+    m_pageFiles.clear();
+    finish();
 }
 
-void FiveInningReport::windowOpened()
+void RosterSheetReport::windowOpened()
 {
     // Ordering by the date key, the filter and opening the view are one step of the
     // file layer: the records of the date key whose date equals the saved one.
-    if (!m_g.teamFile.setKeyFilter("DATEKEYKEY", "DATE", REPORT_SAVE_GLF_DATE))
+    if (!m_g.teamFile.setKeyFilter("DATEKEYKEY", "DATE", m_reportDate))
         showWarning(m_g.ui, m_g.error, 36);
-    GETNEXTRECORD();
-    VALIDATERECORD();
-    if (RECORDSTATUS == 1) {
-        LOCALRESPONSE = 2;
+    nextRoster();
+    checkEnd();
+    if (m_atEnd == 1) {
+        m_response = 2;
         m_window->closeWindow();
         return;
     }
@@ -128,45 +128,45 @@ void FiveInningReport::windowOpened()
         renderFailed();
         return;
     }
-    m_report.setPreview(&PRINTPREVIEWQUEUE);
+    m_report.setPreview(&m_pageFiles);
 }
 
-void FiveInningReport::timerFired()
+void RosterSheetReport::timerFired()
 {
-    for (std::int32_t i = 0; i < RECORDSPERCYCLE; ++i) {
+    for (std::int32_t i = 0; i < m_rostersPerTick; ++i) {
         if (!m_report.printDetail(m_page.detailPainter(RosterSheet::fromRecord(m_g.record)))) {
             renderFailed();
             return;
         }
-        GETNEXTRECORD();
-        VALIDATERECORD();
-        if (RECORDSTATUS == 1) {
-            LOCALRESPONSE = 1;
+        nextRoster();
+        checkEnd();
+        if (m_atEnd == 1) {
+            m_response = 1;
             break;
         }
-        LOCALRESPONSE = 2;
+        m_response = 2;
     }
-    if (LOCALRESPONSE == 1)
+    if (m_response == 1)
         m_window->closeWindow();
 }
 
-void FiveInningReport::cancelPressed()
+void RosterSheetReport::cancelPressed()
 {
-    LOCALRESPONSE = 2;
+    m_response = 2;
     m_window->closeWindow();
 }
 
 // Pages that cannot be rendered leave nothing worth previewing: the pass ends as if
 // cancelled, after telling the user why.
-void FiveInningReport::renderFailed()
+void RosterSheetReport::renderFailed()
 {
     reportRenderFailure(m_g.ui, m_report);
-    LOCALRESPONSE = 2;
+    m_response = 2;
     if (m_window)
         m_window->closeWindow();
 }
 
-void FiveInningReport::GETNEXTRECORD()
+void RosterSheetReport::nextRoster()
 {
     // Deleted and superseded copies keep their date until the next purge; they are not
     // rosters of the team any more and are passed over.
@@ -184,42 +184,42 @@ void FiveInningReport::GETNEXTRECORD()
     if (!next) {
         if (!next.endOfFile())
             showWarning(m_g.ui, m_g.error, 35, QStringLiteral("Orvande"));
-        LOCALRESPONSE = 2;
+        m_response = 2;
         return;
     }
-    LOCALRESPONSE = 1;
-    ++RECORDSPROCESSED;
-    if (PERCENTPROGRESS < 100) {
-        const std::int64_t percent = std::min<std::int64_t>(100, std::int64_t(RECORDSPROCESSED) * 100
-                                                                     / RECORDSTOPROCESS);
-        PERCENTPROGRESS = static_cast<std::uint8_t>(percent);
-        if (m_window && PERCENTPROGRESS != m_window->PROGRESS_THERMOMETER->value()) {
-            m_window->PROGRESS_THERMOMETER->setValue(PERCENTPROGRESS);
-            m_window->PROGRESS_PCTTEXT->setText(QStringLiteral("%1").arg(int(PERCENTPROGRESS), 3)
-                                                + QStringLiteral("% Completed"));
+    m_response = 1;
+    ++m_rostersRead;
+    if (m_percent < 100) {
+        const std::int64_t percent = std::min<std::int64_t>(100, std::int64_t(m_rostersRead) * 100
+                                                                     / m_rostersExpected);
+        m_percent = static_cast<std::uint8_t>(percent);
+        if (m_window && m_percent != m_window->progressBar->value()) {
+            m_window->progressBar->setValue(m_percent);
+            m_window->percentText->setText(QStringLiteral("%1").arg(int(m_percent), 3)
+                                           + QStringLiteral("% Completed"));
             m_window->update();
         }
     }
 }
 
-void FiveInningReport::VALIDATERECORD() { RECORDSTATUS = LOCALRESPONSE == 2 ? 1 : 0; }
+void RosterSheetReport::checkEnd() { m_atEnd = m_response == 2 ? 1 : 0; }
 
-void FiveInningReport::PROCEDURERETURN()
+void RosterSheetReport::finish()
 {
-    if (FILESOPENED) {
+    if (m_fileInUse) {
         --m_g.teamFile.useCount;
         if (m_g.teamFile.useCount == 0)
             m_g.teamFile.close();
-        FILESOPENED = false;
+        m_fileInUse = false;
     }
-    m_g.dialogResponse = LOCALRESPONSE != 0 ? LOCALRESPONSE : 2;
+    m_g.dialogResponse = m_response != 0 ? m_response : 2;
 }
 
 }  // namespace
 
-void FIVEINNINGREPORT(Globals &g)
+void printRosterSheets(Globals &g)
 {
-    FiveInningReport report(g);
+    RosterSheetReport report(g);
     report.run();
 }
 

@@ -8,6 +8,6 @@ struct Globals;
 // each, through the progress window and the preview. Takes the team file into use (opening
 // it when nothing else has it in use) and closes it when the last use ends; the caller
 // reloads. Sets g.dialogResponse: 1 when every matching roster was rendered, else 2.
-void FIVEINNINGREPORT(Globals &g);
+void printRosterSheets(Globals &g);
 
 }  // namespace tvm
