@@ -126,7 +126,7 @@ void MainWindow::buildMenus()
     };
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("FILE"));
+    file->setObjectName(QStringLiteral("fileMenu"));
     addItems(
         file,
         {
@@ -140,18 +140,18 @@ void MainWindow::buildMenus()
             {"fileExit", QStringLiteral("E&xit"), "Ctrl+Q", &MainWindow::exitRequested},
         });
 
-    QMenu *round = menuBar()->addMenu(QStringLiteral("&Match"));
-    round->setObjectName(QStringLiteral("rosterMenu"));
-    addItems(round, {
-                        {"rosterNew", QStringLiteral("&New Match Roster\tCtrl N"), "Ctrl+N",
-                         &MainWindow::newRosterRequested},
-                        {"rosterEdit", QStringLiteral("Edit Match Roster\tCtrl E"), "Ctrl+E",
-                         &MainWindow::editRosterRequested},
-                        {"rosterCopy", QStringLiteral("Copy Match Roster\tCtrl C"), "Ctrl+C",
-                         &MainWindow::copyRosterRequested},
-                        {"rosterDelete", QStringLiteral("&Delete Match Roster\tCtrl D"), "Ctrl+D",
-                         &MainWindow::deleteRosterRequested},
-                    });
+    QMenu *rosterMenu = menuBar()->addMenu(QStringLiteral("&Match"));
+    rosterMenu->setObjectName(QStringLiteral("rosterMenu"));
+    addItems(rosterMenu, {
+                             {"rosterNew", QStringLiteral("&New Match Roster\tCtrl N"), "Ctrl+N",
+                              &MainWindow::newRosterRequested},
+                             {"rosterEdit", QStringLiteral("Edit Match Roster\tCtrl E"), "Ctrl+E",
+                              &MainWindow::editRosterRequested},
+                             {"rosterCopy", QStringLiteral("Copy Match Roster\tCtrl C"), "Ctrl+C",
+                              &MainWindow::copyRosterRequested},
+                             {"rosterDelete", QStringLiteral("&Delete Match Roster\tCtrl D"), "Ctrl+D",
+                              &MainWindow::deleteRosterRequested},
+                         });
 
     QMenu *reports = menuBar()->addMenu(QStringLiteral("&Reports"));
     addItems(

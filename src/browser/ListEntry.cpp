@@ -199,20 +199,20 @@ QString listFormat(ListOrder order)
 
 void sortEntries(std::vector<ListEntry> &table, ListOrder order, EqualEntries ties)
 {
-    const auto course = [](const ListEntry &e) { return e.rosterName.c; };
+    const auto rosterName = [](const ListEntry &e) { return e.rosterName.c; };
     const auto opponent = [](const ListEntry &e) { return e.opponent.c; };
     const auto date = [](const ListEntry &e) { return e.date.c; };
     switch (order) {
     case ListOrder::Opponent:
-        sortByRanks<20, 30, 20>(table, ties, opponent, course, date);
+        sortByRanks<20, 30, 20>(table, ties, opponent, rosterName, date);
         return;
     case ListOrder::Date:
-        sortByRanks<20, 30, 20>(table, ties, date, course, opponent);
+        sortByRanks<20, 30, 20>(table, ties, date, rosterName, opponent);
         return;
     case ListOrder::RosterName:
         break;
     }
-    sortByRanks<30, 20, 20>(table, ties, course, opponent, date);
+    sortByRanks<30, 20, 20>(table, ties, rosterName, opponent, date);
 }
 
 void insertSorted(std::vector<ListEntry> &table, const ListEntry &e, ListOrder order)

@@ -466,8 +466,8 @@ void MatchList::highlight(std::int64_t position)
         // A name tab the save has emptied goes now, as it would when next shown.
         if (!m_activeAll && m_tabEntries.empty())
             deleteRosterName();
-        const qsizetype course = findRosterName(it->rosterName.c, Text<30>::width);
-        m_view.selectTab(course >= 0 ? static_cast<int>(course) + kFirstNameTab : kAllTab);
+        const qsizetype nameIndex = findRosterName(it->rosterName.c, Text<30>::width);
+        m_view.selectTab(nameIndex >= 0 ? static_cast<int>(nameIndex) + kFirstNameTab : kAllTab);
         tabChange();
         row = rowOf(position);
         if (row == 0) {

@@ -23,15 +23,15 @@ namespace {
 // What tells the two passes' windows apart; positions in dialog units.
 struct Look
 {
-    const char *name;  // the window's object name; its parts add _BAR and _CANCEL
+    const char *name;  // the window's object name; its parts add Bar and Cancel
     const char *title;
     const char *text;
     double x, width;  // of the text and the bar
     double windowWidth, windowHeight;
 };
 
-constexpr Look kLoad{"LOADPROGRESS", "Opening Team File", "Reading the rosters...", 15, 111, 142, 36};
-constexpr Look kRescue{"RESCUEPROGRESS",
+constexpr Look kLoad{"loadProgress", "Opening Team File", "Reading the rosters...", 15, 111, 142, 36};
+constexpr Look kRescue{"rescueProgress",
                        "Rescuing Rosters",
                        "Copying the readable rosters into a new team file...",
                        10,
@@ -123,13 +123,13 @@ void LoadProgress::show()
     m_text = textControl(window.get(), QString::fromLatin1(look.text), window->font());
     layout.add(m_text, look.x, 4, look.width, 10);
     m_bar = new QProgressBar(window.get());
-    m_bar->setObjectName(name + QStringLiteral("_BAR"));
+    m_bar->setObjectName(name + QStringLiteral("Bar"));
     m_bar->setRange(0, 1000);
     m_bar->setTextVisible(false);
     layout.add(m_bar, look.x, 16, look.width, 12);
     if (cancellable) {
         m_cancel = new QPushButton(QStringLiteral("Cancel"), window.get());
-        m_cancel->setObjectName(name + QStringLiteral("_CANCEL"));
+        m_cancel->setObjectName(name + QStringLiteral("Cancel"));
         QObject::connect(m_cancel, &QPushButton::clicked, window.get(), [this] { cancel(); });
         layout.add(m_cancel, (look.windowWidth - 50) / 2, 34, 50, 14);
     }

@@ -337,8 +337,8 @@ void showPlayingTime(Globals &g, MatchList &list)
     auto *rosters = new QComboBox(&dialog);
     rosters->setObjectName(QStringLiteral("rosterChoice"));
     rosters->addItem(QStringLiteral("ALL"));
-    for (const RosterNameEntry &course : list.rosterNames())
-        rosters->addItem(withoutTrailingBlanks(course.rosterName.get()));
+    for (const RosterNameEntry &entry : list.rosterNames())
+        rosters->addItem(withoutTrailingBlanks(entry.rosterName.get()));
     if (!list.activeIsAll())
         rosters->setCurrentIndex(std::max(0, rosters->findText(list.currentText())));
 

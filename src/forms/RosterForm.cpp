@@ -233,7 +233,7 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &titl
     QLabel *scoreLabel = rowText(tr("Score:"));
     layout.add(scoreLabel, kLabelX, kScoreY, layout.units().unitsX(scoreLabel->sizeHint().width()) + 1, 9);
     for (int game = 1; game <= kGames; ++game) {
-        const QByteArray name = "GLF_CUST" + QByteArray::number(game + 1);
+        const QByteArray name = "gameScore" + QByteArray::number(game);
         tabOrder.push_back(entry(name.constData(), g.record.gameScore(game), 20, font(), false, Kind::Score));
         tabOrder.back()->setAccessibleName(placeName(tr("Score"), game));
         layout.add(tabOrder.back(), kGameX[game - 1], kScoreY, 71, 9);
@@ -322,7 +322,7 @@ QLineEdit *RosterForm::entry(const char *name, Text<N> &field, int boxLength, co
 QComboBox *RosterForm::cell(int row, int game, PlayerListModel &players)
 {
     auto *combo = new QComboBox(this);
-    combo->setObjectName(QStringLiteral("GLF_P%1%2").arg(row).arg(game));
+    combo->setObjectName(QStringLiteral("cell%1%2").arg(row).arg(game));
     combo->setEditable(true);
     // Without a placeholder a combo box picks the first entry by itself as soon as an empty
     // list gets its first name, which would write that name into every blank cell.

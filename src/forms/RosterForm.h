@@ -12,7 +12,7 @@ class PlayerListModel;
 //
 // Controls are found by objectName: "rosterNameEdit", "opponentEdit", "dateEdit", "matchScoreEdit",
 // "winLossEdit", "saveButton", "cancelButton", "helpButton", "rosterTabs" (its one page "rosterPage"), the
-// grid cells "GLF_P11" … "GLF_P145" (row, then game) and the game scores "GLF_CUST2" … "GLF_CUST6". "message"
+// grid cells "cell11" … "cell145" (row, then game) and the game scores "gameScore1" … "gameScore5". "message"
 // is the line that says why a keystroke or a date was refused, or that pasted text was cut to what its field
 // keeps.
 //

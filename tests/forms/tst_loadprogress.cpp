@@ -45,7 +45,7 @@ private Q_SLOTS:
         QVERIFY(window != nullptr);
         QVERIFY(window->isVisible());
         QCOMPARE(QApplication::activeModalWidget(), window);
-        auto *bar = window->findChild<QProgressBar *>(QStringLiteral("LOADPROGRESS_BAR"));
+        auto *bar = window->findChild<QProgressBar *>(QStringLiteral("loadProgressBar"));
         QVERIFY(bar != nullptr);
         QCOMPARE(bar->value(), 0);
 

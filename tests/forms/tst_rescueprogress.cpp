@@ -48,7 +48,7 @@ private Q_SLOTS:
         QDialog *window = progress.window();
         QVERIFY(window != nullptr);
         QCOMPARE(QApplication::activeModalWidget(), window);
-        auto *cancel = window->findChild<QPushButton *>(QStringLiteral("RESCUEPROGRESS_CANCEL"));
+        auto *cancel = window->findChild<QPushButton *>(QStringLiteral("rescueProgressCancel"));
         QVERIFY(cancel != nullptr);
         QVERIFY(cancel->isDefault());
         QVERIFY(progress.report(100, 1000));

@@ -120,10 +120,10 @@ QString storedIn(const RosterRecord &r, const QString &name)
     };
     if (const auto it = header.find(name); it != header.end())
         return it->second;
-    if (name.startsWith(QLatin1String("GLF_CUST")))
-        return r.gameScore(name.mid(8).toInt() - 1).get();
+    if (name.startsWith(QLatin1String("gameScore")))
+        return r.gameScore(name.mid(9).toInt()).get();
     // A grid cell's objectName: the prefix, the row, the game.
-    const QString digits = name.mid(5);
+    const QString digits = name.mid(4);
     return r.cell(digits.chopped(1).toInt(), digits.right(1).toInt()).get();
 }
 
@@ -191,9 +191,9 @@ void TestRosterForm::layoutTitlesAndTabOrder()
         QStringLiteral("cancelButton"),   QStringLiteral("helpButton"),   QStringLiteral("rosterTabs")};
     for (const int row : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14})
         for (int game = 1; game <= 5; ++game)
-            expected << QStringLiteral("GLF_P%1%2").arg(row).arg(game);
+            expected << QStringLiteral("cell%1%2").arg(row).arg(game);
     for (int game = 1; game <= 5; ++game)
-        expected << QStringLiteral("GLF_CUST%1").arg(game + 1);
+        expected << QStringLiteral("gameScore%1").arg(game);
 
     for (const bool edit : {false, true}) {
         Fixture f;
@@ -226,7 +226,7 @@ void TestRosterForm::layoutTitlesAndTabOrder()
             }
             cellFont = combos.isEmpty() ? QFont() : combos.front()->lineEdit()->font();
             for (const char *name :
-                 {"rosterNameEdit", "dateEdit", "saveButton", "GLF_P11", "GLF_P145", "GLF_CUST6"})
+                 {"rosterNameEdit", "dateEdit", "saveButton", "cell11", "cell145", "gameScore5"})
                 geometry.insert(QString::fromLatin1(name),
                                 control<QWidget>(form, QString::fromLatin1(name))->geometry());
             auto *tabs = control<QTabWidget>(form, QStringLiteral("rosterTabs"));
@@ -254,9 +254,9 @@ void TestRosterForm::layoutTitlesAndTabOrder()
         QVERIFY(placedAt(geometry.value(QStringLiteral("rosterNameEdit")), du.rect(60, 10, 100, 9)));
         QVERIFY(placedAt(geometry.value(QStringLiteral("dateEdit")), du.rect(229, 10, 50, 9)));
         QCOMPARE(geometry.value(QStringLiteral("saveButton")), du.rect(300, 10, 37, 37));
-        QVERIFY(placedAt(geometry.value(QStringLiteral("GLF_P11")), du.rect(66, 74, 71, 10)));
-        QVERIFY(placedAt(geometry.value(QStringLiteral("GLF_P145")), du.rect(367, 230, 71, 10)));
-        QVERIFY(placedAt(geometry.value(QStringLiteral("GLF_CUST6")), du.rect(367, 242, 71, 9)));
+        QVERIFY(placedAt(geometry.value(QStringLiteral("cell11")), du.rect(66, 74, 71, 10)));
+        QVERIFY(placedAt(geometry.value(QStringLiteral("cell145")), du.rect(367, 230, 71, 10)));
+        QVERIFY(placedAt(geometry.value(QStringLiteral("gameScore5")), du.rect(367, 242, 71, 9)));
 
         QCOMPARE(cells, 65);
         QCOMPARE(sharedModelCells, 65);
@@ -277,10 +277,10 @@ void TestRosterForm::typedNameAndSaveReachPlayerList()
         typeInto(form, QStringLiteral("opponentEdit"), QStringLiteral("Riverside"));
         typeInto(form, QStringLiteral("matchScoreEdit"), QStringLiteral("3-1"));
         typeInto(form, QStringLiteral("winLossEdit"), QStringLiteral("Win"));
-        typeInto(form, QStringLiteral("GLF_CUST2"), QStringLiteral("25-20"));
+        typeInto(form, QStringLiteral("gameScore1"), QStringLiteral("25-20"));
         // Typed and saved at once: the Save itself stores and merges it.
-        typeInto(form, QStringLiteral("GLF_P23"), QStringLiteral("Anna"));
-        typeInto(form, QStringLiteral("GLF_P145"), QStringLiteral("Beth"));
+        typeInto(form, QStringLiteral("cell23"), QStringLiteral("Anna"));
+        typeInto(form, QStringLiteral("cell145"), QStringLiteral("Beth"));
         press(form, "saveButton");
     });
     newRosterForm(f.g, f.players);
@@ -315,7 +315,7 @@ void TestRosterForm::hiddenRowsAndColumnsReachPlayerList()
     f.g.record.cell(4, 4).set(QStringLiteral("Shown Cell"));
     QString shown;
     const auto ran = whileModal([&](QWidget *form) {
-        shown = control<QComboBox>(form, QStringLiteral("GLF_P44"))->currentText();
+        shown = control<QComboBox>(form, QStringLiteral("cell44"))->currentText();
         press(form, "saveButton");
     });
     editRosterForm(f.g, f.players);
@@ -338,9 +338,9 @@ void TestRosterForm::caseKeptApartTrailingBlanksNot()
     mergePlayerNames(f.g, f.g.record);
     f.g.record.clear();
     const auto ran = whileModal([&](QWidget *form) {
-        typeInto(form, QStringLiteral("GLF_P11"), QStringLiteral("anna"));
-        typeInto(form, QStringLiteral("GLF_P21"), QStringLiteral("Anna   "));
-        typeInto(form, QStringLiteral("GLF_P31"), QStringLiteral("ANNA"));
+        typeInto(form, QStringLiteral("cell11"), QStringLiteral("anna"));
+        typeInto(form, QStringLiteral("cell21"), QStringLiteral("Anna   "));
+        typeInto(form, QStringLiteral("cell31"), QStringLiteral("ANNA"));
         press(form, "saveButton");
     });
     newRosterForm(f.g, f.players);
@@ -445,10 +445,10 @@ void TestRosterForm::cellCompletesAnyCaseAccentOrWord()
     QCOMPARE(f.g.playerNames.size(), 6);
     QStringList completions;
     const auto ran = whileModal([&](QWidget *form) {
-        auto *cell = control<QComboBox>(form, QStringLiteral("GLF_P33"));
+        auto *cell = control<QComboBox>(form, QStringLiteral("cell33"));
         QCompleter *c = cell->completer();
         QVERIFY(c);
-        typeInto(form, QStringLiteral("GLF_P33"), typed);
+        typeInto(form, QStringLiteral("cell33"), typed);
         for (int i = 0; i < c->completionCount(); ++i) {
             c->setCurrentRow(i);
             completions << c->currentCompletion();
@@ -480,13 +480,13 @@ void TestRosterForm::entryWidths_data()
                                       sizeof(RosterRecord::gameScore3), sizeof(RosterRecord::gameScore4),
                                       sizeof(RosterRecord::gameScore5)};
     for (int game = 1; game <= 5; ++game)
-        row(qPrintable(QStringLiteral("score of game %1").arg(game)),
-            QStringLiteral("GLF_CUST%1").arg(game + 1), std::min<std::size_t>(20, gameScores[game - 1]));
+        row(qPrintable(QStringLiteral("score of game %1").arg(game)), QStringLiteral("gameScore%1").arg(game),
+            std::min<std::size_t>(20, gameScores[game - 1]));
     // Every cell of the grid, the captain's row among them.
     for (const int r : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14})
         for (int game = 1; game <= 5; ++game)
             row(qPrintable(QStringLiteral("cell of row %1, game %2").arg(r).arg(game)),
-                QStringLiteral("GLF_P%1%2").arg(r).arg(game),
+                QStringLiteral("cell%1%2").arg(r).arg(game),
                 sizeof(RosterRecord::positionGrid[r - 1][game - 1]));
 }
 
@@ -562,16 +562,16 @@ void TestRosterForm::pasteLongerThanItsBoxIsCutWithTheHint_data()
                                      << QStringLiteral("03/07/202512") << QStringLiteral("03/07/2025")
                                      << QStringLiteral("Pasted text was cut to 10 characters");
     QTest::newRow("grid cell, 25 pasted")
-        << QStringLiteral("GLF_P62") << QString() << QStringLiteral("paste") << letters(25) << letters(20)
+        << QStringLiteral("cell62") << QString() << QStringLiteral("paste") << letters(25) << letters(20)
         << QStringLiteral("Pasted text was cut to 20 characters");
     QTest::newRow("captain's cell, pasted after typing")
-        << QStringLiteral("GLF_P145") << QStringLiteral("Kim ") << QStringLiteral("menu") << letters(25)
+        << QStringLiteral("cell145") << QStringLiteral("Kim ") << QStringLiteral("menu") << letters(25)
         << QStringLiteral("Kim ") + letters(16) << QStringLiteral("Pasted text was cut to 20 characters");
     QTest::newRow("grid cell, 25 dropped")
-        << QStringLiteral("GLF_P11") << QString() << QStringLiteral("drop") << letters(25) << letters(20)
+        << QStringLiteral("cell11") << QString() << QStringLiteral("drop") << letters(25) << letters(20)
         << QStringLiteral("Dropped text was cut to 20 characters");
     QTest::newRow("game score, 45 pasted")
-        << QStringLiteral("GLF_CUST3") << QString() << QStringLiteral("paste") << letters(45) << letters(20)
+        << QStringLiteral("gameScore2") << QString() << QStringLiteral("paste") << letters(45) << letters(20)
         << QStringLiteral("Pasted text was cut to 20 characters");
 }
 
@@ -770,8 +770,8 @@ void TestRosterForm::refusesWhatTheCodePageCannotHold_data()
     QTest::newRow("roster name") << QStringLiteral("rosterNameEdit");
     QTest::newRow("opponent") << QStringLiteral("opponentEdit");
     QTest::newRow("match score") << QStringLiteral("matchScoreEdit");
-    QTest::newRow("grid cell") << QStringLiteral("GLF_P52");
-    QTest::newRow("game score") << QStringLiteral("GLF_CUST6");
+    QTest::newRow("grid cell") << QStringLiteral("cell52");
+    QTest::newRow("game score") << QStringLiteral("gameScore5");
 }
 
 void TestRosterForm::refusesWhatTheCodePageCannotHold()
@@ -806,7 +806,7 @@ void TestRosterForm::refusesWhatTheCodePageCannotHold()
     const QString stored = name == QLatin1String("rosterNameEdit")   ? f.g.record.rosterName.get()
                            : name == QLatin1String("opponentEdit")   ? f.g.record.opponent.get()
                            : name == QLatin1String("matchScoreEdit") ? f.g.record.matchScore.get()
-                           : name == QLatin1String("GLF_P52")        ? f.g.record.cell(5, 2).get()
+                           : name == QLatin1String("cell52")         ? f.g.record.cell(5, 2).get()
                                                                      : f.g.record.gameScore5.get();
     QCOMPARE(stored, QStringLiteral("Zoë€"));
     QCOMPARE(codepage::encode(stored), QByteArray("Zo\xeb\x80"));
@@ -819,13 +819,12 @@ void TestRosterForm::refusedCharacterHintLastsUntilTheCoachMovesOn_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("hint");
 
-    QTest::newRow("player cell") << QStringLiteral("GLF_P41")
-                                 << QStringLiteral("Ane\u017Eka Dvo\u0159\u00E1k")
+    QTest::newRow("player cell") << QStringLiteral("cell41") << QStringLiteral("Ane\u017Eka Dvo\u0159\u00E1k")
                                  << QStringLiteral("Ane\u017Eka Dvo\u00E1k")
                                  << QStringLiteral(
                                         "The character \u201c\u0159\u201d cannot be stored in a player name");
     QTest::newRow("captain's cell, the last one refused is named")
-        << QStringLiteral("GLF_P145") << QStringLiteral("\u0141\u00F3d\u017A Lee")
+        << QStringLiteral("cell145") << QStringLiteral("\u0141\u00F3d\u017A Lee")
         << QStringLiteral("\u00F3d Lee")
         << QStringLiteral("The character \u201c\u017A\u201d cannot be stored in a player name");
     QTest::newRow("roster name") << QStringLiteral("rosterNameEdit") << QStringLiteral("Dvo\u0159\u00E1k Cup")
@@ -882,9 +881,9 @@ void TestRosterForm::hintStepsAsideForAnOpenList()
     bool listWasOpen = false;
     const auto ran = whileModal([&](QWidget *form) {
         QVERIFY(QTest::qWaitForWindowActive(form));
-        auto *box = control<QComboBox>(form, QStringLiteral("GLF_P22"));
+        auto *box = control<QComboBox>(form, QStringLiteral("cell22"));
         box->setFocus(Qt::TabFocusReason);
-        typeInto(form, QStringLiteral("GLF_P22"), QStringLiteral("Dvo\u0159"));
+        typeInto(form, QStringLiteral("cell22"), QStringLiteral("Dvo\u0159"));
         QAbstractItemView *popup = box->completer()->popup();
         listWasOpen = popup->isVisible();
         auto *hint = control<QLabel>(form, QStringLiteral("message"));
@@ -950,7 +949,7 @@ void TestRosterForm::pastedLineBreakRefused_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("roster name") << QStringLiteral("rosterNameEdit");
-    QTest::newRow("grid cell") << QStringLiteral("GLF_P11");
+    QTest::newRow("grid cell") << QStringLiteral("cell11");
 }
 
 void TestRosterForm::pastedLineBreakRefused()
@@ -993,7 +992,7 @@ void TestRosterForm::leavingWithoutSave_data()
     QTest::addColumn<bool>("closes");
 
     const QString name = QStringLiteral("rosterNameEdit");
-    const QString cell = QStringLiteral("GLF_P11");
+    const QString cell = QStringLiteral("cell11");
     const int yes = SystemUi::Yes;
     const int no = SystemUi::No;
     QTest::newRow("Cancel button asks nothing")
@@ -1131,11 +1130,11 @@ void TestRosterForm::namesOfAFormLeftUnsavedGo()
             editOf(form, QString::fromLatin1(name))->selectAll();
             typeInto(form, QString::fromLatin1(name), text);
         };
-        typeAt("GLF_P21", QStringLiteral("Olvia"));
-        typeAt("GLF_P31", QStringLiteral("Zed"));
+        typeAt("cell21", QStringLiteral("Olvia"));
+        typeAt("cell31", QStringLiteral("Zed"));
         typeAt("opponentEdit", QStringLiteral("Hawks"));
-        typeAt("GLF_P21", QStringLiteral("Olivia"));
-        control<QWidget>(form, QStringLiteral("GLF_P11"))->setFocus(Qt::TabFocusReason);
+        typeAt("cell21", QStringLiteral("Olivia"));
+        control<QWidget>(form, QStringLiteral("cell11"))->setFocus(Qt::TabFocusReason);
         whileOpen = playerNames(f.g);
         for (qsizetype i = 0; i < f.g.opponents.size(); ++i)
             opponentsWhileOpen << f.g.opponents.name(i);
@@ -1146,7 +1145,7 @@ void TestRosterForm::namesOfAFormLeftUnsavedGo()
         else if (how == QLatin1String("close"))
             form->close();
         else
-            QTest::keyClick(editOf(form, QStringLiteral("GLF_P11")), Qt::Key_Escape);
+            QTest::keyClick(editOf(form, QStringLiteral("cell11")), Qt::Key_Escape);
     });
     editRosterForm(f.g, f.players);
     QVERIFY(*ran);
@@ -1201,11 +1200,11 @@ void TestRosterForm::hintUnderItsControl_data()
     QTest::newRow("date refused by Save") << QStringLiteral("dateEdit") << QStringLiteral("2/30/24") << true;
     QTest::newRow("roster name") << QStringLiteral("rosterNameEdit") << QString::fromUtf8("ő") << false;
     QTest::newRow("win/loss") << QStringLiteral("winLossEdit") << QString::fromUtf8("☃") << false;
-    QTest::newRow("cell of game 1") << QStringLiteral("GLF_P41") << QString::fromUtf8("ő") << false;
+    QTest::newRow("cell of game 1") << QStringLiteral("cell41") << QString::fromUtf8("ő") << false;
     QTest::newRow("cell of game 5, at the window's edge")
-        << QStringLiteral("GLF_P35") << QString::fromUtf8("ő") << false;
-    QTest::newRow("captain's cell") << QStringLiteral("GLF_P143") << QString::fromUtf8("ő") << false;
-    QTest::newRow("game score of game 5") << QStringLiteral("GLF_CUST6") << QString::fromUtf8("☃") << false;
+        << QStringLiteral("cell35") << QString::fromUtf8("ő") << false;
+    QTest::newRow("captain's cell") << QStringLiteral("cell143") << QString::fromUtf8("ő") << false;
+    QTest::newRow("game score of game 5") << QStringLiteral("gameScore5") << QString::fromUtf8("☃") << false;
 }
 
 void TestRosterForm::hintUnderItsControl()
@@ -1256,19 +1255,18 @@ void TestRosterForm::saveKeys_data()
     QTest::addColumn<bool>("listOpen");  // the cell's completion list is up
 
     const int ctrl = Qt::ControlModifier;
-    QTest::newRow("Ctrl+S in a cell") << QStringLiteral("GLF_P23") << int(Qt::Key_S) << ctrl << false;
-    QTest::newRow("Ctrl+Enter in a cell")
-        << QStringLiteral("GLF_P23") << int(Qt::Key_Return) << ctrl << false;
+    QTest::newRow("Ctrl+S in a cell") << QStringLiteral("cell23") << int(Qt::Key_S) << ctrl << false;
+    QTest::newRow("Ctrl+Enter in a cell") << QStringLiteral("cell23") << int(Qt::Key_Return) << ctrl << false;
     QTest::newRow("Ctrl+keypad Enter in a cell")
-        << QStringLiteral("GLF_P23") << int(Qt::Key_Enter) << (ctrl | int(Qt::KeypadModifier)) << false;
+        << QStringLiteral("cell23") << int(Qt::Key_Enter) << (ctrl | int(Qt::KeypadModifier)) << false;
     QTest::newRow("Ctrl+S in the roster name")
         << QStringLiteral("rosterNameEdit") << int(Qt::Key_S) << ctrl << false;
     QTest::newRow("Ctrl+Enter in a game score")
-        << QStringLiteral("GLF_CUST4") << int(Qt::Key_Return) << ctrl << false;
+        << QStringLiteral("gameScore3") << int(Qt::Key_Return) << ctrl << false;
     QTest::newRow("Ctrl+S over the completion list")
-        << QStringLiteral("GLF_P23") << int(Qt::Key_S) << ctrl << true;
+        << QStringLiteral("cell23") << int(Qt::Key_S) << ctrl << true;
     QTest::newRow("Ctrl+Enter over the completion list")
-        << QStringLiteral("GLF_P23") << int(Qt::Key_Return) << ctrl << true;
+        << QStringLiteral("cell23") << int(Qt::Key_Return) << ctrl << true;
 }
 
 // The keys save as the Save button does: what was typed last is stored and merged, the form
@@ -1309,7 +1307,7 @@ void TestRosterForm::saveKeys()
     QCOMPARE(caption, QStringLiteral("Save"));
     QCOMPARE(f.g.rosterSaved, 1);
     QCOMPARE(storedIn(f.g.record, from), typed);
-    if (from.startsWith(QLatin1String("GLF_P")))
+    if (from.startsWith(QLatin1String("cell")))
         QVERIFY(f.g.playerNames.find(typed.toLatin1()) >= 0);
     QVERIFY(!QApplication::activePopupWidget());
 }
@@ -1344,9 +1342,9 @@ void TestRosterForm::wheelLeavesCellsTheCoachIsNotIn()
     int listedAt = -2;
     const auto ran = whileModal([&](QWidget *form) {
         // A listed name is the cell's entry in its list: the list opens there.
-        listedAt = control<QComboBox>(form, QStringLiteral("GLF_P11"))->currentIndex();
+        listedAt = control<QComboBox>(form, QStringLiteral("cell11"))->currentIndex();
         // The wheel turned over two cells the focus is not in, one blank, one with a name.
-        for (const char *name : {"GLF_P11", "GLF_P21"}) {
+        for (const char *name : {"cell11", "cell21"}) {
             auto *cell = control<QComboBox>(form, QString::fromLatin1(name));
             QVERIFY(cell);
             const QPointF at(cell->width() / 2.0, cell->height() / 2.0);
@@ -1356,8 +1354,8 @@ void TestRosterForm::wheelLeavesCellsTheCoachIsNotIn()
                 QApplication::sendEvent(cell, &wheel);
             }
         }
-        shown11 = control<QComboBox>(form, QStringLiteral("GLF_P11"))->currentText();
-        shown21 = control<QComboBox>(form, QStringLiteral("GLF_P21"))->currentText();
+        shown11 = control<QComboBox>(form, QStringLiteral("cell11"))->currentText();
+        shown21 = control<QComboBox>(form, QStringLiteral("cell21"))->currentText();
         focus = form->focusWidget() ? form->focusWidget()->objectName() : QString();
         press(form, "saveButton");
     });
@@ -1382,9 +1380,9 @@ void TestRosterForm::screenReaderNames()
     f.g.record.gameScore(5).set(QStringLiteral("25-20"));
     const std::pair<const char *, const char *> expected[] = {
         {"rosterNameEdit", "Roster Name"}, {"opponentEdit", "Opponent"},    {"dateEdit", "Date"},
-        {"matchScoreEdit", "Score"},       {"winLossEdit", "Win/Loss"},     {"GLF_P11", "Libero, game 1"},
-        {"GLF_P143", "Captain, game 3"},   {"GLF_P102", "Bench 1, game 2"}, {"GLF_P125", "Bench 3, game 5"},
-        {"GLF_P94", "Middle/B, game 4"},   {"GLF_CUST6", "Score, game 5"},  {"saveButton", "Save"},
+        {"matchScoreEdit", "Score"},       {"winLossEdit", "Win/Loss"},     {"cell11", "Libero, game 1"},
+        {"cell143", "Captain, game 3"},    {"cell102", "Bench 1, game 2"},  {"cell125", "Bench 3, game 5"},
+        {"cell94", "Middle/B, game 4"},    {"gameScore5", "Score, game 5"}, {"saveButton", "Save"},
         {"cancelButton", "Cancel"},        {"helpButton", "Help"},
     };
     QHash<QString, QString> names;
@@ -1426,10 +1424,10 @@ void TestRosterForm::screenReaderNames()
         QCOMPARE(names.value(QString::fromLatin1(object)), QString::fromLatin1(name));
     // The text is the value, not the name.
     QCOMPARE(values.value(QStringLiteral("rosterNameEdit")), QStringLiteral("Varsity"));
-    QCOMPARE(values.value(QStringLiteral("GLF_P11")), QStringLiteral("Anna"));
-    QCOMPARE(values.value(QStringLiteral("GLF_P143")), QStringLiteral("Beth"));
-    QCOMPARE(values.value(QStringLiteral("GLF_CUST6")), QStringLiteral("25-20"));
-    QCOMPARE(roles.value(QStringLiteral("GLF_P11")), QAccessible::ComboBox);
+    QCOMPARE(values.value(QStringLiteral("cell11")), QStringLiteral("Anna"));
+    QCOMPARE(values.value(QStringLiteral("cell143")), QStringLiteral("Beth"));
+    QCOMPARE(values.value(QStringLiteral("gameScore5")), QStringLiteral("25-20"));
+    QCOMPARE(roles.value(QStringLiteral("cell11")), QAccessible::ComboBox);
     QCOMPARE(roles.value(QStringLiteral("rosterNameEdit")), QAccessible::EditableText);
     QCOMPARE(unnamed, QStringList());
     QCOMPARE(cells, 65);

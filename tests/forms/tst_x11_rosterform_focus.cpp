@@ -53,7 +53,8 @@ bool listed(const Globals &g, const char *name) { return g.playerNames.find(QByt
 QString focusedControl(QWidget *form)
 {
     for (QWidget *w = QApplication::focusWidget(); w && w != form; w = w->parentWidget()) {
-        if (w->objectName().startsWith(QLatin1String("GLF_")) || w->parentWidget() == form)
+        if (w->objectName().startsWith(QLatin1String("cell"))
+            || w->objectName().startsWith(QLatin1String("gameScore")) || w->parentWidget() == form)
             return w->objectName();
     }
     return QString();
@@ -97,20 +98,20 @@ void TestRosterFormFocus::nameOfferedEverywhereOnceFocusMoves()
     const auto ran = whileModal([&](QWidget *form) {
         QVERIFY(QTest::qWaitForWindowActive(form));
         QCOMPARE(focusedControl(form), QStringLiteral("rosterNameEdit"));
-        focusOn(form, "GLF_P11");
+        focusOn(form, "cell11");
         typeHere(QStringLiteral("Cleo"));
         QCOMPARE(f.g.playerNames.size(), 0);  // still in the cell: not merged yet
 
         tab();
-        QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_P12"));
+        QTRY_COMPARE(focusedControl(form), QStringLiteral("cell12"));
         QCOMPARE(f.g.record.cell(1, 1).get(), QStringLiteral("Cleo"));
         QVERIFY(listed(f.g, "Cleo"));
-        auto *next = control<QComboBox>(form, QStringLiteral("GLF_P12"));
+        auto *next = control<QComboBox>(form, QStringLiteral("cell12"));
         QCOMPARE(next->count(), 1);
         QCOMPARE(next->itemText(0), QStringLiteral("Cleo"));
         // The list's first name is offered, never filled in by itself.
         for (QComboBox *c : form->findChildren<QComboBox *>()) {
-            if (c->objectName() != QLatin1String("GLF_P11"))
+            if (c->objectName() != QLatin1String("cell11"))
                 QVERIFY2(c->currentText().isEmpty(), qPrintable(c->objectName()));
         }
 
@@ -127,16 +128,16 @@ void TestRosterFormFocus::nameOfferedEverywhereOnceFocusMoves()
         QCOMPARE(next->currentText(), QStringLiteral("Cleo"));
         QVERIFY(form->isVisible());
         tab();
-        QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_P13"));
+        QTRY_COMPARE(focusedControl(form), QStringLiteral("cell13"));
         QCOMPARE(f.g.record.cell(1, 2).get(), QStringLiteral("Cleo"));
         // Typed whole in another case and not picked, a name stays as typed: another player.
         typeHere(QStringLiteral("cleo"));
         tab();
-        QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_P14"));
+        QTRY_COMPARE(focusedControl(form), QStringLiteral("cell14"));
         QCOMPARE(f.g.record.cell(1, 3).get(), QStringLiteral("cleo"));
 
         // Moving to a button merges as well (Help leaves the form open).
-        focusOn(form, "GLF_P21");
+        focusOn(form, "cell21");
         typeHere(QStringLiteral("Dana"));
         QTest::mouseClick(control<QToolButton>(form, QStringLiteral("helpButton")), Qt::LeftButton);
         QTRY_VERIFY(listed(f.g, "Dana"));
@@ -157,14 +158,14 @@ void TestRosterFormFocus::scoreCellsDoNotMerge()
     Fixture f;
     const auto ran = whileModal([&](QWidget *form) {
         QVERIFY(QTest::qWaitForWindowActive(form));
-        focusOn(form, "GLF_P145");
+        focusOn(form, "cell145");
         typeHere(QStringLiteral("Dora"));
         tab();
-        QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_CUST2"));
+        QTRY_COMPARE(focusedControl(form), QStringLiteral("gameScore1"));
         QCOMPARE(f.g.record.cell(14, 5).get(), QStringLiteral("Dora"));  // stored on leaving
         QVERIFY(!listed(f.g, "Dora"));
         tab();
-        QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_CUST3"));
+        QTRY_COMPARE(focusedControl(form), QStringLiteral("gameScore2"));
         QVERIFY(!listed(f.g, "Dora"));
         // Out of the score cells to any other control merges.
         QTest::mouseClick(control<QLineEdit>(form, QStringLiteral("opponentEdit")), Qt::LeftButton);
@@ -422,8 +423,8 @@ void TestRosterFormFocus::escapeClosesAnOpenListFirst()
         QString typedAfterNo;
         const auto ran = whileModal([&](QWidget *form) {
             QVERIFY(QTest::qWaitForWindowActive(form));
-            focusOn(form, "GLF_P32");
-            auto *cell = control<QComboBox>(form, QStringLiteral("GLF_P32"));
+            focusOn(form, "cell32");
+            auto *cell = control<QComboBox>(form, QStringLiteral("cell32"));
             QWidget *list = nullptr;
             if (completion) {
                 typeHere(QStringLiteral("C"));  // offers "Cleo"
@@ -440,10 +441,10 @@ void TestRosterFormFocus::escapeClosesAnOpenListFirst()
             openAfterList = form->isVisible();
             askedAfterList = f.ui.messages.size();
 
-            QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_P32"));
+            QTRY_COMPARE(focusedControl(form), QStringLiteral("cell32"));
             QTest::keyClick(form->windowHandle(), Qt::Key_Escape);  // answered No
             openAfterNo = form->isVisible();
-            QTRY_COMPARE(focusedControl(form), QStringLiteral("GLF_P32"));
+            QTRY_COMPARE(focusedControl(form), QStringLiteral("cell32"));
             focusAfterNo = focusedControl(form);
             typeHere(QStringLiteral("x"));
             typedAfterNo = cell->currentText();
@@ -456,7 +457,7 @@ void TestRosterFormFocus::escapeClosesAnOpenListFirst()
         QVERIFY2(openAfterList, which);
         QCOMPARE(askedAfterList, std::size_t(0));
         QVERIFY2(openAfterNo, which);
-        QCOMPARE(focusAfterNo, QStringLiteral("GLF_P32"));
+        QCOMPARE(focusAfterNo, QStringLiteral("cell32"));
         QCOMPARE(typedAfterNo, completion ? QStringLiteral("Cx") : QStringLiteral("Dotx"));
         QCOMPARE(f.ui.messages.size(), std::size_t(2));
         QCOMPARE(f.g.rosterSaved, 0);

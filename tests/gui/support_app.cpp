@@ -221,13 +221,13 @@ void fillRosterForm(QWidget *form, const FormValues &v)
     setEntry(form, "dateEdit", v.date);
     setEntry(form, "matchScoreEdit", v.score);
     setEntry(form, "winLossEdit", v.winLoss);
-    setEntry(form, "GLF_P11", v.libero1);
+    setEntry(form, "cell11", v.libero1);
 }
 
 FormValues readRosterForm(QWidget *form)
 {
     return {entryText(form, "rosterNameEdit"), entryText(form, "opponentEdit"), entryText(form, "dateEdit"),
-            entryText(form, "matchScoreEdit"), entryText(form, "winLossEdit"),  entryText(form, "GLF_P11")};
+            entryText(form, "matchScoreEdit"), entryText(form, "winLossEdit"),  entryText(form, "cell11")};
 }
 
 QStringList misplacedControls(MainWindow &window)

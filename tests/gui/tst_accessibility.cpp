@@ -180,7 +180,7 @@ void TestAccessibility::mainWindowAndFormNames()
     QString cellName;
     s.modals.expect(QStringLiteral("Edit Game Roster"), [&](QWidget *form) {
         unnamedInForm = unnamedControls(form);
-        cellName = nameOf(form->findChild<QWidget *>(QStringLiteral("GLF_P11")));
+        cellName = nameOf(form->findChild<QWidget *>(QStringLiteral("cell11")));
         clickButton(form, QStringLiteral("cancelButton"));
     });
     s.trigger("rosterEdit");

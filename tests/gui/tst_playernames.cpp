@@ -63,7 +63,7 @@ void TestPlayerNames::namesOfAFormLeftUnsavedLeaveThePlayerList()
     // a slip mended: only the saved roster's names stay.
     QStringList offeredInNew;
     s.modals.expect(QStringLiteral("Add Roster"), [&](QWidget *form) {
-        typeIntoCell(form, "GLF_P11", QStringLiteral("Zed"), "GLF_P21");
+        typeIntoCell(form, "cell11", QStringLiteral("Zed"), "cell21");
         offeredInNew = names(list->model());
         clickButton(form, QStringLiteral("cancelButton"));
     });
@@ -76,7 +76,7 @@ void TestPlayerNames::namesOfAFormLeftUnsavedLeaveThePlayerList()
     QStringList offeredInEdit;
     s.ui.answers.push_back(SystemUi::Yes);
     s.modals.expect(QStringLiteral("Edit Game Roster"), [&](QWidget *form) {
-        typeIntoCell(form, "GLF_P21", QStringLiteral("Cy"), "GLF_P31");
+        typeIntoCell(form, "cell21", QStringLiteral("Cy"), "cell31");
         offeredInEdit = names(list->model());
         form->close();
     });
@@ -87,9 +87,9 @@ void TestPlayerNames::namesOfAFormLeftUnsavedLeaveThePlayerList()
     QCOMPARE(names(list->model()), saved);
 
     s.modals.expect(QStringLiteral("Edit Game Roster"), [&](QWidget *form) {
-        typeIntoCell(form, "GLF_P21", QStringLiteral("Dee"), "GLF_P31");
-        typeIntoCell(form, "GLF_P31", QStringLiteral("Evaa"), "GLF_P41");
-        typeIntoCell(form, "GLF_P31", QStringLiteral("Eva"), "GLF_P41");
+        typeIntoCell(form, "cell21", QStringLiteral("Dee"), "cell31");
+        typeIntoCell(form, "cell31", QStringLiteral("Evaa"), "cell41");
+        typeIntoCell(form, "cell31", QStringLiteral("Eva"), "cell41");
         clickButton(form, QStringLiteral("saveButton"));
     });
     clickButton(&s.window(), QStringLiteral("editButton"));

@@ -68,8 +68,8 @@ void TestRescueProgress::progressWindowWithCancel()
 
     bool looked = false;
     s.modals.expect(QStringLiteral("Rescuing Rosters"), [&](QWidget *w) {
-        auto *cancel = w->findChild<QPushButton *>(QStringLiteral("RESCUEPROGRESS_CANCEL"));
-        auto *bar = w->findChild<QProgressBar *>(QStringLiteral("RESCUEPROGRESS_BAR"));
+        auto *cancel = w->findChild<QPushButton *>(QStringLiteral("rescueProgressCancel"));
+        auto *bar = w->findChild<QProgressBar *>(QStringLiteral("rescueProgressBar"));
         looked = cancel && bar && cancel->isEnabled() && cancel->isDefault() && w->isModal();
         if (answer == QLatin1String("click"))
             QTest::mouseClick(cancel, Qt::LeftButton);

@@ -58,7 +58,7 @@ void TestSmallScreen::rosterFormScrollsToEveryControl()
         laidOut = DialogUnits(form->font()).rect(0, 0, 450, 270).size();
         // Game 5, Help, the captain's row and the score row lay outside the screen before.
         for (const char *name :
-             {"helpButton", "GLF_P15", "GLF_P145", "GLF_CUST6", "GLF_P11", "rosterNameEdit"}) {
+             {"helpButton", "cell15", "cell145", "gameScore5", "cell11", "rosterNameEdit"}) {
             auto *control = form->findChild<QWidget *>(QLatin1String(name));
             QVERIFY(control);
             control->setFocus(Qt::TabFocusReason);
@@ -73,14 +73,14 @@ void TestSmallScreen::rosterFormScrollsToEveryControl()
                 chain << w->objectName();
         }
         // A hint about the last cell of the first row is seen whole.
-        auto *cell = form->findChild<QComboBox *>(QStringLiteral("GLF_P15"));
+        auto *cell = form->findChild<QComboBox *>(QStringLiteral("cell15"));
         cell->setFocus(Qt::TabFocusReason);
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u0159"));
         QApplication::sendEvent(cell->lineEdit(), &press);
         auto *hint = form->findChild<QLabel *>(QStringLiteral("message"));
         hintSeen = hint->isVisible() && scroll->viewport()->rect().contains(inView(hint, scroll));
         // The captain of game 5, typed at the bottom right corner, and saved with the keyboard.
-        auto *captain = form->findChild<QComboBox *>(QStringLiteral("GLF_P145"));
+        auto *captain = form->findChild<QComboBox *>(QStringLiteral("cell145"));
         captain->setFocus(Qt::TabFocusReason);
         captain->setEditText(QStringLiteral("Kim"));
         QTest::keyClick(captain, Qt::Key_S, Qt::ControlModifier);
