@@ -1,16 +1,20 @@
-// The match list against the file it lists: loading a team file (tables, tabs and player
-// list, no window) compared with a bare SQLite read of every record in physical order, on
-// the same file in the same run; a roster saved and one deleted, each compared with a bare
-// SQLite transaction of the same writes under the same sync settings; a tab change and an
-// order change; peak memory; the program's start-up to the list shown, against the load of
-// the same file; the load of a million rosters.
+// The match list against the file it lists and the anchors it is measured by, each in the
+// same run: loading a team file (tables, tabs and player list, no window) against the
+// minimal loader (the SQLite C API into a vector of plain structs, sorted once) and the bare
+// SQLite read of every record; a roster saved and one deleted, each against a bare SQLite
+// transaction of the same writes under the same sync settings; a tab change and an order
+// change; peak memory of the load; the program's start-up as a whole process against a bare
+// window's (an empty list in a main window, ended after its first paint), its start-up to the
+// list shown against the load of the same file, and its peak memory with 100,000 rosters
+// listed against the bare window's; the load of a million rosters.
 //
 // Timing: Google Benchmark's repetitions, one measured pass each, and its statistics: the
 // median is the figure and the spread (min to max) goes to stderr. Where two things are
 // compared they alternate within each repetition, after a warm-up of each, so both see
 // the same state of the OS file cache; the ratio of their medians is what counts, not
-// either absolute time. The peak memory is measured in a child process that only loads
-// the file; the start-up is the program itself, started as a child process.
+// either absolute time. The peak memory of the load is measured in a child process that
+// only loads the file; the start-up is the program itself, started as a child process, on
+// the display when there is one (DISPLAY), offscreen otherwise, as the bare window is.
 
 #include "BenchSupport.h"
 #include "browser/BrowserView.h"
@@ -81,49 +85,112 @@ void fail(benchmark::State &state, const std::string &why)
     state.SkipWithError(why.c_str());
 }
 
-// --- Load against bare read -----------------------------------------------------------
+// --- Load against the minimal loader and the bare read -----------------------------------
 
-void loadAgainstBareRead(benchmark::State &state, int which, int count)
+void loadAgainstFloor(benchmark::State &state, int which, int count)
 {
     const QString &path = setup->files[which];
+    int pass = 0;
     for (auto _ : state) {
         std::int64_t rows = 0;
         const double bare = millisecondsOf([&] { rows = bareRead(path); });
+        // The minimal loader and the load take turns going first.
+        std::vector<MinimalEntry> minimal;
+        std::int64_t listed = 0;
+        double floorMs = 0;
         Browser browser;
         bool ok = false;
-        const double load = millisecondsOf([&] { ok = loadClean(browser, path); });
+        double load = 0;
+        const auto floorPass = [&] {
+            floorMs = millisecondsOf([&] { listed = minimalLoad(path, minimal); });
+        };
+        const auto loadPass = [&] { load = millisecondsOf([&] { ok = loadClean(browser, path); }); };
+        if (pass++ % 2 == 0) {
+            floorPass();
+            loadPass();
+        } else {
+            loadPass();
+            floorPass();
+        }
         if (!ok || browser.list.allEntries().size() != static_cast<std::size_t>(count)
-            || rows != static_cast<std::int64_t>(count) + 1) {
+            || rows != static_cast<std::int64_t>(count) + 1 || listed != count) {
             fail(state, "load of " + path.toStdString() + " failed");
             break;
         }
         state.SetIterationTime(load / 1000.0);
         state.counters["load_ms"] = load;
+        state.counters["floor_ms"] = floorMs;
         state.counters["bare_ms"] = bare;
     }
 }
 
 // --- Start-up against the load ---------------------------------------------------------
 
-// The program started on the file, offscreen, until it says the loaded list is painted (the
-// splash window does not wait); -1 when it does not get there.
-double startUpMs(const QString &path)
+// The children's environment, set in main(): TVM_QUIT_WHEN_LISTED makes the program end once
+// the loaded list has first been painted (the splash window does not wait), and without a
+// display both the program and the bare window run offscreen. On an X display a window
+// manager must run: the program waits up to 2 s for its window to be maximised, which only
+// a window manager does.
+
+// The program started on the file until it says the loaded list is painted; -1 when it does
+// not get there. With whole, until the process has ended.
+double startUpMs(const QString &path, bool whole = false)
 {
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("TVM_QUIT_WHEN_LISTED"), QStringLiteral("1"));
-    program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const auto t0 = std::chrono::steady_clock::now();
     program.start(QStringLiteral(TVM_PROGRAM), {path});
     bool listed = false;
     while (!listed && program.waitForReadyRead(60000))
         listed = program.readAll().contains("listed");
-    const auto t1 = std::chrono::steady_clock::now();
-    if (!program.waitForFinished(60000) || program.exitCode() != 0 || !listed)
+    auto t1 = std::chrono::steady_clock::now();
+    if (!program.waitForFinished(60000) || program.exitStatus() != QProcess::NormalExit
+        || program.exitCode() != 0 || !listed)
         return -1;
+    if (whole)
+        t1 = std::chrono::steady_clock::now();
     return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+// The bare window as a whole process, from its start to its end; -1 when it fails.
+double bareWindowMs()
+{
+    QProcess window;
+    window.setProcessChannelMode(QProcess::ForwardedChannels);
+    const auto t0 = std::chrono::steady_clock::now();
+    window.start(QStringLiteral(TVM_BARE_WINDOW), QStringList());
+    if (!window.waitForFinished(60000) || window.exitStatus() != QProcess::NormalExit
+        || window.exitCode() != 0)
+        return -1;
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+// Pairs of whole processes, the program on 1,000 rosters and the bare window, taking turns
+// going first; the figure is the median of the pairs' differences.
+void startUpAgainstBareWindow(benchmark::State &state)
+{
+    const QString &path = setup->files[0];
+    int pass = 0;
+    for (auto _ : state) {
+        double program = 0;
+        double bare = 0;
+        if (pass++ % 2 == 0) {
+            program = startUpMs(path, true);
+            bare = bareWindowMs();
+        } else {
+            bare = bareWindowMs();
+            program = startUpMs(path, true);
+        }
+        if (program < 0 || bare < 0) {
+            fail(state, "start-up on " + path.toStdString() + " or the bare window failed");
+            break;
+        }
+        state.SetIterationTime(program / 1000.0);
+        state.counters["startup_ms"] = program;
+        state.counters["bare_window_ms"] = bare;
+        state.counters["over_ms"] = program - bare;
+    }
 }
 
 void startUpAgainstLoad(benchmark::State &state)
@@ -363,6 +430,18 @@ int peakRssChild(const QString &path)
     return 1;
 }
 
+// Profiling mode: the file loaded n times and nothing else, so that a profiler run over
+// this process sees the load alone (perf record -g bench_browser --loads FILE 500).
+int loadsChild(const QString &path, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        Browser browser;
+        if (!loadClean(browser, path))
+            return 1;
+    }
+    return n > 0 ? 0 : 2;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -370,11 +449,24 @@ int main(int argc, char **argv)
     // The load writes the settings file: keep it out of the user's folder.
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    // What every program started from here runs with (startUpMs() says why), and a runtime
+    // folder of their own where the session has none.
+    qputenv("TVM_QUIT_WHEN_LISTED", "1");
+    QTemporaryDir runtime;
+    if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const bool onDisplay = qEnvironmentVariableIsSet("QT_QPA_PLATFORM")
+                           || qEnvironmentVariableIsSet("DISPLAY")
+                           || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    if (!onDisplay)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
 
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == QLatin1String("--peak-rss"))
         return peakRssChild(args[2]);
+    if (args.size() == 4 && args[1] == QLatin1String("--loads"))
+        return loadsChild(args[2], args[3].toInt());
 
     benchmark::Initialize(&argc, argv);  // --benchmark_filter=... runs some of them
     QString dir = qEnvironmentVariable("TVM_BENCH_DATA");
@@ -415,16 +507,26 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot open %s for the bare transactions\n", qPrintable(copy));
         return 1;
     }
-    // Warm-up, untimed: each file read both ways once, today's backup copy made.
+    // Warm-up, untimed: each file read all three ways once, today's backup copy made. The
+    // minimal loader is only a floor of the load if it lists the same rosters in the same
+    // order: the positions of the two lists must agree.
     for (const QString &f : s.files) {
         Browser b;
-        if (bareRead(f) <= 0 || !loadClean(b, f)) {
+        std::vector<MinimalEntry> minimal;
+        if (bareRead(f) <= 0 || !loadClean(b, f) || minimalLoad(f, minimal) < 0) {
             std::fprintf(stderr, "cannot read %s\n", qPrintable(f));
             return 1;
         }
+        const std::vector<ListEntry> &listed = b.list.allEntries();
+        if (!std::equal(listed.begin(), listed.end(), minimal.begin(), minimal.end(),
+                        [](const ListEntry &e, const MinimalEntry &m) { return e.POINTER == m.position; })) {
+            std::fprintf(stderr, "the minimal loader does not list %s as the program does\n", qPrintable(f));
+            return 1;
+        }
     }
-    if (startUpMs(s.files[2]) < 0) {
-        std::fprintf(stderr, "the program did not start on %s\n", qPrintable(s.files[2]));
+    if (startUpMs(s.files[2]) < 0 || startUpMs(s.files[0], true) < 0 || bareWindowMs() < 0) {
+        std::fprintf(stderr, "the program did not start on %s or %s, or the bare window failed\n",
+                     qPrintable(s.files[2]), qPrintable(s.files[0]));
         return 1;
     }
     {
@@ -444,8 +546,9 @@ int main(int argc, char **argv)
     const int repeats[3] = {21, 9, 5};
     for (int i = 0; i < 3; ++i) {
         const std::string name = "load/" + std::to_string(counts[i]);
-        measured(benchmark::RegisterBenchmark(name.c_str(), loadAgainstBareRead, i, counts[i]), repeats[i]);
+        measured(benchmark::RegisterBenchmark(name.c_str(), loadAgainstFloor, i, counts[i]), repeats[i]);
     }
+    measured(benchmark::RegisterBenchmark("startup/1000", startUpAgainstBareWindow), 11);
     measured(benchmark::RegisterBenchmark("startup/100000", startUpAgainstLoad), 9);
     measured(benchmark::RegisterBenchmark("load/1000000", largeLoad), 3);
     measured(benchmark::RegisterBenchmark("tab_change/10000", tabChange), 40);
@@ -473,9 +576,26 @@ int main(int argc, char **argv)
         if (!collected.ran(name))
             continue;
         collected.spread(name.c_str(), name, "load_ms");
+        collected.spread(name.c_str(), name, "floor_ms");
         collected.spread(name.c_str(), name, "bare_ms");
-        std::printf("load_ratio_%d %.2f x\n", count,
-                    collected.get(name, "median", "load_ms") / collected.get(name, "median", "bare_ms"));
+        const double load = collected.get(name, "median", "load_ms");
+        const double floorMs = collected.get(name, "median", "floor_ms");
+        const double bare = collected.get(name, "median", "bare_ms");
+        std::printf("load_ms_%d %.2f ms\n", count, load);
+        std::printf("minimal_loader_ms_%d %.2f ms\n", count, floorMs);
+        std::printf("bare_read_ms_%d %.2f ms\n", count, bare);
+        std::printf("load_vs_floor_%d %.2f x\n", count, load / floorMs);
+    }
+    if (collected.ran("startup/1000")) {
+        collected.spread("start-up, whole process", "startup/1000", "startup_ms");
+        collected.spread("start-up, whole process", "startup/1000", "bare_window_ms");
+        collected.spread("start-up, whole process", "startup/1000", "over_ms");
+        std::printf("startup_ms_1000 %.1f ms\n", collected.get("startup/1000", "median", "startup_ms"));
+        std::printf("bare_window_ms %.1f ms\n", collected.get("startup/1000", "median", "bare_window_ms"));
+        std::printf("startup_ms_over_bare_window_1000 %.1f ms\n",
+                    collected.get("startup/1000", "median", "over_ms"));
+        if (collected.get("startup/1000", "median", "startup_ms") >= 2000)
+            std::fprintf(stderr, "start-up took 2 s or more: is a window manager running on the display?\n");
     }
     if (collected.ran("startup/100000")) {
         collected.spread("start-up", "startup/100000", "startup_ms");
@@ -515,5 +635,15 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("peak_rss_mb_100000 %s MB\n", child.readAllStandardOutput().trimmed().constData());
+
+    // The whole program with 100,000 rosters listed, and the bare window, each to its end.
+    const PeakRun program = peakOfProcess(TVM_PROGRAM, {QFile::encodeName(s.files[2]).toStdString()});
+    const PeakRun bareWindow = peakOfProcess(TVM_BARE_WINDOW, {});
+    if (!program.ok || program.out.find("listed") == std::string::npos || !bareWindow.ok) {
+        std::fprintf(stderr, "peak memory of the program or of the bare window failed\n");
+        return 1;
+    }
+    std::printf("gui_peak_rss_mb_100000 %.1f MB\n", program.peakMb);
+    std::printf("bare_window_peak_rss_mb %.1f MB\n", bareWindow.peakMb);
     return 0;
 }

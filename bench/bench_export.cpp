@@ -1,10 +1,12 @@
 // The season figures against the file they read: playing time over 10,000 rosters (the
-// read-only scan and the counts), and the lineup CSV export compared with a bare SQLite read
-// of every record in physical order, on the same file in the same run.
+// read-only scan and the counts), and the lineup CSV export compared with its floor: a bare
+// SQLite read of every record in physical order plus a raw durable write of the export's own
+// bytes (a new file, flushed, renamed over the old one, the folder flushed), on the same file
+// and into the same folder in the same run.
 //
 // Timing: each figure is the median of repeated runs timed with a steady clock, after a
-// warm-up. The export and the bare read alternate run by run, so both see the same state of
-// the OS file cache; the ratio of their medians is what counts.
+// warm-up. The export, the bare read and the raw write alternate run by run, so all see the
+// same state of the OS file cache and of the disk; the ratio of the medians is what counts.
 
 #include "BenchSupport.h"
 #include "season/PlayingTime.h"
@@ -20,6 +22,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -32,6 +38,7 @@ using tvm_bench::bareRead;
 using tvm_bench::dataFile;
 using tvm_bench::median;
 using tvm_bench::millisecondsOf;
+using tvm_bench::rawDurableWrite;
 
 namespace {
 
@@ -63,30 +70,56 @@ bool playingTime(const QString &path, int count, int repeats)
     return true;
 }
 
-bool exportCsvRatio(const QString &path, const QString &out, int count, int repeats)
+bool exportCsvAgainstFloor(const QString &path, const QString &out, int count, int repeats)
 {
     std::vector<double> bare;
+    std::vector<double> raw;
+    std::vector<double> floors;
     std::vector<double> csv;
     ExportCounts counts;
-    for (int i = -1; i < repeats; ++i) {
-        std::int64_t rows = 0;
-        const double b = millisecondsOf([&] { rows = bareRead(path); });
+    // The export's bytes, for the raw write: from an export before the warm-up.
+    std::string bytes;
+    {
         QString why;
-        bool ok = false;
-        const double e = millisecondsOf([&] { ok = exportLineupsCsv(path, {}, out, counts, why); });
-        if (!ok || counts.rosters != count || rows != count + 1) {
+        if (!exportLineupsCsv(path, {}, out, counts, why)) {
             std::fprintf(stderr, "export of %s failed: %s\n", qPrintable(path), qPrintable(why));
             return false;
         }
-        if (i >= 0) {
-            bare.push_back(b);
-            csv.push_back(e);
+        std::ifstream file(QFile::encodeName(out).toStdString(), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        if (bytes.empty())
+            return false;
+    }
+    const std::string rawTarget = QFile::encodeName(out).toStdString() + ".raw";
+    for (int i = -1; i < repeats; ++i) {
+        std::int64_t rows = 0;
+        const double b = millisecondsOf([&] { rows = bareRead(path); });
+        bool written = true;
+        const double w = millisecondsOf([&] { written = rawDurableWrite(rawTarget, bytes); });
+        QString why;
+        bool ok = false;
+        const double e = millisecondsOf([&] { ok = exportLineupsCsv(path, {}, out, counts, why); });
+        if (!ok || !written || counts.rosters != count || rows != count + 1) {
+            std::fprintf(stderr, "export of %s failed: %s\n", qPrintable(path),
+                         written ? qPrintable(why) : "the raw write failed");
+            return false;
         }
+        if (i < 0)
+            continue;
+        bare.push_back(b);
+        raw.push_back(w);
+        floors.push_back(b + w);
+        csv.push_back(e);
     }
     std::fprintf(
-        stderr, "rosters %d: CSV of %d rows (%lld bytes) %.1f ms, bare read %.1f ms (medians of %d)\n", count,
-        counts.rows, static_cast<long long>(QFileInfo(out).size()), median(csv), median(bare), repeats);
-    std::printf("export_csv_ratio_%d %.2f x\n", count, median(csv) / median(bare));
+        stderr,
+        "rosters %d: CSV of %d rows (%zu bytes) %.1f ms, bare read %.1f ms, raw durable write %.1f ms, "
+        "the two %.1f ms (medians of %d)\n",
+        count, counts.rows, bytes.size(), median(csv), median(bare), median(raw), median(floors), repeats);
+    std::printf("export_csv_ms_%d %.1f ms\n", count, median(csv));
+    std::printf("bare_read_ms_%d %.1f ms\n", count, median(bare));
+    std::printf("raw_durable_write_ms_%d %.1f ms\n", count, median(raw));
+    std::printf("export_csv_vs_floor_%d %.2f x\n", count, median(csv) / median(floors));
     return true;
 }
 
@@ -104,7 +137,7 @@ int main(int argc, char **argv)
     if (f10.isEmpty() || !outDir.isValid())
         return 1;
     const bool ok = playingTime(f10, 10000, 15)
-                    && exportCsvRatio(f10, outDir.filePath(QStringLiteral("rosters.csv")), 10000, 15);
+                    && exportCsvAgainstFloor(f10, outDir.filePath(QStringLiteral("rosters.csv")), 10000, 15);
     if (!ok) {
         std::fprintf(stderr, "benchmark run failed\n");
         return 1;
