@@ -63,7 +63,7 @@ struct TeamFileFixture
     int forEachRoster(const std::function<void()> &each)
     {
         int n = 0;
-        g.teamFile.send(QStringLiteral("QUICKSCAN=on"));
+        g.teamFile.setQuickScan(true);
         FileResult step = g.teamFile.setKeyFilter("DATEKEYKEY", "DATE", date);
         if (step) {
             for (step = g.teamFile.next(); step; step = g.teamFile.next()) {
@@ -73,7 +73,7 @@ struct TeamFileFixture
                 ++n;
             }
         }
-        g.teamFile.send(QStringLiteral("QUICKSCAN=off"));
+        g.teamFile.setQuickScan(false);
         if (!step.endOfFile()) {
             std::fprintf(stderr, "roster scan failed: error %d\n", step.code());
             return -1;

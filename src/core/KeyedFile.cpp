@@ -11,7 +11,7 @@
 // How SQLite's outcomes become the layer's error codes:
 //   missing file on open 2; missing folder on create or copy 3; file held by another
 //   opener, write-protected, or written through a read-only open 5; busy or locked 32
-//   (open waits 1 s, or N s after "Recover=N"); SQLITE_CORRUPT_INDEX or a key missing from
+//   (open waits 1 s, or N s after setLockWait(N)); SQLITE_CORRUPT_INDEX or a key missing from
 //   the schema 46; not a database, or not this layout (application id, user_version, table,
 //   columns) 47; any other failure 90 with SQLite's message and extended result code.
 //   A write to a file that is no longer under its name (moved, renamed, deleted or replaced

@@ -116,8 +116,12 @@ public:
                                          // whole or not at all
     FileResult copyTo(const QString &target);  // consistent copy of the closed file
     FileResult buildKeys();                    // recreate missing keys and REINDEX (file closed or open)
-    QString send(const QString &command);  // "Recover=N", "QUICKSCAN=on|off"; others: error 80; the reply,
-                                           // which callers may ignore
+    // How long the next open waits for another program's lock, in seconds (0..3600); it
+    // applies to that one open only. Out of range: error 80 and nothing changes.
+    [[nodiscard]] bool setLockWait(int seconds);
+    // A pass that reads much of the file in key order (a report) keeps a large page cache
+    // while this is on.
+    void setQuickScan(bool on);
     // A pass that reads every record once, in order, needs no page cache beyond the pages it
     // is on: from setStreaming(true) to setStreaming(false) the file keeps a small one, so a
     // pass over a large file does not fill memory with pages it will not read again.

@@ -37,7 +37,7 @@ struct KeyedFile::Impl
     sqlite::Stmt insertStmt, updateStmt, deleteStmt, getStmt, countStmt;
     bool readOnly = false;
     int nextOpenWaitMs = kLockWaitMs;
-    bool quickScan = false;  // QUICKSCAN=on: a large page cache
+    bool quickScan = false;  // setQuickScan(true): a large page cache
     bool streaming = false;  // setStreaming(true): a small one
     std::int64_t current = 0;
     std::vector<QVariant> values;

@@ -435,32 +435,22 @@ void KeyedFile::setStreaming(bool on)
     d->applyCacheSize();
 }
 
-QString KeyedFile::send(const QString &command)
+bool KeyedFile::setLockWait(int seconds)
 {
-    const QString c = command.trimmed();
-    const qsizetype eq = c.indexOf(QLatin1Char('='));
-    const QString verb = (eq < 0 ? c : c.left(eq)).trimmed();
-    const QString arg = eq < 0 ? QString() : c.mid(eq + 1).trimmed();
-    if (verb.compare(QLatin1String("Recover"), Qt::CaseInsensitive) == 0) {
-        bool ok = false;
-        const int seconds = arg.toInt(&ok);
-        if (ok && seconds >= 0 && seconds <= 3600) {
-            d->nextOpenWaitMs = seconds * 1000;
-            d->error.clear();
-            return QString::number(seconds);
-        }
-    } else if (verb.compare(QLatin1String("QUICKSCAN"), Qt::CaseInsensitive) == 0) {
-        const bool on = arg.compare(QLatin1String("on"), Qt::CaseInsensitive) == 0;
-        const bool off = arg.compare(QLatin1String("off"), Qt::CaseInsensitive) == 0;
-        if (on || off) {
-            d->quickScan = on;
-            d->applyCacheSize();
-            d->error.clear();
-            return on ? QStringLiteral("on") : QStringLiteral("off");
-        }
+    if (seconds < 0 || seconds > 3600) {
+        d->error.set(Error::BadCommand);
+        return false;
     }
-    d->error.set(Error::BadCommand);
-    return {};
+    d->nextOpenWaitMs = seconds * 1000;
+    d->error.clear();
+    return true;
+}
+
+void KeyedFile::setQuickScan(bool on)
+{
+    d->quickScan = on;
+    d->applyCacheSize();
+    d->error.clear();
 }
 
 }  // namespace tvm

@@ -86,11 +86,11 @@ void RosterSheetReport::run()
         QObject::connect(&window, &ProgressWindow::timerFired, &window, [this] { timerFired(); });
         QObject::connect(&window, &ProgressWindow::cancelPressed, &window, [this] { cancelPressed(); });
 
-        m_g.teamFile.send(QStringLiteral("QUICKSCAN=on"));
+        m_g.teamFile.setQuickScan(true);
         window.exec();
         m_window = nullptr;
     }  // the window leaves the screen with the end of the pass
-    m_g.teamFile.send(QStringLiteral("QUICKSCAN=off"));
+    m_g.teamFile.setQuickScan(false);
 
     if (m_unreadable > 0) {
         m_g.ui.message(

@@ -55,7 +55,7 @@ private:
         FileResult opened = m_file.open(mode);
         if (opened.code() == Error::FileLocked) {
             // A lock left behind by someone else: ask the driver to wait longer, try once more.
-            m_file.send(QStringLiteral("Recover=10"));  // the reply is not needed
+            (void)m_file.setLockWait(10);  // 10 is in range
             opened = m_file.open(mode);
         }
 

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -837,8 +838,8 @@ void TestKeyedFile::openWaitsForLockThenRecover()
     QVERIFY2(t.elapsed() >= 900, qPrintable(QString::number(t.elapsed())));
     QVERIFY(!f.file->isOpen());
 
-    // "Recover=N" sets the wait of the next open only.
-    QCOMPARE(f.file->send(QStringLiteral("Recover=2")), QStringLiteral("2"));
+    // setLockWait() sets the wait of the next open only.
+    QVERIFY(f.file->setLockWait(2));
     QCOMPARE(f.error.code, 0);
     t.restart();
     QCOMPARE_OUTCOME(f.error, f.file->open(), Error::FileLocked);
@@ -849,7 +850,7 @@ void TestKeyedFile::openWaitsForLockThenRecover()
     QCOMPARE(again.code(), Error::FileLocked);  // the lock is still held
 
     // The lock let go within the wait: the open succeeds.
-    f.file->send(QStringLiteral("Recover=3"));
+    QVERIFY(f.file->setLockWait(3));
     std::thread release([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         other.exec("COMMIT");
@@ -1003,15 +1004,17 @@ void TestKeyedFile::commands()
 {
     Fixture f;
     f.make({"a"});
-    f.file->send(QStringLiteral("QUICKSCAN=on"));
+    f.file->setQuickScan(true);
     QCOMPARE(f.error.code, 0);
-    f.file->send(QStringLiteral("quickscan=OFF"));
+    f.file->setQuickScan(false);
     QCOMPARE(f.error.code, 0);
-    for (const char *bad : {"FLUSH", "Recover=", "Recover=x", "QUICKSCAN=maybe", ""}) {
-        f.file->send(QString::fromLatin1(bad));
+    for (int bad : {-1, 3601, std::numeric_limits<int>::min()}) {
+        QVERIFY(!f.file->setLockWait(bad));
         QCOMPARE(f.error.code, Error::BadCommand);
     }
-    // An unknown command is ignored: the file goes on working.
+    QVERIFY(f.file->setLockWait(0));
+    QCOMPARE(f.error.code, 0);
+    // A refused wait changes nothing: the file goes on working.
     QCOMPARE_OUTCOME(f.error, f.file->get(1), 0);
 }
 
