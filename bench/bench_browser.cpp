@@ -492,7 +492,7 @@ int main(int argc, char **argv)
     const QString shown = s.scratch.filePath(QStringLiteral("shown.tvm"));
     const QString copy = s.scratch.filePath(QStringLiteral("edited.tvm"));
     s.edited = std::make_unique<Browser>();
-    s.edited->g.backups = Backups(s.scratch.filePath(QStringLiteral("backups")));
+    s.edited->list.backups() = Backups(s.scratch.filePath(QStringLiteral("backups")));
     if (!QFile::copy(s.files[1], shown) || !loadClean(*s.shown, shown) || s.shown->view.tabs.size() < 3
         || !QFile::copy(s.files[1], copy) || !loadClean(*s.edited, copy)) {
         std::fprintf(stderr, "cannot load %s\n", qPrintable(s.files[1]));

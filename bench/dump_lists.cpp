@@ -99,7 +99,7 @@ int dump(const QString &original)
     if (!QFile::copy(original, file))
         return 1;
     Browser b;
-    b.g.backups = Backups(dir.filePath(QStringLiteral("backups")));
+    b.list.backups() = Backups(dir.filePath(QStringLiteral("backups")));
     b.load(file);
     state("load", b);
     everyTab(b, "load");
@@ -136,7 +136,6 @@ int dump(const QString &original)
     // A blank roster added and saved blank, then an order change that purges it.
     b.g.record.clear();
     if (b.list.addPlaceholder()) {
-        b.g.placeholderPosition = 0;
         std::printf("blank saved %d\n", b.list.saveEdited() ? 1 : 0);
     }
     state("blank added", b);

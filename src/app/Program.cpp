@@ -89,7 +89,7 @@ void Program::wire()
     on(&MainWindow::playingTimeRequested, [this] { playingTime(); });
     on(&MainWindow::helpContentsRequested, [this] { g.ui.showHelp(QString()); });
     on(&MainWindow::helpSearchRequested, [this] { g.ui.showHelp(QStringLiteral("?")); });
-    on(&MainWindow::aboutRequested, [this] { showAbout(g); });
+    on(&MainWindow::aboutRequested, [this] { showAbout(g.ui); });
     on(&MainWindow::webSiteRequested, [this] { openWebSite(); });
     connect(w, &MainWindow::renamePlayerRequested, this,
             [this](const QString &player) { dispatch([this, player] { renamePlayer(player); }); });
@@ -166,11 +166,9 @@ void Program::start()
     }
     m_window->setListOrder(m_list->order());
     // The splash window, then the first-time notice when the default file was just made.
-    splash(g, m_options.splashTimeoutMs);
-    if (g.createdDefaultFile == 1) {
-        newFileNotice(g);
-        g.createdDefaultFile = 0;
-    }
+    splash(g.ui, m_options.splashTimeoutMs);
+    if (m_list->files().takeMadeDefaultFile())
+        newFileNotice(g.ui);
     m_window->activateWindow();
     m_window->focusList();
     m_busy = false;
@@ -217,11 +215,8 @@ bool Program::saveFromForm(bool replacesCurrent)
     // saved in the rescued file.
     const RosterRecord edited = g.record;
     const RosterRecord replaced = m_list->currentRecord();
-    const std::int64_t pending = g.placeholderPosition;
-    g.placeholderPosition = 0;
     if (m_list->saveEdited())
         return true;
-    g.placeholderPosition = pending;
     if (!m_list->saveMetDamage())
         return false;
     return m_list->saveInRescuedFile(edited, replacesCurrent ? &replaced : nullptr);
@@ -243,8 +238,7 @@ void Program::newRoster()
     g.record.clear();
     if (!m_list->addPlaceholder())
         return;
-    newRosterForm(g, *m_players, [this] { return saveFromForm(false); });
-    if (g.rosterSaved == 1) {
+    if (newRosterForm(g, *m_players, m_list->opponents(), [this] { return saveFromForm(false); })) {
         highlighted = m_list->currentPointer();
         m_list->fetchSelected();
         m_window->focusList();
@@ -261,11 +255,10 @@ void Program::newRoster()
 void Program::editRoster()
 {
     if (m_list->allEntries().empty()) {
-        noRostersNotice(g);
+        noRostersNotice(g.ui);
         return;
     }
-    editRosterForm(g, *m_players, [this] { return saveFromForm(true); });
-    if (g.rosterSaved == 1) {
+    if (editRosterForm(g, *m_players, m_list->opponents(), [this] { return saveFromForm(true); })) {
         showSavedRoster();
     } else {
         // A rescued file's placeholder for a roster it could not give goes.
@@ -279,7 +272,7 @@ void Program::copyRoster()
 {
     // With no team file open there is nothing to copy from, and the coach is told so.
     if (!g.teamFile.isOpen()) {
-        noRostersNotice(g);
+        noRostersNotice(g.ui);
         return;
     }
     if (m_list->allEntries().empty())
@@ -287,8 +280,7 @@ void Program::copyRoster()
     const std::int64_t original = m_list->currentPointer();
     if (!m_list->addPlaceholder())
         return;
-    editRosterForm(g, *m_players, [this] { return saveFromForm(false); });
-    if (g.rosterSaved == 1) {
+    if (editRosterForm(g, *m_players, m_list->opponents(), [this] { return saveFromForm(false); })) {
         showSavedRoster();
     } else {
         (void)m_list->deletePlaceholder();
@@ -304,11 +296,10 @@ void Program::copyRoster()
 void Program::deleteRoster()
 {
     if (m_list->allEntries().empty()) {
-        noRostersNotice(g);
+        noRostersNotice(g.ui);
         return;
     }
-    deleteWarning(g);
-    if (g.deleteConfirmed != 1)
+    if (!deleteWarning(g.ui))
         return;
     // The roster that takes its place is highlighted afterwards.
     const std::int64_t neighbour = m_list->neighbourOfSelected();
@@ -334,11 +325,12 @@ void Program::deleteRoster()
 void Program::printRoster()
 {
     if (!g.teamFile.isOpen()) {
-        noRostersNotice(g);
+        noRostersNotice(g.ui);
         return;
     }
     const MatchList::Place place = m_list->place();
-    printRosterSheets(g);
+    // The rosters of the shown roster's date; a failure is told by the report itself.
+    (void)printRosterSheets(g, g.record.date.get());
     // The report has closed the team file; the load takes it up again from "ALL", and the
     // coach is put back on the tab and roster printed from, so the next command acts there.
     g.teamFile.close();
@@ -350,7 +342,7 @@ void Program::printRoster()
 void Program::playingTime()
 {
     if (!g.teamFile.isOpen()) {
-        noRostersNotice(g);
+        noRostersNotice(g.ui);
         return;
     }
     showPlayingTime(g, *m_list);
@@ -359,7 +351,7 @@ void Program::playingTime()
 void Program::exportRosters()
 {
     if (!g.teamFile.isOpen()) {
-        noRostersNotice(g);
+        noRostersNotice(g.ui);
         return;
     }
     const QString caption = QStringLiteral("Export Rosters");

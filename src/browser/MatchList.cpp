@@ -40,6 +40,7 @@ bool formFieldsBlank(const RosterRecord &r)
 MatchList::MatchList(Globals &globals, BrowserView &view)
     : g(globals)
     , m_view(view)
+    , m_opponents(globals.error)
     , m_files(globals, *this, view)
 {
     m_currentRecord.clear();
@@ -149,9 +150,9 @@ void MatchList::removeAllTabs()
         m_view.removeTab(tab);
 }
 
-void MatchList::setTitle()
+void MatchList::setTitle(const QString &teamFile)
 {
-    m_view.setWindowTitleText(titleText() + QStringLiteral(" (") + withoutTrailingBlanks(g.teamFilePath)
+    m_view.setWindowTitleText(titleText() + QStringLiteral(" (") + withoutTrailingBlanks(teamFile)
                               + QStringLiteral(")"));
 }
 

@@ -4,7 +4,9 @@
 #include "ListEntry.h"
 #include "TeamFileCommands.h"
 
+#include "teamdata/Backups.h"
 #include "teamdata/FixedText.h"
+#include "teamdata/PlayerNames.h"
 #include "teamdata/Rescue.h"
 #include "teamdata/RosterRecord.h"
 
@@ -99,12 +101,17 @@ public:
 
     // --- Start-up and loads ---
     // Tab "ALL", the first order, the team file the settings name (or the default file, made
-    // when missing: g.createdDefaultFile then tells that the first-time notice is due), then the load.
+    // when missing: files().madeDefaultFile() then tells that the first-time notice is due), then the load.
     void startUp();
-    // The load: g.teamFilePath opened, read and listed from "ALL"; a file that does not open is
+    // The load: files().currentPath() opened, read and listed from "ALL"; a file that does not open is
     // reported (with a rescue offered where one may help) and New Team File is posted.
     void loadTeamFile();
     TeamFileCommands &files() { return m_files; }  // the File menu's commands
+    // The daily copies of the team file taken before its first write, and the files that
+    // New Team File or Save Team File As replaced.
+    Backups &backups() { return m_backups; }
+    // The live rosters' opponents, kept as the player list is; the roster form completes from it.
+    NameTable &opponents() { return m_opponents; }
 
     // --- Roster commands ---
     // A blank placeholder record is written and listed, selected and made current; false
@@ -113,6 +120,8 @@ public:
     // The placeholder of a new or copied roster goes; false when the file kept it (reported,
     // its row is gone, and the next purge removes it).
     bool deletePlaceholder();
+    // The position of the placeholder addPlaceholder wrote, until it is saved or goes; 0: none.
+    std::int64_t pendingAdd() const { return m_pendingAdd; }
     // The edited roster in g.record replaces the current one; false when nothing was saved
     // (reported; lists as before, the edited roster stays in g.record).
     bool saveEdited();
@@ -224,8 +233,8 @@ private:
     qsizetype findRosterName(const QByteArray &trimmedName) const;
     qsizetype findRosterName(const char *name, std::size_t n) const;
     bool insertNameSorted(const Text<30> &name);  // in name order when absent; true when added
-    void setTitle();
-    bool isAll() const;  // m_currentText is "ALL"
+    void setTitle(const QString &teamFile);       // the window's title naming teamFile
+    bool isAll() const;                           // m_currentText is "ALL"
 
     // The load and the purge (MatchListLoad.cpp).
     struct ScanResult
@@ -277,6 +286,8 @@ private:
 
     Globals &g;
     BrowserView &m_view;
+    Backups m_backups;
+    NameTable m_opponents;
     TeamFileCommands m_files;
     MatchListObserver *m_observer = nullptr;
     LoadProgress m_progress;
@@ -289,6 +300,7 @@ private:
     QString m_currentText = kAll;
     int m_currentTab = kTabControlOffset + 1;
     std::int64_t m_currentPointer = 0;
+    std::int64_t m_pendingAdd = 0;
     RosterRecord m_currentRecord{};
     Text<40> m_currentSortKey;
     Text<40> m_newSortKey;

@@ -38,14 +38,14 @@ void MatchList::loadTeamFile()
         m_hiddenPlayers.clear();
         emptyList();
     }
-    setTitle();
+    setTitle(m_files.currentPath());
     m_currentText = kAll;
     m_currentTab = kTabControlOffset + kAllTab;
     setActive(true);
     removeAllTabs();
     m_rosterNames.clear();
     g.playerNames.clear();
-    g.opponents.clear();
+    m_opponents.clear();
 
     if (g.teamFile.isOpen())
         g.teamFile.close();
@@ -88,7 +88,7 @@ void MatchList::loadTeamFile()
                 rosterNames.insert(g.record.rosterName.c);  // listed now, new or not
             }
             mergePlayerNames(g, g.record, players);  // addRecordPlayers
-            mergeOpponent(g, g.record, opponents);
+            mergeOpponent(g, m_opponents, g.record, opponents);
             loaded.emplace_back().fill(g.record, position);
             return true;
         });
@@ -215,7 +215,7 @@ void MatchList::showAgain()
     m_hiddenPlayers.clear();
     g.error.clear();
     m_view.selectRow(m_hiddenRow);
-    setTitle();
+    setTitle(m_files.currentPath());
 }
 
 QString MatchList::openFailureReason(const ErrorState &why) const
@@ -286,7 +286,7 @@ bool MatchList::reportOpenFailure(const ErrorState &why, const QString &file)
     const QString rescued = rescueInto(file, caption);
     if (rescued.isEmpty())
         return false;
-    g.teamFilePath = rescued;
+    m_files.setCurrentPath(rescued);
     loadTeamFile();
     return true;
 }

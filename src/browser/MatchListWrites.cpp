@@ -23,7 +23,7 @@ void MatchList::backupBeforeWrite()
 {
     if (!g.teamFile.isOpen())
         return;
-    const Backups::Result copy = g.backups.beforeWrite(g.teamFile.name());
+    const Backups::Result copy = m_backups.beforeWrite(g.teamFile.name());
     if (copy.ok || (m_backupWarnedOn == QDate::currentDate() && m_backupWarnedFile == g.teamFile.name()))
         return;
     // Told once a day for each team file; the change itself goes ahead, a missing copy must
@@ -70,12 +70,12 @@ bool MatchList::addPlaceholder()
         reportWriteFailure(QStringLiteral("Can't Add Saved Record"));
         return false;
     }
-    g.placeholderPosition = g.teamFile.position();
+    m_pendingAdd = g.teamFile.position();
     {
         Change change(*this, true);
         ListEntry e;
         e.clear();
-        e.recordPosition = g.placeholderPosition;
+        e.recordPosition = m_pendingAdd;
         active().push_back(e);
     }
     m_view.selectRow(static_cast<int>(activeTable().size()));
@@ -88,10 +88,10 @@ bool MatchList::addPlaceholder()
 bool MatchList::deletePlaceholder()
 {
     Guard guard(*this);
-    if (g.placeholderPosition == 0)
+    if (m_pendingAdd == 0)
         return true;
-    const std::int64_t placeholder = g.placeholderPosition;
-    g.placeholderPosition = 0;
+    const std::int64_t placeholder = m_pendingAdd;
+    m_pendingAdd = 0;
     // The blank row goes whatever the file says: it stands for no roster. A placeholder the
     // file keeps is a deleted record, and the next purge removes it.
     removeEntries(placeholder);
@@ -138,12 +138,13 @@ bool MatchList::saveEdited()
 
     if (!txn.begun())
         return fail();
-    g.changeRecord.copyFrom(g.record);
+    ChangeRecord editedFields{};  // the edited fields, while the replaced version is marked deleted
+    editedFields.copyFrom(g.record);
     g.record = m_currentRecord;
     g.record.deleted = 1;
     if (!g.teamFile.put())
         return fail();
-    g.changeRecord.copyTo(g.record);
+    editedFields.copyTo(g.record);
     composeKeys(g.record);
     computeScoreDifferential(g.record);
     g.record.deleted = 0;
@@ -170,7 +171,7 @@ bool MatchList::saveEdited()
         }
         m_currentPointer = g.teamFile.position();
         setActive(m_activeAll);
-        g.placeholderPosition = 0;
+        m_pendingAdd = 0;
         if (!isAll())
             buildTabEntries();
     }
@@ -232,8 +233,8 @@ bool MatchList::saveInRescuedFile(const RosterRecord &edited, const RosterRecord
 
     // The placeholder of a new or copied roster stays in the damaged file, a deleted record
     // there; the rescued file is loaded without it.
-    g.placeholderPosition = 0;
-    g.teamFilePath = rescued;
+    m_pendingAdd = 0;
+    m_files.setCurrentPath(rescued);
     loadTeamFile();
     if (!g.teamFile.isOpen())
         return keepEdited();  // told why by the load
@@ -266,17 +267,14 @@ bool MatchList::saveInRescuedFile(const RosterRecord &edited, const RosterRecord
         g.record.createdDate = placeholder.createdDate;
         g.record.createdTime = placeholder.createdTime;
     }
-    const std::int64_t pending = g.placeholderPosition;
-    g.placeholderPosition = 0;
     if (saveEdited()) {
         // The load of the rescued file listed its own names; the form had merged this
         // roster's into the lists it replaced.
         mergePlayerNames(g, edited);
-        mergeOpponent(g, edited);
+        mergeOpponent(g, m_opponents, edited);
         return true;
     }
-    g.placeholderPosition = pending;  // Cancel in the form removes it
-    return false;
+    return false;  // Cancel in the form removes the placeholder
 }
 
 bool MatchList::markCurrentDeleted()

@@ -42,21 +42,22 @@ void mergePlayerNames(Globals &g, const RosterRecord &record, std::vector<QByteA
 
 void addRecordPlayers(Globals &g) { mergePlayerNames(g, g.record); }
 
-void mergeOpponent(Globals &g, const RosterRecord &record, std::vector<QByteArray> *added)
+void mergeOpponent(Globals &g, NameTable &opponents, const RosterRecord &record,
+                   std::vector<QByteArray> *added)
 {
-    const bool inserted = g.opponents.insert(record.opponent.c, Text<40>::width);
+    const bool inserted = opponents.insert(record.opponent.c, Text<40>::width);
     reportFailure(g, kCantAddMatch);
     if (added && inserted)
         added->push_back(record.opponent.raw());
 }
 
-void AddedNames::merge(Globals &g, const RosterRecord &record)
+void AddedNames::merge(Globals &g, NameTable &opponents, const RosterRecord &record)
 {
     mergePlayerNames(g, record, &m_players);
-    mergeOpponent(g, record, &m_opponents);
+    mergeOpponent(g, opponents, record, &m_opponents);
 }
 
-void AddedNames::withdraw(Globals &g, const RosterRecord *saved)
+void AddedNames::withdraw(Globals &g, NameTable &opponents, const RosterRecord *saved)
 {
     const auto holds = [saved](const QByteArray &name) {
         if (!saved)
@@ -72,7 +73,7 @@ void AddedNames::withdraw(Globals &g, const RosterRecord *saved)
             (void)g.playerNames.remove(name);
     for (const QByteArray &name : std::exchange(m_opponents, {}))
         if (!(saved && equalsTrimmed(saved->opponent, name)))
-            (void)g.opponents.remove(name);
+            (void)opponents.remove(name);
 }
 
 namespace {

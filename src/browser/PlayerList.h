@@ -22,9 +22,10 @@ void addRecordPlayers(Globals &g);
 // The same merge for any record (the roster form merges the buffer it edits, which is g.record).
 // The names it adds are appended to added, when given (trimmed bytes).
 void mergePlayerNames(Globals &g, const RosterRecord &record, std::vector<QByteArray> *added = nullptr);
-// Adds the record's opponent to g.opponents when new and not blank, at the same moments the
+// Adds the record's opponent to opponents when new and not blank, at the same moments the
 // player names are merged; a refused insertion is reported as for a player name.
-void mergeOpponent(Globals &g, const RosterRecord &record, std::vector<QByteArray> *added = nullptr);
+void mergeOpponent(Globals &g, NameTable &opponents, const RosterRecord &record,
+                   std::vector<QByteArray> *added = nullptr);
 
 // The names one roster form has added to the player list and the past opponents. The lists
 // hold every name of every saved roster, so a name new to them was named by that form's record
@@ -34,10 +35,10 @@ class AddedNames
 {
 public:
     // mergePlayerNames() and mergeOpponent() of the record, remembering what they added.
-    void merge(Globals &g, const RosterRecord &record);
+    void merge(Globals &g, NameTable &opponents, const RosterRecord &record);
     // Takes the names added back out of the lists, but those the saved record holds (none
     // when nothing was saved), and forgets them.
-    void withdraw(Globals &g, const RosterRecord *saved);
+    void withdraw(Globals &g, NameTable &opponents, const RosterRecord *saved);
 
 private:
     std::vector<QByteArray> m_players;
@@ -52,7 +53,7 @@ QString completionQuery(const QString &typed);
 
 // One item model over a name table. Over playerNames it is shared by the main window's player
 // list and every grid cell of the roster form, so a name added is offered everywhere at once;
-// over g.opponents it feeds the roster form's Opponent entry.
+// over the past opponents it feeds the roster form's Opponent entry.
 class PlayerListModel final : public QAbstractListModel, private NameTable::Observer
 {
     Q_OBJECT

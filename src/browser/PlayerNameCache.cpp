@@ -156,11 +156,11 @@ void mergePlayerNames(Globals &g, const RosterRecord &record, PlayerNameCache &s
     q.buffer = record.cell(15, 9);
 }
 
-void mergeOpponent(Globals &g, const RosterRecord &record, OpponentCache &seen)
+void mergeOpponent(Globals &g, NameTable &opponents, const RosterRecord &record, OpponentCache &seen)
 {
     if (seen.contains(record.opponent.c))
         return;  // blank, or listed already
-    mergeOpponent(g, record);
+    mergeOpponent(g, opponents, record);
     if (!g.error.failed())
         seen.insert(record.opponent.c);
 }

@@ -8,6 +8,7 @@
 
 namespace tvm {
 
+class NameTable;
 struct Globals;
 struct RosterRecord;
 
@@ -104,7 +105,7 @@ using RosterNameCache = NameCache<30>;
 // the cache was made empty together with it.
 void mergePlayerNames(Globals &g, const RosterRecord &record, PlayerNameCache &seen);
 // mergeOpponent() for a record during a load, an opponent already listed answered by the
-// cache; g.opponents must only have grown since the cache was made empty together with it.
-void mergeOpponent(Globals &g, const RosterRecord &record, OpponentCache &seen);
+// cache; opponents must only have grown since the cache was made empty together with it.
+void mergeOpponent(Globals &g, NameTable &opponents, const RosterRecord &record, OpponentCache &seen);
 
 }  // namespace tvm

@@ -30,10 +30,10 @@ QString TeamFileCommands::fileFilter() { return QStringLiteral("Tavimar|*.tvm|AL
 
 // A bare name such as "team1.tvm" is resolved once, in the current directory of the moment
 // it was given; the file dialogs move the current directory later, and a reload of the
-// same teamFilePath must find the same file.
+// same path must find the same file.
 QString TeamFileCommands::resolvedTeamFile()
 {
-    const QString name = withoutTrailingBlanks(g.teamFilePath);
+    const QString name = withoutTrailingBlanks(m_path);
     if (name != m_resolvedName || m_resolvedPath.isEmpty()) {
         m_resolvedName = name;
         m_resolvedPath = name.isEmpty() ? QString() : QFileInfo(name).absoluteFilePath();
@@ -107,21 +107,21 @@ QString TeamFileCommands::rememberedPath(const QString &remembered)
 
 void TeamFileCommands::chooseStartUpFile()
 {
-    g.createdDefaultFile = 0;
+    m_madeDefaultFile = false;
     if (!m_startFile.isEmpty()) {
-        g.teamFilePath = m_startFile;
+        m_path = m_startFile;
         m_startFile.clear();
         return;
     }
-    g.teamFilePath = settings::readCurrentFile();
-    if (!isBlankText(g.teamFilePath)) {
+    m_path = settings::readCurrentFile();
+    if (!isBlankText(m_path)) {
         // The title keeps the name as remembered; the file it means is found here, once,
         // and the load remembers that file's absolute path once it has ended.
-        m_resolvedName = withoutTrailingBlanks(g.teamFilePath);
+        m_resolvedName = withoutTrailingBlanks(m_path);
         m_resolvedPath = rememberedPath(m_resolvedName);
         return;
     }
-    g.teamFilePath = QStringLiteral("team1.tvm");
+    m_path = QStringLiteral("team1.tvm");
     g.teamFile.setName(resolvedTeamFile());
     const FileResult opened = g.teamFile.open(OpenMode::Default);
     if (opened) {
@@ -130,7 +130,7 @@ void TeamFileCommands::chooseStartUpFile()
         // Only a missing default file is created; one that exists but does not open
         // is left alone and the load reports it.
         if (makeTeamFile())
-            g.createdDefaultFile = 1;
+            m_madeDefaultFile = true;
     }
 }
 
@@ -161,7 +161,7 @@ bool TeamFileCommands::mayReplace(const QString &chosen, const QString &caption)
                             + QStringLiteral(
                                 " already exists. Replace it?\n\nThe file there now is moved to the backup "
                                 "folder ")
-                            + g.backups.folder()
+                            + m_list.backups().folder()
                             + QStringLiteral(" first, where Open Existing Team File can open it again."),
                         caption, SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
            == SystemUi::Yes;
@@ -173,7 +173,7 @@ bool TeamFileCommands::moveAside(const QString &chosen, const QString &caption, 
     const QString target = replacedFile(chosen);
     if (!QFileInfo::exists(target))
         return true;
-    const Backups::Result moved = g.backups.moveAside(target);
+    const Backups::Result moved = m_list.backups().moveAside(target);
     if (!moved.ok) {
         g.ui.message(target
                          + QStringLiteral(" could not be moved to the backup folder, so it is not replaced: ")
@@ -232,7 +232,7 @@ void TeamFileCommands::fileNew()
     MatchList::Guard guard(m_list);
     // After a failed open the failed name is proposed only when nothing has that name, so
     // the dialog does not lead to replacing the file that could not be read.
-    QString proposed = g.teamFilePath;
+    QString proposed = m_path;
     if (m_proposeFreeName && QFileInfo::exists(resolvedTeamFile()))
         proposed = freeNameBeside(resolvedTeamFile());
     m_proposeFreeName = false;
@@ -245,11 +245,11 @@ void TeamFileCommands::fileNew()
         return;
     // The new file is made beside the one in use, which stays open and loaded until the new
     // one is whole; only a file that replaces the one in use has to close it first.
-    const QString previous = g.teamFilePath;
+    const QString previous = m_path;
     const bool replacesOpen = g.teamFile.isOpen() && samePath(chosen, g.teamFile.name());
     // Two keys must not wipe the team in use: once more, naming what goes.
     if (replacesOpen
-        && g.ui.message(withoutTrailingBlanks(g.teamFilePath)
+        && g.ui.message(withoutTrailingBlanks(m_path)
                             + QStringLiteral(" is the team file in use and holds %1 rosters. "
                                              "Replace it with an empty team file?")
                                   .arg(m_list.allEntries().size()),
@@ -264,10 +264,10 @@ void TeamFileCommands::fileNew()
             m_list.loadTeamFile();
         return;
     }
-    g.teamFilePath = chosen;
+    m_path = chosen;
     if (!makeTeamFile()) {
         moveBack(chosen, movedTo);
-        g.teamFilePath = previous;
+        m_path = previous;
         if (replacesOpen)
             m_list.loadTeamFile();
         return;
@@ -279,7 +279,7 @@ void TeamFileCommands::fileNew()
 void TeamFileCommands::fileOpen()
 {
     MatchList::Guard guard(m_list);
-    const QString chosen = g.ui.openFileName(QStringLiteral("Open a Different Tavimar File"), g.teamFilePath,
+    const QString chosen = g.ui.openFileName(QStringLiteral("Open a Different Tavimar File"), m_path,
                                              fileFilter());
     if (chosen.isEmpty())
         return;
@@ -291,7 +291,7 @@ void TeamFileCommands::fileOpen()
     if (!inUse && m_list.checkTeamFile(QFileInfo(chosen).absoluteFilePath()) != MatchList::FileCheck::Opens)
         return;
     g.teamFile.close();
-    g.teamFilePath = chosen;
+    m_path = chosen;
     m_list.loadTeamFile();
 }
 
@@ -299,12 +299,12 @@ void TeamFileCommands::fileSaveAs()
 {
     MatchList::Guard guard(m_list);
     const QString caption = QStringLiteral("Save Tavimar File As ...");
-    QString chosen = g.ui.saveFileName(caption, g.saveAsTarget, fileFilter());
+    QString chosen = g.ui.saveFileName(caption, m_saveAsTarget, fileFilter());
     if (chosen.isEmpty())
         return;
     chosen = withExtension(chosen);
-    g.saveAsTarget = chosen;
-    const QString current = g.teamFile.name().isEmpty() ? g.teamFilePath : g.teamFile.name();
+    m_saveAsTarget = chosen;
+    const QString current = g.teamFile.name().isEmpty() ? m_path : g.teamFile.name();
     // No file under the open file's name (it was moved or deleted while open): its name is
     // free, and the copy of what the program still holds may go there.
     if (samePath(chosen, current) && (QFileInfo::exists(chosen) || !g.teamFile.isOpen())) {
@@ -320,7 +320,7 @@ void TeamFileCommands::fileSaveAs()
         return;
     // The copy is a consistent snapshot made while the file stays open; only once it is
     // whole is the file in use closed. A copy that fails leaves everything as it was.
-    if (!g.teamFile.copyTo(g.saveAsTarget)) {
+    if (!g.teamFile.copyTo(m_saveAsTarget)) {
         const ErrorState failure = g.error;
         moveBack(chosen, movedTo);
         g.error = failure;
@@ -328,7 +328,7 @@ void TeamFileCommands::fileSaveAs()
         return;
     }
     g.teamFile.close();
-    g.teamFilePath = g.saveAsTarget;
+    m_path = m_saveAsTarget;
     m_list.loadTeamFile();
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <utility>
+
 namespace tvm {
 
 class BrowserView;
@@ -29,23 +31,32 @@ public:
 
     static QString fileFilter();  // "Tavimar|*.tvm|ALL|*.*"
 
+    // The team file in use, as chosen (a whole path, never cut, or a bare name resolved in the
+    // folder of the moment it was given); the load, the title and the messages name it.
+    const QString &currentPath() const { return m_path; }
+    void setCurrentPath(const QString &path) { m_path = path; }
+    // The start-up made the default team file because none was there: the first-time notice
+    // is due. Taking it clears it, so the notice comes once.
+    bool madeDefaultFile() const { return m_madeDefaultFile; }
+    bool takeMadeDefaultFile() { return std::exchange(m_madeDefaultFile, false); }
+
 private:
     // The list's start-up and load use these.
     friend class MatchList;
-    // g.teamFilePath from the command line, else from the settings, or else the default
+    // The current path from the command line, else from the settings, or else the default
     // "team1.tvm", made when missing.
     void chooseStartUpFile();
     static QString rememberedPath(const QString &remembered);  // an older bare name made absolute
-    QString resolvedTeamFile();                                // g.teamFilePath as an absolute path
+    QString resolvedTeamFile();                                // currentPath() as an absolute path
     // The settings name a team file for the next start only while no load of it is under way:
     // the load forgets it once the file has opened and remembers it once the rosters are
     // listed, so a file whose load never ended (the program stopped meanwhile, or was
     // stopped) is not opened again by itself at every start.
-    void forgetWhileLoading();   // the settings stop naming g.teamFilePath, where they do
-    void rememberCurrentFile();  // the settings name g.teamFilePath's absolute path for the next start
+    void forgetWhileLoading();   // the settings stop naming currentPath(), where they do
+    void rememberCurrentFile();  // the settings name currentPath()'s absolute path for the next start
     void offerNewFile();         // after a failed open: New Team File, posted, proposing a free name
 
-    bool makeTeamFile();  // the file under g.teamFilePath with its header record; false: reported
+    bool makeTeamFile();  // the file under currentPath() with its header record; false: reported
     static QString freeNameBeside(const QString &path);
     // A name chosen for a new team file without an extension gets ".tvm", as the Create
     // dialog's file type lists team files; an extension the coach typed stays.
@@ -65,6 +76,9 @@ private:
     QString m_resolvedName;
     QString m_resolvedPath;
     QString m_startFile;  // from the command line, absolute; "" for the remembered one
+    QString m_path;
+    QString m_saveAsTarget;  // the last Save As target, proposed by the next
+    bool m_madeDefaultFile = false;
 };
 
 }  // namespace tvm

@@ -1,11 +1,9 @@
 #include "SplashAbout.h"
 
 #include "LayoutTable.h"
-#include "WindowRequest.h"
 
 #include "core/Settings.h"
 #include "core/SystemUi.h"
-#include "teamdata/Globals.h"
 #include "ui/Fonts.h"
 #include "ui/ReadableColour.h"
 
@@ -20,10 +18,9 @@
 
 namespace tvm {
 
-void showAbout(Globals &g)
+void showAbout(SystemUi &ui)
 {
-    const WindowRequest request(g);
-    QDialog about(ownerWindow(g.ui));
+    QDialog about(ownerWindow(ui));
     about.setObjectName(QStringLiteral("about"));
     about.setWindowTitle(QObject::tr("About Tavimar"));
     about.setWindowIcon(QIcon(QStringLiteral(":/images/ghole.ico")));
@@ -70,7 +67,7 @@ void showAbout(Globals &g)
     centreOverParent(about);
 
     // Each press opens the maker's site again; a browser that does not start is ignored.
-    QObject::connect(link, &QPushButton::clicked, &about, [&g] { g.ui.openUrl(settings::webSiteAddress()); });
+    QObject::connect(link, &QPushButton::clicked, &about, [&ui] { ui.openUrl(settings::webSiteAddress()); });
     QObject::connect(ok, &QPushButton::clicked, &about, &QDialog::accept);
     ok->setFocus(Qt::OtherFocusReason);
     about.exec();

@@ -1,10 +1,8 @@
 #include "Dialogs.h"
 
 #include "LayoutTable.h"
-#include "WindowRequest.h"
 
 #include "core/SystemUi.h"
-#include "teamdata/Globals.h"
 #include "ui/Fonts.h"
 
 #include <QDialog>
@@ -13,13 +11,9 @@
 
 namespace tvm {
 
-void deleteWarning(Globals &g)
+bool deleteWarning(SystemUi &ui)
 {
-    const WindowRequest request(g);
-    // An answer from an earlier showing never carries over.
-    g.deleteConfirmed = 0;
-
-    QDialog dialog(ownerWindow(g.ui));
+    QDialog dialog(ownerWindow(ui));
     dialog.setWindowTitle(QObject::tr("Delete Check"));
     dialog.setWindowFlags(boxWindowFlags);
     dialog.setFont(layoutFont(Face::Window, 8));
@@ -37,7 +31,7 @@ void deleteWarning(Globals &g)
     ok->setFocus(Qt::OtherFocusReason);
 
     // Escape, the keyboard's window-close command and Cancel all reject.
-    g.deleteConfirmed = dialog.exec() == QDialog::Accepted ? 1 : 0;
+    return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace tvm

@@ -2,10 +2,10 @@
 
 namespace tvm {
 
-struct Globals;
+class SystemUi;
 
-void deleteWarning(Globals &g);    // g.deleteConfirmed = 1 only after OK in this showing
-void noRostersNotice(Globals &g);  // "There are no Rosters to Edit or Delete."
-void newFileNotice(Globals &g);    // first-time notice after the default team file was created
+bool deleteWarning(SystemUi &ui);    // true only after OK
+void noRostersNotice(SystemUi &ui);  // "There are no Rosters to Edit or Delete."
+void newFileNotice(SystemUi &ui);    // first-time notice after the default team file was created
 
 }  // namespace tvm

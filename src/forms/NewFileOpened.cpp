@@ -1,10 +1,8 @@
 #include "Dialogs.h"
 
 #include "LayoutTable.h"
-#include "WindowRequest.h"
 
 #include "core/SystemUi.h"
-#include "teamdata/Globals.h"
 #include "ui/Fonts.h"
 
 #include <QDialog>
@@ -37,10 +35,9 @@ constexpr Line kLines[] = {
 
 }  // namespace
 
-void newFileNotice(Globals &g)
+void newFileNotice(SystemUi &ui)
 {
-    const WindowRequest request(g);
-    QDialog dialog(ownerWindow(g.ui));
+    QDialog dialog(ownerWindow(ui));
     dialog.setWindowTitle(QObject::tr("New File Opened"));
     dialog.setWindowIcon(QIcon(QStringLiteral(":/images/ghole.ico")));
     dialog.setWindowFlags(boxWindowFlags);

@@ -1,10 +1,8 @@
 #include "Dialogs.h"
 
 #include "LayoutTable.h"
-#include "WindowRequest.h"
 
 #include "core/SystemUi.h"
-#include "teamdata/Globals.h"
 #include "ui/Fonts.h"
 
 #include <QDialog>
@@ -13,10 +11,9 @@
 
 namespace tvm {
 
-void noRostersNotice(Globals &g)
+void noRostersNotice(SystemUi &ui)
 {
-    const WindowRequest request(g);
-    QDialog dialog(ownerWindow(g.ui));
+    QDialog dialog(ownerWindow(ui));
     dialog.setWindowTitle(QObject::tr("No Rosters to Edit Screen"));
     dialog.setWindowFlags(boxWindowFlags);
     dialog.setFont(layoutFont(Face::Window, 8));

@@ -2,7 +2,6 @@
 
 #include "EntryValidator.h"
 #include "LayoutTable.h"
-#include "WindowRequest.h"
 
 #include "browser/MatchList.h"
 #include "core/SystemUi.h"
@@ -43,7 +42,6 @@ QString rostersAndCells(const MatchList::PlayerCount &count)
 
 QString askNewPlayerName(Globals &g, const QString &player)
 {
-    const WindowRequest request(g);
     QDialog dialog(ownerWindow(g.ui));
     dialog.setObjectName(QStringLiteral("renamePlayer"));
     dialog.setWindowTitle(QObject::tr("Rename or Merge Player"));

@@ -120,10 +120,11 @@ void growToText(QWidget *control, int needed)
 
 }  // namespace
 
-RosterForm::RosterForm(Globals &g, PlayerListModel &players, const QString &title)
+RosterForm::RosterForm(Globals &g, PlayerListModel &players, NameTable &opponents, const QString &title)
     : QDialog(ownerWindow(g.ui))
     , m_g(g)
-    , m_opponents(g.opponents)
+    , m_opponentNames(opponents)
+    , m_opponents(opponents)
 {
     setWindowTitle(title);
     setWindowIcon(QIcon(QStringLiteral(":/images/ghole.ico")));
@@ -408,32 +409,34 @@ QToolButton *RosterForm::button(const char *name, const QString &caption, const 
 
 namespace {
 
-void runRosterForm(Globals &g, PlayerListModel &players, const QString &title,
+bool runRosterForm(Globals &g, PlayerListModel &players, NameTable &opponents, const QString &title,
                    const std::function<bool()> &save)
 {
-    g.rosterSaved = 0;
     AddedNames added;
     bool saved = false;
     {
-        RosterForm form(g, players, title);
+        RosterForm form(g, players, opponents, title);
         form.setSave(save);
         saved = form.exec() == QDialog::Accepted;
         added = form.takeAddedNames();
     }
     // Once the form's cells are gone, so that no cell follows its name out of the list.
-    added.withdraw(g, saved ? &g.record : nullptr);
+    added.withdraw(g, opponents, saved ? &g.record : nullptr);
+    return saved;
 }
 
 }  // namespace
 
-void newRosterForm(Globals &g, PlayerListModel &players, const std::function<bool()> &save)
+bool newRosterForm(Globals &g, PlayerListModel &players, NameTable &opponents,
+                   const std::function<bool()> &save)
 {
-    runRosterForm(g, players, QObject::tr("Add Roster"), save);
+    return runRosterForm(g, players, opponents, QObject::tr("Add Roster"), save);
 }
 
-void editRosterForm(Globals &g, PlayerListModel &players, const std::function<bool()> &save)
+bool editRosterForm(Globals &g, PlayerListModel &players, NameTable &opponents,
+                    const std::function<bool()> &save)
 {
-    runRosterForm(g, players, QObject::tr("Edit Game Roster"), save);
+    return runRosterForm(g, players, opponents, QObject::tr("Edit Game Roster"), save);
 }
 
 }  // namespace tvm

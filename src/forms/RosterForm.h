@@ -5,10 +5,12 @@
 namespace tvm {
 
 struct Globals;
+class NameTable;
 class PlayerListModel;
 
 // The roster form on g.record: newRosterForm titled "Add Roster", editRosterForm "Edit Game Roster".
-// Sets g.rosterSaved to 1 when left with Save, else 0; merges names into g.playerNames.
+// True when left with Save, false when cancelled; merges names into g.playerNames and the
+// roster's opponent into opponents, which the Opponent entry completes from.
 //
 // Controls are found by objectName: "rosterNameEdit", "opponentEdit", "dateEdit", "matchScoreEdit",
 // "winLossEdit", "saveButton", "cancelButton", "helpButton", "rosterTabs" (its one page "rosterPage"), the
@@ -17,9 +19,11 @@ class PlayerListModel;
 // keeps.
 //
 // With save given, Save stores the roster through it while the form is still open: only when
-// it returns true does the form close with g.rosterSaved 1. False (the file refused it, and the
+// it returns true does the form close as saved. False (the file refused it, and the
 // coach was told) leaves the form open with what was typed, shown from g.record again.
-void newRosterForm(Globals &g, PlayerListModel &players, const std::function<bool()> &save = {});
-void editRosterForm(Globals &g, PlayerListModel &players, const std::function<bool()> &save = {});
+bool newRosterForm(Globals &g, PlayerListModel &players, NameTable &opponents,
+                   const std::function<bool()> &save = {});
+bool editRosterForm(Globals &g, PlayerListModel &players, NameTable &opponents,
+                    const std::function<bool()> &save = {});
 
 }  // namespace tvm

@@ -277,7 +277,6 @@ void RosterForm::save()
             return;
         }
     }
-    m_g.rosterSaved = 1;
     accept();
 }
 
@@ -306,6 +305,6 @@ void RosterForm::done(int result)
     QDialog::done(result);
 }
 
-void RosterForm::mergeNames() { m_added.merge(m_g, m_g.record); }
+void RosterForm::mergeNames() { m_added.merge(m_g, m_opponentNames, m_g.record); }
 
 }  // namespace tvm

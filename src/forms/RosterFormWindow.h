@@ -33,7 +33,7 @@ class RosterForm final : public QDialog
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RosterForm)
 public:
-    RosterForm(Globals &g, PlayerListModel &players, const QString &title);
+    RosterForm(Globals &g, PlayerListModel &players, NameTable &opponents, const QString &title);
     ~RosterForm() override;
 
     void done(int result) override;
@@ -85,7 +85,8 @@ private:
     bool discardAllowed();
 
     Globals &m_g;
-    PlayerListModel m_opponents;  // the past opponents, offered in the Opponent entry
+    NameTable &m_opponentNames;   // the past opponents ...
+    PlayerListModel m_opponents;  // ... offered in the Opponent entry
     AddedNames m_added;
     std::vector<std::unique_ptr<Binding>> m_bindings;
     QLineEdit *m_date = nullptr;

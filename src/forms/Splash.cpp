@@ -1,11 +1,9 @@
 #include "SplashAbout.h"
 
 #include "LayoutTable.h"
-#include "WindowRequest.h"
 
 #include "core/Settings.h"
 #include "core/SystemUi.h"
-#include "teamdata/Globals.h"
 #include "ui/Fonts.h"
 
 #include <tvm/Version.h>
@@ -102,10 +100,9 @@ void Splash::mouseDoubleClickEvent(QMouseEvent *event)
 
 }  // namespace
 
-void splash(Globals &g, int timeoutMs)
+void splash(SystemUi &ui, int timeoutMs)
 {
-    const WindowRequest request(g);
-    Splash splash(ownerWindow(g.ui), timeoutMs);
+    Splash splash(ownerWindow(ui), timeoutMs);
     splash.exec();
 }
 

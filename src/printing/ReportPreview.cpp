@@ -13,15 +13,14 @@ namespace tvm {
 
 namespace {
 
-void showPreview(Globals &g, const QStringList &pages, const QString &pdfName)
+bool showPreview(SystemUi &ui, const QStringList &pages, const QString &pdfName)
 {
-    g.dialogResponse = 2;
     if (pages.isEmpty())
-        return;  // nothing to show, so nothing to print
-    ReportPreviewWindow window(pages, g.ui.parentWindow());
-    window.allowSavingPdf(g.ui, pdfName);
+        return false;  // nothing to show, so nothing to print
+    ReportPreviewWindow window(pages, ui.parentWindow());
+    window.allowSavingPdf(ui, pdfName);
     window.exec();
-    g.dialogResponse = window.printChosen() ? 1 : 2;
+    return window.printChosen();
 }
 
 }  // namespace
@@ -36,18 +35,15 @@ QString rostersPdfName(const QString &storedDate)
     return QStringLiteral("Rosters ") + date.toString(Qt::ISODate) + QStringLiteral(".pdf");
 }
 
-void showReportPreview(Globals &g, const QStringList &pageFiles)
+bool showReportPreview(SystemUi &ui, const QStringList &pageFiles, const QString &storedDate)
 {
-    showPreview(g, pageFiles, rostersPdfName(g.record.date.get()));
+    return showPreview(ui, pageFiles, rostersPdfName(storedDate));
 }
 
 void previewAndPrint(Globals &g, ReportEngine &report, const QStringList &pages, const QString &pdfName)
 {
-    if (g.reportPreview)
-        g.reportPreview(g, pages);
-    else
-        showPreview(g, pages, pdfName);
-    if (g.dialogResponse == 1 && !report.flush(g.ui) && !report.lastError().isEmpty()) {
+    const bool printChosen = g.reportPreview ? g.reportPreview(g, pages) : showPreview(g.ui, pages, pdfName);
+    if (printChosen && !report.flush(g.ui) && !report.lastError().isEmpty()) {
         g.ui.message(QStringLiteral("The report could not be printed: ") + report.lastError()
                          + QLatin1Char('.'),
                      QStringLiteral("Print Error"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);

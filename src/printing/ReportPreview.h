@@ -10,11 +10,12 @@ class ReportEngine;
 class SystemUi;
 
 // Shows the rendered pages (pageFiles: the page-image file names in page order, at least
-// one) and sets g.dialogResponse to 1 when the user chose Print, else 2.
+// one); true when the user chose Print. A PDF saved from it is named by storedDate, the
+// printed rosters' date (see rostersPdfName).
 // A page image is a PageImage file (report/PageImage.h): the page's paint calls recorded
 // in thousandths of an inch, its pageRect() the whole page; its natural size on screen is
 // that size at the screen's logical resolution.
-void showReportPreview(Globals &g, const QStringList &pageFiles);
+bool showReportPreview(SystemUi &ui, const QStringList &pageFiles, const QString &storedDate);
 
 // "Rosters 2024-10-05.pdf" for a stored date of 5 October 2024, "Rosters.pdf" without one:
 // the name the preview proposes for the roster sheets saved as a PDF.
@@ -22,7 +23,7 @@ QString rostersPdfName(const QString &storedDate);
 
 // Shows report's finished pages (their image files, in order) in the preview, which proposes
 // pdfName when the coach saves them as a PDF, or hands them to g.reportPreview when that is
-// set; when Print was chosen (g.dialogResponse 1), prints them on the printer the coach
+// set (it answers whether Print was chosen); when Print was chosen, prints them on the printer the coach
 // chooses and reports a failure in a box.
 void previewAndPrint(Globals &g, ReportEngine &report, const QStringList &pages, const QString &pdfName);
 

@@ -27,8 +27,8 @@ namespace {
 class RosterSheetReport
 {
 public:
-    explicit RosterSheetReport(Globals &g) : m_g(g) {}
-    void run();
+    RosterSheetReport(Globals &g, QString storedDate) : m_g(g), m_reportDate(std::move(storedDate)) {}
+    bool run();  // true: every matching roster rendered
 
 private:
     void windowOpened();
@@ -36,7 +36,7 @@ private:
     void cancelPressed();
     void nextRoster();
     void checkEnd();
-    void finish();
+    bool finish();
     void renderFailed();
 
     Globals &m_g;
@@ -56,20 +56,16 @@ private:
     ProgressWindow *m_window = nullptr;
 };
 
-void RosterSheetReport::run()
+bool RosterSheetReport::run()
 {
-    m_reportDate.clear();
     m_report.setDocumentName(QStringLiteral("Tavimar Match Roster"));
     m_response = 2;
-    m_g.dialogRequest = 0;
-    m_g.dialogResponse = 0;
 
     if (m_g.teamFile.useCount == 0)
         openOrCreate(m_g.ui, m_g.error, m_g.teamFile, 1);
     ++m_g.teamFile.useCount;
     m_fileInUse = true;
 
-    m_reportDate = m_g.record.date.get();
     m_rostersExpected = 500;
     m_rostersPerTick = 25;
     m_rostersRead = 0;
@@ -104,11 +100,11 @@ void RosterSheetReport::run()
         if (!m_report.endPage())
             renderFailed();
         else if (!m_pageFiles.isEmpty())
-            previewAndPrint(m_g, m_report, m_pageFiles, rostersPdfName(m_g.record.date.get()));
+            previewAndPrint(m_g, m_report, m_pageFiles, rostersPdfName(m_reportDate));
     }
     m_report.close();
     m_pageFiles.clear();
-    finish();
+    return finish();
 }
 
 void RosterSheetReport::windowOpened()
@@ -134,7 +130,7 @@ void RosterSheetReport::windowOpened()
 void RosterSheetReport::timerFired()
 {
     for (std::int32_t i = 0; i < m_rostersPerTick; ++i) {
-        if (!m_report.printDetail(m_page.detailPainter(RosterSheet::fromRecord(m_g.record)))) {
+        if (!m_report.printDetail(m_page.detailPainter(RosterSheet::fromRecord(m_g.teamFile.record())))) {
             renderFailed();
             return;
         }
@@ -178,7 +174,7 @@ void RosterSheetReport::nextRoster()
             ++m_unreadable;
             continue;
         }
-        if (!next || m_g.record.deleted == 0)
+        if (!next || m_g.teamFile.record().deleted == 0)
             break;
     }
     if (!next) {
@@ -204,7 +200,7 @@ void RosterSheetReport::nextRoster()
 
 void RosterSheetReport::checkEnd() { m_atEnd = m_response == 2 ? 1 : 0; }
 
-void RosterSheetReport::finish()
+bool RosterSheetReport::finish()
 {
     if (m_fileInUse) {
         --m_g.teamFile.useCount;
@@ -212,15 +208,15 @@ void RosterSheetReport::finish()
             m_g.teamFile.close();
         m_fileInUse = false;
     }
-    m_g.dialogResponse = m_response != 0 ? m_response : 2;
+    return m_response == 1;
 }
 
 }  // namespace
 
-void printRosterSheets(Globals &g)
+bool printRosterSheets(Globals &g, const QString &storedDate)
 {
-    RosterSheetReport report(g);
-    report.run();
+    RosterSheetReport report(g, storedDate);
+    return report.run();
 }
 
 }  // namespace tvm

@@ -2,11 +2,7 @@
 
 namespace tvm {
 
-Globals::Globals(SystemUi &systemUi)
-    : ui(systemUi)
-    , teamFile(error, record)
-    , playerNames(error)
-    , opponents(error)
+Globals::Globals(SystemUi &systemUi) : ui(systemUi), teamFile(error, record), playerNames(error)
 {
     record.clear();
 }

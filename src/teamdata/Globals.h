@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Backups.h"
 #include "PlayerNames.h"
 #include "RosterRecord.h"
 #include "TeamFile.h"
@@ -10,15 +9,17 @@
 #include <QString>
 #include <QStringList>
 
-#include <cstdint>
 #include <functional>
 
 namespace tvm {
 
 class SystemUi;
 
-// The program's globals: one object made by the start-up (or by a test) and handed by
-// reference to every procedure.
+// What the procedures still share, made once by the start-up (or by a test): the UI service,
+// the last file operation's outcome, the record buffer the team file reads into and writes
+// from, the team file itself and the player names loaded from it. The path of the team
+// file, its backups, the past opponents and the answers of the windows are not here: their owners keep them
+// and hand them on as parameters or return values.
 struct Globals
 {
     explicit Globals(SystemUi &systemUi);
@@ -28,25 +29,13 @@ struct Globals
     SystemUi &ui;
     ErrorState error;  // the last file or table operation's outcome
 
-    RosterRecord record{};        // the current roster: the team file's one record buffer
-    ChangeRecord changeRecord{};  // scratch copy of the roster while it is saved
-    TeamFile teamFile;            // the team file, reading into and writing from the current roster
+    RosterRecord record{};  // the current roster: the team file's one record buffer
+    TeamFile teamFile;      // the team file, reading into and writing from the current roster
     PlayerNames playerNames;
-    NameTable opponents;  // the live rosters' opponents, kept as the player names are
-    Backups backups;      // daily copies of the team file, and replaced files
-
-    QString teamFilePath;  // the team file's name (a whole path, never cut)
-    QString saveAsTarget;  // the last Save As target
-    std::uint8_t createdDefaultFile = 0;
-    std::uint8_t rosterSaved = 0;
-    std::uint8_t deleteConfirmed = 0;
-    std::int64_t placeholderPosition = 0;
-    std::int32_t dialogRequest = 0;
-    std::int32_t dialogResponse = 0;
 
     // Stands in for the roster report's preview while set, so a test can look at the pages
-    // and answer for the coach; empty: the real preview.
-    std::function<void(Globals &, const QStringList &)> reportPreview;
+    // and answer for the coach (true: Print); empty: the real preview.
+    std::function<bool(Globals &, const QStringList &)> reportPreview;
 };
 
 }  // namespace tvm

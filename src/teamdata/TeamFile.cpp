@@ -74,6 +74,7 @@ FileLayout teamFileLayout()
 
 TeamFile::TeamFile(ErrorState &error, RosterRecord &buffer)
     : KeyedFile(teamFileLayout(), error, buffer.bytes())
+    , m_record(buffer)
 {
 }
 

@@ -16,7 +16,12 @@ class TeamFile : public KeyedFile
 {
 public:
     TeamFile(ErrorState &error, RosterRecord &buffer);
+    // The record the last operation read (or is to write): the buffer given at construction.
+    const RosterRecord &record() const { return m_record; }
     std::int32_t useCount = 0;
+
+private:
+    RosterRecord &m_record;
 };
 
 // Composes the two key texts: nameScoreKey = "name - score", scoreNameKey = "score - name", cut to 50.

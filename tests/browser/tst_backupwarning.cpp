@@ -23,7 +23,7 @@ void TestBackupWarning::toldOnceADayForEachTeamFile()
 {
     QTemporaryDir dir;
     Fixture f;
-    f.g.backups = Backups(dir.filePath(QStringLiteral("backups")));
+    f.list.backups() = Backups(dir.filePath(QStringLiteral("backups")));
     const QString varsity = dir.filePath(QStringLiteral("varsity/team1.tvm"));
     const QString jv = dir.filePath(QStringLiteral("jv/team1.tvm"));
     const std::vector<RosterContents> rosters{
@@ -34,7 +34,7 @@ void TestBackupWarning::toldOnceADayForEachTeamFile()
         QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
         QVERIFY(writeTeamFile(file, rosters));
         // Folders under every name today's copy of this file could take.
-        const QString day = f.g.backups.folder() + QStringLiteral("/team1-") + Backups::pathTag(file)
+        const QString day = f.list.backups().folder() + QStringLiteral("/team1-") + Backups::pathTag(file)
                             + QLatin1Char('-') + QDate::currentDate().toString(Qt::ISODate);
         QVERIFY(QDir().mkpath(day + QStringLiteral(".tvm")));
         for (int n = 2; n <= 99; ++n)

@@ -140,7 +140,7 @@ Lists lists(const Fixture &f, bool withPositions)
     for (const auto &e : f.list.tabEntries())
         l.tab << entryText(e, withPositions);
     l.tabs = f.view.tabs;
-    l.pending = f.g.placeholderPosition;
+    l.pending = f.list.pendingAdd();
     return l;
 }
 
@@ -245,12 +245,8 @@ const std::vector<Path> &paths()
              f.g.record.rosterName.set(QStringLiteral("Middle School"));
              f.g.record.matchScore.set(QStringLiteral("3-2"));
              f.g.record.cell(2, 1).set(QStringLiteral("Eve"));
-             const qint64 pending = f.g.placeholderPosition;
-             f.g.placeholderPosition = 0;
-             if (!f.list.saveEdited()) {
-                 f.g.placeholderPosition = pending;  // as the roster form's Cancel then leaves it
-                 (void)f.list.deletePlaceholder();
-             }
+             if (!f.list.saveEdited())
+                 (void)f.list.deletePlaceholder();  // as the roster form's Cancel then does
          }},
         {"roster edited and saved", true,
          [](Run &r) {
@@ -265,12 +261,8 @@ const std::vector<Path> &paths()
              Fixture &f = *r.f;
              if (!f.list.addPlaceholder())
                  return;
-             const qint64 pending = f.g.placeholderPosition;
-             f.g.placeholderPosition = 0;
-             if (!f.list.saveEdited()) {
-                 f.g.placeholderPosition = pending;
+             if (!f.list.saveEdited())
                  (void)f.list.deletePlaceholder();
-             }
          },
          1},
         {"roster deleted", true, [](Run &r) { (void)r.f->list.markCurrentDeleted(); }, 3},
@@ -347,7 +339,7 @@ void prepare(Run &run, const Path &path)
     run.f = std::make_unique<Fixture>();
     // Each run keeps its daily copies beside its files, so every run makes today's copy
     // before its first write, under the same faults.
-    run.f->g.backups = Backups(run.dir.filePath(QStringLiteral("backups")));
+    run.f->list.backups() = Backups(run.dir.filePath(QStringLiteral("backups")));
     if (path.loadFirst)
         run.f->load(run.file);
     if (path.selectFirst > 0)
@@ -435,11 +427,13 @@ QString judge(Run &run, const Path &path, const Clean &clean)
         }
         if (!isKeyRebuild(path) && !openFailed && lists(f, false) != clean.listsAfter)
             return QStringLiteral("not reported, yet the lists are not as a clean run leaves them");
-        if (!isKeyRebuild(path) && f.g.teamFilePath != clean.rskfile)
+        if (!isKeyRebuild(path) && f.list.files().currentPath() != clean.rskfile)
             return QStringLiteral("not reported, yet another team file is in use");
         return isKeyRebuild(path) || openFailed
                    ? QString()
-                   : listsMatchFile(f, f.g.teamFilePath == run.file ? now : readRows(f.g.teamFilePath));
+                   : listsMatchFile(f, f.list.files().currentPath() == run.file
+                                           ? now
+                                           : readRows(f.list.files().currentPath()));
     }
     // Reported: the team file's records byte for byte as before, so are the lists.
     if (!(now == run.before)) {
@@ -465,7 +459,7 @@ QString judge(Run &run, const Path &path, const Clean &clean)
     // records at the same positions give the same lists.
     if (!(lists(f, true) == run.listsBefore))
         return QStringLiteral("reported, yet the lists changed");
-    if (f.g.teamFilePath != run.file)
+    if (f.list.files().currentPath() != run.file)
         return QStringLiteral("reported, yet another team file is in use");
     return listsMatchFile(f, now);
 }
@@ -476,13 +470,14 @@ QString nextCommandWorks(Run &run, const Path &path)
     Fixture &f = *run.f;
     if (isKeyRebuild(path) || !f.g.teamFile.isOpen() || f.list.allEntries().empty())
         return {};
-    if (f.g.teamFilePath != run.file && f.g.teamFilePath != run.target && f.g.teamFilePath != run.other)
+    if (f.list.files().currentPath() != run.file && f.list.files().currentPath() != run.target
+        && f.list.files().currentPath() != run.other)
         return QStringLiteral("unknown team file in use");
     selectRow(f, 1);
     const qint64 position = f.list.currentPointer();
     if (!f.list.markCurrentDeleted())
         return QStringLiteral("the next command failed: ") + f.ui.messages.back().text;
-    for (const auto &row : readRows(f.g.teamFilePath).rows)
+    for (const auto &row : readRows(f.list.files().currentPath()).rows)
         if (row.first == position)
             return row.second.at(0) == 1 ? QString() : QStringLiteral("the next delete is not on disk");
     return QStringLiteral("the next delete's roster is gone");
@@ -530,9 +525,9 @@ Clean TestFaultInjection::cleanRun(FaultVfs &vfs, const Path &path)
     c.after = readRows(run.file);
     c.otherAfter = readRows(run.other);
     c.listsAfter = lists(*run.f, false);
-    c.rskfile = run.f->g.teamFilePath == run.file    ? QStringLiteral("file")
-                : run.f->g.teamFilePath == run.other ? QStringLiteral("other")
-                                                     : QStringLiteral("target");
+    c.rskfile = run.f->list.files().currentPath() == run.file    ? QStringLiteral("file")
+                : run.f->list.files().currentPath() == run.other ? QStringLiteral("other")
+                                                                 : QStringLiteral("target");
     for (std::size_t i = static_cast<std::size_t>(run.messagesBefore); i < run.f->ui.messages.size(); ++i)
         if (run.f->ui.messages[i].icon == SystemUi::Icon::Exclamation)
             qWarning("clean run of %s showed: %s", path.name, qPrintable(run.f->ui.messages[i].text));

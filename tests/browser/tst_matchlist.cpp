@@ -524,7 +524,7 @@ private Q_SLOTS:
         // Cancelled: file and lists as before.
         f.g.record.clear();
         QVERIFY(f.list.addPlaceholder());
-        const std::int64_t placeholder = f.g.placeholderPosition;
+        const std::int64_t placeholder = f.list.pendingAdd();
         QVERIFY(placeholder != 0);
         QCOMPARE(f.list.tabEntries().size(), std::size_t(3));
         QCOMPARE(f.list.tabEntries().back().recordPosition, placeholder);
@@ -538,7 +538,7 @@ private Q_SLOTS:
         QCOMPARE(stored->record.changedDate.get(), stored->record.createdDate.get());
         QCOMPARE(stored->record.changedTime.get(), stored->record.createdTime.get());
         QVERIFY(f.list.deletePlaceholder());
-        QCOMPARE(f.g.placeholderPosition, std::int64_t(0));
+        QCOMPARE(f.list.pendingAdd(), std::int64_t(0));
         QCOMPARE(readTeamFile(file).size(), fileBefore.size());
         QCOMPARE(pointers(f.list.allEntries()), allBefore);
         QCOMPARE(opponents(f.list.tabEntries()), (strs({"x", "z"})));
@@ -547,11 +547,10 @@ private Q_SLOTS:
         // Saved with the new name "A": a tab before "M", and "M" stays selected.
         f.g.record.clear();
         QVERIFY(f.list.addPlaceholder());
-        const std::int64_t pending = f.g.placeholderPosition;
+        const std::int64_t pending = f.list.pendingAdd();
         f.g.record.rosterName.set(QStringLiteral("A"));
         f.g.record.matchScore.set(QStringLiteral("3-1"));
         f.g.record.opponent.set(QStringLiteral("Hawks"));
-        f.g.placeholderPosition = 0;
         QVERIFY(f.list.saveEdited());
         QVERIFY(f.ui.messages.empty());
         QCOMPARE(f.view.tabs, (strs({"ALL", "A", "C", "M"})));
@@ -587,7 +586,6 @@ private Q_SLOTS:
         f.g.record.opponent.set(QStringLiteral("Zeta"));
         f.g.record.date.set(QStringLiteral("80000"));
         f.g.record.matchScore.set(QStringLiteral("third"));
-        f.g.placeholderPosition = 0;
         QVERIFY(f.list.saveEdited());
         QCOMPARE(scores(f.list.allEntries()), (strs({"d", "e", "first", "second", "third", "c"})));
         f.list.sortAllEntries();
@@ -863,7 +861,6 @@ private Q_SLOTS:
         default:
             break;
         }
-        f.g.placeholderPosition = 0;
         QVERIFY(f.list.saveEdited());
         const std::int64_t blank = f.list.currentPointer();
         // And one deleted roster, purged in every case.
@@ -903,7 +900,6 @@ private Q_SLOTS:
         // A roster saved with nothing typed, then "c" deleted.
         f.g.record.clear();
         QVERIFY(f.list.addPlaceholder());
-        f.g.placeholderPosition = 0;
         QVERIFY(f.list.saveEdited());
         const std::int64_t blank = f.list.currentPointer();
         f.view.row = static_cast<int>(f.list.allEntries().size());
@@ -913,7 +909,7 @@ private Q_SLOTS:
         // And a placeholder listed on "ALL" whose form never saved.
         f.g.record.clear();
         QVERIFY(f.list.addPlaceholder());
-        const std::int64_t placeholder = f.g.placeholderPosition;
+        const std::int64_t placeholder = f.list.pendingAdd();
 
         for (int order : {3, 2, 1}) {
             f.list.orderChange(static_cast<ListOrder>(order));

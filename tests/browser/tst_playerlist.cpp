@@ -99,8 +99,9 @@ private Q_SLOTS:
         QVERIFY(keysFollow());
         // A model made over a table that holds names already has their keys from the start.
         r.opponent.set(QStringLiteral("Owls"));
-        mergeOpponent(g, r);
-        PlayerListModel later(g.opponents);
+        NameTable opponents(g.error);
+        mergeOpponent(g, opponents, r);
+        PlayerListModel later(opponents);
         QCOMPARE(later.data(later.index(0, 0), PlayerListModel::SearchKeyRole).toString(),
                  completionQuery(QStringLiteral("Owls")));
 
@@ -225,25 +226,25 @@ private Q_SLOTS:
         };
         QVERIFY(tvm_test::writeTeamFile(file, rosters));
         tvm_test::Fixture f;
-        PlayerListModel model(f.g.opponents);
+        PlayerListModel model(f.list.opponents());
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         f.load(file);
         const QStringList loaded = {QStringLiteral("  Hawks"), QStringLiteral("José Núñez FC"),
                                     QStringLiteral("Owls"), QStringLiteral("owls")};
-        QCOMPARE(listed(f.g.opponents), loaded);
+        QCOMPARE(listed(f.list.opponents()), loaded);
         QCOMPARE(model.rowCount(), 4);
 
         RosterRecord r;
         r.clear();
         r.opponent.set(QStringLiteral("Eagles"));
-        mergeOpponent(f.g, r);
-        mergeOpponent(f.g, r);
+        mergeOpponent(f.g, f.list.opponents(), r);
+        mergeOpponent(f.g, f.list.opponents(), r);
         QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("Eagles"));
-        QCOMPARE(f.g.opponents.size(), 5);
+        QCOMPARE(f.list.opponents().size(), 5);
 
         // A load starts again from the file: what was merged only is gone.
         f.load(file);
-        QCOMPARE(listed(f.g.opponents), loaded);
+        QCOMPARE(listed(f.list.opponents()), loaded);
         QVERIFY(f.ui.messages.empty());
     }
 
@@ -269,7 +270,8 @@ private Q_SLOTS:
         ScriptedSystemUi ui;
         Globals g(ui);
         PlayerListModel playerModel(g.playerNames);
-        PlayerListModel opponentModel(g.opponents);
+        NameTable opponentNames(g.error);
+        PlayerListModel opponentModel(opponentNames);
         QAbstractItemModelTester playerTester(&playerModel,
                                               QAbstractItemModelTester::FailureReportingMode::QtTest);
         QAbstractItemModelTester opponentTester(&opponentModel,
@@ -280,28 +282,28 @@ private Q_SLOTS:
         r.cell(1, 1).set(QStringLiteral("Ana"));
         r.opponent.set(QStringLiteral("Owls"));
         mergePlayerNames(g, r);
-        mergeOpponent(g, r);
+        mergeOpponent(g, opponentNames, r);
 
         // The form's record as the coach types: a slip merged as the focus moves, then mended.
         AddedNames added;
         r.cell(2, 1).set(QStringLiteral("Olvia"));
         r.cell(13, 7).set(QStringLiteral("Zed"));  // a field the form shows no cell for
         r.opponent.set(QStringLiteral("Hawks"));
-        added.merge(g, r);
+        added.merge(g, opponentNames, r);
         r.cell(2, 1).set(QStringLiteral("Olivia"));
-        added.merge(g, r);
+        added.merge(g, opponentNames, r);
         QCOMPARE(listed(g.playerNames), strs({"Ana", "Olivia", "Olvia", "Zed"}));
-        QCOMPARE(listed(g.opponents), strs({"Hawks", "Owls"}));
+        QCOMPARE(listed(opponentNames), strs({"Hawks", "Owls"}));
 
-        added.withdraw(g, saved ? &r : nullptr);
+        added.withdraw(g, opponentNames, saved ? &r : nullptr);
         QCOMPARE(listed(g.playerNames), players);
-        QCOMPARE(listed(g.opponents), opponents);
+        QCOMPARE(listed(opponentNames), opponents);
         QCOMPARE(playerModel.rowCount(), players.size());
         QCOMPARE(resets.count(), 0);
         // Withdrawn once: a second call has nothing left to take.
         g.playerNames.buffer.set(QStringLiteral("Olvia"));
         addQueuedPlayer(g);
-        added.withdraw(g, nullptr);
+        added.withdraw(g, opponentNames, nullptr);
         QVERIFY(g.playerNames.find(QByteArrayLiteral("Olvia")) >= 0);
         QVERIFY(ui.messages.empty());
     }

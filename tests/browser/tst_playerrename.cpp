@@ -73,7 +73,7 @@ struct RenameFixture
              0,
              {QStringLiteral("Bo")}},
         };
-        f.g.backups = Backups(dir.filePath(QStringLiteral("backups")));
+        f.list.backups() = Backups(dir.filePath(QStringLiteral("backups")));
         if (!writeTeamFile(file, rosters))
             qFatal("team file not written");
         f.load(file);
@@ -116,7 +116,7 @@ void TestPlayerRename::renameAndMergeAcrossRosters()
     QCOMPARE(f.g.record.rosterName.get(), QStringLiteral("Varsity"));
     QVERIFY(grid(f.g.record).contains(QStringLiteral("Emma Smtih")));
     // The delete above made today's copy; without it the rename makes one first.
-    for (const QString &copy : f.g.backups.copiesOf(t.file))
+    for (const QString &copy : f.list.backups().copiesOf(t.file))
         QVERIFY(QFile::remove(copy));
     const std::vector<ListEntry> entries = f.list.allEntries();
 
@@ -151,7 +151,7 @@ void TestPlayerRename::renameAndMergeAcrossRosters()
     QVERIFY(!grid(f.g.record).contains(QStringLiteral("Emma Smtih")));
     QVERIFY(std::memcmp(&f.list.currentRecord(), &f.g.record, sizeof(RosterRecord)) == 0);
     QCOMPARE(f.g.teamFile.position(), shown);
-    const QStringList copies = f.g.backups.copiesOf(t.file);
+    const QStringList copies = f.list.backups().copiesOf(t.file);
     QCOMPARE(copies.size(), 1);
     // ... of the file as it was before the rename.
     const std::vector<StoredRecord> copied = readTeamFile(copies.front());

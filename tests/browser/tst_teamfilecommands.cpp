@@ -47,8 +47,8 @@ private Q_SLOTS:
     {
         Fixture f;
         f.list.startUp();
-        QCOMPARE(f.g.createdDefaultFile, std::uint8_t(1));
-        QCOMPARE(f.g.teamFilePath, QStringLiteral("team1.tvm"));
+        QVERIFY(f.list.files().madeDefaultFile());
+        QCOMPARE(f.list.files().currentPath(), QStringLiteral("team1.tvm"));
         QCOMPARE(f.view.title, titleFor(QStringLiteral("team1.tvm")));
         QCOMPARE(settings::readCurrentFile(), path(QStringLiteral("team1.tvm")));  // by its absolute path
         QVERIFY(f.g.teamFile.isOpen());
@@ -68,7 +68,7 @@ private Q_SLOTS:
         QVERIFY(writeTeamFile(path(QStringLiteral("team1.tvm")), varsityAndJv()));
         Fixture f;
         f.list.startUp();
-        QCOMPARE(f.g.createdDefaultFile, std::uint8_t(0));
+        QVERIFY(!f.list.files().madeDefaultFile());
         QCOMPARE(names(f.list.allEntries()), (strs({"JV", "Varsity"})));
         QCOMPARE(readTeamFile(path(QStringLiteral("team1.tvm"))).size(), std::size_t(3));
     }
@@ -82,7 +82,7 @@ private Q_SLOTS:
         junk.close();
         Fixture f;
         f.list.startUp();
-        QCOMPARE(f.g.createdDefaultFile, std::uint8_t(0));
+        QVERIFY(!f.list.files().madeDefaultFile());
         QCOMPARE(f.view.postedNewTeamFiles, 1);
         QVERIFY(!f.g.teamFile.isOpen());
         QVERIFY(junk.open(QIODevice::ReadOnly));
@@ -96,10 +96,10 @@ private Q_SLOTS:
         QVERIFY(settings::writeCurrentFile(gone));
         Fixture f;
         f.list.startUp();
-        QCOMPARE(f.g.teamFilePath, gone);
+        QCOMPARE(f.list.files().currentPath(), gone);
         QCOMPARE(f.view.title, titleFor(gone));
         QCOMPARE(f.view.postedNewTeamFiles, 1);
-        QCOMPARE(f.g.createdDefaultFile, std::uint8_t(0));
+        QVERIFY(!f.list.files().madeDefaultFile());
         QVERIFY(!QFile::exists(gone));
         QVERIFY(!QFile::exists(path(QStringLiteral("team1.tvm"))));
         // Why comes first, before the Create dialog.
@@ -145,7 +145,7 @@ private Q_SLOTS:
         f.ui.fileAnswers.push_back(chosen);
         f.list.files().fileNew();
         QVERIFY(f.ui.messages.empty());
-        QCOMPARE(f.g.teamFilePath, chosen);
+        QCOMPARE(f.list.files().currentPath(), chosen);
         QCOMPARE(f.view.title, titleFor(chosen));
         QCOMPARE(settings::readCurrentFile(), chosen);
         QVERIFY(f.list.allEntries().empty());
@@ -179,7 +179,7 @@ private Q_SLOTS:
         f.ui.fileAnswers.push_back(path(typed));
         f.list.files().fileNew();
         QVERIFY(f.ui.messages.empty());
-        QCOMPARE(f.g.teamFilePath, path(made));
+        QCOMPARE(f.list.files().currentPath(), path(made));
         QCOMPARE(readTeamFile(path(made)).size(), std::size_t(1));
         if (made != typed)
             QVERIFY(!QFileInfo::exists(path(typed)));
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QCOMPARE(f.captions(), strs({"Save Tavimar File As ..."}));
         QVERIFY2(f.ui.messages.front().text.startsWith(path(copyMade) + QStringLiteral(" already exists.")),
                  qPrintable(f.ui.messages.front().text));
-        QCOMPARE(f.g.teamFilePath, path(made));
+        QCOMPARE(f.list.files().currentPath(), path(made));
         QCOMPARE(readTeamFile(path(copyMade)).size(), std::size_t(3));
     }
 
@@ -218,7 +218,7 @@ private Q_SLOTS:
         QVERIFY(!f.ui.fileDialogs[0].save);
         QCOMPARE(f.ui.fileDialogs[0].title, QStringLiteral("Open a Different Tavimar File"));
         QCOMPARE(f.ui.fileDialogs[0].filter, QStringLiteral("Tavimar|*.tvm|ALL|*.*"));
-        QCOMPARE(f.g.teamFilePath, other);
+        QCOMPARE(f.list.files().currentPath(), other);
         QCOMPARE(names(f.list.allEntries()), strs({"Club"}));
         QVERIFY(f.list.activeIsAll());
         QCOMPARE(f.view.tabs, (strs({"ALL", "Club"})));
@@ -226,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(settings::readCurrentFile(), other);
 
         f.list.files().fileOpen();  // cancelled
-        QCOMPARE(f.g.teamFilePath, other);
+        QCOMPARE(f.list.files().currentPath(), other);
         QVERIFY(f.g.teamFile.isOpen());
     }
 
@@ -246,8 +246,7 @@ private Q_SLOTS:
         QVERIFY(f.ui.messages.empty());
         QCOMPARE(f.ui.fileDialogs[0].title, QStringLiteral("Save Tavimar File As ..."));
         QVERIFY(f.ui.fileDialogs[0].initial.isEmpty());
-        QCOMPARE(f.g.teamFilePath, copy);
-        QCOMPARE(f.g.saveAsTarget, copy);
+        QCOMPARE(f.list.files().currentPath(), copy);
         QCOMPARE(f.view.title, titleFor(copy));
         QCOMPARE(settings::readCurrentFile(), copy);
         QCOMPARE(names(f.list.allEntries()), (strs({"JV", "Varsity"})));
@@ -279,7 +278,7 @@ private Q_SLOTS:
         QCOMPARE(f.ui.messages[0].caption, QStringLiteral("Save Tavimar File As ..."));
         QCOMPARE(f.ui.messages[0].icon, SystemUi::Icon::Exclamation);
         QVERIFY(f.g.teamFile.isOpen());
-        QCOMPARE(f.g.teamFilePath, QStringLiteral("team1.tvm"));
+        QCOMPARE(f.list.files().currentPath(), QStringLiteral("team1.tvm"));
         QCOMPARE(f.list.allEntries().size(), std::size_t(2));
         QCOMPARE(readTeamFile(file).size(), std::size_t(3));
     }
@@ -299,7 +298,7 @@ private Q_SLOTS:
         const QString link = path(QStringLiteral("link.tvm"));
         QVERIFY(QFile::link(old, link));
         Fixture f;
-        f.g.backups = Backups(path(QStringLiteral("backups")));
+        f.list.backups() = Backups(path(QStringLiteral("backups")));
         f.list.startUp();
 
         f.ui.fileAnswers.push_back(link);
@@ -310,9 +309,10 @@ private Q_SLOTS:
         QCOMPARE(names(f.list.allEntries()), (strs({"JV", "Varsity"})));
         QCOMPARE(readTeamFile(old).size(), std::size_t(3));
         const QStringList moved =
-            QDir(f.g.backups.folder()).entryList({QStringLiteral("old-*-replaced.tvm")});
+            QDir(f.list.backups().folder()).entryList({QStringLiteral("old-*-replaced.tvm")});
         QCOMPARE(moved.size(), 1);
-        QCOMPARE(readTeamFile(QDir(f.g.backups.folder()).filePath(moved.front())).size(), std::size_t(2));
+        QCOMPARE(readTeamFile(QDir(f.list.backups().folder()).filePath(moved.front())).size(),
+                 std::size_t(2));
 
         const QString locked = path(QStringLiteral("locked.tvm"));
         QVERIFY(writeTeamFile(locked, {}));
@@ -342,7 +342,7 @@ private Q_SLOTS:
         QCOMPARE(f.captions(), strs({"Save Tavimar File As ..."}));
         QVERIFY(f.ui.messages.front().text.endsWith(
             QStringLiteral(" is not a Tavimar team file and is not replaced.")));
-        QCOMPARE(f.g.teamFilePath, QStringLiteral("team1.tvm"));
+        QCOMPARE(f.list.files().currentPath(), QStringLiteral("team1.tvm"));
         QCOMPARE(f.view.title, titleFor(QStringLiteral("team1.tvm")));
         QCOMPARE(settings::readCurrentFile(), path(QStringLiteral("team1.tvm")));  // by its absolute path
         QVERIFY(f.g.teamFile.isOpen());

@@ -1,4 +1,4 @@
-// The delete check and the two notices: their texts, frames, buttons and the deleteConfirmed answer.
+// The delete check and the two notices: their texts, frames, buttons and the delete check's answer.
 #include "support_ModalDriver.h"
 
 #include "browser/PlayerList.h"
@@ -75,14 +75,12 @@ private Q_SLOTS:
     void deleteWarningAnswer();
     void noRounds();
     void newFileOpened();
-    void requestAndResponseCodes();
     void windowsBelongToTheWindowThatIsUp();
 };
 
 void TestDialogs::deleteWarningWindow()
 {
     ScriptedSystemUi ui;
-    Globals g(ui);
     const auto ran = whileModal([&](QWidget *d) {
         QCOMPARE(d->windowTitle(), QStringLiteral("Delete Check"));
         QVERIFY(onlyCloseBox(d));
@@ -104,7 +102,7 @@ void TestDialogs::deleteWarningWindow()
         QCOMPARE(cancel->geometry(), du.rect(109, 55, 36, 14));
         leave(d, QStringLiteral("cancel"));
     });
-    deleteWarning(g);
+    (void)deleteWarning(ui);
     QVERIFY(*ran);
 }
 
@@ -133,28 +131,20 @@ void TestDialogs::deleteWarningAnswer()
     QFETCH(int, secondAnswer);
 
     ScriptedSystemUi ui;
-    Globals g(ui);
-    int seenAtOpen = -1;
     auto ran = whileModal([&](QWidget *d) { leave(d, first); });
-    deleteWarning(g);
+    QCOMPARE(int(deleteWarning(ui)), firstAnswer);
     QVERIFY(*ran);
-    QCOMPARE(int(g.deleteConfirmed), firstAnswer);
 
-    ran = whileModal([&](QWidget *d) {
-        seenAtOpen = g.deleteConfirmed;
-        leave(d, second);
-    });
-    deleteWarning(g);
+    // The second showing answers for itself, whatever the first answered.
+    ran = whileModal([&](QWidget *d) { leave(d, second); });
+    QCOMPARE(int(deleteWarning(ui)), secondAnswer);
     QVERIFY(*ran);
-    QCOMPARE(seenAtOpen, 0);  // the earlier answer is gone as soon as the dialog shows
-    QCOMPARE(int(g.deleteConfirmed), secondAnswer);
 }
 
 void TestDialogs::noRounds()
 {
     for (const char *how : {"ok", "escape", "close"}) {
         ScriptedSystemUi ui;
-        Globals g(ui);
         bool closed = false;
         const auto ran = whileModal([&](QWidget *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("No Rosters to Edit Screen"));
@@ -169,7 +159,7 @@ void TestDialogs::noRounds()
             leave(d, QString::fromLatin1(how));
             closed = !d->isVisible();
         });
-        noRostersNotice(g);
+        noRostersNotice(ui);
         QVERIFY(*ran);
         QVERIFY2(closed, how);
     }
@@ -179,7 +169,6 @@ void TestDialogs::newFileOpened()
 {
     for (const char *how : {"ok", "close"}) {
         ScriptedSystemUi ui;
-        Globals g(ui);
         bool closed = false;
         const auto ran = whileModal([&](QWidget *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("New File Opened"));
@@ -221,42 +210,9 @@ void TestDialogs::newFileOpened()
                 d->close();
             closed = !d->isVisible();
         });
-        newFileNotice(g);
+        newFileNotice(ui);
         QVERIFY(*ran);
         QVERIFY2(closed, how);
-    }
-}
-
-void TestDialogs::requestAndResponseCodes()
-{
-    // Each window clears both codes when it opens and leaves 2 (cancelled) as its response,
-    // whichever way it is left.
-    const std::vector<std::pair<const char *, std::function<void(Globals &)>>> windows = {
-        {"deleteWarning", [](Globals &g) { deleteWarning(g); }},
-        {"noRostersNotice", [](Globals &g) { noRostersNotice(g); }},
-        {"newFileNotice", [](Globals &g) { newFileNotice(g); }},
-        {"splash", [](Globals &g) { splash(g, 60000); }},
-        {"showAbout", [](Globals &g) { showAbout(g); }},
-    };
-    for (const auto &[name, run] : windows) {
-        for (const char *how : {"enter", "escape"}) {
-            ScriptedSystemUi ui;
-            Globals g(ui);
-            g.dialogRequest = 1;
-            g.dialogResponse = 1;
-            int requestWhileOpen = -1;
-            int responseWhileOpen = -1;
-            const auto ran = whileModal([&](QWidget *w) {
-                requestWhileOpen = g.dialogRequest;
-                responseWhileOpen = g.dialogResponse;
-                leave(w, QString::fromLatin1(how));
-            });
-            run(g);
-            const QByteArray what = QByteArray(name) + ' ' + how;
-            QVERIFY2(*ran, what.constData());
-            QVERIFY2(requestWhileOpen == 0 && responseWhileOpen == 0, what.constData());
-            QVERIFY2(g.dialogRequest == 0 && g.dialogResponse == 2, what.constData());
-        }
     }
 }
 
@@ -267,6 +223,7 @@ void TestDialogs::windowsBelongToTheWindowThatIsUp()
     ScriptedSystemUi ui;
     Globals g(ui);
     PlayerListModel players(g.playerNames);
+    NameTable opponents(g.error);
     QWidget main;
     main.resize(800, 600);
     main.show();
@@ -274,11 +231,11 @@ void TestDialogs::windowsBelongToTheWindowThatIsUp()
     ui.setParentWindow(&main);
 
     const std::vector<std::pair<const char *, std::function<void()>>> windows = {
-        {"deleteWarning", [&] { deleteWarning(g); }},
-        {"noRostersNotice", [&] { noRostersNotice(g); }},
-        {"newFileNotice", [&] { newFileNotice(g); }},
-        {"showAbout", [&] { showAbout(g); }},
-        {"newRosterForm", [&] { newRosterForm(g, players); }},
+        {"deleteWarning", [&] { deleteWarning(ui); }},
+        {"noRostersNotice", [&] { noRostersNotice(ui); }},
+        {"newFileNotice", [&] { newFileNotice(ui); }},
+        {"showAbout", [&] { showAbout(ui); }},
+        {"newRosterForm", [&] { newRosterForm(g, players, opponents); }},
     };
     // Named, not bound: a lambda below uses them, and clang before 16 cannot capture a binding.
     for (const auto &window : windows) {

@@ -35,8 +35,8 @@ struct Fixture
 
     Fixture()
     {
-        g.backups = Backups(dir.filePath(QStringLiteral("backups")));
-        g.teamFilePath = dir.filePath(QStringLiteral("team1.tvm"));
+        list.backups() = Backups(dir.filePath(QStringLiteral("backups")));
+        list.files().setCurrentPath(dir.filePath(QStringLiteral("team1.tvm")));
         const std::vector<RosterContents> rosters = {
             {QStringLiteral("Varsity"),
              QStringLiteral("Owls"),
@@ -54,7 +54,7 @@ struct Fixture
              strs({"Emma Smtih", "Emma Smith"})},
             {QStringLiteral("Beach"), QStringLiteral("Sand"), {}, {}, {}, 0, strs({"Bo"})},
         };
-        if (!tvm_test::writeTeamFile(g.teamFilePath, rosters))
+        if (!tvm_test::writeTeamFile(list.files().currentPath(), rosters))
             qFatal("team file not written");
         list.loadTeamFile();
     }

@@ -1,5 +1,5 @@
 // The roster form driven as a coach would: type into its entries and cells, press its
-// buttons, then look at the record buffer, rosterSaved and the player list.
+// buttons, then look at the record buffer, whether it saved and the player list.
 #include "support_ModalDriver.h"
 
 #include "browser/PlayerList.h"
@@ -40,6 +40,7 @@ struct Fixture
     ScriptedSystemUi ui;
     Globals g{ui};
     PlayerListModel players{g.playerNames};
+    NameTable opponents{g.error};
 };
 
 QLineEdit *editOf(QWidget *form, const QString &name)
@@ -241,9 +242,9 @@ void TestRosterForm::layoutTitlesAndTabOrder()
             press(form, "cancelButton");
         });
         if (edit)
-            editRosterForm(f.g, f.players);
+            editRosterForm(f.g, f.players, f.opponents);
         else
-            newRosterForm(f.g, f.players);
+            newRosterForm(f.g, f.players, f.opponents);
         QVERIFY(*ran);
 
         QCOMPARE(title, edit ? QStringLiteral("Edit Game Roster") : QStringLiteral("Add Roster"));
@@ -271,7 +272,6 @@ void TestRosterForm::layoutTitlesAndTabOrder()
 void TestRosterForm::typedNameAndSaveReachPlayerList()
 {
     Fixture f;
-    f.g.rosterSaved = 0;
     const auto ran = whileModal([&](QWidget *form) {
         typeInto(form, QStringLiteral("rosterNameEdit"), QStringLiteral("Spring League"));
         typeInto(form, QStringLiteral("opponentEdit"), QStringLiteral("Riverside"));
@@ -283,10 +283,10 @@ void TestRosterForm::typedNameAndSaveReachPlayerList()
         typeInto(form, QStringLiteral("cell145"), QStringLiteral("Beth"));
         press(form, "saveButton");
     });
-    newRosterForm(f.g, f.players);
+    const bool saved = newRosterForm(f.g, f.players, f.opponents);
     QVERIFY(*ran);
 
-    QCOMPARE(f.g.rosterSaved, 1);
+    QVERIFY(saved);
     QCOMPARE(f.g.record.rosterName.get(), QStringLiteral("Spring League"));
     QCOMPARE(f.g.record.opponent.get(), QStringLiteral("Riverside"));
     QCOMPARE(f.g.record.matchScore.get(), QStringLiteral("3-1"));
@@ -318,11 +318,11 @@ void TestRosterForm::hiddenRowsAndColumnsReachPlayerList()
         shown = control<QComboBox>(form, QStringLiteral("cell44"))->currentText();
         press(form, "saveButton");
     });
-    editRosterForm(f.g, f.players);
+    const bool saved = editRosterForm(f.g, f.players, f.opponents);
     QVERIFY(*ran);
 
     QCOMPARE(shown, QStringLiteral("Shown Cell"));
-    QCOMPARE(f.g.rosterSaved, 1);
+    QVERIFY(saved);
     const QStringList names = playerNames(f.g);
     for (const char *n : {"Row Thirteen", "Row Fifteen", "Column Six", "Column Nine", "Shown Cell"})
         QVERIFY2(names.contains(QString::fromLatin1(n)), n);
@@ -343,7 +343,7 @@ void TestRosterForm::caseKeptApartTrailingBlanksNot()
         typeInto(form, QStringLiteral("cell31"), QStringLiteral("ANNA"));
         press(form, "saveButton");
     });
-    newRosterForm(f.g, f.players);
+    newRosterForm(f.g, f.players, f.opponents);
     QVERIFY(*ran);
     QCOMPARE(f.g.record.cell(1, 1).get(), QStringLiteral("anna"));
     QCOMPARE(f.g.record.cell(3, 1).get(), QStringLiteral("ANNA"));
@@ -356,7 +356,7 @@ void TestRosterForm::opponentCompletesFromPastOpponents()
     Fixture f;
     for (const char *opponent : {"Owls", "owls", "Otters", "Hawks"}) {
         f.g.record.opponent.set(QString::fromLatin1(opponent));
-        mergeOpponent(f.g, f.g.record);
+        mergeOpponent(f.g, f.opponents, f.g.record);
     }
     f.g.record.clear();
     QStringList offered;
@@ -381,7 +381,7 @@ void TestRosterForm::opponentCompletesFromPastOpponents()
         typeInto(form, QStringLiteral("opponentEdit"), QStringLiteral("Falcons"));
         press(form, "saveButton");
     });
-    newRosterForm(f.g, f.players);
+    newRosterForm(f.g, f.players, f.opponents);
     QVERIFY(*ran);
     QVERIFY(popupShown);
     // As the player cells complete: whatever the case, each as it is listed.
@@ -390,8 +390,8 @@ void TestRosterForm::opponentCompletesFromPastOpponents()
     QCOMPARE(afterW, (QStringList{QStringLiteral("Owls"), QStringLiteral("owls")}));
     QCOMPARE(f.g.record.opponent.get(), QStringLiteral("Falcons"));
     // An opponent typed is offered from then on, as a typed player name is.
-    QVERIFY(f.g.opponents.find(QByteArrayLiteral("Falcons")) >= 0);
-    QCOMPARE(f.g.opponents.size(), 5);
+    QVERIFY(f.opponents.find(QByteArrayLiteral("Falcons")) >= 0);
+    QCOMPARE(f.opponents.size(), 5);
 }
 
 void TestRosterForm::cellCompletesAnyCaseAccentOrWord_data()
@@ -455,7 +455,7 @@ void TestRosterForm::cellCompletesAnyCaseAccentOrWord()
         }
         press(form, "cancelButton");
     });
-    newRosterForm(f.g, f.players);
+    newRosterForm(f.g, f.players, f.opponents);
     QVERIFY(*ran);
     QCOMPARE(completions, offered);
 }
@@ -512,7 +512,7 @@ void TestRosterForm::entryWidths()
         hintShown = hint->isVisible();
         press(form, "saveButton");
     });
-    newRosterForm(f.g, f.players);
+    newRosterForm(f.g, f.players, f.opponents);
     QVERIFY(*ran);
 
     QCOMPARE(maxLength, width);
@@ -627,7 +627,7 @@ void TestRosterForm::pasteLongerThanItsBoxIsCutWithTheHint()
         typeInto(form, name, kept.right(1));
         press(form, "saveButton");
     });
-    newRosterForm(f.g, f.players);
+    newRosterForm(f.g, f.players, f.opponents);
     QVERIFY(*ran);
 
     QCOMPARE(shown, kept);
@@ -677,7 +677,7 @@ void TestRosterForm::namesDifferingPastTheFieldAreOne()
             hints << control<QLabel>(form, QStringLiteral("message"))->text();
             press(form, "saveButton");
         });
-        newRosterForm(f.g, f.players);
+        newRosterForm(f.g, f.players, f.opponents);
         QVERIFY(*ran);
         stored << f.g.record.rosterName.get();
         QCOMPARE(f.ui.beeps, pasted ? 1 : 7);
@@ -745,7 +745,7 @@ void TestRosterForm::dateEntry()
         if (openAfterSave)
             press(form, "cancelButton");
     });
-    editRosterForm(f.g, f.players);
+    const bool saved = editRosterForm(f.g, f.players, f.opponents);
     QVERIFY(*ran);
 
     QCOMPARE(opened, QStringLiteral("7/4/23"));
@@ -754,11 +754,11 @@ void TestRosterForm::dateEntry()
         QVERIFY(openAfterSave);
         QVERIFY(f.ui.beeps > 0);
         QCOMPARE(message, QStringLiteral("Enter a date as m/d/yy"));
-        QCOMPARE(f.g.rosterSaved, 0);
+        QVERIFY(!saved);
         QCOMPARE(f.g.record.date.get(), before);
     } else {
         QVERIFY(!openAfterSave);
-        QCOMPARE(f.g.rosterSaved, 1);
+        QVERIFY(saved);
         QCOMPARE(f.g.record.date.get(), stored);
         QCOMPARE(after, shown);
     }
@@ -796,13 +796,13 @@ void TestRosterForm::refusesWhatTheCodePageCannotHold()
         shown = edit->text();
         press(form, "saveButton");
     });
-    newRosterForm(f.g, f.players);
+    const bool saved = newRosterForm(f.g, f.players, f.opponents);
     QVERIFY(*ran);
 
     QCOMPARE(beepsAfterRefusal, 1);
     QVERIFY2(message.contains(QString::fromUtf8("ő")), qPrintable(message));
     QCOMPARE(shown, QStringLiteral("Zoë€"));
-    QCOMPARE(f.g.rosterSaved, 1);
+    QVERIFY(saved);
     const QString stored = name == QLatin1String("rosterNameEdit")   ? f.g.record.rosterName.get()
                            : name == QLatin1String("opponentEdit")   ? f.g.record.opponent.get()
                            : name == QLatin1String("matchScoreEdit") ? f.g.record.matchScore.get()
@@ -859,7 +859,7 @@ void TestRosterForm::refusedCharacterHintLastsUntilTheCoachMovesOn()
         shownElsewhere = label->isVisible();
         press(form, "saveButton");
     });
-    newRosterForm(f.g, f.players);
+    newRosterForm(f.g, f.players, f.opponents);
     QVERIFY(*ran);
     QCOMPARE(text, shown);
     QCOMPARE(message, hint);
@@ -894,7 +894,7 @@ void TestRosterForm::hintStepsAsideForAnOpenList()
         QVERIFY(hint->isVisible());
         press(form, "cancelButton");
     });
-    newRosterForm(f.g, f.players);
+    newRosterForm(f.g, f.players, f.opponents);
     QVERIFY(*ran);
     QVERIFY(listWasOpen);
     QVERIFY2(overIt.bottom() < cell.top(),
@@ -969,13 +969,13 @@ void TestRosterForm::pastedLineBreakRefused()
         message = control<QLabel>(form, QStringLiteral("message"))->text();
         press(form, "saveButton");
     });
-    newRosterForm(f.g, f.players);
+    const bool saved = newRosterForm(f.g, f.players, f.opponents);
     QVERIFY(*ran);
 
     QCOMPARE(shown, QStringLiteral("Fall"));
     QCOMPARE(beeps, 1);
     QCOMPARE(message, QStringLiteral("Line breaks, tabs and control characters cannot be stored"));
-    QCOMPARE(f.g.rosterSaved, 1);
+    QVERIFY(saved);
     QCOMPARE(name == QLatin1String("rosterNameEdit") ? f.g.record.rosterName.get()
                                                      : f.g.record.cell(1, 1).get(),
              QStringLiteral("Fall"));
@@ -1035,7 +1035,6 @@ void TestRosterForm::leavingWithoutSave()
     Fixture f;
     f.g.record.rosterName.set(QStringLiteral("Varsity"));
     f.g.record.cell(1, 1).set(QStringLiteral("Ana"));
-    f.g.rosterSaved = 1;  // left over from an earlier form: opening resets it
     if (answer != 0)
         f.ui.answers.push_back(answer);
     bool closed = false;
@@ -1060,7 +1059,7 @@ void TestRosterForm::leavingWithoutSave()
         focusAfter = form->focusWidget() ? form->focusWidget()->objectName() : QString();
         shown = edit->text();
     });
-    editRosterForm(f.g, f.players);
+    const bool saved = editRosterForm(f.g, f.players, f.opponents);
     QVERIFY(*ran);
     QCOMPARE(closed, closes);
     QCOMPARE(f.ui.messages.size(), std::size_t(asked ? 1 : 0));
@@ -1081,7 +1080,7 @@ void TestRosterForm::leavingWithoutSave()
         QCOMPARE(focusAfter, focusBefore);
     }
     // Left without Save however it was left; the buffer holds what was typed.
-    QCOMPARE(f.g.rosterSaved, 0);
+    QVERIFY(!saved);
     QCOMPARE(field == QLatin1String("rosterNameEdit") ? f.g.record.rosterName.get()
                                                       : f.g.record.cell(1, 1).get(),
              expected);
@@ -1117,7 +1116,7 @@ void TestRosterForm::namesOfAFormLeftUnsavedGo()
     f.g.record.cell(1, 1).set(QStringLiteral("Ana"));
     f.g.record.opponent.set(QStringLiteral("Owls"));
     mergePlayerNames(f.g, f.g.record);
-    mergeOpponent(f.g, f.g.record);
+    mergeOpponent(f.g, f.opponents, f.g.record);
     if (how != QLatin1String("save") && how != QLatin1String("cancel"))
         f.ui.answers.push_back(SystemUi::Yes);
     QStringList whileOpen;
@@ -1136,8 +1135,8 @@ void TestRosterForm::namesOfAFormLeftUnsavedGo()
         typeAt("cell21", QStringLiteral("Olivia"));
         control<QWidget>(form, QStringLiteral("cell11"))->setFocus(Qt::TabFocusReason);
         whileOpen = playerNames(f.g);
-        for (qsizetype i = 0; i < f.g.opponents.size(); ++i)
-            opponentsWhileOpen << f.g.opponents.name(i);
+        for (qsizetype i = 0; i < f.opponents.size(); ++i)
+            opponentsWhileOpen << f.opponents.name(i);
         if (how == QLatin1String("cancel"))
             press(form, "cancelButton");
         else if (how == QLatin1String("save"))
@@ -1147,18 +1146,18 @@ void TestRosterForm::namesOfAFormLeftUnsavedGo()
         else
             QTest::keyClick(editOf(form, QStringLiteral("cell11")), Qt::Key_Escape);
     });
-    editRosterForm(f.g, f.players);
+    const bool saved = editRosterForm(f.g, f.players, f.opponents);
     QVERIFY(*ran);
     // Every name was offered as soon as the focus moved on.
     QCOMPARE(whileOpen, (QStringList{QStringLiteral("Ana"), QStringLiteral("Olivia"), QStringLiteral("Olvia"),
                                      QStringLiteral("Zed")}));
     QCOMPARE(opponentsWhileOpen, (QStringList{QStringLiteral("Hawks"), QStringLiteral("Owls")}));
-    QCOMPARE(f.g.rosterSaved, how == QLatin1String("save") ? 1 : 0);
+    QCOMPARE(int(saved), how == QLatin1String("save") ? 1 : 0);
     QCOMPARE(playerNames(f.g), players);
     QCOMPARE(f.players.rowCount(), players.size());
     QStringList opponentsAfter;
-    for (qsizetype i = 0; i < f.g.opponents.size(); ++i)
-        opponentsAfter << f.g.opponents.name(i);
+    for (qsizetype i = 0; i < f.opponents.size(); ++i)
+        opponentsAfter << f.opponents.name(i);
     QCOMPARE(opponentsAfter, opponents);
 }
 
@@ -1185,7 +1184,7 @@ void TestRosterForm::entriesShowTheirDescenders()
                 clipped << QStringLiteral("%1 %2 of %3").arg(control->objectName()).arg(ink).arg(whole);
         }
     });
-    newRosterForm(f.g, f.players);
+    newRosterForm(f.g, f.players, f.opponents);
     QVERIFY(*ran);
     QCOMPARE(checked, 75);  // 10 entries, 65 cells
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
@@ -1231,7 +1230,7 @@ void TestRosterForm::hintUnderItsControl()
         text = message->text();
         shown = message->isVisible();
     });
-    newRosterForm(f.g, f.players);
+    newRosterForm(f.g, f.players, f.opponents);
     QVERIFY(*ran);
 
     QVERIFY(!text.isEmpty());
@@ -1300,12 +1299,12 @@ void TestRosterForm::saveKeys()
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         closed = !form->isVisible();
     });
-    newRosterForm(f.g, f.players);
+    const bool saved = newRosterForm(f.g, f.players, f.opponents);
     QVERIFY(*ran);
     QCOMPARE(popupUp, listOpen);
     QVERIFY(closed);
     QCOMPARE(caption, QStringLiteral("Save"));
-    QCOMPARE(f.g.rosterSaved, 1);
+    QVERIFY(saved);
     QCOMPARE(storedIn(f.g.record, from), typed);
     if (from.startsWith(QLatin1String("cell")))
         QVERIFY(f.g.playerNames.find(typed.toLatin1()) >= 0);
@@ -1321,11 +1320,11 @@ void TestRosterForm::helpOpensTheFormsTopic()
         openAfterHelp = form->isVisible();
         press(form, "cancelButton");
     });
-    editRosterForm(f.g, f.players);
+    const bool saved = editRosterForm(f.g, f.players, f.opponents);
     QVERIFY(*ran);
     QVERIFY(openAfterHelp);
     QCOMPARE(f.ui.helpTopics, QStringList{QStringLiteral("~quiladd")});
-    QCOMPARE(f.g.rosterSaved, 0);
+    QVERIFY(!saved);
 }
 
 void TestRosterForm::wheelLeavesCellsTheCoachIsNotIn()
@@ -1359,7 +1358,7 @@ void TestRosterForm::wheelLeavesCellsTheCoachIsNotIn()
         focus = form->focusWidget() ? form->focusWidget()->objectName() : QString();
         press(form, "saveButton");
     });
-    editRosterForm(f.g, f.players);
+    editRosterForm(f.g, f.players, f.opponents);
     QVERIFY(*ran);
     QCOMPARE(listedAt, 1);
     QCOMPARE(shown11, QStringLiteral("Beth"));
@@ -1418,7 +1417,7 @@ void TestRosterForm::screenReaderNames()
         }
         press(form, "cancelButton");
     });
-    editRosterForm(f.g, f.players);
+    editRosterForm(f.g, f.players, f.opponents);
     QVERIFY(*ran);
     for (const auto &[object, name] : expected)
         QCOMPARE(names.value(QString::fromLatin1(object)), QString::fromLatin1(name));

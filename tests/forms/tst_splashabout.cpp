@@ -4,7 +4,6 @@
 #include "core/Settings.h"
 #include "forms/SplashAbout.h"
 #include "support/ScriptedSystemUi.h"
-#include "teamdata/Globals.h"
 #include "ui/DialogUnits.h"
 #include "ui/Fonts.h"
 
@@ -38,7 +37,6 @@ private Q_SLOTS:
 void TestSplashAbout::splashWindow()
 {
     ScriptedSystemUi ui;
-    Globals g(ui);
     QStringList texts;
     bool pictureShown = false;
     QSize size;
@@ -51,7 +49,7 @@ void TestSplashAbout::splashWindow()
         auto *image = control<QLabel>(s, QStringLiteral("splashImage"));
         pictureShown = image && !image->pixmap().isNull();
     });
-    splash(g, 60000);
+    splash(ui, 60000);
     QVERIFY(*ran);
 
     const DialogUnits du(layoutFont(Face::Window, 8));
@@ -67,10 +65,9 @@ void TestSplashAbout::splashWindow()
 void TestSplashAbout::splashClosesOnItsTimer()
 {
     ScriptedSystemUi ui;
-    Globals g(ui);
     QElapsedTimer clock;
     clock.start();
-    splash(g, 300);  // nothing touches it
+    splash(ui, 300);  // nothing touches it
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(elapsed >= 270, qPrintable(QString::number(elapsed)));
     QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
@@ -101,7 +98,6 @@ void TestSplashAbout::splashClosesAtAClick()
     QFETCH(QString, where);
 
     ScriptedSystemUi ui;
-    Globals g(ui);
     bool closedAtOnce = false;
     const auto ran = whileModal([&](QWidget *s) {
         QWidget *target = where.isEmpty() ? s : control<QWidget>(s, where);
@@ -119,7 +115,7 @@ void TestSplashAbout::splashClosesAtAClick()
     });
     QElapsedTimer clock;
     clock.start();
-    splash(g, 60000);
+    splash(ui, 60000);
     QVERIFY(*ran);
     QVERIFY(closedAtOnce);
     QVERIFY(clock.elapsed() < 5000);
@@ -129,7 +125,6 @@ void TestSplashAbout::aboutWindowAndLink()
 {
     for (const char *how : {"ok", "close"}) {
         ScriptedSystemUi ui;
-        Globals g(ui);
         bool openAfterLinks = false;
         bool closed = false;
         QStringList texts;
@@ -156,7 +151,7 @@ void TestSplashAbout::aboutWindowAndLink()
                 a->close();
             closed = !a->isVisible();
         });
-        showAbout(g);
+        showAbout(ui);
         QVERIFY(*ran);
 
         QVERIFY(openAfterLinks);

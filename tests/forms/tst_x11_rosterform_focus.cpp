@@ -45,6 +45,7 @@ struct Fixture
     ScriptedSystemUi ui;
     Globals g{ui};
     PlayerListModel players{g.playerNames};
+    NameTable opponents{g.error};
 };
 
 bool listed(const Globals &g, const char *name) { return g.playerNames.find(QByteArray(name)) >= 0; }
@@ -143,10 +144,10 @@ void TestRosterFormFocus::nameOfferedEverywhereOnceFocusMoves()
         QTRY_VERIFY(listed(f.g, "Dana"));
         QTest::mouseClick(control<QToolButton>(form, QStringLiteral("cancelButton")), Qt::LeftButton);
     });
-    newRosterForm(f.g, f.players);
+    const bool saved = newRosterForm(f.g, f.players, f.opponents);
     QVERIFY(*ran);
     // Cancelled: the names merged on the way go again, as no saved roster holds them.
-    QCOMPARE(f.g.rosterSaved, 0);
+    QVERIFY(!saved);
     QVERIFY(!listed(f.g, "Cleo"));
     QVERIFY(!listed(f.g, "Dana"));
     QCOMPARE(f.players.rowCount(), 0);
@@ -172,7 +173,7 @@ void TestRosterFormFocus::scoreCellsDoNotMerge()
         QTRY_COMPARE(focusedControl(form), QStringLiteral("opponentEdit"));
         QVERIFY(listed(f.g, "Dora"));
     });
-    editRosterForm(f.g, f.players);
+    editRosterForm(f.g, f.players, f.opponents);
     QVERIFY(*ran);
 }
 
@@ -211,10 +212,10 @@ void TestRosterFormFocus::dateEntryKeepsFocusUntilItHoldsADate()
         beepsBeforeCancel = f.ui.beeps;
         QTest::mouseClick(control<QToolButton>(form, QStringLiteral("cancelButton")), Qt::LeftButton);
     });
-    newRosterForm(f.g, f.players);
+    const bool saved = newRosterForm(f.g, f.players, f.opponents);
     QVERIFY(*ran);
     QCOMPARE(f.ui.beeps, beepsBeforeCancel);
-    QCOMPARE(f.g.rosterSaved, 0);
+    QVERIFY(!saved);
     QCOMPARE(f.g.record.date.get(), QString::number(dayNumber(QDate(2024, 2, 28))));
 }
 
@@ -259,14 +260,13 @@ void TestRosterFormFocus::pasteFromTheMenuKeepsItsHintUntilFocusMoves()
         QCOMPARE(f.g.record.rosterName.get(), name.left(30));
         QTest::mouseClick(control<QToolButton>(form, QStringLiteral("cancelButton")), Qt::LeftButton);
     });
-    newRosterForm(f.g, f.players);
+    newRosterForm(f.g, f.players, f.opponents);
     QVERIFY(*ran);
 }
 
 void TestRosterFormFocus::noticeClosesWithItsAltKey()
 {
     ScriptedSystemUi ui;
-    Globals g(ui);
     bool closed = false;
     const auto ran = whileModal([&](QWidget *d) {
         QVERIFY(QTest::qWaitForWindowActive(d));
@@ -275,7 +275,7 @@ void TestRosterFormFocus::noticeClosesWithItsAltKey()
         QTRY_VERIFY(!d->isVisible());
         closed = true;
     });
-    newFileNotice(g);
+    newFileNotice(ui);
     QVERIFY(*ran);
     QVERIFY(closed);
 }
@@ -309,10 +309,10 @@ void TestRosterFormFocus::enterPressesTheFocusedButton()
             QTest::qWait(300);
             closed = !form->isVisible();
         });
-        editRosterForm(f.g, f.players);
+        const bool saved = editRosterForm(f.g, f.players, f.opponents);
         QVERIFY2(*ran, c.button);
         QCOMPARE(closed, c.closes);
-        QCOMPARE(int(f.g.rosterSaved), c.saveRound);
+        QCOMPARE(int(saved), c.saveRound);
         QCOMPARE(f.g.record.winLoss.get(), QStringLiteral("Win"));
         QCOMPARE(f.ui.helpTopics.size(), c.closes ? 0 : 1);
     }
@@ -323,6 +323,7 @@ void TestRosterFormFocus::windowsOpenCentredOverTheMainWindow()
     ScriptedSystemUi ui;
     Globals g(ui);
     PlayerListModel players(g.playerNames);
+    NameTable opponents(g.error);
     // A main window away from the screen's centre, so a window centred on the screen is caught.
     QWidget main;
     main.setGeometry(40, 60, 900, 640);
@@ -331,9 +332,12 @@ void TestRosterFormFocus::windowsOpenCentredOverTheMainWindow()
     ui.setParentWindow(&main);
 
     const std::vector<std::pair<const char *, std::function<void()>>> windows = {
-        {"deleteWarning", [&] { deleteWarning(g); }}, {"noRostersNotice", [&] { noRostersNotice(g); }},
-        {"newFileNotice", [&] { newFileNotice(g); }}, {"splash", [&] { splash(g, 60000); }},
-        {"showAbout", [&] { showAbout(g); }},         {"newRosterForm", [&] { newRosterForm(g, players); }},
+        {"deleteWarning", [&] { deleteWarning(ui); }},
+        {"noRostersNotice", [&] { noRostersNotice(ui); }},
+        {"newFileNotice", [&] { newFileNotice(ui); }},
+        {"splash", [&] { splash(ui, 60000); }},
+        {"showAbout", [&] { showAbout(ui); }},
+        {"newRosterForm", [&] { newRosterForm(g, players, opponents); }},
     };
     for (const auto &[name, run] : windows) {
         QPoint centre;
@@ -359,6 +363,7 @@ void TestRosterFormFocus::helpFromTheFormCanBeUsed()
     QtSystemUi ui;
     Globals g(ui);
     PlayerListModel players(g.playerNames);
+    NameTable opponents(g.error);
     QWidget main;
     main.resize(900, 640);
     main.show();
@@ -398,7 +403,7 @@ void TestRosterFormFocus::helpFromTheFormCanBeUsed()
         help->close();
         QTest::mouseClick(control<QToolButton>(form, QStringLiteral("cancelButton")), Qt::LeftButton);
     });
-    editRosterForm(g, players);
+    editRosterForm(g, players, opponents);
     QVERIFY(*ran);
     QVERIFY(formOpen);
     QCOMPARE(typed, QStringLiteral("date"));
@@ -451,7 +456,7 @@ void TestRosterFormFocus::escapeClosesAnOpenListFirst()
             QTest::keyClick(form->windowHandle(), Qt::Key_Escape);  // answered Yes
             QTRY_VERIFY(!form->isVisible());
         });
-        newRosterForm(f.g, f.players);
+        const bool saved = newRosterForm(f.g, f.players, f.opponents);
         const char *which = completion ? "completion list" : "drop-down list";
         QVERIFY2(*ran, which);
         QVERIFY2(openAfterList, which);
@@ -460,7 +465,7 @@ void TestRosterFormFocus::escapeClosesAnOpenListFirst()
         QCOMPARE(focusAfterNo, QStringLiteral("cell32"));
         QCOMPARE(typedAfterNo, completion ? QStringLiteral("Cx") : QStringLiteral("Dotx"));
         QCOMPARE(f.ui.messages.size(), std::size_t(2));
-        QCOMPARE(f.g.rosterSaved, 0);
+        QVERIFY(!saved);
     }
 }
 

@@ -170,12 +170,12 @@ InputRun runTeamFile(const QString &path, const QString &scratch, Answers answer
     AnsweringUi ui(answers, run.boxes);
     {
         tvm::Globals g{ui};
-        // A purge takes the day's backup first: it goes into the scratch folder, never the user's.
-        g.backups = tvm::Backups(scratch + QStringLiteral("/backups"));
         tvm_test::HeadlessView view;
         tvm::MatchList list{g, view};
+        // A purge takes the day's backup first: it goes into the scratch folder, never the user's.
+        list.backups() = tvm::Backups(scratch + QStringLiteral("/backups"));
         try {
-            g.teamFilePath = path;
+            list.files().setCurrentPath(path);
             list.loadTeamFile();
             run.opened = g.teamFile.isOpen();
             if (run.opened) {

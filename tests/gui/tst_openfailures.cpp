@@ -3,6 +3,7 @@
 // dialog never proposes the name of a file that is there.
 #include "support_app.h"
 
+#include "browser/MatchList.h"
 #include "core/Settings.h"
 #include "support/KilledSave.h"
 #include "support/PageDamage.h"
@@ -525,7 +526,7 @@ void TestOpenFailures::rescueBringsTheReadableRosters()
                                                              "Rescue the rosters into a new team file?"));
         QCOMPARE(s.ui.messages[0].defaultButton, SystemUi::No);
         QCOMPARE(s.ui.messages[1].caption, QStringLiteral("Rosters Rescued"));
-        QCOMPARE(s.g->teamFilePath, s.path(QStringLiteral("team1-rescued.tvm")));
+        QCOMPARE(s.app->list().files().currentPath(), s.path(QStringLiteral("team1-rescued.tvm")));
     }
     // Either way exactly the rosters SQLite can read are listed, and the file is as it was.
     QStringList listed = s.column(0);

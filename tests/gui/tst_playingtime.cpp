@@ -177,9 +177,9 @@ void TestPlayingTimeWindow::countsSortingAndRange()
 
         // Print: the table's page and the chart's through the preview, the selection named.
         QStringList printed;
-        s.g->reportPreview = [&](Globals &g, const QStringList &pages) {
+        s.g->reportPreview = [&](Globals &, const QStringList &pages) {
             printed = pages;
-            g.dialogResponse = 2;
+            return false;
         };
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
         QTRY_COMPARE(printed.size(), 2);  // a button's mnemonic clicks it a moment later
@@ -427,7 +427,7 @@ void TestPlayingTimeWindow::darkSchemeChartPrintsWhite()
 
         // Printed, the chart is on white paper in black ink as ever.
         std::vector<QImage> pages;
-        s.g->reportPreview = [&](Globals &g, const QStringList &files) {
+        s.g->reportPreview = [&](Globals &, const QStringList &files) {
             for (const QString &f : files) {
                 PageImage page;
                 if (!ReportEngine::loadPage(f, page))
@@ -438,7 +438,7 @@ void TestPlayingTimeWindow::darkSchemeChartPrintsWhite()
                 ReportEngine::drawPage(painter, page, QRectF(image.rect()));
                 pages.push_back(image);
             }
-            g.dialogResponse = 2;
+            return false;
         };
         clickButton(w, QStringLiteral("printButton"));
         QTRY_COMPARE(pages.size(), std::size_t(2));

@@ -2,6 +2,7 @@
 // Cancel, and what is left once the coach cancels or lets it run to its end.
 #include "support_app.h"
 
+#include "browser/MatchList.h"
 #include "forms/LoadProgress.h"
 #include "support/GeneratedRosters.h"
 
@@ -86,7 +87,7 @@ void TestRescueProgress::progressWindowWithCancel()
     QVERIFY(s.ui.messages[0].text.contains(QStringLiteral("Rescue the rosters into a new team file?")));
     if (answer.isEmpty()) {
         QCOMPARE(s.ui.messages[1].caption, QStringLiteral("Rosters Rescued"));
-        QCOMPARE(s.g->teamFilePath, rescued);
+        QCOMPARE(s.app->list().files().currentPath(), rescued);
         QCOMPARE(s.list()->model()->rowCount(), static_cast<int>(liveRosters(rescued).size()));
         QVERIFY(s.list()->model()->rowCount() > kRosters / 2);
     } else {

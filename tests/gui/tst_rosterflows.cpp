@@ -189,7 +189,7 @@ void TestRosterFlows::newSavedWithANewName()
                                     QStringLiteral("Delta")}));
     QCOMPARE(s.column(0),
              (QStringList{QStringLiteral("Bravo"), QStringLiteral("Charlie"), QStringLiteral("Delta")}));
-    QCOMPARE(s.g->placeholderPosition, 0);
+    QCOMPARE(s.app->list().pendingAdd(), 0);
     QVERIFY(s.ui.messages.empty());
 
     // The file holds the saved roster and the superseded placeholder, nothing else new.
@@ -225,7 +225,7 @@ void TestRosterFlows::newCancelled()
         // A main-window command that reaches the window while the form is open waits for
         // the flow to end; it never runs with the placeholder pending.
         s.trigger("fileNew");
-        heldBack = s.ui.fileDialogs.empty() && s.g->placeholderPosition != 0;
+        heldBack = s.ui.fileDialogs.empty() && s.app->list().pendingAdd() != 0;
         cancelForm(form);
     });
     s.trigger("rosterNew");
@@ -238,7 +238,7 @@ void TestRosterFlows::newCancelled()
     QCOMPARE(s.tabs(),
              (QStringList{QStringLiteral("ALL"), QStringLiteral("Bravo"), QStringLiteral("Delta")}));
     QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Delta")}));
-    QCOMPARE(s.g->placeholderPosition, 0);
+    QCOMPARE(s.app->list().pendingAdd(), 0);
     QVERIFY(s.selectedRow() >= 1);
 }
 
@@ -408,7 +408,7 @@ void TestRosterFlows::copySavedUnchanged()
     QVERIFY(s.modals.done());
     QCOMPARE(liveRosters(file).size(), std::size_t(2));
     QCOMPARE(s.list()->model()->rowCount(), 2);
-    QCOMPARE(s.g->placeholderPosition, 0);
+    QCOMPARE(s.app->list().pendingAdd(), 0);
 }
 
 void TestRosterFlows::copyAndEditOnAnEmptyFile()
@@ -448,7 +448,6 @@ void TestRosterFlows::deleteConfirmedThenClosedWithTheKeyboard()
                     [](QWidget *w) { clickButton(w, QStringLiteral("okButton")); });
     clickButtonNamed(s.window(), "deleteButton");
     QVERIFY(s.modals.done());
-    QCOMPARE(s.g->deleteConfirmed, 1);
     QCOMPARE(s.column(0), QStringList{QStringLiteral("Delta")});
     QCOMPARE(liveRosters(file).size(), std::size_t(1));
     QCOMPARE(liveRosters(file).front().record.rosterName.get(), QStringLiteral("Delta"));
@@ -459,7 +458,6 @@ void TestRosterFlows::deleteConfirmedThenClosedWithTheKeyboard()
     s.modals.expect(QStringLiteral("Delete Check"), [](QWidget *w) { w->close(); });
     s.trigger("rosterDelete");
     QVERIFY(s.modals.done());
-    QCOMPARE(s.g->deleteConfirmed, 0);
     QCOMPARE(s.column(0), QStringList{QStringLiteral("Delta")});
     QCOMPARE(liveRosters(file).size(), std::size_t(1));
 
@@ -564,7 +562,7 @@ void TestRosterFlows::newTeamFileOntoTheFileInUseAsksOnceMore()
     const QString file = s.path(QStringLiteral("team1.tvm"));
     QVERIFY(writeStampedTeamFile(file, twoRosters()));
     s.start();
-    s.g->backups = Backups(s.path(QStringLiteral("backups")));
+    s.app->list().backups() = Backups(s.path(QStringLiteral("backups")));
 
     // Replace? Yes; and the team in use with its rosters? the default, No: nothing changes.
     s.ui.fileAnswers.push_back(file);
@@ -587,9 +585,11 @@ void TestRosterFlows::newTeamFileOntoTheFileInUseAsksOnceMore()
     s.trigger("fileNew");
     QVERIFY(s.column(0).isEmpty());
     QCOMPARE(readTeamFile(file).size(), std::size_t(1));
-    const QStringList moved = QDir(s.g->backups.folder()).entryList({QStringLiteral("team1-*-replaced.tvm")});
+    const QStringList moved =
+        QDir(s.app->list().backups().folder()).entryList({QStringLiteral("team1-*-replaced.tvm")});
     QCOMPARE(moved.size(), 1);
-    QCOMPARE(liveRosters(QDir(s.g->backups.folder()).filePath(moved.front())).size(), std::size_t(2));
+    QCOMPARE(liveRosters(QDir(s.app->list().backups().folder()).filePath(moved.front())).size(),
+             std::size_t(2));
 }
 
 void TestRosterFlows::theRosterActedOnIsHighlighted_data()
@@ -784,7 +784,7 @@ void TestRosterFlows::saveRefusedByTheFileKeepsTheFormOpen()
         // no damage, so nothing else is offered, and Save once the lock has gone saves it.
         keptOpen = form->isVisible();
         kept = readRosterForm(form);
-        pendingWhileKept = s.g->placeholderPosition;
+        pendingWhileKept = s.app->list().pendingAdd();
         other.unlock();
         clickButton(form, QStringLiteral("saveButton"));
     });
@@ -800,7 +800,7 @@ void TestRosterFlows::saveRefusedByTheFileKeepsTheFormOpen()
     QCOMPARE(kept.date, QStringLiteral("6/2/24"));
     QCOMPARE(kept.libero1, QStringLiteral("Dee"));
     QVERIFY(pendingWhileKept != 0);
-    QCOMPARE(s.g->placeholderPosition, 0);
+    QCOMPARE(s.app->list().pendingAdd(), 0);
     QCOMPARE(s.column(0),
              (QStringList{QStringLiteral("Bravo"), QStringLiteral("Charlie"), QStringLiteral("Delta")}));
     const std::vector<Stored> live = liveRosters(file);
@@ -832,7 +832,7 @@ void TestRosterFlows::placeholderRefusedByTheFileOpensNoForm()
 
     QVERIFY(!formOpened);
     QCOMPARE(s.ui.messages.front().caption, QStringLiteral("Can't Add Saved Record"));
-    QCOMPARE(s.g->placeholderPosition, 0);
+    QCOMPARE(s.app->list().pendingAdd(), 0);
     QCOMPARE(s.column(0), before);
     QCOMPARE(readTeamFile(file).size(), std::size_t(3));
 }

@@ -3,6 +3,7 @@
 // then saved in the rescued file, which is the one in use from then on.
 #include "support_app.h"
 
+#include "browser/MatchList.h"
 #include "support/FaultVfs.h"
 #include "support/PageDamage.h"
 
@@ -135,7 +136,7 @@ void TestSaveFailures::damagedFileOffersTheRescue()
         QVERIFY(s.column(0).contains(QStringLiteral("Charlie")));
         QCOMPARE(s.g->record.opponent.get(), QStringLiteral("Lions"));  // the saved roster is current
         QVERIFY(s.g->playerNames.find("Dee") >= 0);                     // its player is listed
-        QCOMPARE(s.g->placeholderPosition, 0);
+        QCOMPARE(s.app->list().pendingAdd(), 0);
     } else {
         QVERIFY(keptOpen);
         QCOMPARE(kept.name, QStringLiteral("Charlie"));
@@ -144,7 +145,7 @@ void TestSaveFailures::damagedFileOffersTheRescue()
         QCOMPARE(s.g->teamFile.name(), file);
         QVERIFY(!QFileInfo::exists(rescued));
         QCOMPARE(s.column(0).size(), 3);
-        QCOMPARE(s.g->placeholderPosition, 0);
+        QCOMPARE(s.app->list().pendingAdd(), 0);
     }
     s.exit();
     if (!rescue)

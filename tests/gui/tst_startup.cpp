@@ -1,6 +1,7 @@
 // The start-up and the File menu, through the real main window.
 #include "support_app.h"
 
+#include "browser/MatchList.h"
 #include "teamdata/Backups.h"
 
 #include <QDir>
@@ -85,7 +86,7 @@ void TestStartup::firstStartCreatesTheDefaultFile()
     QCOMPARE(s.remembered(), s.path(QStringLiteral("team1.tvm")));  // by its absolute path
     QCOMPARE(s.list()->model()->rowCount(), 0);
     QCOMPARE(s.tabs(), QStringList{QStringLiteral("ALL")});
-    QCOMPARE(s.g->createdDefaultFile, 0);
+    QVERIFY(!s.app->list().files().madeDefaultFile());
     QVERIFY(s.ui.messages.empty());
     QVERIFY(s.g->teamFile.isOpen());
 }
@@ -288,7 +289,7 @@ void TestStartup::newTeamFile()
     QVERIFY(s.ui.messages.empty());
 
     // New Team File over an existing file asks first; No leaves it alone.
-    s.g->backups = Backups(s.path(QStringLiteral("backups")));
+    s.app->list().backups() = Backups(s.path(QStringLiteral("backups")));
     const QString old = s.path(QStringLiteral("team1.tvm"));
     s.ui.fileAnswers.push_back(old);
     s.ui.answers.push_back(SystemUi::No);
@@ -306,9 +307,11 @@ void TestStartup::newTeamFile()
     s.trigger("fileNew");
     QCOMPARE(readTeamFile(old).size(), std::size_t(1));
     QCOMPARE(s.remembered(), old);
-    const QStringList moved = QDir(s.g->backups.folder()).entryList({QStringLiteral("team1-*-replaced.tvm")});
+    const QStringList moved =
+        QDir(s.app->list().backups().folder()).entryList({QStringLiteral("team1-*-replaced.tvm")});
     QCOMPARE(moved.size(), 1);
-    QCOMPARE(liveRosters(QDir(s.g->backups.folder()).filePath(moved.front())).size(), std::size_t(3));
+    QCOMPARE(liveRosters(QDir(s.app->list().backups().folder()).filePath(moved.front())).size(),
+             std::size_t(3));
 }
 
 void TestStartup::newTeamFileCancelled()
@@ -401,7 +404,7 @@ void TestStartup::saveTeamFileAs()
     QCOMPARE(s.ui.fileDialogs.size(), std::size_t(1));
     QVERIFY(s.ui.fileDialogs.front().save);
     QCOMPARE(s.ui.fileDialogs.front().title, QStringLiteral("Save Tavimar File As ..."));
-    QCOMPARE(s.ui.fileDialogs.front().initial, QString());  // saveAsTarget is blank at start
+    QCOMPARE(s.ui.fileDialogs.front().initial, QString());  // no Save As target at start
     QCOMPARE(s.ui.fileDialogs.front().filter, kFilter);
     QVERIFY(s.ui.messages.empty());
     QCOMPARE(s.window().windowTitle(), titleFor(copy));

@@ -312,11 +312,11 @@ void PlayingTimeReportTest::pagesHoldTheTableThenTheChart()
 
     QStringList pages;
     std::vector<QImage> images;
-    g.reportPreview = [&](Globals &globals, const QStringList &queue) {
+    g.reportPreview = [&](Globals &, const QStringList &queue) {
         pages = queue;
         for (const QString &f : queue)
             images.push_back(rendered(f));
-        globals.dialogResponse = 1;  // Print
+        return true;  // Print
     };
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     ui.printToPdf = pdf;

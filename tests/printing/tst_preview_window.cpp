@@ -11,7 +11,6 @@
 #include "support/PdfTools.h"
 #include "support/ScriptedSystemUi.h"
 #include "teamdata/DayNumber.h"
-#include "teamdata/Globals.h"
 #include "ui/Fonts.h"
 
 #include <QAction>
@@ -479,11 +478,10 @@ void TestPreviewWindow::responses()
     QFETCH(int, pages);
     QFETCH(QString, how);
     tvm::ScriptedSystemUi ui;
-    tvm::Globals g(ui);
-    g.dialogResponse = 0;
+    int response = 0;
     const QStringList queue = m_ten.mid(0, pages);
     if (queue.isEmpty()) {
-        tvm::showReportPreview(g, queue);
+        response = tvm::showReportPreview(ui, queue, QString()) ? 1 : 2;
     } else {
         whileModal(
             [&](QWidget *modal) {
@@ -498,9 +496,9 @@ void TestPreviewWindow::responses()
                 else
                     modal->findChild<QAction *>(how)->trigger();
             },
-            [&] { tvm::showReportPreview(g, queue); });
+            [&] { response = tvm::showReportPreview(ui, queue, QString()) ? 1 : 2; });
     }
-    QTEST(g.dialogResponse, "response");
+    QTEST(response, "response");
     QCOMPARE(queue, m_ten.mid(0, pages));
 }
 
@@ -714,11 +712,11 @@ void TestPreviewWindow::savesAsPdfAndStaysOpen()
     QTemporaryDir out;
     QVERIFY(out.isValid());
     tvm::ScriptedSystemUi ui;
-    tvm::Globals g(ui);
-    g.record.date.set(QString::number(tvm::dayNumber(QDate(2024, 10, 5))));
+    const QString storedDate = QString::number(tvm::dayNumber(QDate(2024, 10, 5)));
     const QString good = out.filePath(QStringLiteral("sheets.pdf"));
     ui.fileAnswers = {good, out.filePath(QStringLiteral("no such folder/sheets.pdf"))};
     bool stillOpen = false;
+    bool printChosen = true;
     whileModal(
         [&](QWidget *modal) {
             auto *button = modal->findChild<QAbstractButton *>(QStringLiteral("savePdfButton"));
@@ -728,9 +726,9 @@ void TestPreviewWindow::savesAsPdfAndStaysOpen()
             stillOpen = modal->isVisible();
             modal->findChild<QAction *>(QStringLiteral("exitAction"))->trigger();
         },
-        [&] { tvm::showReportPreview(g, m_ten.mid(0, 3)); });
+        [&] { printChosen = tvm::showReportPreview(ui, m_ten.mid(0, 3), storedDate); });
     QVERIFY(stillOpen);
-    QCOMPARE(g.dialogResponse, 2);
+    QVERIFY(!printChosen);
     QCOMPARE(ui.fileDialogs.size(), std::size_t(2));
     QVERIFY(ui.fileDialogs.front().save);
     QCOMPARE(ui.fileDialogs.front().initial, QStringLiteral("Rosters 2024-10-05.pdf"));

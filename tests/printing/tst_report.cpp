@@ -106,11 +106,11 @@ private:
     // The team file as the main window leaves it: open, not counted, header first.
     void openTeamFile(const std::vector<RosterContents> &rosters)
     {
-        m_g->teamFilePath = m_dir->filePath(QStringLiteral("team1.tvm"));
-        TeamFileBuilder builder(m_g->teamFilePath);
+        const QString teamFile = m_dir->filePath(QStringLiteral("team1.tvm"));
+        TeamFileBuilder builder(teamFile);
         QVERIFY(builder.add(rosters).write());
         m_positions = builder.positions();
-        m_g->teamFile.setName(m_g->teamFilePath);
+        m_g->teamFile.setName(teamFile);
         QVERIFY(m_g->teamFile.open());
     }
 
@@ -120,7 +120,7 @@ private:
     PreviewSeen *stubPreview(int answer)
     {
         auto seen = std::make_shared<PreviewSeen>();
-        m_g->reportPreview = [seen, answer](Globals &g, const QStringList &queue) {
+        m_g->reportPreview = [seen, answer](Globals &, const QStringList &queue) {
             ++seen->calls;
             seen->files = queue;
             for (const QString &f : queue) {
@@ -131,7 +131,7 @@ private:
             }
             seen->progressStillShown = visibleTopLevel<ProgressWindow>(QStringLiteral("Generating Report"))
                                        != nullptr;
-            g.dialogResponse = answer;
+            return answer == 1;
         };
         m_seen = seen;
         return seen.get();
@@ -201,7 +201,7 @@ private Q_SLOTS:
         }
         PreviewSeen *seen = stubPreview(1);
 
-        printRosterSheets(*m_g);
+        const bool rendered = printRosterSheets(*m_g, m_g->record.date.get());
 
         QCOMPARE(m_g->teamFile.useCount, 0);
         QVERIFY(!m_g->teamFile.isOpen());  // the caller loads the file again
@@ -212,7 +212,7 @@ private Q_SLOTS:
             QCOMPARE(seen->calls, 0);
             QCOMPARE(m_ui->printDialogs, 0);
             QVERIFY(!QFileInfo::exists(m_pdf));
-            QCOMPARE(m_g->dialogResponse, 2);
+            QVERIFY(!rendered);
             return;
         }
         QCOMPARE(seen->calls, 1);
@@ -229,7 +229,7 @@ private Q_SLOTS:
         }
         QCOMPARE(m_ui->printDialogs, 1);
         QCOMPARE(pdfPageCount(m_pdf), int(pages.size()));
-        QCOMPARE(m_g->dialogResponse, 1);
+        QVERIFY(rendered);
     }
 
     // Deleted rosters and the superseded copies a save leaves behind keep their dates until
@@ -242,7 +242,7 @@ private Q_SLOTS:
         select(1);
         PreviewSeen *seen = stubPreview(2);
 
-        printRosterSheets(*m_g);
+        printRosterSheets(*m_g, m_g->record.date.get());
 
         QCOMPARE(seen->calls, 1);
         QCOMPARE(seen->pages.size(), std::size_t(1));
@@ -303,7 +303,7 @@ private Q_SLOTS:
             });
         });
 
-        printRosterSheets(*m_g);
+        const bool rendered = printRosterSheets(*m_g, m_g->record.date.get());
 
         QVERIFY(at.seenOpen);
         QCOMPARE(at.title, QStringLiteral("Generating Report"));
@@ -319,7 +319,7 @@ private Q_SLOTS:
         QCOMPARE(at.closeText, text);
         QCOMPARE(seen->pages.size(), std::size_t(count));
         QVERIFY(seen->pages.back().contains(recorded(QStringLiteral("Page %1").arg(count, 4))));
-        QCOMPARE(m_g->dialogResponse, 1);
+        QVERIFY(rendered);
     }
 
     // Cancel after the window opened (first fetch done, report open), before the first
@@ -342,30 +342,30 @@ private Q_SLOTS:
             });
         });
 
-        printRosterSheets(*m_g);
+        const bool rendered = printRosterSheets(*m_g, m_g->record.date.get());
 
         QVERIFY(pressed);
         QCOMPARE(seen->calls, 0);
         QCOMPARE(m_ui->printDialogs, 0);
         QVERIFY(!QFileInfo::exists(m_pdf));
-        QCOMPARE(m_g->dialogResponse, 2);
+        QVERIFY(!rendered);
         QCOMPARE(m_g->teamFile.useCount, 0);
         QVERIFY(!m_g->teamFile.isOpen());
     }
 
-    // The preview's answer decides the printing, not dialogResponse afterwards.
+    // The preview's answer decides the printing, not what the report answers afterwards.
     void leavingThePreviewPrintsNothing()
     {
         openTeamFile({roster(QStringLiteral("Eagles"), QDate(2024, 5, 1))});
         select(0);
         PreviewSeen *seen = stubPreview(2);
 
-        printRosterSheets(*m_g);
+        const bool rendered = printRosterSheets(*m_g, m_g->record.date.get());
 
         QCOMPARE(seen->calls, 1);
         QCOMPARE(m_ui->printDialogs, 0);
         QVERIFY(!QFileInfo::exists(m_pdf));
-        QCOMPARE(m_g->dialogResponse, 1);
+        QVERIFY(rendered);
     }
 
     // A cancelled print dialog prints nothing and is no error.
@@ -376,11 +376,11 @@ private Q_SLOTS:
         m_ui->printToPdf.clear();
         stubPreview(1);
 
-        printRosterSheets(*m_g);
+        const bool rendered = printRosterSheets(*m_g, m_g->record.date.get());
 
         QCOMPARE(m_ui->printDialogs, 1);
         QVERIFY(m_ui->messages.empty());
-        QCOMPARE(m_g->dialogResponse, 1);
+        QVERIFY(rendered);
     }
 
     // A printer that cannot write its output is reported, not taken for success.
@@ -391,7 +391,7 @@ private Q_SLOTS:
         m_ui->printToPdf = m_dir->filePath(QStringLiteral("no such folder/out.pdf"));
         stubPreview(1);
 
-        printRosterSheets(*m_g);
+        printRosterSheets(*m_g, m_g->record.date.get());
 
         QCOMPARE(m_ui->printDialogs, 1);
         QCOMPARE(m_ui->messages.size(), std::size_t(1));
@@ -407,7 +407,7 @@ private Q_SLOTS:
         m_g->teamFile.useCount = 1;
         PreviewSeen *seen = stubPreview(2);
 
-        printRosterSheets(*m_g);
+        printRosterSheets(*m_g, m_g->record.date.get());
 
         QCOMPARE(seen->calls, 1);
         QCOMPARE(m_g->teamFile.useCount, 1);
@@ -420,12 +420,12 @@ private Q_SLOTS:
         openTeamFile({roster(QStringLiteral("Eagles"), QDate(2024, 5, 1))});
         select(0);
         PreviewSeen *seen = stubPreview(2);
-        printRosterSheets(*m_g);
+        printRosterSheets(*m_g, m_g->record.date.get());
         QVERIFY(!m_g->teamFile.isOpen());
         // The main window loads the file again and reselects the roster.
         QVERIFY(m_g->teamFile.open());
         select(0);
-        printRosterSheets(*m_g);
+        printRosterSheets(*m_g, m_g->record.date.get());
         QCOMPARE(seen->calls, 2);
         QCOMPARE(m_g->teamFile.useCount, 0);
         QVERIFY(!m_g->teamFile.isOpen());
@@ -443,14 +443,14 @@ private Q_SLOTS:
         m_g->teamFile.useCount = 1;
         PreviewSeen *seen = stubPreview(1);
 
-        printRosterSheets(*m_g);
+        const bool rendered = printRosterSheets(*m_g, m_g->record.date.get());
 
         QCOMPARE(m_ui->messages.size(), std::size_t(2));
         QCOMPARE(m_ui->messages.at(0).caption, QStringLiteral("View Open Error"));
         QCOMPARE(m_ui->messages.at(1).caption, QStringLiteral("Record Retrieval Error"));
         QVERIFY(m_ui->messages.at(1).text.contains(QStringLiteral("Orvande")));
         QCOMPARE(seen->calls, 0);
-        QCOMPARE(m_g->dialogResponse, 2);
+        QVERIFY(!rendered);
         QCOMPARE(m_g->teamFile.useCount, 1);
     }
 
@@ -484,11 +484,11 @@ private Q_SLOTS:
         });
         poll.start();
 
-        printRosterSheets(*m_g);
+        const bool rendered = printRosterSheets(*m_g, m_g->record.date.get());
         poll.stop();
 
         QVERIFY(triggered);
-        QCOMPARE(m_g->dialogResponse, 1);
+        QVERIFY(rendered);
         if (printedPages == 0) {
             QCOMPARE(m_ui->printDialogs, 0);
             QVERIFY(!QFileInfo::exists(m_pdf));

@@ -7,7 +7,7 @@ namespace tvm_test {
 void Fixture::load(const QString &path)
 {
     g.teamFile.close();
-    g.teamFilePath = path;
+    list.files().setCurrentPath(path);
     list.loadTeamFile();
 }
 
