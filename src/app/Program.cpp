@@ -330,7 +330,10 @@ void Program::printRoster()
     }
     const MatchList::Place place = m_list->place();
     // The rosters of the shown roster's date; a failure is told by the report itself.
-    (void)printRosterSheets(g, g.record.date.get());
+    ReportPreviewHook preview;
+    if (g.reportPreview)
+        preview = [this](const QStringList &pages) { return g.reportPreview(g, pages); };
+    (void)printRosterSheets(g.ui, g.error, g.teamFile, g.record.date.get(), preview);
     // The report has closed the team file; the load takes it up again from "ALL", and the
     // coach is put back on the tab and roster printed from, so the next command acts there.
     g.teamFile.close();

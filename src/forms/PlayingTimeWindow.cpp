@@ -556,7 +556,10 @@ void showPlayingTime(Globals &g, MatchList &list)
     dialog.addAction(helpKey);
 
     QObject::connect(print, &QPushButton::clicked, &dialog, [&] {
-        printPlayingTime(g, counted, shownPlayers());
+        ReportPreviewHook preview;
+        if (g.reportPreview)
+            preview = [&g](const QStringList &pages) { return g.reportPreview(g, pages); };
+        printPlayingTime(g.ui, counted, shownPlayers(), preview);
         print->setFocus(Qt::OtherFocusReason);
     });
     QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);

@@ -5,7 +5,6 @@
 
 #include "report/ReportEngine.h"
 #include "season/PlayingTime.h"
-#include "teamdata/Globals.h"
 #include "ui/ReadableColour.h"
 
 #include <QFont>
@@ -435,7 +434,8 @@ void paintPlayingTimeChart(PageCanvas &canvas, const QFont &font, const QRectF &
     canvas.restore();
 }
 
-void printPlayingTime(Globals &g, const QString &selection, const std::vector<PlayerTime> &players)
+void printPlayingTime(SystemUi &ui, const QString &selection, const std::vector<PlayerTime> &players,
+                      const ReportPreviewHook &preview)
 {
     const PlayingTimePages pages(selection, players);
     ReportEngine report(playingTimeLayout(), pages.header(), pages.footer());
@@ -453,9 +453,9 @@ void printPlayingTime(Globals &g, const QString &selection, const std::vector<Pl
         rendered = rendered && report.endPage();
     }
     if (rendered)
-        previewAndPrint(g, report, queue, QStringLiteral("Playing Time.pdf"));
+        previewAndPrint(ui, report, queue, QStringLiteral("Playing Time.pdf"), preview);
     else
-        reportRenderFailure(g.ui, report);
+        reportRenderFailure(ui, report);
     report.close();
 }
 

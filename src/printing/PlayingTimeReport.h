@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReportPreview.h"
+
 #include <QColor>
 #include <QString>
 
@@ -11,8 +13,8 @@ class QRectF;
 
 namespace tvm {
 
-struct Globals;
 class PageCanvas;
+class SystemUi;
 struct PlayerTime;
 
 // The playing-time table's columns: the player's name, then playingTimeCounts()'s fourteen
@@ -65,9 +67,11 @@ double playingTimeChartHeight(const QFont &font, double width, int players);
 int chartTickStep(int games, double perGame, double spacing);
 
 // Prints the playing time of players (in the order given) through the report engine and the
-// preview: a title and the selection (e.g. "Rosters: ALL   From: 9/1/2024   To: open") on every
+// preview: a title and the selection (such as "Rosters: ALL   From: 9/1/2024   To: open") on every
 // page, the table on as many pages as it takes, then the chart, likewise. Print in the preview
-// prints the pages on the printer the coach chooses; failures are reported in a box.
-void printPlayingTime(Globals &g, const QString &selection, const std::vector<PlayerTime> &players);
+// (or preview, where it is set) prints the pages on the printer the coach chooses; failures
+// are reported in a box.
+void printPlayingTime(SystemUi &ui, const QString &selection, const std::vector<PlayerTime> &players,
+                      const ReportPreviewHook &preview);
 
 }  // namespace tvm

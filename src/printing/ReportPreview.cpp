@@ -5,7 +5,6 @@
 #include "core/SystemUi.h"
 #include "report/ReportEngine.h"
 #include "teamdata/DayNumber.h"
-#include "teamdata/Globals.h"
 
 #include <QDate>
 
@@ -40,13 +39,14 @@ bool showReportPreview(SystemUi &ui, const QStringList &pageFiles, const QString
     return showPreview(ui, pageFiles, rostersPdfName(storedDate));
 }
 
-void previewAndPrint(Globals &g, ReportEngine &report, const QStringList &pages, const QString &pdfName)
+void previewAndPrint(SystemUi &ui, ReportEngine &report, const QStringList &pages, const QString &pdfName,
+                     const ReportPreviewHook &preview)
 {
-    const bool printChosen = g.reportPreview ? g.reportPreview(g, pages) : showPreview(g.ui, pages, pdfName);
-    if (printChosen && !report.flush(g.ui) && !report.lastError().isEmpty()) {
-        g.ui.message(QStringLiteral("The report could not be printed: ") + report.lastError()
-                         + QLatin1Char('.'),
-                     QStringLiteral("Print Error"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+    const bool printChosen = preview ? preview(pages) : showPreview(ui, pages, pdfName);
+    if (printChosen && !report.flush(ui) && !report.lastError().isEmpty()) {
+        ui.message(QStringLiteral("The report could not be printed: ") + report.lastError()
+                       + QLatin1Char('.'),
+                   QStringLiteral("Print Error"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
     }
 }
 

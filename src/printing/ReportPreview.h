@@ -3,9 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace tvm {
 
-struct Globals;
 class ReportEngine;
 class SystemUi;
 
@@ -21,11 +22,17 @@ bool showReportPreview(SystemUi &ui, const QStringList &pageFiles, const QString
 // the name the preview proposes for the roster sheets saved as a PDF.
 QString rostersPdfName(const QString &storedDate);
 
+// Stands in for the preview where it is set, so that a test can look at the finished pages
+// (their image files, in order) and answer for the coach: true for Print. Empty: the real
+// preview is shown.
+using ReportPreviewHook = std::function<bool(const QStringList &pages)>;
+
 // Shows report's finished pages (their image files, in order) in the preview, which proposes
-// pdfName when the coach saves them as a PDF, or hands them to g.reportPreview when that is
-// set (it answers whether Print was chosen); when Print was chosen, prints them on the printer the coach
-// chooses and reports a failure in a box.
-void previewAndPrint(Globals &g, ReportEngine &report, const QStringList &pages, const QString &pdfName);
+// pdfName when the coach saves them as a PDF, or hands them to preview when that is set (it
+// answers whether Print was chosen); when Print was chosen, prints them on the printer the
+// coach chooses and reports a failure in a box.
+void previewAndPrint(SystemUi &ui, ReportEngine &report, const QStringList &pages, const QString &pdfName,
+                     const ReportPreviewHook &preview);
 
 // Tells the coach, in a box, that report's pages could not be rendered, and why.
 void reportRenderFailure(SystemUi &ui, const ReportEngine &report);

@@ -7,8 +7,8 @@
 #include "core/SystemUi.h"
 #include "messages/StandardWarning.h"
 #include "report/ReportEngine.h"
-#include "teamdata/Globals.h"
 #include "teamdata/OpenOrCreate.h"
+#include "teamdata/TeamFile.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -27,7 +27,15 @@ namespace {
 class RosterSheetReport
 {
 public:
-    RosterSheetReport(Globals &g, QString storedDate) : m_g(g), m_reportDate(std::move(storedDate)) {}
+    RosterSheetReport(SystemUi &ui, ErrorState &error, TeamFile &file, QString storedDate,
+                      const ReportPreviewHook &preview)
+        : m_ui(ui)
+        , m_error(error)
+        , m_file(file)
+        , m_preview(preview)
+        , m_reportDate(std::move(storedDate))
+    {
+    }
     bool run();  // true: every matching roster rendered
 
 private:
@@ -39,7 +47,10 @@ private:
     bool finish();
     void renderFailed();
 
-    Globals &m_g;
+    SystemUi &m_ui;
+    ErrorState &m_error;
+    TeamFile &m_file;
+    const ReportPreviewHook &m_preview;
     QString m_reportDate;
     std::int32_t m_rostersExpected = 0;
     std::int32_t m_rostersPerTick = 0;
@@ -61,9 +72,9 @@ bool RosterSheetReport::run()
     m_report.setDocumentName(QStringLiteral("Tavimar Match Roster"));
     m_response = 2;
 
-    if (m_g.teamFile.useCount == 0)
-        openOrCreate(m_g.ui, m_g.error, m_g.teamFile, 1);
-    ++m_g.teamFile.useCount;
+    if (m_file.useCount == 0)
+        openOrCreate(m_ui, m_error, m_file, 1);
+    ++m_file.useCount;
     m_fileInUse = true;
 
     m_rostersExpected = 500;
@@ -72,7 +83,7 @@ bool RosterSheetReport::run()
     m_percent = 0;
 
     {
-        ProgressWindow window(m_g.ui.parentWindow());
+        ProgressWindow window(m_ui.parentWindow());
         m_window = &window;
         window.progressBar->setValue(0);
         window.percentText->setText(QStringLiteral("0% Completed"));
@@ -82,25 +93,25 @@ bool RosterSheetReport::run()
         QObject::connect(&window, &ProgressWindow::timerFired, &window, [this] { timerFired(); });
         QObject::connect(&window, &ProgressWindow::cancelPressed, &window, [this] { cancelPressed(); });
 
-        m_g.teamFile.setQuickScan(true);
+        m_file.setQuickScan(true);
         window.exec();
         m_window = nullptr;
     }  // the window leaves the screen with the end of the pass
-    m_g.teamFile.setQuickScan(false);
+    m_file.setQuickScan(false);
 
     if (m_unreadable > 0) {
-        m_g.ui.message(
+        m_ui.message(
             QStringLiteral("%1 of the rosters of this date could not be read from %2 and are not printed; "
                            "the others are.")
                 .arg(m_unreadable)
-                .arg(m_g.teamFile.name()),
+                .arg(m_file.name()),
             QStringLiteral("Damaged Team File"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
     }
     if (m_response == 1) {
         if (!m_report.endPage())
             renderFailed();
         else if (!m_pageFiles.isEmpty())
-            previewAndPrint(m_g, m_report, m_pageFiles, rostersPdfName(m_reportDate));
+            previewAndPrint(m_ui, m_report, m_pageFiles, rostersPdfName(m_reportDate), m_preview);
     }
     m_report.close();
     m_pageFiles.clear();
@@ -111,8 +122,8 @@ void RosterSheetReport::windowOpened()
 {
     // Ordering by the date key, the filter and opening the view are one step of the
     // file layer: the records of the date key whose date equals the saved one.
-    if (!m_g.teamFile.setKeyFilter("DATEKEYKEY", "DATE", m_reportDate))
-        showWarning(m_g.ui, m_g.error, 36);
+    if (!m_file.setKeyFilter("DATEKEYKEY", "DATE", m_reportDate))
+        showWarning(m_ui, m_error, 36);
     nextRoster();
     checkEnd();
     if (m_atEnd == 1) {
@@ -130,7 +141,7 @@ void RosterSheetReport::windowOpened()
 void RosterSheetReport::timerFired()
 {
     for (std::int32_t i = 0; i < m_rostersPerTick; ++i) {
-        if (!m_report.printDetail(m_page.detailPainter(RosterSheet::fromRecord(m_g.teamFile.record())))) {
+        if (!m_report.printDetail(m_page.detailPainter(RosterSheet::fromRecord(m_file.record())))) {
             renderFailed();
             return;
         }
@@ -156,7 +167,7 @@ void RosterSheetReport::cancelPressed()
 // cancelled, after telling the user why.
 void RosterSheetReport::renderFailed()
 {
-    reportRenderFailure(m_g.ui, m_report);
+    reportRenderFailure(m_ui, m_report);
     m_response = 2;
     if (m_window)
         m_window->closeWindow();
@@ -169,17 +180,17 @@ void RosterSheetReport::nextRoster()
     // A record that cannot be read is passed over too, and counted for the coach.
     FileResult next;
     for (;;) {
-        next = m_g.teamFile.next();
+        next = m_file.next();
         if (next.damagedRecord()) {
             ++m_unreadable;
             continue;
         }
-        if (!next || m_g.teamFile.record().deleted == 0)
+        if (!next || m_file.record().deleted == 0)
             break;
     }
     if (!next) {
         if (!next.endOfFile())
-            showWarning(m_g.ui, m_g.error, 35, QStringLiteral("Orvande"));
+            showWarning(m_ui, m_error, 35, QStringLiteral("Orvande"));
         m_response = 2;
         return;
     }
@@ -203,9 +214,9 @@ void RosterSheetReport::checkEnd() { m_atEnd = m_response == 2 ? 1 : 0; }
 bool RosterSheetReport::finish()
 {
     if (m_fileInUse) {
-        --m_g.teamFile.useCount;
-        if (m_g.teamFile.useCount == 0)
-            m_g.teamFile.close();
+        --m_file.useCount;
+        if (m_file.useCount == 0)
+            m_file.close();
         m_fileInUse = false;
     }
     return m_response == 1;
@@ -213,9 +224,10 @@ bool RosterSheetReport::finish()
 
 }  // namespace
 
-bool printRosterSheets(Globals &g, const QString &storedDate)
+bool printRosterSheets(SystemUi &ui, ErrorState &error, TeamFile &file, const QString &storedDate,
+                       const ReportPreviewHook &preview)
 {
-    RosterSheetReport report(g, storedDate);
+    RosterSheetReport report(ui, error, file, storedDate, preview);
     return report.run();
 }
 

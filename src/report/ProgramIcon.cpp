@@ -236,11 +236,11 @@ QRadialGradient shined(const QColor &c)
                                 float(top.greenF() * light + c.greenF() * (1 - light)),
                                 float(top.blueF() * light + c.blueF() * (1 - light)));
     };
-    QRadialGradient g(BallShapes::centre + QPointF(-5, -6), BallShapes::radius * 1.6);
-    g.setColorAt(0.0, over(Qt::white));
-    g.setColorAt(0.45, c);
-    g.setColorAt(1.0, over(QColor(0, 0, 40)));
-    return g;
+    QRadialGradient gradient(BallShapes::centre + QPointF(-5, -6), BallShapes::radius * 1.6);
+    gradient.setColorAt(0.0, over(Qt::white));
+    gradient.setColorAt(0.45, c);
+    gradient.setColorAt(1.0, over(QColor(0, 0, 40)));
+    return gradient;
 }
 
 // The strip borders' navy at two thirds of full strength over c, worked out beforehand: a

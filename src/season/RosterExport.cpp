@@ -242,13 +242,13 @@ bool exportLineupsCsv(const QString &teamFile, const RosterSelection &selection,
             const std::string prefix = rosterPrefix(t);
             std::size_t longestGame = 0;
             for (int game = 1; game <= kSeasonGames; ++game) {
-                std::string &g = gamePrefix[static_cast<std::size_t>(game - 1)];
-                g = prefix;
-                g.push_back(static_cast<char>('0' + game));
-                g.push_back(',');
-                appendCsvField(g, t.gameScore[static_cast<std::size_t>(game - 1)]);
-                g.push_back(',');
-                longestGame = std::max(longestGame, g.size());
+                std::string &gameFields = gamePrefix[static_cast<std::size_t>(game - 1)];
+                gameFields = prefix;
+                gameFields.push_back(static_cast<char>('0' + game));
+                gameFields.push_back(',');
+                appendCsvField(gameFields, t.gameScore[static_cast<std::size_t>(game - 1)]);
+                gameFields.push_back(',');
+                longestGame = std::max(longestGame, gameFields.size());
             }
             // Every row of the roster at once, straight into the piece: room for the longest
             // row each cell of the form could make (a roster has no more rows than cells).

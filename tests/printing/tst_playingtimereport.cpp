@@ -7,7 +7,6 @@
 #include "support/ChartBars.h"
 #include "support/PdfTools.h"
 #include "support/ScriptedSystemUi.h"
-#include "teamdata/Globals.h"
 #include "ui/Fonts.h"
 #include "ui/ReadableColour.h"
 
@@ -300,7 +299,6 @@ void PlayingTimeReportTest::pagesHoldTheTableThenTheChart()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     ScriptedSystemUi ui;
-    Globals g(ui);
     // 120 players, the first with 120 games, each next one with a game less: more than a page
     std::vector<PlayerTime> players;
     players.reserve(120);
@@ -312,7 +310,7 @@ void PlayingTimeReportTest::pagesHoldTheTableThenTheChart()
 
     QStringList pages;
     std::vector<QImage> images;
-    g.reportPreview = [&](Globals &, const QStringList &queue) {
+    const ReportPreviewHook preview = [&](const QStringList &queue) {
         pages = queue;
         for (const QString &f : queue)
             images.push_back(rendered(f));
@@ -320,8 +318,8 @@ void PlayingTimeReportTest::pagesHoldTheTableThenTheChart()
     };
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     ui.printToPdf = pdf;
-    printPlayingTime(g, QStringLiteral("Rosters: ALL    From: open    To: open    9 rosters counted"),
-                     players);
+    printPlayingTime(ui, QStringLiteral("Rosters: ALL    From: open    To: open    9 rosters counted"),
+                     players, preview);
     QVERIFY(ui.messages.empty());
 
     // The table's pages hold no bar; the chart's pages hold every player's bar, on one scale:

@@ -9,7 +9,6 @@
 #include "support/ScriptedSystemUi.h"
 #include "support/TeamFileBuilder.h"
 #include "teamdata/DayNumber.h"
-#include "teamdata/Globals.h"
 #include "teamdata/TeamFile.h"
 #include "ui/DialogUnits.h"
 #include "ui/Fonts.h"
@@ -99,7 +98,15 @@ class ReportTest final : public QObject
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedSystemUi> m_ui;
-    std::unique_ptr<Globals> m_g;
+    // The team file as the main window holds it: its outcome, its record buffer, the file.
+    struct Team
+    {
+        ErrorState error;
+        RosterRecord record{};
+        TeamFile file{error, record};
+    };
+    std::unique_ptr<Team> m_team;
+    ReportPreviewHook m_preview;  // empty: the real preview
     std::vector<std::int64_t> m_positions;
     QString m_pdf;
 
@@ -110,17 +117,24 @@ private:
         TeamFileBuilder builder(teamFile);
         QVERIFY(builder.add(rosters).write());
         m_positions = builder.positions();
-        m_g->teamFile.setName(teamFile);
-        QVERIFY(m_g->teamFile.open());
+        m_team->file.setName(teamFile);
+        QVERIFY(m_team->file.open());
     }
 
-    void select(int index) { QVERIFY(m_g->teamFile.get(m_positions.at(std::size_t(index)))); }
+    void select(int index) { QVERIFY(m_team->file.get(m_positions.at(std::size_t(index)))); }
+
+    // The report as the main window runs it: for the selected roster's date.
+    bool printSelectedDate()
+    {
+        return printRosterSheets(*m_ui, m_team->error, m_team->file, m_team->file.record().date.get(),
+                                 m_preview);
+    }
 
     // Replaces the preview: records what it was given and answers Print (1) or not (2).
     PreviewSeen *stubPreview(int answer)
     {
         auto seen = std::make_shared<PreviewSeen>();
-        m_g->reportPreview = [seen, answer](Globals &, const QStringList &queue) {
+        m_preview = [seen, answer](const QStringList &queue) {
             ++seen->calls;
             seen->files = queue;
             for (const QString &f : queue) {
@@ -146,7 +160,8 @@ private Q_SLOTS:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_ui = std::make_unique<ScriptedSystemUi>();
-        m_g = std::make_unique<Globals>(*m_ui);
+        m_team = std::make_unique<Team>();
+        m_preview = nullptr;
         m_pdf = m_dir->filePath(QStringLiteral("out.pdf"));
         m_ui->printToPdf = m_pdf;
     }
@@ -154,7 +169,8 @@ private Q_SLOTS:
     void cleanup()
     {
         m_seen.reset();
-        m_g.reset();
+        m_preview = nullptr;
+        m_team.reset();
         m_ui.reset();
         m_dir.reset();
     }
@@ -196,15 +212,15 @@ private Q_SLOTS:
             select(selected);
         } else {
             // A stale buffer naming a date the empty file does not hold.
-            m_g->record.clear();
-            m_g->record.date.set(QString::number(dayNumber(may1)));
+            m_team->record.clear();
+            m_team->record.date.set(QString::number(dayNumber(may1)));
         }
         PreviewSeen *seen = stubPreview(1);
 
-        const bool rendered = printRosterSheets(*m_g, m_g->record.date.get());
+        const bool rendered = printSelectedDate();
 
-        QCOMPARE(m_g->teamFile.useCount, 0);
-        QVERIFY(!m_g->teamFile.isOpen());  // the caller loads the file again
+        QCOMPARE(m_team->file.useCount, 0);
+        QVERIFY(!m_team->file.isOpen());  // the caller loads the file again
         QVERIFY(!visibleTopLevel<ProgressWindow>(QStringLiteral("Generating Report")));
         QVERIFY(m_ui->messages.empty());
 
@@ -242,7 +258,7 @@ private Q_SLOTS:
         select(1);
         PreviewSeen *seen = stubPreview(2);
 
-        printRosterSheets(*m_g, m_g->record.date.get());
+        printSelectedDate();
 
         QCOMPARE(seen->calls, 1);
         QCOMPARE(seen->pages.size(), std::size_t(1));
@@ -303,7 +319,7 @@ private Q_SLOTS:
             });
         });
 
-        const bool rendered = printRosterSheets(*m_g, m_g->record.date.get());
+        const bool rendered = printSelectedDate();
 
         QVERIFY(at.seenOpen);
         QCOMPARE(at.title, QStringLiteral("Generating Report"));
@@ -342,15 +358,15 @@ private Q_SLOTS:
             });
         });
 
-        const bool rendered = printRosterSheets(*m_g, m_g->record.date.get());
+        const bool rendered = printSelectedDate();
 
         QVERIFY(pressed);
         QCOMPARE(seen->calls, 0);
         QCOMPARE(m_ui->printDialogs, 0);
         QVERIFY(!QFileInfo::exists(m_pdf));
         QVERIFY(!rendered);
-        QCOMPARE(m_g->teamFile.useCount, 0);
-        QVERIFY(!m_g->teamFile.isOpen());
+        QCOMPARE(m_team->file.useCount, 0);
+        QVERIFY(!m_team->file.isOpen());
     }
 
     // The preview's answer decides the printing, not what the report answers afterwards.
@@ -360,7 +376,7 @@ private Q_SLOTS:
         select(0);
         PreviewSeen *seen = stubPreview(2);
 
-        const bool rendered = printRosterSheets(*m_g, m_g->record.date.get());
+        const bool rendered = printSelectedDate();
 
         QCOMPARE(seen->calls, 1);
         QCOMPARE(m_ui->printDialogs, 0);
@@ -376,7 +392,7 @@ private Q_SLOTS:
         m_ui->printToPdf.clear();
         stubPreview(1);
 
-        const bool rendered = printRosterSheets(*m_g, m_g->record.date.get());
+        const bool rendered = printSelectedDate();
 
         QCOMPARE(m_ui->printDialogs, 1);
         QVERIFY(m_ui->messages.empty());
@@ -391,7 +407,7 @@ private Q_SLOTS:
         m_ui->printToPdf = m_dir->filePath(QStringLiteral("no such folder/out.pdf"));
         stubPreview(1);
 
-        printRosterSheets(*m_g, m_g->record.date.get());
+        printSelectedDate();
 
         QCOMPARE(m_ui->printDialogs, 1);
         QCOMPARE(m_ui->messages.size(), std::size_t(1));
@@ -404,14 +420,14 @@ private Q_SLOTS:
     {
         openTeamFile({roster(QStringLiteral("Eagles"), QDate(2024, 5, 1))});
         select(0);
-        m_g->teamFile.useCount = 1;
+        m_team->file.useCount = 1;
         PreviewSeen *seen = stubPreview(2);
 
-        printRosterSheets(*m_g, m_g->record.date.get());
+        printSelectedDate();
 
         QCOMPARE(seen->calls, 1);
-        QCOMPARE(m_g->teamFile.useCount, 1);
-        QVERIFY(m_g->teamFile.isOpen());
+        QCOMPARE(m_team->file.useCount, 1);
+        QVERIFY(m_team->file.isOpen());
     }
 
     // Twice in a row: each run opens the file through the check and closes it again.
@@ -420,15 +436,15 @@ private Q_SLOTS:
         openTeamFile({roster(QStringLiteral("Eagles"), QDate(2024, 5, 1))});
         select(0);
         PreviewSeen *seen = stubPreview(2);
-        printRosterSheets(*m_g, m_g->record.date.get());
-        QVERIFY(!m_g->teamFile.isOpen());
+        printSelectedDate();
+        QVERIFY(!m_team->file.isOpen());
         // The main window loads the file again and reselects the roster.
-        QVERIFY(m_g->teamFile.open());
+        QVERIFY(m_team->file.open());
         select(0);
-        printRosterSheets(*m_g, m_g->record.date.get());
+        printSelectedDate();
         QCOMPARE(seen->calls, 2);
-        QCOMPARE(m_g->teamFile.useCount, 0);
-        QVERIFY(!m_g->teamFile.isOpen());
+        QCOMPARE(m_team->file.useCount, 0);
+        QVERIFY(!m_team->file.isOpen());
         QVERIFY(m_ui->messages.empty());
     }
 
@@ -439,11 +455,11 @@ private Q_SLOTS:
     {
         openTeamFile({roster(QStringLiteral("Eagles"), QDate(2024, 5, 1))});
         select(0);
-        m_g->teamFile.close();
-        m_g->teamFile.useCount = 1;
+        m_team->file.close();
+        m_team->file.useCount = 1;
         PreviewSeen *seen = stubPreview(1);
 
-        const bool rendered = printRosterSheets(*m_g, m_g->record.date.get());
+        const bool rendered = printSelectedDate();
 
         QCOMPARE(m_ui->messages.size(), std::size_t(2));
         QCOMPARE(m_ui->messages.at(0).caption, QStringLiteral("View Open Error"));
@@ -451,7 +467,7 @@ private Q_SLOTS:
         QVERIFY(m_ui->messages.at(1).text.contains(QStringLiteral("Orvande")));
         QCOMPARE(seen->calls, 0);
         QVERIFY(!rendered);
-        QCOMPARE(m_g->teamFile.useCount, 1);
+        QCOMPARE(m_team->file.useCount, 1);
     }
 
     // The real preview window, answered through its File menu.
@@ -484,7 +500,7 @@ private Q_SLOTS:
         });
         poll.start();
 
-        const bool rendered = printRosterSheets(*m_g, m_g->record.date.get());
+        const bool rendered = printSelectedDate();
         poll.stop();
 
         QVERIFY(triggered);
