@@ -14,6 +14,7 @@
 #include "forms/RenamePlayer.h"
 #include "forms/RosterForm.h"
 #include "forms/SplashAbout.h"
+#include "printing/PlayingTimeReport.h"
 #include "printing/RosterSheetReport.h"
 #include "season/RosterExport.h"
 #include "teamdata/Globals.h"
@@ -238,7 +239,8 @@ void Program::newRoster()
     g.record.clear();
     if (!m_list->addPlaceholder())
         return;
-    if (newRosterForm(g, *m_players, m_list->opponents(), [this] { return saveFromForm(false); })) {
+    if (newRosterForm({g.ui, g.error, g.record, g.playerNames, *m_players, m_list->opponents()},
+                      [this] { return saveFromForm(false); })) {
         highlighted = m_list->currentPointer();
         m_list->fetchSelected();
         m_window->focusList();
@@ -258,7 +260,8 @@ void Program::editRoster()
         noRostersNotice(g.ui);
         return;
     }
-    if (editRosterForm(g, *m_players, m_list->opponents(), [this] { return saveFromForm(true); })) {
+    if (editRosterForm({g.ui, g.error, g.record, g.playerNames, *m_players, m_list->opponents()},
+                       [this] { return saveFromForm(true); })) {
         showSavedRoster();
     } else {
         // A rescued file's placeholder for a roster it could not give goes.
@@ -280,7 +283,8 @@ void Program::copyRoster()
     const std::int64_t original = m_list->currentPointer();
     if (!m_list->addPlaceholder())
         return;
-    if (editRosterForm(g, *m_players, m_list->opponents(), [this] { return saveFromForm(false); })) {
+    if (editRosterForm({g.ui, g.error, g.record, g.playerNames, *m_players, m_list->opponents()},
+                       [this] { return saveFromForm(false); })) {
         showSavedRoster();
     } else {
         (void)m_list->deletePlaceholder();
@@ -348,7 +352,13 @@ void Program::playingTime()
         noRostersNotice(g.ui);
         return;
     }
-    showPlayingTime(g, *m_list);
+    showPlayingTime(g.ui, g.teamFile, g.playerNames, *m_list,
+                    [this](const QString &selection, const std::vector<PlayerTime> &players) {
+                        ReportPreviewHook preview;
+                        if (g.reportPreview)
+                            preview = [this](const QStringList &pages) { return g.reportPreview(g, pages); };
+                        printPlayingTime(g.ui, selection, players, preview);
+                    });
 }
 
 void Program::exportRosters()
@@ -410,7 +420,7 @@ void Program::exportRosters()
 
 void Program::renamePlayer(const QString &player)
 {
-    m_window->selectPlayer(renameOrMergePlayer(g, *m_list, player));
+    m_window->selectPlayer(renameOrMergePlayer(g.ui, g.teamFile, g.playerNames, *m_list, player));
 }
 
 void Program::openWebSite()

@@ -11,15 +11,23 @@ namespace {
 const QString kCantAddMatch = QStringLiteral("Can't Add Match");
 }  // namespace
 
-void addQueuedPlayer(Globals &g)
+void addQueuedPlayer(Globals &g) { addQueuedPlayer(g.ui, g.error, g.playerNames); }
+
+void addQueuedPlayer(SystemUi &ui, const ErrorState &error, PlayerNames &playerNames)
 {
-    g.playerNames.insertBuffer();
-    reportFailure(g, kCantAddMatch);  // shows nothing unless the table refused the name
+    playerNames.insertBuffer();
+    reportFailure(ui, error, kCantAddMatch);  // shows nothing unless the table refused the name
 }
 
 void mergePlayerNames(Globals &g, const RosterRecord &record, std::vector<QByteArray> *added)
 {
-    PlayerNames &q = g.playerNames;
+    mergePlayerNames(g.ui, g.error, g.playerNames, record, added);
+}
+
+void mergePlayerNames(SystemUi &ui, const ErrorState &error, PlayerNames &playerNames,
+                      const RosterRecord &record, std::vector<QByteArray> *added)
+{
+    PlayerNames &q = playerNames;
     // Column by column, all 15 rows and all 9 columns. Most names are already listed, so
     // look each one up in place first and only go through the buffer for a new name.
     for (int column = 1; column <= 9; ++column) {
@@ -32,7 +40,7 @@ void mergePlayerNames(Globals &g, const RosterRecord &record, std::vector<QByteA
             if (q.find(name) >= 0)
                 continue;
             q.buffer = cell;
-            addQueuedPlayer(g);
+            addQueuedPlayer(ui, error, q);
             if (added && q.find(name) >= 0)
                 added->emplace_back(cell.c, static_cast<qsizetype>(n));
         }
@@ -45,19 +53,26 @@ void addRecordPlayers(Globals &g) { mergePlayerNames(g, g.record); }
 void mergeOpponent(Globals &g, NameTable &opponents, const RosterRecord &record,
                    std::vector<QByteArray> *added)
 {
+    mergeOpponent(g.ui, g.error, opponents, record, added);
+}
+
+void mergeOpponent(SystemUi &ui, const ErrorState &error, NameTable &opponents, const RosterRecord &record,
+                   std::vector<QByteArray> *added)
+{
     const bool inserted = opponents.insert(record.opponent.c, Text<40>::width);
-    reportFailure(g, kCantAddMatch);
+    reportFailure(ui, error, kCantAddMatch);
     if (added && inserted)
         added->push_back(record.opponent.raw());
 }
 
-void AddedNames::merge(Globals &g, NameTable &opponents, const RosterRecord &record)
+void AddedNames::merge(SystemUi &ui, const ErrorState &error, PlayerNames &playerNames, NameTable &opponents,
+                       const RosterRecord &record)
 {
-    mergePlayerNames(g, record, &m_players);
-    mergeOpponent(g, opponents, record, &m_opponents);
+    mergePlayerNames(ui, error, playerNames, record, &m_players);
+    mergeOpponent(ui, error, opponents, record, &m_opponents);
 }
 
-void AddedNames::withdraw(Globals &g, NameTable &opponents, const RosterRecord *saved)
+void AddedNames::withdraw(PlayerNames &playerNames, NameTable &opponents, const RosterRecord *saved)
 {
     const auto holds = [saved](const QByteArray &name) {
         if (!saved)
@@ -70,7 +85,7 @@ void AddedNames::withdraw(Globals &g, NameTable &opponents, const RosterRecord *
     };
     for (const QByteArray &name : std::exchange(m_players, {}))
         if (!holds(name))
-            (void)g.playerNames.remove(name);
+            (void)playerNames.remove(name);
     for (const QByteArray &name : std::exchange(m_opponents, {}))
         if (!(saved && equalsTrimmed(saved->opponent, name)))
             (void)opponents.remove(name);

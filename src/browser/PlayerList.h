@@ -11,20 +11,27 @@
 
 namespace tvm {
 
+struct ErrorState;
 struct Globals;
 struct RosterRecord;
+class SystemUi;
 
 // Adds the queued player name (g.playerNames.buffer) to the player list when new and not
 // blank; a refused insertion is reported with reportFailure("Can't Add Match").
 void addQueuedPlayer(Globals &g);
+void addQueuedPlayer(SystemUi &ui, const ErrorState &error, PlayerNames &playerNames);
 // Adds all 135 names of the roster in g.record (column by column).
 void addRecordPlayers(Globals &g);
 // The same merge for any record (the roster form merges the buffer it edits, which is g.record).
 // The names it adds are appended to added, when given (trimmed bytes).
 void mergePlayerNames(Globals &g, const RosterRecord &record, std::vector<QByteArray> *added = nullptr);
+void mergePlayerNames(SystemUi &ui, const ErrorState &error, PlayerNames &playerNames,
+                      const RosterRecord &record, std::vector<QByteArray> *added = nullptr);
 // Adds the record's opponent to opponents when new and not blank, at the same moments the
 // player names are merged; a refused insertion is reported as for a player name.
 void mergeOpponent(Globals &g, NameTable &opponents, const RosterRecord &record,
+                   std::vector<QByteArray> *added = nullptr);
+void mergeOpponent(SystemUi &ui, const ErrorState &error, NameTable &opponents, const RosterRecord &record,
                    std::vector<QByteArray> *added = nullptr);
 
 // The names one roster form has added to the player list and the past opponents. The lists
@@ -35,10 +42,11 @@ class AddedNames
 {
 public:
     // mergePlayerNames() and mergeOpponent() of the record, remembering what they added.
-    void merge(Globals &g, NameTable &opponents, const RosterRecord &record);
+    void merge(SystemUi &ui, const ErrorState &error, PlayerNames &playerNames, NameTable &opponents,
+               const RosterRecord &record);
     // Takes the names added back out of the lists, but those the saved record holds (none
     // when nothing was saved), and forgets them.
-    void withdraw(Globals &g, NameTable &opponents, const RosterRecord *saved);
+    void withdraw(PlayerNames &playerNames, NameTable &opponents, const RosterRecord *saved);
 
 private:
     std::vector<QByteArray> m_players;

@@ -13,7 +13,7 @@
 #include "season/SeasonRosters.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/FixedText.h"
-#include "teamdata/Globals.h"
+#include "teamdata/TeamFile.h"
 #include "ui/Fonts.h"
 #include "ui/ReadableColour.h"
 
@@ -324,9 +324,10 @@ QLabel *labelFor(QWidget *parent, const QString &text, QWidget *buddy)
 
 }  // namespace
 
-void showPlayingTime(Globals &g, MatchList &list)
+void showPlayingTime(SystemUi &ui, const TeamFile &file, const PlayerNames &playerNames, MatchList &list,
+                     const PrintPlayingTime &printReport)
 {
-    QDialog dialog(ownerWindow(g.ui));
+    QDialog dialog(ownerWindow(ui));
     dialog.setObjectName(QStringLiteral("playingTimeWindow"));
     dialog.setWindowTitle(QObject::tr("Playing Time"));
     dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -485,14 +486,13 @@ void showPlayingTime(Globals &g, MatchList &list)
         RosterSelection selection{rosters->currentIndex() <= 0 ? QString() : rosters->currentText(), 0, 0};
         if (!dayOf(from, QObject::tr("From"), selection.fromDay)
             || !dayOf(to, QObject::tr("To"), selection.toDay)) {
-            g.ui.beep();
+            ui.beep();
             return;
         }
         PlayingTimeCounter counter;
         QString why;
         if (!readSelectedRosters(
-                g.teamFile.name(), selection, [&](const RosterRecord &record) { counter.add(record); },
-                why)) {
+                file.name(), selection, [&](const RosterRecord &record) { counter.add(record); }, why)) {
             model->setPlayers({});
             say(QObject::tr("The team file could not be read: %1").arg(why), true);
             return;
@@ -524,7 +524,7 @@ void showPlayingTime(Globals &g, MatchList &list)
         const QString player = selectedName();
         if (player.isEmpty())
             return;
-        const QString now = renameOrMergePlayer(g, list, player);
+        const QString now = renameOrMergePlayer(ui, file, playerNames, list, player);
         recount();
         select(now);
         table->setFocus(Qt::OtherFocusReason);
@@ -552,14 +552,11 @@ void showPlayingTime(Globals &g, MatchList &list)
     auto *helpKey = new QAction(&dialog);
     helpKey->setShortcut(QKeySequence::HelpContents);
     QObject::connect(helpKey, &QAction::triggered, &dialog,
-                     [&] { g.ui.showHelp(QStringLiteral("~playingtime")); });
+                     [&] { ui.showHelp(QStringLiteral("~playingtime")); });
     dialog.addAction(helpKey);
 
     QObject::connect(print, &QPushButton::clicked, &dialog, [&] {
-        ReportPreviewHook preview;
-        if (g.reportPreview)
-            preview = [&g](const QStringList &pages) { return g.reportPreview(g, pages); };
-        printPlayingTime(g.ui, counted, shownPlayers(), preview);
+        printReport(counted, shownPlayers());
         print->setFocus(Qt::OtherFocusReason);
     });
     QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);

@@ -6,8 +6,9 @@
 #include "browser/MatchList.h"
 #include "core/SystemUi.h"
 #include "teamdata/FixedText.h"
-#include "teamdata/Globals.h"
+#include "teamdata/PlayerNames.h"
 #include "teamdata/RosterRecord.h"
+#include "teamdata/TeamFile.h"
 #include "ui/Fonts.h"
 
 #include <QDialog>
@@ -40,9 +41,9 @@ QString rostersAndCells(const MatchList::PlayerCount &count)
 
 }  // namespace
 
-QString askNewPlayerName(Globals &g, const QString &player)
+QString askNewPlayerName(SystemUi &ui, const QString &player)
 {
-    QDialog dialog(ownerWindow(g.ui));
+    QDialog dialog(ownerWindow(ui));
     dialog.setObjectName(QStringLiteral("renamePlayer"));
     dialog.setWindowTitle(QObject::tr("Rename or Merge Player"));
     dialog.setWindowFlags(boxWindowFlags);
@@ -89,7 +90,7 @@ QString askNewPlayerName(Globals &g, const QString &player)
 
     const auto refuse = [&](const QString &why) {
         message->setText(why);
-        g.ui.beep();
+        ui.beep();
         edit->setFocus(Qt::OtherFocusReason);
     };
     validator->follow(edit, refuse, [message] { message->clear(); });
@@ -111,31 +112,32 @@ QString askNewPlayerName(Globals &g, const QString &player)
     return withoutTrailingBlanks(edit->text());
 }
 
-QString renameOrMergePlayer(Globals &g, MatchList &list, const QString &player)
+QString renameOrMergePlayer(SystemUi &ui, const TeamFile &file, const PlayerNames &playerNames,
+                            MatchList &list, const QString &player)
 {
-    if (isBlankText(player) || !g.teamFile.isOpen())
+    if (isBlankText(player) || !file.isOpen())
         return player;
     const QString caption = QObject::tr("Rename or Merge Player");
-    QString newName = askNewPlayerName(g, player);
+    QString newName = askNewPlayerName(ui, player);
     if (newName.isEmpty())
         return player;
     MatchList::PlayerCount count;
     if (!list.countPlayer(player, count))
         return player;  // reported
     if (count.rosters == 0) {
-        g.ui.message(QObject::tr("No roster of this team file names %1, so there is nothing to rename.")
-                         .arg(quoted(player)),
-                     caption, SystemUi::Icon::Information, SystemUi::Ok, SystemUi::Ok);
+        ui.message(QObject::tr("No roster of this team file names %1, so there is nothing to rename.")
+                       .arg(quoted(player)),
+                   caption, SystemUi::Icon::Information, SystemUi::Ok, SystemUi::Ok);
         return player;
     }
-    const bool merge = g.playerNames.find(trimmedRaw(newName)) >= 0;
+    const bool merge = playerNames.find(trimmedRaw(newName)) >= 0;
     const QString question =
         merge ? QObject::tr(
                     "Merge %1 into %2? %3 will name %2 instead; afterwards the two cannot be told apart.")
                     .arg(quoted(player), quoted(newName), rostersAndCells(count))
               : QObject::tr("Rename %1 to %2 in %3?")
                     .arg(quoted(player), quoted(newName), rostersAndCells(count));
-    if (g.ui.message(question, caption, SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
+    if (ui.message(question, caption, SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
         != SystemUi::Yes)
         return player;
     if (!list.renamePlayer(player, newName))

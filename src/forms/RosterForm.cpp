@@ -9,7 +9,7 @@
 #include "browser/PlayerList.h"
 #include "core/SystemUi.h"
 #include "teamdata/DayNumber.h"
-#include "teamdata/Globals.h"
+#include "teamdata/RosterRecord.h"
 #include "ui/AccessibleNames.h"
 #include "ui/Fonts.h"
 #include "ui/ReadableColour.h"
@@ -120,9 +120,13 @@ void growToText(QWidget *control, int needed)
 
 }  // namespace
 
-RosterForm::RosterForm(Globals &g, PlayerListModel &players, NameTable &opponents, const QString &title)
-    : QDialog(ownerWindow(g.ui))
-    , m_g(g)
+RosterForm::RosterForm(SystemUi &ui, const ErrorState &error, RosterRecord &record, PlayerNames &playerNames,
+                       PlayerListModel &players, NameTable &opponents, const QString &title)
+    : QDialog(ownerWindow(ui))
+    , m_ui(ui)
+    , m_error(error)
+    , m_record(record)
+    , m_playerNames(playerNames)
     , m_opponentNames(opponents)
     , m_opponents(opponents)
 {
@@ -159,19 +163,19 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, NameTable &opponent
         layout.add(control, x, y, w, 9);
     };
     promptAt(tr("Roster Name:"), 5, 10);
-    entryAt(entry("rosterNameEdit", g.record.rosterName, 37, navyEntry, true), 60, 10, 100);
+    entryAt(entry("rosterNameEdit", record.rosterName, 37, navyEntry, true), 60, 10, 100);
     promptAt(tr("Opponent:"), 5, 25);
-    QLineEdit *opponent = entry("opponentEdit", g.record.opponent, 37, navyEntry, true);
+    QLineEdit *opponent = entry("opponentEdit", record.opponent, 37, navyEntry, true);
     opponent->setCompleter(completer(&m_opponents, opponent));
     entryAt(opponent, 60, 25, 100);
     promptAt(tr("Date:"), 187, 10);
-    m_date = entry("dateEdit", g.record.date, kLongestDate, font(), false, Kind::Date);
+    m_date = entry("dateEdit", record.date, kLongestDate, font(), false, Kind::Date);
     m_date->setToolTip(EntryValidator::dateHint());
     entryAt(m_date, 229, 10, 50);
     promptAt(tr("Score:"), 187, 25);
-    entryAt(entry("matchScoreEdit", g.record.matchScore, 20, font(), false), 229, 25, 50);
+    entryAt(entry("matchScoreEdit", record.matchScore, 20, font(), false), 229, 25, 50);
     promptAt(tr("Win/Loss:"), 187, 40);
-    entryAt(entry("winLossEdit", g.record.winLoss, 20, navyEntry, true), 229, 40, 50);
+    entryAt(entry("winLossEdit", record.winLoss, 20, navyEntry, true), 229, 40, 50);
 
     // The hint goes under the control it is about when there is one to show; it is drawn
     // over whatever lies below that control and lets clicks pass through to it.
@@ -191,7 +195,7 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, NameTable &opponent
     tabOrder.insert(tabOrder.end(), {m_save, m_cancel, help});
     connect(m_save, &QToolButton::clicked, this, &RosterForm::save);
     connect(m_cancel, &QToolButton::clicked, this, &RosterForm::reject);
-    connect(help, &QToolButton::clicked, this, [this] { m_g.ui.showHelp(QStringLiteral("~quiladd")); });
+    connect(help, &QToolButton::clicked, this, [this] { m_ui.showHelp(QStringLiteral("~quiladd")); });
 
     // The tab sheet lies beneath the grid; the grid's positions are the window's own, as
     // the layout gives them, so its controls are the window's children stacked above it.
@@ -235,7 +239,7 @@ RosterForm::RosterForm(Globals &g, PlayerListModel &players, NameTable &opponent
     layout.add(scoreLabel, kLabelX, kScoreY, layout.units().unitsX(scoreLabel->sizeHint().width()) + 1, 9);
     for (int game = 1; game <= kGames; ++game) {
         const QByteArray name = "gameScore" + QByteArray::number(game);
-        tabOrder.push_back(entry(name.constData(), g.record.gameScore(game), 20, font(), false, Kind::Score));
+        tabOrder.push_back(entry(name.constData(), record.gameScore(game), 20, font(), false, Kind::Score));
         tabOrder.back()->setAccessibleName(placeName(tr("Score"), game));
         layout.add(tabOrder.back(), kGameX[game - 1], kScoreY, 71, 9);
     }
@@ -343,7 +347,7 @@ QComboBox *RosterForm::cell(int row, int game, PlayerListModel &players)
     // Set on the cell itself: a styled combo box does not pass the window's font on.
     combo->setFont(font());
     edit->setFont(font());
-    auto &field = m_g.record.cell(row, game);
+    auto &field = m_record.cell(row, game);
     edit->setMaxLength(entryLength(field));
 
     // Typing completes from the player list, at any word of a name, whatever its case and accents.
@@ -409,34 +413,32 @@ QToolButton *RosterForm::button(const char *name, const QString &caption, const 
 
 namespace {
 
-bool runRosterForm(Globals &g, PlayerListModel &players, NameTable &opponents, const QString &title,
-                   const std::function<bool()> &save)
+bool runRosterForm(const RosterFormParts &parts, const QString &title, const std::function<bool()> &save)
 {
     AddedNames added;
     bool saved = false;
     {
-        RosterForm form(g, players, opponents, title);
+        RosterForm form(parts.ui, parts.error, parts.record, parts.playerNames, parts.players,
+                        parts.opponents, title);
         form.setSave(save);
         saved = form.exec() == QDialog::Accepted;
         added = form.takeAddedNames();
     }
     // Once the form's cells are gone, so that no cell follows its name out of the list.
-    added.withdraw(g, opponents, saved ? &g.record : nullptr);
+    added.withdraw(parts.playerNames, parts.opponents, saved ? &parts.record : nullptr);
     return saved;
 }
 
 }  // namespace
 
-bool newRosterForm(Globals &g, PlayerListModel &players, NameTable &opponents,
-                   const std::function<bool()> &save)
+bool newRosterForm(const RosterFormParts &parts, const std::function<bool()> &save)
 {
-    return runRosterForm(g, players, opponents, QObject::tr("Add Roster"), save);
+    return runRosterForm(parts, QObject::tr("Add Roster"), save);
 }
 
-bool editRosterForm(Globals &g, PlayerListModel &players, NameTable &opponents,
-                    const std::function<bool()> &save)
+bool editRosterForm(const RosterFormParts &parts, const std::function<bool()> &save)
 {
-    return runRosterForm(g, players, opponents, QObject::tr("Edit Game Roster"), save);
+    return runRosterForm(parts, QObject::tr("Edit Game Roster"), save);
 }
 
 }  // namespace tvm

@@ -4,13 +4,31 @@
 
 namespace tvm {
 
-struct Globals;
+struct ErrorState;
+struct RosterRecord;
 class NameTable;
 class PlayerListModel;
+class PlayerNames;
+class SystemUi;
 
-// The roster form on g.record: newRosterForm titled "Add Roster", editRosterForm "Edit Game Roster".
-// True when left with Save, false when cancelled; merges names into g.playerNames and the
-// roster's opponent into opponents, which the Opponent entry completes from.
+// What the roster form works on. It shows record, writes into it what the coach types (all of
+// it by the time Save's store runs, so the store writes the roster from record) and merges the
+// names typed into playerNames (through players, which every grid cell lists) and the
+// roster's opponent into opponents, which the Opponent entry completes from; a name the table
+// refuses is reported with error.
+struct RosterFormParts
+{
+    SystemUi &ui;
+    const ErrorState &error;
+    RosterRecord &record;
+    PlayerNames &playerNames;
+    PlayerListModel &players;
+    NameTable &opponents;
+};
+
+// The roster form: newRosterForm titled "Add Roster", editRosterForm "Edit Game Roster".
+// True when left with Save, false when cancelled. Once the form is left, the names it added
+// that the saved roster does not hold (all of them when cancelled) leave the lists again.
 //
 // Controls are found by objectName: "rosterNameEdit", "opponentEdit", "dateEdit", "matchScoreEdit",
 // "winLossEdit", "saveButton", "cancelButton", "helpButton", "rosterTabs" (its one page "rosterPage"), the
@@ -20,10 +38,8 @@ class PlayerListModel;
 //
 // With save given, Save stores the roster through it while the form is still open: only when
 // it returns true does the form close as saved. False (the file refused it, and the
-// coach was told) leaves the form open with what was typed, shown from g.record again.
-bool newRosterForm(Globals &g, PlayerListModel &players, NameTable &opponents,
-                   const std::function<bool()> &save = {});
-bool editRosterForm(Globals &g, PlayerListModel &players, NameTable &opponents,
-                    const std::function<bool()> &save = {});
+// coach was told) leaves the form open with what was typed, shown from the record again.
+bool newRosterForm(const RosterFormParts &parts, const std::function<bool()> &save = {});
+bool editRosterForm(const RosterFormParts &parts, const std::function<bool()> &save = {});
 
 }  // namespace tvm

@@ -8,7 +8,7 @@
 
 #include "browser/PlayerList.h"
 #include "core/SystemUi.h"
-#include "teamdata/Globals.h"
+#include "teamdata/RosterRecord.h"
 #include "ui/Fonts.h"
 
 #include <QAbstractItemView>
@@ -127,8 +127,8 @@ bool RosterForm::discardAllowed()
     // nothing is stored or merged on the way and the focus comes back where it was.
     QPointer<QWidget> focus = focusWidget();
     m_asking = true;
-    const int answer = m_g.ui.message(tr("Discard the changes to this roster?"), windowTitle(),
-                                      SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No);
+    const int answer = m_ui.message(tr("Discard the changes to this roster?"), windowTitle(),
+                                    SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No);
     m_asking = false;
     if (answer == SystemUi::Yes)
         return true;
@@ -220,7 +220,7 @@ void RosterForm::refuse(const QString &why, QWidget *about, bool lasting)
     m_message->raise();
     m_message->show();
     scrollIntoView(*m_message, LayoutTable(font()).units().x(2));
-    m_g.ui.beep();
+    m_ui.beep();
 }
 
 void RosterForm::placeHint()
@@ -305,6 +305,6 @@ void RosterForm::done(int result)
     QDialog::done(result);
 }
 
-void RosterForm::mergeNames() { m_added.merge(m_g, m_opponentNames, m_g.record); }
+void RosterForm::mergeNames() { m_added.merge(m_ui, m_error, m_playerNames, m_opponentNames, m_record); }
 
 }  // namespace tvm

@@ -25,15 +25,18 @@ class QToolButton;
 
 namespace tvm {
 
-struct Globals;
+struct ErrorState;
+struct RosterRecord;
 class EntryValidator;
+class SystemUi;
 
 class RosterForm final : public QDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RosterForm)
 public:
-    RosterForm(Globals &g, PlayerListModel &players, NameTable &opponents, const QString &title);
+    RosterForm(SystemUi &ui, const ErrorState &error, RosterRecord &record, PlayerNames &playerNames,
+               PlayerListModel &players, NameTable &opponents, const QString &title);
     ~RosterForm() override;
 
     void done(int result) override;
@@ -79,12 +82,15 @@ private:
     void clearHint();
     void save();
     void saveByKey();
-    void showBuffer();  // every control shows its field of g.record again
+    void showBuffer();  // every control shows its field of the record again
     void mergeNames();
     bool changed() const;
     bool discardAllowed();
 
-    Globals &m_g;
+    SystemUi &m_ui;
+    const ErrorState &m_error;  // what a refused name is reported with
+    RosterRecord &m_record;     // the roster the form edits
+    PlayerNames &m_playerNames;
     NameTable &m_opponentNames;   // the past opponents ...
     PlayerListModel m_opponents;  // ... offered in the Opponent entry
     AddedNames m_added;

@@ -289,13 +289,13 @@ private Q_SLOTS:
         r.cell(2, 1).set(QStringLiteral("Olvia"));
         r.cell(13, 7).set(QStringLiteral("Zed"));  // a field the form shows no cell for
         r.opponent.set(QStringLiteral("Hawks"));
-        added.merge(g, opponentNames, r);
+        added.merge(g.ui, g.error, g.playerNames, opponentNames, r);
         r.cell(2, 1).set(QStringLiteral("Olivia"));
-        added.merge(g, opponentNames, r);
+        added.merge(g.ui, g.error, g.playerNames, opponentNames, r);
         QCOMPARE(listed(g.playerNames), strs({"Ana", "Olivia", "Olvia", "Zed"}));
         QCOMPARE(listed(opponentNames), strs({"Hawks", "Owls"}));
 
-        added.withdraw(g, opponentNames, saved ? &r : nullptr);
+        added.withdraw(g.playerNames, opponentNames, saved ? &r : nullptr);
         QCOMPARE(listed(g.playerNames), players);
         QCOMPARE(listed(opponentNames), opponents);
         QCOMPARE(playerModel.rowCount(), players.size());
@@ -303,7 +303,7 @@ private Q_SLOTS:
         // Withdrawn once: a second call has nothing left to take.
         g.playerNames.buffer.set(QStringLiteral("Olvia"));
         addQueuedPlayer(g);
-        added.withdraw(g, opponentNames, nullptr);
+        added.withdraw(g.playerNames, opponentNames, nullptr);
         QVERIFY(g.playerNames.find(QByteArrayLiteral("Olvia")) >= 0);
         QVERIFY(ui.messages.empty());
     }

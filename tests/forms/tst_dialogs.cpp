@@ -235,7 +235,10 @@ void TestDialogs::windowsBelongToTheWindowThatIsUp()
         {"noRostersNotice", [&] { noRostersNotice(ui); }},
         {"newFileNotice", [&] { newFileNotice(ui); }},
         {"showAbout", [&] { showAbout(ui); }},
-        {"newRosterForm", [&] { newRosterForm(g, players, opponents); }},
+        {"newRosterForm",
+         [&] {
+             newRosterForm({g.ui, g.error, g.record, g.playerNames, players, opponents});
+         }},
     };
     // Named, not bound: a lambda below uses them, and clang before 16 cannot capture a binding.
     for (const auto &window : windows) {

@@ -116,7 +116,7 @@ void TestRenamePlayer::dialogFromTheKeyboard()
         typed = control<QLineEdit>(dialog, QStringLiteral("newName"))->text();
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
     });
-    QCOMPARE(askNewPlayerName(f.g, QStringLiteral("Emma Smtih")), QStringLiteral("Emma Smith"));
+    QCOMPARE(askNewPlayerName(f.g.ui, QStringLiteral("Emma Smtih")), QStringLiteral("Emma Smith"));
     QVERIFY(*ran);
     QCOMPARE(shown, QStringLiteral("Emma Smtih"));
     QCOMPARE(focus, QStringLiteral("newName"));
@@ -128,7 +128,7 @@ void TestRenamePlayer::dialogFromTheKeyboard()
         type(dialog, QStringLiteral("Emma"));
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
     });
-    QCOMPARE(askNewPlayerName(f.g, QStringLiteral("Emma Smtih")), QString());
+    QCOMPARE(askNewPlayerName(f.g.ui, QStringLiteral("Emma Smtih")), QString());
     QVERIFY(*ran);
 }
 
@@ -169,7 +169,7 @@ void TestRenamePlayer::refusedNames()
         entry = control<QLineEdit>(dialog, QStringLiteral("newName"))->text();
         QTest::mouseClick(control<QPushButton>(dialog, QStringLiteral("cancelButton")), Qt::LeftButton);
     });
-    QCOMPARE(askNewPlayerName(f.g, QStringLiteral("Emma Smtih")), QString());
+    QCOMPARE(askNewPlayerName(f.g.ui, QStringLiteral("Emma Smtih")), QString());
     QVERIFY(*ran);
     QVERIFY(stillOpen);
     QCOMPARE(entry, kept);
@@ -191,7 +191,7 @@ void TestRenamePlayer::pastedNameIsCutWithTheHint()
         entry = control<QLineEdit>(dialog, QStringLiteral("newName"))->text();
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
     });
-    QCOMPARE(askNewPlayerName(f.g, QStringLiteral("Emma Smtih")), pasted.left(20));
+    QCOMPARE(askNewPlayerName(f.g.ui, QStringLiteral("Emma Smtih")), pasted.left(20));
     QVERIFY(*ran);
     QCOMPARE(entry, pasted.left(20));
     QCOMPARE(message, QStringLiteral("Pasted text was cut to 20 characters"));
@@ -206,7 +206,8 @@ void TestRenamePlayer::renameAsksWithTheCounts()
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
     });
     f.ui.answers.push_back(SystemUi::Yes);
-    QCOMPARE(renameOrMergePlayer(f.g, f.list, QStringLiteral("Emma Smtih")), QStringLiteral("Emma Smyth"));
+    QCOMPARE(renameOrMergePlayer(f.g.ui, f.g.teamFile, f.g.playerNames, f.list, QStringLiteral("Emma Smtih")),
+             QStringLiteral("Emma Smyth"));
     QVERIFY(*ran);
     QCOMPARE(f.ui.messages.size(), std::size_t(1));
     const ScriptedSystemUi::Message &asked = f.ui.messages.front();
@@ -230,7 +231,8 @@ void TestRenamePlayer::mergeSaysSoAndNoChangesNothing()
             QTest::mouseClick(control<QPushButton>(dialog, QStringLiteral("okButton")), Qt::LeftButton);
         });
         f.ui.answers.push_back(answer);
-        const QString now = renameOrMergePlayer(f.g, f.list, QStringLiteral("Emma Smtih"));
+        const QString now = renameOrMergePlayer(f.g.ui, f.g.teamFile, f.g.playerNames, f.list,
+                                                QStringLiteral("Emma Smtih"));
         QVERIFY(*ran);
         QCOMPARE(
             f.ui.messages.back().text,
@@ -252,7 +254,8 @@ void TestRenamePlayer::mergeSaysSoAndNoChangesNothing()
         type(dialog, QStringLiteral("Emma"));
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
     });
-    QCOMPARE(renameOrMergePlayer(f.g, f.list, QStringLiteral("Emma Smtih")), QStringLiteral("Emma Smtih"));
+    QCOMPARE(renameOrMergePlayer(f.g.ui, f.g.teamFile, f.g.playerNames, f.list, QStringLiteral("Emma Smtih")),
+             QStringLiteral("Emma Smtih"));
     QVERIFY(*ran);
     QCOMPARE(f.ui.messages.back().icon, SystemUi::Icon::Information);
     QVERIFY(f.ui.messages.back().text.startsWith(QStringLiteral("No roster of this team file names")));

@@ -41,6 +41,8 @@ struct Fixture
     Globals g{ui};
     PlayerListModel players{g.playerNames};
     NameTable opponents{g.error};
+
+    RosterFormParts parts() { return {g.ui, g.error, g.record, g.playerNames, players, opponents}; }
 };
 
 QLineEdit *editOf(QWidget *form, const QString &name)
@@ -242,9 +244,9 @@ void TestRosterForm::layoutTitlesAndTabOrder()
             press(form, "cancelButton");
         });
         if (edit)
-            editRosterForm(f.g, f.players, f.opponents);
+            editRosterForm(f.parts());
         else
-            newRosterForm(f.g, f.players, f.opponents);
+            newRosterForm(f.parts());
         QVERIFY(*ran);
 
         QCOMPARE(title, edit ? QStringLiteral("Edit Game Roster") : QStringLiteral("Add Roster"));
@@ -283,7 +285,7 @@ void TestRosterForm::typedNameAndSaveReachPlayerList()
         typeInto(form, QStringLiteral("cell145"), QStringLiteral("Beth"));
         press(form, "saveButton");
     });
-    const bool saved = newRosterForm(f.g, f.players, f.opponents);
+    const bool saved = newRosterForm(f.parts());
     QVERIFY(*ran);
 
     QVERIFY(saved);
@@ -318,7 +320,7 @@ void TestRosterForm::hiddenRowsAndColumnsReachPlayerList()
         shown = control<QComboBox>(form, QStringLiteral("cell44"))->currentText();
         press(form, "saveButton");
     });
-    const bool saved = editRosterForm(f.g, f.players, f.opponents);
+    const bool saved = editRosterForm(f.parts());
     QVERIFY(*ran);
 
     QCOMPARE(shown, QStringLiteral("Shown Cell"));
@@ -343,7 +345,7 @@ void TestRosterForm::caseKeptApartTrailingBlanksNot()
         typeInto(form, QStringLiteral("cell31"), QStringLiteral("ANNA"));
         press(form, "saveButton");
     });
-    newRosterForm(f.g, f.players, f.opponents);
+    newRosterForm(f.parts());
     QVERIFY(*ran);
     QCOMPARE(f.g.record.cell(1, 1).get(), QStringLiteral("anna"));
     QCOMPARE(f.g.record.cell(3, 1).get(), QStringLiteral("ANNA"));
@@ -381,7 +383,7 @@ void TestRosterForm::opponentCompletesFromPastOpponents()
         typeInto(form, QStringLiteral("opponentEdit"), QStringLiteral("Falcons"));
         press(form, "saveButton");
     });
-    newRosterForm(f.g, f.players, f.opponents);
+    newRosterForm(f.parts());
     QVERIFY(*ran);
     QVERIFY(popupShown);
     // As the player cells complete: whatever the case, each as it is listed.
@@ -455,7 +457,7 @@ void TestRosterForm::cellCompletesAnyCaseAccentOrWord()
         }
         press(form, "cancelButton");
     });
-    newRosterForm(f.g, f.players, f.opponents);
+    newRosterForm(f.parts());
     QVERIFY(*ran);
     QCOMPARE(completions, offered);
 }
@@ -512,7 +514,7 @@ void TestRosterForm::entryWidths()
         hintShown = hint->isVisible();
         press(form, "saveButton");
     });
-    newRosterForm(f.g, f.players, f.opponents);
+    newRosterForm(f.parts());
     QVERIFY(*ran);
 
     QCOMPARE(maxLength, width);
@@ -627,7 +629,7 @@ void TestRosterForm::pasteLongerThanItsBoxIsCutWithTheHint()
         typeInto(form, name, kept.right(1));
         press(form, "saveButton");
     });
-    newRosterForm(f.g, f.players, f.opponents);
+    newRosterForm(f.parts());
     QVERIFY(*ran);
 
     QCOMPARE(shown, kept);
@@ -677,7 +679,7 @@ void TestRosterForm::namesDifferingPastTheFieldAreOne()
             hints << control<QLabel>(form, QStringLiteral("message"))->text();
             press(form, "saveButton");
         });
-        newRosterForm(f.g, f.players, f.opponents);
+        newRosterForm(f.parts());
         QVERIFY(*ran);
         stored << f.g.record.rosterName.get();
         QCOMPARE(f.ui.beeps, pasted ? 1 : 7);
@@ -745,7 +747,7 @@ void TestRosterForm::dateEntry()
         if (openAfterSave)
             press(form, "cancelButton");
     });
-    const bool saved = editRosterForm(f.g, f.players, f.opponents);
+    const bool saved = editRosterForm(f.parts());
     QVERIFY(*ran);
 
     QCOMPARE(opened, QStringLiteral("7/4/23"));
@@ -796,7 +798,7 @@ void TestRosterForm::refusesWhatTheCodePageCannotHold()
         shown = edit->text();
         press(form, "saveButton");
     });
-    const bool saved = newRosterForm(f.g, f.players, f.opponents);
+    const bool saved = newRosterForm(f.parts());
     QVERIFY(*ran);
 
     QCOMPARE(beepsAfterRefusal, 1);
@@ -859,7 +861,7 @@ void TestRosterForm::refusedCharacterHintLastsUntilTheCoachMovesOn()
         shownElsewhere = label->isVisible();
         press(form, "saveButton");
     });
-    newRosterForm(f.g, f.players, f.opponents);
+    newRosterForm(f.parts());
     QVERIFY(*ran);
     QCOMPARE(text, shown);
     QCOMPARE(message, hint);
@@ -894,7 +896,7 @@ void TestRosterForm::hintStepsAsideForAnOpenList()
         QVERIFY(hint->isVisible());
         press(form, "cancelButton");
     });
-    newRosterForm(f.g, f.players, f.opponents);
+    newRosterForm(f.parts());
     QVERIFY(*ran);
     QVERIFY(listWasOpen);
     QVERIFY2(overIt.bottom() < cell.top(),
@@ -969,7 +971,7 @@ void TestRosterForm::pastedLineBreakRefused()
         message = control<QLabel>(form, QStringLiteral("message"))->text();
         press(form, "saveButton");
     });
-    const bool saved = newRosterForm(f.g, f.players, f.opponents);
+    const bool saved = newRosterForm(f.parts());
     QVERIFY(*ran);
 
     QCOMPARE(shown, QStringLiteral("Fall"));
@@ -1059,7 +1061,7 @@ void TestRosterForm::leavingWithoutSave()
         focusAfter = form->focusWidget() ? form->focusWidget()->objectName() : QString();
         shown = edit->text();
     });
-    const bool saved = editRosterForm(f.g, f.players, f.opponents);
+    const bool saved = editRosterForm(f.parts());
     QVERIFY(*ran);
     QCOMPARE(closed, closes);
     QCOMPARE(f.ui.messages.size(), std::size_t(asked ? 1 : 0));
@@ -1146,7 +1148,7 @@ void TestRosterForm::namesOfAFormLeftUnsavedGo()
         else
             QTest::keyClick(editOf(form, QStringLiteral("cell11")), Qt::Key_Escape);
     });
-    const bool saved = editRosterForm(f.g, f.players, f.opponents);
+    const bool saved = editRosterForm(f.parts());
     QVERIFY(*ran);
     // Every name was offered as soon as the focus moved on.
     QCOMPARE(whileOpen, (QStringList{QStringLiteral("Ana"), QStringLiteral("Olivia"), QStringLiteral("Olvia"),
@@ -1184,7 +1186,7 @@ void TestRosterForm::entriesShowTheirDescenders()
                 clipped << QStringLiteral("%1 %2 of %3").arg(control->objectName()).arg(ink).arg(whole);
         }
     });
-    newRosterForm(f.g, f.players, f.opponents);
+    newRosterForm(f.parts());
     QVERIFY(*ran);
     QCOMPARE(checked, 75);  // 10 entries, 65 cells
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
@@ -1230,7 +1232,7 @@ void TestRosterForm::hintUnderItsControl()
         text = message->text();
         shown = message->isVisible();
     });
-    newRosterForm(f.g, f.players, f.opponents);
+    newRosterForm(f.parts());
     QVERIFY(*ran);
 
     QVERIFY(!text.isEmpty());
@@ -1299,7 +1301,7 @@ void TestRosterForm::saveKeys()
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         closed = !form->isVisible();
     });
-    const bool saved = newRosterForm(f.g, f.players, f.opponents);
+    const bool saved = newRosterForm(f.parts());
     QVERIFY(*ran);
     QCOMPARE(popupUp, listOpen);
     QVERIFY(closed);
@@ -1320,7 +1322,7 @@ void TestRosterForm::helpOpensTheFormsTopic()
         openAfterHelp = form->isVisible();
         press(form, "cancelButton");
     });
-    const bool saved = editRosterForm(f.g, f.players, f.opponents);
+    const bool saved = editRosterForm(f.parts());
     QVERIFY(*ran);
     QVERIFY(openAfterHelp);
     QCOMPARE(f.ui.helpTopics, QStringList{QStringLiteral("~quiladd")});
@@ -1358,7 +1360,7 @@ void TestRosterForm::wheelLeavesCellsTheCoachIsNotIn()
         focus = form->focusWidget() ? form->focusWidget()->objectName() : QString();
         press(form, "saveButton");
     });
-    editRosterForm(f.g, f.players, f.opponents);
+    editRosterForm(f.parts());
     QVERIFY(*ran);
     QCOMPARE(listedAt, 1);
     QCOMPARE(shown11, QStringLiteral("Beth"));
@@ -1417,7 +1419,7 @@ void TestRosterForm::screenReaderNames()
         }
         press(form, "cancelButton");
     });
-    editRosterForm(f.g, f.players, f.opponents);
+    editRosterForm(f.parts());
     QVERIFY(*ran);
     for (const auto &[object, name] : expected)
         QCOMPARE(names.value(QString::fromLatin1(object)), QString::fromLatin1(name));

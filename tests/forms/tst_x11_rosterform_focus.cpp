@@ -46,6 +46,8 @@ struct Fixture
     Globals g{ui};
     PlayerListModel players{g.playerNames};
     NameTable opponents{g.error};
+
+    RosterFormParts parts() { return {g.ui, g.error, g.record, g.playerNames, players, opponents}; }
 };
 
 bool listed(const Globals &g, const char *name) { return g.playerNames.find(QByteArray(name)) >= 0; }
@@ -144,7 +146,7 @@ void TestRosterFormFocus::nameOfferedEverywhereOnceFocusMoves()
         QTRY_VERIFY(listed(f.g, "Dana"));
         QTest::mouseClick(control<QToolButton>(form, QStringLiteral("cancelButton")), Qt::LeftButton);
     });
-    const bool saved = newRosterForm(f.g, f.players, f.opponents);
+    const bool saved = newRosterForm(f.parts());
     QVERIFY(*ran);
     // Cancelled: the names merged on the way go again, as no saved roster holds them.
     QVERIFY(!saved);
@@ -173,7 +175,7 @@ void TestRosterFormFocus::scoreCellsDoNotMerge()
         QTRY_COMPARE(focusedControl(form), QStringLiteral("opponentEdit"));
         QVERIFY(listed(f.g, "Dora"));
     });
-    editRosterForm(f.g, f.players, f.opponents);
+    editRosterForm(f.parts());
     QVERIFY(*ran);
 }
 
@@ -212,7 +214,7 @@ void TestRosterFormFocus::dateEntryKeepsFocusUntilItHoldsADate()
         beepsBeforeCancel = f.ui.beeps;
         QTest::mouseClick(control<QToolButton>(form, QStringLiteral("cancelButton")), Qt::LeftButton);
     });
-    const bool saved = newRosterForm(f.g, f.players, f.opponents);
+    const bool saved = newRosterForm(f.parts());
     QVERIFY(*ran);
     QCOMPARE(f.ui.beeps, beepsBeforeCancel);
     QVERIFY(!saved);
@@ -260,7 +262,7 @@ void TestRosterFormFocus::pasteFromTheMenuKeepsItsHintUntilFocusMoves()
         QCOMPARE(f.g.record.rosterName.get(), name.left(30));
         QTest::mouseClick(control<QToolButton>(form, QStringLiteral("cancelButton")), Qt::LeftButton);
     });
-    newRosterForm(f.g, f.players, f.opponents);
+    newRosterForm(f.parts());
     QVERIFY(*ran);
 }
 
@@ -309,7 +311,7 @@ void TestRosterFormFocus::enterPressesTheFocusedButton()
             QTest::qWait(300);
             closed = !form->isVisible();
         });
-        const bool saved = editRosterForm(f.g, f.players, f.opponents);
+        const bool saved = editRosterForm(f.parts());
         QVERIFY2(*ran, c.button);
         QCOMPARE(closed, c.closes);
         QCOMPARE(int(saved), c.saveRound);
@@ -337,7 +339,10 @@ void TestRosterFormFocus::windowsOpenCentredOverTheMainWindow()
         {"newFileNotice", [&] { newFileNotice(ui); }},
         {"splash", [&] { splash(ui, 60000); }},
         {"showAbout", [&] { showAbout(ui); }},
-        {"newRosterForm", [&] { newRosterForm(g, players, opponents); }},
+        {"newRosterForm",
+         [&] {
+             newRosterForm({g.ui, g.error, g.record, g.playerNames, players, opponents});
+         }},
     };
     for (const auto &[name, run] : windows) {
         QPoint centre;
@@ -403,7 +408,7 @@ void TestRosterFormFocus::helpFromTheFormCanBeUsed()
         help->close();
         QTest::mouseClick(control<QToolButton>(form, QStringLiteral("cancelButton")), Qt::LeftButton);
     });
-    editRosterForm(g, players, opponents);
+    editRosterForm({g.ui, g.error, g.record, g.playerNames, players, opponents});
     QVERIFY(*ran);
     QVERIFY(formOpen);
     QCOMPARE(typed, QStringLiteral("date"));
@@ -456,7 +461,7 @@ void TestRosterFormFocus::escapeClosesAnOpenListFirst()
             QTest::keyClick(form->windowHandle(), Qt::Key_Escape);  // answered Yes
             QTRY_VERIFY(!form->isVisible());
         });
-        const bool saved = newRosterForm(f.g, f.players, f.opponents);
+        const bool saved = newRosterForm(f.parts());
         const char *which = completion ? "completion list" : "drop-down list";
         QVERIFY2(*ran, which);
         QVERIFY2(openAfterList, which);
