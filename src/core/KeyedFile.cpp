@@ -301,6 +301,8 @@ void KeyedFile::setName(const QString &path) { d->name = path; }
 
 QString KeyedFile::name() const { return d->name; }
 
+ErrorState &KeyedFile::error() const { return d->error; }
+
 const FileLayout &KeyedFile::layout() const { return d->layout; }
 
 FileResult KeyedFile::create() { return d->createFile(false); }

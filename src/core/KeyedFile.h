@@ -104,6 +104,8 @@ public:
     void setName(const QString &path);
     QString name() const;
     const FileLayout &layout() const;
+    // The error state every operation leaves its outcome in: the one given at construction.
+    ErrorState &error() const;
 
     // Lifecycle.
     FileResult open(int mode = OpenMode::Default);  // 2 missing, 5 held elsewhere, 47 not this layout, 46 key

@@ -18,6 +18,8 @@ public:
     TeamFile(ErrorState &error, RosterRecord &buffer);
     // The record the last operation read (or is to write): the buffer given at construction.
     const RosterRecord &record() const { return m_record; }
+    // The same buffer, for filling the roster an operation is to write.
+    RosterRecord &buffer() { return m_record; }
     std::int32_t useCount = 0;
 
 private:
