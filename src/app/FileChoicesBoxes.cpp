@@ -39,12 +39,13 @@ QString FileChoicesBoxes::copyName(const QString &proposed)
 
 bool FileChoicesBoxes::replaceExisting(Command command, const QString &target, const QString &backupFolder)
 {
-    return yes(m_ui,
-               target
-                   + QStringLiteral(" already exists. Replace it?\n\nThe file there now is moved to the backup "
-                                    "folder ")
-                   + backupFolder + QStringLiteral(" first, where Open Existing Team File can open it again."),
-               captionOf(command));
+    return yes(
+        m_ui,
+        target
+            + QStringLiteral(" already exists. Replace it?\n\nThe file there now is moved to the backup "
+                             "folder ")
+            + backupFolder + QStringLiteral(" first, where Open Existing Team File can open it again."),
+        captionOf(command));
 }
 
 bool FileChoicesBoxes::replaceFileInUse(const QString &name, std::size_t rosters)
