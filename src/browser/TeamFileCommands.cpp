@@ -4,7 +4,6 @@
 #include "MatchList.h"
 
 #include "core/Settings.h"
-#include "core/SystemUi.h"
 #include "teamdata/Backups.h"
 #include "teamdata/FixedText.h"
 #include "teamdata/Globals.h"
