@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "FileChoicesBoxes.h"
 #include "MainWindow.h"
 
 #include "browser/MatchList.h"
@@ -77,9 +78,18 @@ void Program::wire()
         connect(w, signal, this, [this, flow = std::move(flow)] { dispatch(flow); });
     };
     TeamFileCommands *files = &ml->files();
-    on(&MainWindow::fileNewRequested, [files] { files->fileNew(); });
-    on(&MainWindow::fileOpenRequested, [files] { files->fileOpen(); });
-    on(&MainWindow::fileSaveAsRequested, [files] { files->fileSaveAs(); });
+    on(&MainWindow::fileNewRequested, [this, files] {
+        FileChoicesBoxes choices(g.ui);
+        files->fileNew(choices);
+    });
+    on(&MainWindow::fileOpenRequested, [this, files] {
+        FileChoicesBoxes choices(g.ui);
+        files->fileOpen(choices);
+    });
+    on(&MainWindow::fileSaveAsRequested, [this, files] {
+        FileChoicesBoxes choices(g.ui);
+        files->fileSaveAs(choices);
+    });
     on(&MainWindow::fileExportRequested, [this] { exportRosters(); });
     on(&MainWindow::exitRequested, [this] { exitLoop(); });
     on(&MainWindow::newRosterRequested, [this] { newRoster(); });

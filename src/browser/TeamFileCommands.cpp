@@ -4,13 +4,13 @@
 #include "MatchList.h"
 
 #include "core/Settings.h"
-#include "core/SystemUi.h"
 #include "teamdata/Backups.h"
 #include "teamdata/FixedText.h"
 #include "teamdata/Globals.h"
 #include "teamdata/ReportFailure.h"
 #include "teamdata/TeamFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,8 +25,6 @@ TeamFileCommands::TeamFileCommands(Globals &globals, MatchList &list, BrowserVie
     , m_view(view)
 {
 }
-
-QString TeamFileCommands::fileFilter() { return QStringLiteral("Tavimar|*.tvm|ALL|*.*"); }
 
 // A bare name such as "team1.tvm" is resolved once, in the current directory of the moment
 // it was given; the file dialogs move the current directory later, and a reload of the
@@ -46,6 +44,8 @@ void TeamFileCommands::rememberCurrentFile()
     // The settings hold the absolute path, so a start from any folder finds the same file.
     // Rewriting the same name would only cost a synced write of the settings file.
     const QString remembered = resolvedTeamFile();
+    m_loadedPath = remembered;
+    m_loadedStamp = fileStamp(remembered);
     if (settings::readCurrentFile() == remembered || settings::writeCurrentFile(remembered)
         || m_settingsWarned)
         return;
@@ -57,11 +57,30 @@ void TeamFileCommands::rememberCurrentFile()
     reportFailure(g, QStringLiteral("Can't Save Settings"));
 }
 
+// What identifies the bytes of a file without reading them: a file whose stamp is the one it
+// had when its last load ended holds what that load listed to its end.
+QString TeamFileCommands::fileStamp(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return QString::number(info.size()) + QLatin1Char(':')
+           + QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char(':')
+           + QString::number(info.metadataChangeTime().toMSecsSinceEpoch());
+}
+
 void TeamFileCommands::forgetWhileLoading()
 {
     // Only this file is forgotten: another one remembered stays, the last file that loaded.
+    // Bytes this run has already listed to the end cannot stop the load where they stopped
+    // nothing before, so they stay named and neither this write nor the remembering one is
+    // made.
+    const QString path = resolvedTeamFile();
+    if (!m_loadedStamp.isEmpty() && m_loadedPath == path && fileStamp(path) == m_loadedStamp)
+        return;
+    m_loadedStamp.clear();
     const QString remembered = withoutTrailingBlanks(settings::readCurrentFile());
-    if (!isBlankText(remembered) && rememberedPath(remembered) == resolvedTeamFile())
+    if (!isBlankText(remembered) && rememberedPath(remembered) == path)
         (void)settings::writeCurrentFile(QString());  // unwritable: told of when the load remembers
 }
 
@@ -143,31 +162,25 @@ bool TeamFileCommands::samePath(const QString &a, const QString &b) const
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
-bool TeamFileCommands::mayReplace(const QString &chosen, const QString &caption)
+bool TeamFileCommands::mayReplace(const QString &chosen, FileChoices &choices, FileChoices::Command command)
 {
     const QString target = replacedFile(chosen);
     const QFileInfo info(target);
     if (!info.exists())
         return true;
-    auto refuse = [&](const QString &why) {
-        g.ui.message(target + why, caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+    auto refuse = [&](FileChoices::Refusal why) {
+        choices.refused(command, why, target, QString());
         return false;
     };
     if (!info.isFile())
-        return refuse(QStringLiteral(" is not a Tavimar team file and is not replaced."));
+        return refuse(FileChoices::Refusal::NotATeamFile);
     if (writeProtected(target))
-        return refuse(QStringLiteral(" is read-only and is not replaced."));
-    return g.ui.message(target
-                            + QStringLiteral(
-                                " already exists. Replace it?\n\nThe file there now is moved to the backup "
-                                "folder ")
-                            + m_list.backups().folder()
-                            + QStringLiteral(" first, where Open Existing Team File can open it again."),
-                        caption, SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
-           == SystemUi::Yes;
+        return refuse(FileChoices::Refusal::ReadOnly);
+    return choices.replaceExisting(command, target, m_list.backups().folder());
 }
 
-bool TeamFileCommands::moveAside(const QString &chosen, const QString &caption, QString &movedTo)
+bool TeamFileCommands::moveAside(const QString &chosen, FileChoices &choices, FileChoices::Command command,
+                                 QString &movedTo)
 {
     movedTo.clear();
     const QString target = replacedFile(chosen);
@@ -175,10 +188,7 @@ bool TeamFileCommands::moveAside(const QString &chosen, const QString &caption, 
         return true;
     const Backups::Result moved = m_list.backups().moveAside(target);
     if (!moved.ok) {
-        g.ui.message(target
-                         + QStringLiteral(" could not be moved to the backup folder, so it is not replaced: ")
-                         + moved.error,
-                     caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+        choices.refused(command, FileChoices::Refusal::NotMovedAside, target, moved.error);
         return false;
     }
     movedTo = moved.path;
@@ -227,7 +237,7 @@ QString TeamFileCommands::freeNameBeside(const QString &path)
     }
 }
 
-void TeamFileCommands::fileNew()
+void TeamFileCommands::fileNew(FileChoices &choices)
 {
     MatchList::Guard guard(m_list);
     // After a failed open the failed name is proposed only when nothing has that name, so
@@ -236,30 +246,24 @@ void TeamFileCommands::fileNew()
     if (m_proposeFreeName && QFileInfo::exists(resolvedTeamFile()))
         proposed = freeNameBeside(resolvedTeamFile());
     m_proposeFreeName = false;
-    const QString caption = QStringLiteral("Create a New Tavimar File");
-    QString chosen = g.ui.saveFileName(caption, proposed, fileFilter());
+    constexpr auto command = FileChoices::Command::NewFile;
+    QString chosen = choices.newFileName(proposed);
     if (chosen.isEmpty())
         return;
     chosen = withExtension(chosen);
-    if (!mayReplace(chosen, caption))
+    if (!mayReplace(chosen, choices, command))
         return;
     // The new file is made beside the one in use, which stays open and loaded until the new
     // one is whole; only a file that replaces the one in use has to close it first.
     const QString previous = m_path;
     const bool replacesOpen = g.teamFile.isOpen() && samePath(chosen, g.teamFile.name());
     // Two keys must not wipe the team in use: once more, naming what goes.
-    if (replacesOpen
-        && g.ui.message(withoutTrailingBlanks(m_path)
-                            + QStringLiteral(" is the team file in use and holds %1 rosters. "
-                                             "Replace it with an empty team file?")
-                                  .arg(m_list.allEntries().size()),
-                        caption, SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
-               != SystemUi::Yes)
+    if (replacesOpen && !choices.replaceFileInUse(withoutTrailingBlanks(m_path), m_list.allEntries().size()))
         return;
     if (replacesOpen)
         g.teamFile.close();
     QString movedTo;
-    if (!moveAside(chosen, caption, movedTo)) {
+    if (!moveAside(chosen, choices, command, movedTo)) {
         if (replacesOpen)
             m_list.loadTeamFile();
         return;
@@ -276,11 +280,10 @@ void TeamFileCommands::fileNew()
     m_list.loadTeamFile();
 }
 
-void TeamFileCommands::fileOpen()
+void TeamFileCommands::fileOpen(FileChoices &choices)
 {
     MatchList::Guard guard(m_list);
-    const QString chosen = g.ui.openFileName(QStringLiteral("Open a Different Tavimar File"), m_path,
-                                             fileFilter());
+    const QString chosen = choices.fileToOpen(m_path);
     if (chosen.isEmpty())
         return;
     // The file in use is let go only for one that opens. One refused is told of as at the
@@ -295,11 +298,11 @@ void TeamFileCommands::fileOpen()
     m_list.loadTeamFile();
 }
 
-void TeamFileCommands::fileSaveAs()
+void TeamFileCommands::fileSaveAs(FileChoices &choices)
 {
     MatchList::Guard guard(m_list);
-    const QString caption = QStringLiteral("Save Tavimar File As ...");
-    QString chosen = g.ui.saveFileName(caption, m_saveAsTarget, fileFilter());
+    constexpr auto command = FileChoices::Command::SaveAs;
+    QString chosen = choices.copyName(m_saveAsTarget);
     if (chosen.isEmpty())
         return;
     chosen = withExtension(chosen);
@@ -308,15 +311,13 @@ void TeamFileCommands::fileSaveAs()
     // No file under the open file's name (it was moved or deleted while open): its name is
     // free, and the copy of what the program still holds may go there.
     if (samePath(chosen, current) && (QFileInfo::exists(chosen) || !g.teamFile.isOpen())) {
-        g.ui.message(QStringLiteral("This is the team file that is open now. To save a copy, "
-                                    "choose another name."),
-                     caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+        choices.refused(command, FileChoices::Refusal::OpenFile, chosen, QString());
         return;
     }
-    if (!mayReplace(chosen, caption))
+    if (!mayReplace(chosen, choices, command))
         return;
     QString movedTo;
-    if (!moveAside(chosen, caption, movedTo))
+    if (!moveAside(chosen, choices, command, movedTo))
         return;
     // The copy is a consistent snapshot made while the file stays open; only once it is
     // whole is the file in use closed. A copy that fails leaves everything as it was.

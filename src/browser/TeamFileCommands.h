@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileChoices.h"
+
 #include <QString>
 
 #include <utility>
@@ -21,15 +23,14 @@ public:
     TeamFileCommands(const TeamFileCommands &) = delete;
     TeamFileCommands &operator=(const TeamFileCommands &) = delete;
 
-    void fileNew();     // New Team File: a new, empty team file, then loaded
-    void fileOpen();    // Open Existing Team File: the chosen file loaded
-    void fileSaveAs();  // Save Team File As: a copy of the file in use, then loaded
+    // Each asks choices for the file's name and, before a file is replaced, for a yes.
+    void fileNew(FileChoices &choices);     // New Team File: a new, empty team file, then loaded
+    void fileOpen(FileChoices &choices);    // Open Existing Team File: the chosen file loaded
+    void fileSaveAs(FileChoices &choices);  // Save Team File As: a copy of the file in use, then loaded
     // The file named on the command line: the start-up loads it in place of the remembered
     // one, and one that does not open is reported and followed by New Team File, as a
     // remembered one is. A relative name is taken from the current folder.
     void startWith(const QString &file);
-
-    static QString fileFilter();  // "Tavimar|*.tvm|ALL|*.*"
 
     // The team file in use, as chosen (a whole path, never cut, or a bare name resolved in the
     // folder of the moment it was given); the load, the title and the messages name it.
@@ -54,7 +55,8 @@ private:
     // stopped) is not opened again by itself at every start.
     void forgetWhileLoading();   // the settings stop naming currentPath(), where they do
     void rememberCurrentFile();  // the settings name currentPath()'s absolute path for the next start
-    void offerNewFile();         // after a failed open: New Team File, posted, proposing a free name
+    static QString fileStamp(const QString &path);  // size and times; "" when there is no file
+    void offerNewFile();  // after a failed open: New Team File, posted, proposing a free name
 
     bool makeTeamFile();  // the file under currentPath() with its header record; false: reported
     static QString freeNameBeside(const QString &path);
@@ -63,8 +65,9 @@ private:
     static QString withExtension(const QString &chosen);
     // Replacing an existing file: asked first (read-only and odd files refused), then the old
     // file moves to the backup folder, and back again should the new one not come.
-    bool mayReplace(const QString &chosen, const QString &caption);
-    bool moveAside(const QString &chosen, const QString &caption, QString &movedTo);
+    bool mayReplace(const QString &chosen, FileChoices &choices, FileChoices::Command command);
+    bool moveAside(const QString &chosen, FileChoices &choices, FileChoices::Command command,
+                   QString &movedTo);
     void moveBack(const QString &chosen, const QString &movedTo);
     bool samePath(const QString &a, const QString &b) const;
 
@@ -78,6 +81,8 @@ private:
     QString m_startFile;  // from the command line, absolute; "" for the remembered one
     QString m_path;
     QString m_saveAsTarget;  // the last Save As target, proposed by the next
+    QString m_loadedPath;    // the file whose load last ended in this run ...
+    QString m_loadedStamp;   // ... and its fileStamp() then, "" when a load of it is under way
     bool m_madeDefaultFile = false;
 };
 

@@ -12,6 +12,8 @@
 #include "support/FaultVfs.h"
 #include "support_browser.h"
 
+#include "app/FileChoicesBoxes.h"
+
 #include "core/KeyedFile.h"
 #include "teamdata/TeamFile.h"
 
@@ -30,6 +32,18 @@ using namespace tvm;
 using namespace tvm_test;
 
 namespace {
+
+// The File menu's commands as the window runs them, with its dialogs and boxes.
+void fileNew(Fixture &f)
+{
+    FileChoicesBoxes choices(f.ui);
+    f.list.files().fileNew(choices);
+}
+void fileSaveAs(Fixture &f)
+{
+    FileChoicesBoxes choices(f.ui);
+    f.list.files().fileSaveAs(choices);
+}
 
 // The records of a team file, read with SQLite through a plain connection of its own. It
 // opens for writing, as the program's next open would, so that a journal left behind by a
@@ -284,12 +298,12 @@ const std::vector<Path> &paths()
          [](Run &r) {
              r.f->ui.fileAnswers.push_back(r.other);
              r.f->ui.answers.push_back(SystemUi::Yes);  // replace it: it goes to the backups
-             r.f->list.files().fileNew();
+             fileNew(*r.f);
          }},
         {"save team file as", true,
          [](Run &r) {
              r.f->ui.fileAnswers.push_back(r.target);
-             r.f->list.files().fileSaveAs();
+             fileSaveAs(*r.f);
          }},
         {"key rebuild", false,
          [](Run &r) {

@@ -480,7 +480,8 @@ private Q_SLOTS:
     }
 
     // The settings name a file for the next start only once its load has ended: while it is
-    // read they name the file before it, or, where it was the remembered one, none.
+    // read they name the file before it, or, where it was the remembered one, none. The same
+    // bytes loaded again in the same run stay named: their load has ended once already.
     void fileIsRememberedOnceItsLoadEnds()
     {
         const QString first = path(QStringLiteral("first.tvm"));
@@ -496,7 +497,13 @@ private Q_SLOTS:
         f.load(first);
         f.load(second);
         f.load(second);
-        QCOMPARE(whileLoading, (QStringList{QString(), first, QString()}));
+        QFile changed(second);
+        QVERIFY(changed.open(QIODevice::ReadWrite));
+        QVERIFY(changed.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600),
+                                    QFileDevice::FileModificationTime));
+        changed.close();
+        f.load(second);
+        QCOMPARE(whileLoading, (QStringList{QString(), first, second, QString()}));
         QCOMPARE(settings::readCurrentFile(), second);
     }
 

@@ -2,6 +2,8 @@
 
 #include "support_browser.h"
 
+#include "app/FileChoicesBoxes.h"
+
 #include "teamdata/Backups.h"
 
 #include "core/Settings.h"
@@ -14,10 +16,30 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace tvm;
 using namespace tvm_test;
 
 namespace {
+
+// The File menu's commands as the window runs them, with its dialogs and boxes.
+void fileNew(Fixture &f)
+{
+    FileChoicesBoxes choices(f.ui);
+    f.list.files().fileNew(choices);
+}
+void fileOpen(Fixture &f)
+{
+    FileChoicesBoxes choices(f.ui);
+    f.list.files().fileOpen(choices);
+}
+void fileSaveAs(Fixture &f)
+{
+    FileChoicesBoxes choices(f.ui);
+    f.list.files().fileSaveAs(choices);
+}
 
 QString titleFor(const QString &name)
 {
@@ -107,6 +129,43 @@ private Q_SLOTS:
         QVERIFY(f.ui.messages.front().text.contains(QStringLiteral("there is no file of that name")));
     }
 
+    // A reload of bytes this run already listed to the end writes no settings; once the file
+    // changed, its load is forgotten while under way and remembered after, as at the start.
+    void reloadWritesSettingsOnlyForChangedFile()
+    {
+        QVERIFY(writeTeamFile(path(QStringLiteral("team1.tvm")), varsityAndJv()));
+        Fixture f;
+        f.list.startUp();
+        // The settings file is replaced by each write: a link to it made before a load still
+        // names the same file after it only when no write was made.
+        const QString seen = path(QStringLiteral("settings-seen"));
+        auto inode = [](const QString &name) {
+            struct stat st
+            {
+            };
+            return ::stat(QFile::encodeName(name).constData(), &st) == 0 ? st.st_ino : 0;
+        };
+        auto reloadWrites = [&] {
+            QFile::remove(seen);
+            const bool linked = ::link(QFile::encodeName(settings::iniPath()).constData(),
+                                       QFile::encodeName(seen).constData())
+                                == 0;
+            f.list.loadTeamFile();
+            return !linked || inode(settings::iniPath()) != inode(seen);
+        };
+        QVERIFY(!reloadWrites());
+        QCOMPARE(names(f.list.allEntries()), (strs({"JV", "Varsity"})));
+
+        QFile team(path(QStringLiteral("team1.tvm")));
+        QVERIFY(team.open(QIODevice::ReadWrite));
+        QVERIFY(team.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600),
+                                 QFileDevice::FileModificationTime));
+        team.close();
+        QVERIFY(reloadWrites());
+        QCOMPARE(settings::readCurrentFile(), path(QStringLiteral("team1.tvm")));
+        QVERIFY(f.ui.messages.empty());
+    }
+
     void unwritableSettingsAreReported()
     {
         // A folder where the settings file should be: the name cannot be remembered.
@@ -131,7 +190,7 @@ private Q_SLOTS:
         f.list.startUp();
         QCOMPARE(f.view.tabs.size(), 3);
 
-        f.list.files().fileNew();  // cancelled: nothing changes
+        fileNew(f);  // cancelled: nothing changes
         QCOMPARE(f.ui.fileDialogs.size(), std::size_t(1));
         QVERIFY(f.ui.fileDialogs[0].save);
         QCOMPARE(f.ui.fileDialogs[0].title, QStringLiteral("Create a New Tavimar File"));
@@ -143,7 +202,7 @@ private Q_SLOTS:
         QDir(m_dir->path()).mkdir(QStringLiteral("season2"));
         const QString chosen = path(QStringLiteral("season2/new.tvm"));
         f.ui.fileAnswers.push_back(chosen);
-        f.list.files().fileNew();
+        fileNew(f);
         QVERIFY(f.ui.messages.empty());
         QCOMPARE(f.list.files().currentPath(), chosen);
         QCOMPARE(f.view.title, titleFor(chosen));
@@ -177,7 +236,7 @@ private Q_SLOTS:
         Fixture f;
         f.list.startUp();
         f.ui.fileAnswers.push_back(path(typed));
-        f.list.files().fileNew();
+        fileNew(f);
         QVERIFY(f.ui.messages.empty());
         QCOMPARE(f.list.files().currentPath(), path(made));
         QCOMPARE(readTeamFile(path(made)).size(), std::size_t(1));
@@ -189,7 +248,7 @@ private Q_SLOTS:
         const QString copyMade = QStringLiteral("copy of ") + made;
         QVERIFY(writeTeamFile(path(copyMade), varsityAndJv()));
         f.ui.fileAnswers.push_back(path(copy));
-        f.list.files().fileSaveAs();  // the question answered with its default, No
+        fileSaveAs(f);  // the question answered with its default, No
         QCOMPARE(f.captions(), strs({"Save Tavimar File As ..."}));
         QVERIFY2(f.ui.messages.front().text.startsWith(path(copyMade) + QStringLiteral(" already exists.")),
                  qPrintable(f.ui.messages.front().text));
@@ -213,7 +272,7 @@ private Q_SLOTS:
         QVERIFY(!f.list.activeIsAll());
 
         f.ui.fileAnswers.push_back(other);
-        f.list.files().fileOpen();
+        fileOpen(f);
         QCOMPARE(f.ui.fileDialogs.size(), std::size_t(1));
         QVERIFY(!f.ui.fileDialogs[0].save);
         QCOMPARE(f.ui.fileDialogs[0].title, QStringLiteral("Open a Different Tavimar File"));
@@ -225,7 +284,7 @@ private Q_SLOTS:
         QCOMPARE(f.view.tab, 1);
         QCOMPARE(settings::readCurrentFile(), other);
 
-        f.list.files().fileOpen();  // cancelled
+        fileOpen(f);  // cancelled
         QCOMPARE(f.list.files().currentPath(), other);
         QVERIFY(f.g.teamFile.isOpen());
     }
@@ -242,7 +301,7 @@ private Q_SLOTS:
         const auto original = readTeamFile(path(QStringLiteral("team1.tvm")));
 
         f.ui.fileAnswers.push_back(copy);
-        f.list.files().fileSaveAs();
+        fileSaveAs(f);
         QVERIFY(f.ui.messages.empty());
         QCOMPARE(f.ui.fileDialogs[0].title, QStringLiteral("Save Tavimar File As ..."));
         QVERIFY(f.ui.fileDialogs[0].initial.isEmpty());
@@ -262,7 +321,7 @@ private Q_SLOTS:
         QCOMPARE(readTeamFile(path(QStringLiteral("team1.tvm"))).size(), original.size());
 
         // The next Save As starts from the last name chosen.
-        f.list.files().fileSaveAs();
+        fileSaveAs(f);
         QCOMPARE(f.ui.fileDialogs[1].initial, copy);
     }
 
@@ -273,7 +332,7 @@ private Q_SLOTS:
         Fixture f;
         f.list.startUp();
         f.ui.fileAnswers.push_back(file);
-        f.list.files().fileSaveAs();
+        fileSaveAs(f);
         QCOMPARE(f.ui.messages.size(), std::size_t(1));
         QCOMPARE(f.ui.messages[0].caption, QStringLiteral("Save Tavimar File As ..."));
         QCOMPARE(f.ui.messages[0].icon, SystemUi::Icon::Exclamation);
@@ -303,7 +362,7 @@ private Q_SLOTS:
 
         f.ui.fileAnswers.push_back(link);
         f.ui.answers.push_back(SystemUi::Yes);
-        f.list.files().fileSaveAs();
+        fileSaveAs(f);
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(QFileInfo(link).symLinkTarget(), old);
         QCOMPARE(names(f.list.allEntries()), (strs({"JV", "Varsity"})));
@@ -319,7 +378,7 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         f.ui.messages.clear();
         f.ui.fileAnswers.push_back(locked);
-        f.list.files().fileSaveAs();
+        fileSaveAs(f);
         QCOMPARE(f.ui.messages.size(), std::size_t(1));
         QVERIFY(f.ui.messages.front().text.endsWith(QStringLiteral(" is read-only and is not replaced.")));
         QCOMPARE(readTeamFile(locked).size(), std::size_t(1));
@@ -337,7 +396,7 @@ private Q_SLOTS:
         QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("sub/copy.tvm")));
         const QString target = path(QStringLiteral("sub/copy.tvm"));
         f.ui.fileAnswers.push_back(target);
-        f.list.files().fileSaveAs();
+        fileSaveAs(f);
         // A folder is no team file to replace: refused before anything is copied.
         QCOMPARE(f.captions(), strs({"Save Tavimar File As ..."}));
         QVERIFY(f.ui.messages.front().text.endsWith(
