@@ -1,6 +1,7 @@
 #include "Program.h"
 
 #include "FileChoicesBoxes.h"
+#include "ListNoticesBoxes.h"
 #include "MainWindow.h"
 
 #include "browser/MatchList.h"
@@ -40,7 +41,8 @@ Program::Program(Globals &globals, Options options)
     , m_options(std::move(options))
     , m_window(std::make_unique<MainWindow>())
 {
-    m_list = std::make_unique<MatchList>(g, *m_window);
+    m_notices = std::make_unique<ListNoticesBoxes>(g.ui);
+    m_list = std::make_unique<MatchList>(g, *m_window, *m_notices);
     m_matches = std::make_unique<MatchTableModel>(*m_list);
     m_players = std::make_unique<PlayerListModel>(g.playerNames);
     m_window->setModels(m_matches.get(), m_players.get());
@@ -249,8 +251,9 @@ void Program::newRoster()
     g.record.clear();
     if (!m_list->addPlaceholder())
         return;
-    if (newRosterForm({g.ui, g.error, g.record, g.playerNames, *m_players, m_list->opponents()},
-                      [this] { return saveFromForm(false); })) {
+    if (newRosterForm(
+            {g.ui, m_list->notices(), g.error, g.record, g.playerNames, *m_players, m_list->opponents()},
+            [this] { return saveFromForm(false); })) {
         highlighted = m_list->currentPointer();
         m_list->fetchSelected();
         m_window->focusList();
@@ -270,8 +273,9 @@ void Program::editRoster()
         noRostersNotice(g.ui);
         return;
     }
-    if (editRosterForm({g.ui, g.error, g.record, g.playerNames, *m_players, m_list->opponents()},
-                       [this] { return saveFromForm(true); })) {
+    if (editRosterForm(
+            {g.ui, m_list->notices(), g.error, g.record, g.playerNames, *m_players, m_list->opponents()},
+            [this] { return saveFromForm(true); })) {
         showSavedRoster();
     } else {
         // A rescued file's placeholder for a roster it could not give goes.
@@ -293,8 +297,9 @@ void Program::copyRoster()
     const std::int64_t original = m_list->currentPointer();
     if (!m_list->addPlaceholder())
         return;
-    if (editRosterForm({g.ui, g.error, g.record, g.playerNames, *m_players, m_list->opponents()},
-                       [this] { return saveFromForm(false); })) {
+    if (editRosterForm(
+            {g.ui, m_list->notices(), g.error, g.record, g.playerNames, *m_players, m_list->opponents()},
+            [this] { return saveFromForm(false); })) {
         showSavedRoster();
     } else {
         (void)m_list->deletePlaceholder();

@@ -12,6 +12,7 @@ class QEventLoop;
 namespace tvm {
 
 struct Globals;
+class ListNoticesBoxes;
 class MainWindow;
 class MatchList;
 class MatchTableModel;
@@ -89,6 +90,7 @@ private:
     Globals &g;
     Options m_options;
     std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<ListNoticesBoxes> m_notices;  // the list's boxes, for as long as the list
     std::unique_ptr<MatchList> m_list;
     std::unique_ptr<MatchTableModel> m_matches;
     std::unique_ptr<PlayerListModel> m_players;

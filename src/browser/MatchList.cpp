@@ -1,11 +1,6 @@
 #include "MatchList.h"
 
-#include "core/SystemUi.h"
-#include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
-#include "teamdata/ReportFailure.h"
-
-#include <QStringList>
 
 #include <algorithm>
 #include <cstring>
@@ -37,9 +32,10 @@ bool formFieldsBlank(const RosterRecord &r)
 
 }  // namespace
 
-MatchList::MatchList(Globals &globals, BrowserView &view)
+MatchList::MatchList(Globals &globals, BrowserView &view, ListNotices &notices)
     : g(globals)
     , m_view(view)
+    , m_notices(notices)
     , m_opponents(globals.error)
     , m_files(globals, *this, view)
 {
@@ -216,28 +212,11 @@ void MatchList::fetchSelected()
 
 void MatchList::reportUnreadableRoster(const ListEntry *entry)
 {
-    const QString caption = QStringLiteral("Can't Select Match");
     if (entry == nullptr || !g.error.failed()) {
-        reportFailure(g, caption);
+        m_notices.failed(ListNotices::Failure::SelectMatch, g.error);
         return;
     }
-    // The list read the roster whole at the load: what it shows of it names the roster the
-    // file cannot give now.
-    QStringList known;
-    if (!entry->rosterName.isBlank())
-        known << entry->rosterName.get();
-    if (!entry->opponent.isBlank())
-        known << QStringLiteral("against ") + entry->opponent.get();
-    if (!entry->date.isBlank())
-        known << QStringLiteral("on ") + formatStoredDateD01(entry->date.get());
-    const QString roster = known.isEmpty() ? QStringLiteral("The selected roster")
-                                           : QStringLiteral("The roster ") + known.join(QLatin1Char(' '));
-    g.ui.message(QStringLiteral("          ") + describeError(g.error)
-                     + QStringLiteral("\n\n%1 (record %2 of %3) could not be read from the team file.")
-                           .arg(roster)
-                           .arg(entry->recordPosition)
-                           .arg(g.teamFile.name()),
-                 caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+    m_notices.rosterNotRead(*entry, g.teamFile.name(), g.error);
 }
 
 void MatchList::deleteEntries()
@@ -254,7 +233,7 @@ void MatchList::insertRosterName()
         return;
     if (!insertNameSorted(g.record.rosterName))
         return;
-    reportFailure(g, QStringLiteral("Can't Add Match"));
+    m_notices.failed(ListNotices::Failure::AddMatch, g.error);
     m_view.appendTab();
     renameTabs();
 }
@@ -417,7 +396,7 @@ void MatchList::orderChange(ListOrder order)
     if (!table.empty()) {
         m_currentPointer = table.front().recordPosition;
         if (!g.teamFile.get(m_currentPointer))
-            reportFailure(g, QStringLiteral("Can't Select Match"));
+            m_notices.failed(ListNotices::Failure::SelectMatch, g.error);
     }
     m_view.redisplay();
     m_currentRecord = g.record;

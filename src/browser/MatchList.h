@@ -2,6 +2,7 @@
 
 #include "BrowserView.h"
 #include "ListEntry.h"
+#include "ListNotices.h"
 #include "TeamFileCommands.h"
 
 #include "teamdata/Backups.h"
@@ -48,7 +49,7 @@ struct MatchListObserver
 class MatchList
 {
 public:
-    MatchList(Globals &g, BrowserView &view);
+    MatchList(Globals &g, BrowserView &view, ListNotices &notices);
     ~MatchList();
     MatchList(const MatchList &) = delete;
     MatchList &operator=(const MatchList &) = delete;
@@ -107,6 +108,7 @@ public:
     // reported (with a rescue offered where one may help) and New Team File is posted.
     void loadTeamFile();
     TeamFileCommands &files() { return m_files; }  // the File menu's commands
+    ListNotices &notices() { return m_notices; }   // what the list tells the coach, and asks
     // The daily copies of the team file taken before its first write, and the files that
     // New Team File or Save Team File As replaced.
     Backups &backups() { return m_backups; }
@@ -258,13 +260,12 @@ private:
     bool sortListed(ScanResult &scan);
     void reportUnreadable(const ScanResult &scan);
     void reportDamagedStructure(const ErrorState &finding);
-    QString openFailureReason(const ErrorState &why) const;
     // Why file did not open, with the rescue offered where one may help; true when the
     // rescued file was loaded instead.
     bool reportOpenFailure(const ErrorState &why, const QString &file);
     // The rescue of file into a new team file beside it, and the coach told how it went:
     // the new file's name, or "" when none was made.
-    QString rescueInto(const QString &file, const QString &caption);
+    QString rescueInto(const QString &file, ListNotices::RescueFor occasion);
     // The open of file, and when a key is missing or damaged the standard question over an
     // empty list and the rebuild the coach agrees to.
     FileResult openMendingKeys(TeamFile &file);
@@ -280,12 +281,13 @@ private:
     // knows of it.
     void reportUnreadableRoster(const ListEntry *entry);
     void backupBeforeWrite();  // today's copy of the team file, before its first write
-    // A write the file refused, reported under caption: a team file moved, renamed or deleted
-    // while open in words of its own, anything else through reportFailure.
-    void reportWriteFailure(const QString &caption);
+    // A write the file refused, reported as a failure of what: a team file moved, renamed or
+    // deleted while open in words of its own, anything else as the failure it is.
+    void reportWriteFailure(ListNotices::Failure what);
 
     Globals &g;
     BrowserView &m_view;
+    ListNotices &m_notices;
     Backups m_backups;
     NameTable m_opponents;
     TeamFileCommands m_files;

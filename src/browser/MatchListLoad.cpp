@@ -3,10 +3,7 @@
 #include "PlayerList.h"
 #include "PlayerNameCache.h"
 
-#include "core/SystemUi.h"
-#include "messages/StandardWarning.h"
 #include "teamdata/Globals.h"
-#include "teamdata/ReportFailure.h"
 #include "teamdata/Rescue.h"
 #include "teamdata/TeamFile.h"
 
@@ -84,11 +81,11 @@ void MatchList::loadTeamFile()
                 return false;
             if (!g.record.date.isBlank() && !rosterNames.contains(g.record.rosterName.c)) {
                 if (insertNameSorted(g.record.rosterName))
-                    reportFailure(g, QStringLiteral("Can't Add Match"));
+                    m_notices.failed(ListNotices::Failure::AddMatch, g.error);
                 rosterNames.insert(g.record.rosterName.c);  // listed now, new or not
             }
-            mergePlayerNames(g, g.record, players);  // addRecordPlayers
-            mergeOpponent(g, m_opponents, g.record, opponents);
+            mergePlayerNames(g, m_notices, g.record, players);  // addRecordPlayers
+            mergeOpponent(g, m_notices, m_opponents, g.record, opponents);
             loaded.emplace_back().fill(g.record, position);
             return true;
         });
@@ -150,9 +147,9 @@ FileResult MatchList::openMendingKeys(TeamFile &file)
         showNothing();
     else
         hideForQuestion(file.name());
-    if (standardQuestion(g.ui, g.error, warning::InvalidKey, file.name()) == SystemUi::Yes) {
+    if (m_notices.rebuildKeys(file.name(), g.error)) {
         if (!file.buildKeys())
-            showWarning(g.ui, g.error, warning::KeyRebuildError, file.name());
+            m_notices.keysNotRebuilt(file.name(), g.error);
         else
             opened = file.open(OpenMode::Default);
     }
@@ -218,57 +215,8 @@ void MatchList::showAgain()
     setTitle(m_files.currentPath());
 }
 
-QString MatchList::openFailureReason(const ErrorState &why) const
-{
-    switch (why.cause) {
-    case ErrorCause::NotTeamFile:
-        return QStringLiteral("it is not a Tavimar team file.");
-    case ErrorCause::NewerVersion:
-        return QStringLiteral("it was made by a newer version of Tavimar.");
-    case ErrorCause::HeldByAnotherCopy:
-        return QStringLiteral("it is in use by another copy of Tavimar.");
-    case ErrorCause::ReadOnly:
-        return QStringLiteral("there is no permission to write to it (it is read-only).");
-    case ErrorCause::ForeignObjects:
-        return QStringLiteral("it holds database objects that Tavimar does not make (") + why.detail
-               + QStringLiteral(").");
-    case ErrorCause::WriteAheadLog:
-        return QStringLiteral(
-            "another program has set it to keep a write-ahead log, which Tavimar does not use.");
-    case ErrorCause::UnsafeJournal:
-        return QStringLiteral("it has an unfinished save that cannot be finished safely: the journal of that "
-                              "save names another file.");
-    case ErrorCause::NoPrivateCopy:
-        return QStringLiteral(
-                   "it has an unfinished save, which is first finished in a private copy, and that "
-                   "copy could not be made in ")
-               + why.detail + QStringLiteral(" (") + why.driverText + QStringLiteral(").");
-    case ErrorCause::None:
-    case ErrorCause::MovedWhileOpen:  // a write's cause: an open never gives it
-        break;
-    }
-    switch (why.code) {
-    case Error::FileNotFound:
-    case Error::PathNotFound:
-        return QStringLiteral("there is no file of that name. It may have been moved, renamed or deleted.");
-    case Error::FileLocked:
-        return QStringLiteral("it is in use by another program.");
-    case Error::AccessDenied:
-        return QStringLiteral("there is no permission to open it.");
-    case Error::BadRecordDeclaration:
-        return QStringLiteral("it is not a Tavimar team file.");
-    case Error::BadKey:
-        return QStringLiteral("one of its keys is missing or damaged, and was not rebuilt.");
-    default:
-        return QStringLiteral("it is damaged (") + describeError(why) + QStringLiteral(").");
-    }
-}
-
 bool MatchList::reportOpenFailure(const ErrorState &why, const QString &file)
 {
-    const QString text = file + QStringLiteral(" could not be opened: ") + openFailureReason(why)
-                         + QStringLiteral(" The file is left as it is.");
-    const QString caption = QStringLiteral("Team File Not Opened");
     // A file that SQLite can still read in part is offered for a rescue into a new file.
     // Not when the private copy of an unfinished save could not be made: the rescue needs one too.
     const bool damaged = why.cause == ErrorCause::NotTeamFile || why.cause == ErrorCause::NewerVersion
@@ -276,14 +224,12 @@ bool MatchList::reportOpenFailure(const ErrorState &why, const QString &file)
                          || why.cause == ErrorCause::UnsafeJournal
                          || (why.code == Error::FileSystem && why.cause != ErrorCause::NoPrivateCopy);
     if (!damaged || !canRescue(file)) {
-        g.ui.message(text, caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+        m_notices.openRefused(file, why);
         return false;
     }
-    if (g.ui.message(text + QStringLiteral("\n\nRescue the rosters into a new team file?"), caption,
-                     SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
-        != SystemUi::Yes)
+    if (!m_notices.rescueRefused(file, why))
         return false;
-    const QString rescued = rescueInto(file, caption);
+    const QString rescued = rescueInto(file, ListNotices::RescueFor::RefusedOpen);
     if (rescued.isEmpty())
         return false;
     m_files.setCurrentPath(rescued);
@@ -291,29 +237,18 @@ bool MatchList::reportOpenFailure(const ErrorState &why, const QString &file)
     return true;
 }
 
-QString MatchList::rescueInto(const QString &file, const QString &caption)
+QString MatchList::rescueInto(const QString &file, ListNotices::RescueFor occasion)
 {
     const RescueResult rescued = rescueRosters(file, rescueName(file), m_rescueProgress);
     if (rescued.cancelled) {
-        g.ui.message(QStringLiteral("The rescue was cancelled: no new team file was made. ") + file
-                         + QStringLiteral(" is left as it was."),
-                     QStringLiteral("Rescue Cancelled"), SystemUi::Icon::Information, SystemUi::Ok,
-                     SystemUi::Ok);
+        m_notices.rescueCancelled(file);
         return QString();
     }
     if (!rescued.ok) {
-        g.ui.message(QStringLiteral("No rosters could be rescued from ") + file + QStringLiteral(": ")
-                         + rescued.error,
-                     caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+        m_notices.rescueFailed(occasion, file, rescued.error);
         return QString();
     }
-    g.ui.message(
-        QStringLiteral("%1 rosters were rescued into %2; %3 could not be read. %4 is left as it was.")
-            .arg(rescued.saved)
-            .arg(rescued.target)
-            .arg(rescued.unreadable)
-            .arg(file),
-        QStringLiteral("Rosters Rescued"), SystemUi::Icon::Information, SystemUi::Ok, SystemUi::Ok);
+    m_notices.rescued(file, rescued.target, rescued.saved, rescued.unreadable);
     return rescued.target;
 }
 
@@ -404,39 +339,12 @@ void MatchList::purge(const ScanResult &scan)
 
 void MatchList::reportDamagedStructure(const ErrorState &finding)
 {
-    g.ui.message(QStringLiteral("%1 is damaged (SQLite's check of the file: %2). The rosters are shown. "
-                                "Nothing was removed from the file: its deleted records stay in it as "
-                                "they are, and Save Team File As copies the file as it is.")
-                     .arg(g.teamFile.name(), finding.text),
-                 QStringLiteral("Damaged Team File"), SystemUi::Icon::Exclamation, SystemUi::Ok,
-                 SystemUi::Ok);
+    m_notices.damagedStructure(g.teamFile.name(), finding.text);
 }
 
 void MatchList::reportUnreadable(const ScanResult &scan)
 {
-    const QString file = g.teamFile.name();
-    QString text;
-    if (scan.damaged > 0) {
-        text = scan.damaged == 1
-                   ? QStringLiteral("1 roster in %1 could not be read and is not listed.").arg(file)
-                   : QStringLiteral("%1 rosters in %2 could not be read and are not listed.")
-                         .arg(scan.damaged)
-                         .arg(file);
-    }
-    if (!scan.complete) {
-        if (!text.isEmpty())
-            text += QLatin1Char(' ');
-        text += QStringLiteral("%1 could not be read to its end (%2).").arg(file, describeError(scan.stop));
-    }
-    text += scan.damaged == 1 && scan.complete
-                ? QStringLiteral(
-                    " The other rosters are shown. Nothing was removed from the file: the damaged "
-                    "record stays in it as it is, and Save Team File As copies it too.")
-                : QStringLiteral(
-                    " The other rosters are shown. Nothing was removed from the file: the damaged "
-                    "records stay in it as they are, and Save Team File As copies them too.");
-    g.ui.message(text, QStringLiteral("Damaged Team File"), SystemUi::Icon::Exclamation, SystemUi::Ok,
-                 SystemUi::Ok);
+    m_notices.unreadableRosters(g.teamFile.name(), scan.damaged, scan.complete, scan.stop);
 }
 
 }  // namespace tvm

@@ -2,15 +2,11 @@
 
 #include "PlayerList.h"
 
-#include "core/SystemUi.h"
 #include "teamdata/Backups.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/Globals.h"
-#include "teamdata/ReportFailure.h"
 #include "teamdata/Rescue.h"
 #include "teamdata/TeamFile.h"
-
-#include <QDir>
 
 #include <cstring>
 
@@ -30,31 +26,17 @@ void MatchList::backupBeforeWrite()
     // not stop it.
     m_backupWarnedOn = QDate::currentDate();
     m_backupWarnedFile = g.teamFile.name();
-    g.ui.message(QStringLiteral("Today's backup copy of ") + g.teamFile.name()
-                     + QStringLiteral(" could not be made: ") + copy.error
-                     + QStringLiteral(". Your changes are saved in the team file all the same."),
-                 QStringLiteral("Backup Not Made"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+    m_notices.backupNotMade(g.teamFile.name(), copy.error);
 }
 
-void MatchList::reportWriteFailure(const QString &caption)
+void MatchList::reportWriteFailure(ListNotices::Failure what)
 {
     if (g.error.cause != ErrorCause::MovedWhileOpen) {
-        reportFailure(g, caption);
+        m_notices.failed(what, g.error);
         return;
     }
-    // The program still holds the file it opened, moved or deleted as it may be: Save Team
-    // File As copies it from there, whole, to the name the coach gives and goes on with that.
     m_movedToldFor = g.teamFile.name();
-    const QString file = QDir::toNativeSeparators(g.teamFile.name());
-    g.ui.message(
-        QStringLiteral("This change could not be saved: the team file\n\n%1\n\nwas moved, renamed or deleted "
-                       "while it was open (or another file took its name).\n\nNothing is lost: Tavimar still "
-                       "holds the file it opened, with every roster in the list. File > Save Team File As "
-                       "writes them all to a new team file and goes on with that one; make this change again "
-                       "there. If you moved the file yourself, moving it back to where it was lets you save "
-                       "again.")
-            .arg(file),
-        caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+    m_notices.movedWhileOpen(what, g.teamFile.name());
 }
 
 bool MatchList::addPlaceholder()
@@ -67,7 +49,7 @@ bool MatchList::addPlaceholder()
     g.record.changedDate = g.record.createdDate;
     g.record.changedTime = g.record.createdTime;
     if (!g.teamFile.add()) {
-        reportWriteFailure(QStringLiteral("Can't Add Saved Record"));
+        reportWriteFailure(ListNotices::Failure::AddSavedRecord);
         return false;
     }
     m_pendingAdd = g.teamFile.position();
@@ -114,7 +96,7 @@ bool MatchList::deletePlaceholder()
     // a deleted record there, and worth no second box.
     if (g.error.cause == ErrorCause::MovedWhileOpen && m_movedToldFor == g.teamFile.name())
         return false;
-    reportWriteFailure(QStringLiteral("Can't Delete Match"));
+    reportWriteFailure(ListNotices::Failure::DeleteMatch);
     return false;
 }
 
@@ -132,7 +114,7 @@ bool MatchList::saveEdited()
     auto fail = [&]() {
         txn.abandon();
         g.record = edited;  // kept for another try
-        reportWriteFailure(QStringLiteral("Can't Add Saved Record"));
+        reportWriteFailure(ListNotices::Failure::AddSavedRecord);
         return false;
     };
 
@@ -205,29 +187,18 @@ bool MatchList::saveInRescuedFile(const RosterRecord &edited, const RosterRecord
 {
     Guard guard(*this);
     const QString file = g.teamFile.name();
-    const QString caption = QStringLiteral("Damaged Team File");
     const auto keepEdited = [&] {
         g.record = edited;
         return false;
     };
     // canRescue() needs the table to be found at all; without it there is nothing to offer.
     if (!canRescue(file)) {
-        g.ui.message(
-            file
-                + QStringLiteral(" is damaged, so this roster could not be saved in it, and its rosters "
-                                 "cannot be rescued. The file is left as it is."),
-            caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+        m_notices.damagedCannotRescue(file);
         return keepEdited();
     }
-    if (g.ui.message(
-            file
-                + QStringLiteral(" is damaged, so this roster could not be saved in it. The file is "
-                                 "left as it is.\n\nRescue the rosters into a new team file and save "
-                                 "this roster there?"),
-            caption, SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
-        != SystemUi::Yes)
+    if (!m_notices.rescueDamagedAndSave(file))
         return keepEdited();
-    const QString rescued = rescueInto(file, caption);
+    const QString rescued = rescueInto(file, ListNotices::RescueFor::DamagedSave);
     if (rescued.isEmpty())
         return keepEdited();
 
@@ -270,8 +241,8 @@ bool MatchList::saveInRescuedFile(const RosterRecord &edited, const RosterRecord
     if (saveEdited()) {
         // The load of the rescued file listed its own names; the form had merged this
         // roster's into the lists it replaced.
-        mergePlayerNames(g, edited);
-        mergeOpponent(g, m_opponents, edited);
+        mergePlayerNames(g, m_notices, edited);
+        mergeOpponent(g, m_notices, m_opponents, edited);
         return true;
     }
     return false;  // Cancel in the form removes the placeholder
@@ -293,7 +264,7 @@ bool MatchList::markCurrentDeleted()
     if (!done) {
         txn.abandon();
         g.record.deleted = 0;
-        reportWriteFailure(QStringLiteral("Can't Delete Match"));
+        reportWriteFailure(ListNotices::Failure::DeleteMatch);
         return false;
     }
     deleteEntries();

@@ -1,30 +1,28 @@
 #include "PlayerList.h"
 
+#include "ListNotices.h"
+
 #include "teamdata/Globals.h"
-#include "teamdata/ReportFailure.h"
 
 #include <utility>
 
 namespace tvm {
 
-namespace {
-const QString kCantAddMatch = QStringLiteral("Can't Add Match");
-}  // namespace
+void addQueuedPlayer(Globals &g, ListNotices &notices) { addQueuedPlayer(notices, g.error, g.playerNames); }
 
-void addQueuedPlayer(Globals &g) { addQueuedPlayer(g.ui, g.error, g.playerNames); }
-
-void addQueuedPlayer(SystemUi &ui, const ErrorState &error, PlayerNames &playerNames)
+void addQueuedPlayer(ListNotices &notices, const ErrorState &error, PlayerNames &playerNames)
 {
     playerNames.insertBuffer();
-    reportFailure(ui, error, kCantAddMatch);  // shows nothing unless the table refused the name
+    notices.failed(ListNotices::Failure::AddMatch, error);  // tells nothing unless the table refused the name
 }
 
-void mergePlayerNames(Globals &g, const RosterRecord &record, std::vector<QByteArray> *added)
+void mergePlayerNames(Globals &g, ListNotices &notices, const RosterRecord &record,
+                      std::vector<QByteArray> *added)
 {
-    mergePlayerNames(g.ui, g.error, g.playerNames, record, added);
+    mergePlayerNames(notices, g.error, g.playerNames, record, added);
 }
 
-void mergePlayerNames(SystemUi &ui, const ErrorState &error, PlayerNames &playerNames,
+void mergePlayerNames(ListNotices &notices, const ErrorState &error, PlayerNames &playerNames,
                       const RosterRecord &record, std::vector<QByteArray> *added)
 {
     PlayerNames &q = playerNames;
@@ -40,7 +38,7 @@ void mergePlayerNames(SystemUi &ui, const ErrorState &error, PlayerNames &player
             if (q.find(name) >= 0)
                 continue;
             q.buffer = cell;
-            addQueuedPlayer(ui, error, q);
+            addQueuedPlayer(notices, error, q);
             if (added && q.find(name) >= 0)
                 added->emplace_back(cell.c, static_cast<qsizetype>(n));
         }
@@ -48,28 +46,28 @@ void mergePlayerNames(SystemUi &ui, const ErrorState &error, PlayerNames &player
     q.buffer = record.cell(15, 9);
 }
 
-void addRecordPlayers(Globals &g) { mergePlayerNames(g, g.record); }
+void addRecordPlayers(Globals &g, ListNotices &notices) { mergePlayerNames(g, notices, g.record); }
 
-void mergeOpponent(Globals &g, NameTable &opponents, const RosterRecord &record,
+void mergeOpponent(Globals &g, ListNotices &notices, NameTable &opponents, const RosterRecord &record,
                    std::vector<QByteArray> *added)
 {
-    mergeOpponent(g.ui, g.error, opponents, record, added);
+    mergeOpponent(notices, g.error, opponents, record, added);
 }
 
-void mergeOpponent(SystemUi &ui, const ErrorState &error, NameTable &opponents, const RosterRecord &record,
-                   std::vector<QByteArray> *added)
+void mergeOpponent(ListNotices &notices, const ErrorState &error, NameTable &opponents,
+                   const RosterRecord &record, std::vector<QByteArray> *added)
 {
     const bool inserted = opponents.insert(record.opponent.c, Text<40>::width);
-    reportFailure(ui, error, kCantAddMatch);
+    notices.failed(ListNotices::Failure::AddMatch, error);
     if (added && inserted)
         added->push_back(record.opponent.raw());
 }
 
-void AddedNames::merge(SystemUi &ui, const ErrorState &error, PlayerNames &playerNames, NameTable &opponents,
-                       const RosterRecord &record)
+void AddedNames::merge(ListNotices &notices, const ErrorState &error, PlayerNames &playerNames,
+                       NameTable &opponents, const RosterRecord &record)
 {
-    mergePlayerNames(ui, error, playerNames, record, &m_players);
-    mergeOpponent(ui, error, opponents, record, &m_opponents);
+    mergePlayerNames(notices, error, playerNames, record, &m_players);
+    mergeOpponent(notices, error, opponents, record, &m_opponents);
 }
 
 void AddedNames::withdraw(PlayerNames &playerNames, NameTable &opponents, const RosterRecord *saved)

@@ -14,25 +14,26 @@ namespace tvm {
 struct ErrorState;
 struct Globals;
 struct RosterRecord;
-class SystemUi;
+class ListNotices;
 
 // Adds the queued player name (g.playerNames.buffer) to the player list when new and not
-// blank; a refused insertion is reported with reportFailure("Can't Add Match").
-void addQueuedPlayer(Globals &g);
-void addQueuedPlayer(SystemUi &ui, const ErrorState &error, PlayerNames &playerNames);
+// blank; a refused insertion is told to notices as a failure to add a match.
+void addQueuedPlayer(Globals &g, ListNotices &notices);
+void addQueuedPlayer(ListNotices &notices, const ErrorState &error, PlayerNames &playerNames);
 // Adds all 135 names of the roster in g.record (column by column).
-void addRecordPlayers(Globals &g);
+void addRecordPlayers(Globals &g, ListNotices &notices);
 // The same merge for any record (the roster form merges the buffer it edits, which is g.record).
 // The names it adds are appended to added, when given (trimmed bytes).
-void mergePlayerNames(Globals &g, const RosterRecord &record, std::vector<QByteArray> *added = nullptr);
-void mergePlayerNames(SystemUi &ui, const ErrorState &error, PlayerNames &playerNames,
+void mergePlayerNames(Globals &g, ListNotices &notices, const RosterRecord &record,
+                      std::vector<QByteArray> *added = nullptr);
+void mergePlayerNames(ListNotices &notices, const ErrorState &error, PlayerNames &playerNames,
                       const RosterRecord &record, std::vector<QByteArray> *added = nullptr);
 // Adds the record's opponent to opponents when new and not blank, at the same moments the
 // player names are merged; a refused insertion is reported as for a player name.
-void mergeOpponent(Globals &g, NameTable &opponents, const RosterRecord &record,
+void mergeOpponent(Globals &g, ListNotices &notices, NameTable &opponents, const RosterRecord &record,
                    std::vector<QByteArray> *added = nullptr);
-void mergeOpponent(SystemUi &ui, const ErrorState &error, NameTable &opponents, const RosterRecord &record,
-                   std::vector<QByteArray> *added = nullptr);
+void mergeOpponent(ListNotices &notices, const ErrorState &error, NameTable &opponents,
+                   const RosterRecord &record, std::vector<QByteArray> *added = nullptr);
 
 // The names one roster form has added to the player list and the past opponents. The lists
 // hold every name of every saved roster, so a name new to them was named by that form's record
@@ -42,7 +43,7 @@ class AddedNames
 {
 public:
     // mergePlayerNames() and mergeOpponent() of the record, remembering what they added.
-    void merge(SystemUi &ui, const ErrorState &error, PlayerNames &playerNames, NameTable &opponents,
+    void merge(ListNotices &notices, const ErrorState &error, PlayerNames &playerNames, NameTable &opponents,
                const RosterRecord &record);
     // Takes the names added back out of the lists, but those the saved record holds (none
     // when nothing was saved), and forgets them.

@@ -3,7 +3,6 @@
 #include "PlayerList.h"
 
 #include "teamdata/Globals.h"
-#include "teamdata/ReportFailure.h"
 
 namespace tvm {
 
@@ -137,7 +136,7 @@ template class NameCache<20>;
 template class NameCache<40>;
 template class NameCache<30>;
 
-void mergePlayerNames(Globals &g, const RosterRecord &record, PlayerNameCache &seen)
+void mergePlayerNames(Globals &g, ListNotices &notices, const RosterRecord &record, PlayerNameCache &seen)
 {
     PlayerNames &q = g.playerNames;
     if (!seen.knowsGrid(record)) {
@@ -147,7 +146,7 @@ void mergePlayerNames(Globals &g, const RosterRecord &record, PlayerNameCache &s
                 if (blank20(cell) || seen.contains(cell))
                     continue;
                 std::memcpy(q.buffer.c, cell, kField);
-                addQueuedPlayer(g);
+                addQueuedPlayer(g, notices);
                 if (!g.error.failed())
                     seen.insert(cell);
             }
@@ -156,11 +155,12 @@ void mergePlayerNames(Globals &g, const RosterRecord &record, PlayerNameCache &s
     q.buffer = record.cell(15, 9);
 }
 
-void mergeOpponent(Globals &g, NameTable &opponents, const RosterRecord &record, OpponentCache &seen)
+void mergeOpponent(Globals &g, ListNotices &notices, NameTable &opponents, const RosterRecord &record,
+                   OpponentCache &seen)
 {
     if (seen.contains(record.opponent.c))
         return;  // blank, or listed already
-    mergeOpponent(g, opponents, record);
+    mergeOpponent(g, notices, opponents, record);
     if (!g.error.failed())
         seen.insert(record.opponent.c);
 }

@@ -8,6 +8,7 @@
 
 namespace tvm {
 
+class ListNotices;
 class NameTable;
 struct Globals;
 struct RosterRecord;
@@ -103,9 +104,10 @@ using RosterNameCache = NameCache<30>;
 // addRecordPlayers for a record during a load: the same names in the same order of calls,
 // with names already listed answered by the cache. playerNames must only have grown since
 // the cache was made empty together with it.
-void mergePlayerNames(Globals &g, const RosterRecord &record, PlayerNameCache &seen);
+void mergePlayerNames(Globals &g, ListNotices &notices, const RosterRecord &record, PlayerNameCache &seen);
 // mergeOpponent() for a record during a load, an opponent already listed answered by the
 // cache; opponents must only have grown since the cache was made empty together with it.
-void mergeOpponent(Globals &g, NameTable &opponents, const RosterRecord &record, OpponentCache &seen);
+void mergeOpponent(Globals &g, ListNotices &notices, NameTable &opponents, const RosterRecord &record,
+                   OpponentCache &seen);
 
 }  // namespace tvm

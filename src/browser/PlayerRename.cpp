@@ -3,7 +3,6 @@
 #include "PlayerList.h"
 
 #include "teamdata/Globals.h"
-#include "teamdata/ReportFailure.h"
 #include "teamdata/TeamFile.h"
 
 // Renaming or merging a player across the team file: one name for every grid cell that holds
@@ -12,8 +11,6 @@
 namespace tvm {
 
 namespace {
-
-const QString kCantRename = QStringLiteral("Can't Rename Player");
 
 // A grid cell holds the name (trimmed bytes) when equal but for trailing blanks.
 bool holds(const Text<20> &cell, const QByteArray &name)
@@ -61,7 +58,7 @@ bool MatchList::countPlayer(const QString &name, PlayerCount &count)
     g.record = kept;
     if (!scan.complete) {
         g.error = scan.stop;
-        reportFailure(g, kCantRename);
+        m_notices.failed(ListNotices::Failure::RenamePlayer, g.error);
     }
     fetchSelected();
     return scan.complete;
@@ -88,7 +85,7 @@ bool MatchList::renamePlayer(const QString &from, const QString &to, PlayerCount
     auto fail = [&]() {
         txn.abandon();
         g.record = kept;
-        reportWriteFailure(kCantRename);
+        reportWriteFailure(ListNotices::Failure::RenamePlayer);
         fetchSelected();
         return false;
     };
@@ -131,7 +128,7 @@ bool MatchList::renamePlayer(const QString &from, const QString &to, PlayerCount
     if (changed.rosters > 0 && oldName != newRaw) {
         (void)g.playerNames.remove(oldName);
         g.playerNames.buffer = newName;
-        addQueuedPlayer(g);
+        addQueuedPlayer(g, m_notices);
     }
     g.record = kept;
     fetchSelected();

@@ -7,7 +7,6 @@
 #include "teamdata/Backups.h"
 #include "teamdata/FixedText.h"
 #include "teamdata/Globals.h"
-#include "teamdata/ReportFailure.h"
 #include "teamdata/TeamFile.h"
 
 #include <QDateTime>
@@ -54,7 +53,7 @@ void TeamFileCommands::rememberCurrentFile()
     g.error.set(Error::AccessDenied, QStringLiteral("Access Denied: ") + settings::iniPath()
                                          + QStringLiteral(" cannot be written, so this team file will not be "
                                                           "remembered for the next start"));
-    reportFailure(g, QStringLiteral("Can't Save Settings"));
+    m_list.notices().failed(ListNotices::Failure::SaveSettings, g.error);
 }
 
 // What identifies the bytes of a file without reading them: a file whose stamp is the one it
@@ -99,7 +98,7 @@ bool TeamFileCommands::makeTeamFile()
     TeamFile maker(g.error, header);
     maker.setName(resolvedTeamFile());
     if (!createTeamFile(maker, header)) {
-        reportFailure(g, QStringLiteral("Can't Create File"));
+        m_list.notices().failed(ListNotices::Failure::CreateFile, g.error);
         return false;
     }
     return true;
@@ -325,7 +324,7 @@ void TeamFileCommands::fileSaveAs(FileChoices &choices)
         const ErrorState failure = g.error;
         moveBack(chosen, movedTo);
         g.error = failure;
-        reportFailure(g, QStringLiteral("Can't Copy Tavimar"));
+        m_list.notices().failed(ListNotices::Failure::CopyFile, g.error);
         return;
     }
     g.teamFile.close();

@@ -120,10 +120,12 @@ void growToText(QWidget *control, int needed)
 
 }  // namespace
 
-RosterForm::RosterForm(SystemUi &ui, const ErrorState &error, RosterRecord &record, PlayerNames &playerNames,
-                       PlayerListModel &players, NameTable &opponents, const QString &title)
+RosterForm::RosterForm(SystemUi &ui, ListNotices &notices, const ErrorState &error, RosterRecord &record,
+                       PlayerNames &playerNames, PlayerListModel &players, NameTable &opponents,
+                       const QString &title)
     : QDialog(ownerWindow(ui))
     , m_ui(ui)
+    , m_notices(notices)
     , m_error(error)
     , m_record(record)
     , m_playerNames(playerNames)
@@ -418,7 +420,7 @@ bool runRosterForm(const RosterFormParts &parts, const QString &title, const std
     AddedNames added;
     bool saved = false;
     {
-        RosterForm form(parts.ui, parts.error, parts.record, parts.playerNames, parts.players,
+        RosterForm form(parts.ui, parts.notices, parts.error, parts.record, parts.playerNames, parts.players,
                         parts.opponents, title);
         form.setSave(save);
         saved = form.exec() == QDialog::Accepted;

@@ -6,6 +6,7 @@ namespace tvm {
 
 struct ErrorState;
 struct RosterRecord;
+class ListNotices;
 class NameTable;
 class PlayerListModel;
 class PlayerNames;
@@ -15,10 +16,11 @@ class SystemUi;
 // it by the time Save's store runs, so the store writes the roster from record) and merges the
 // names typed into playerNames (through players, which every grid cell lists) and the
 // roster's opponent into opponents, which the Opponent entry completes from; a name the table
-// refuses is reported with error.
+// refuses is told to notices with error.
 struct RosterFormParts
 {
     SystemUi &ui;
+    ListNotices &notices;
     const ErrorState &error;
     RosterRecord &record;
     PlayerNames &playerNames;

@@ -305,6 +305,6 @@ void RosterForm::done(int result)
     QDialog::done(result);
 }
 
-void RosterForm::mergeNames() { m_added.merge(m_ui, m_error, m_playerNames, m_opponentNames, m_record); }
+void RosterForm::mergeNames() { m_added.merge(m_notices, m_error, m_playerNames, m_opponentNames, m_record); }
 
 }  // namespace tvm

@@ -28,6 +28,7 @@ namespace tvm {
 struct ErrorState;
 struct RosterRecord;
 class EntryValidator;
+class ListNotices;
 class SystemUi;
 
 class RosterForm final : public QDialog
@@ -35,8 +36,9 @@ class RosterForm final : public QDialog
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RosterForm)
 public:
-    RosterForm(SystemUi &ui, const ErrorState &error, RosterRecord &record, PlayerNames &playerNames,
-               PlayerListModel &players, NameTable &opponents, const QString &title);
+    RosterForm(SystemUi &ui, ListNotices &notices, const ErrorState &error, RosterRecord &record,
+               PlayerNames &playerNames, PlayerListModel &players, NameTable &opponents,
+               const QString &title);
     ~RosterForm() override;
 
     void done(int result) override;
@@ -88,7 +90,8 @@ private:
     bool discardAllowed();
 
     SystemUi &m_ui;
-    const ErrorState &m_error;  // what a refused name is reported with
+    ListNotices &m_notices;     // told of a name the lists refused ...
+    const ErrorState &m_error;  // ... with this
     RosterRecord &m_record;     // the roster the form edits
     PlayerNames &m_playerNames;
     NameTable &m_opponentNames;   // the past opponents ...

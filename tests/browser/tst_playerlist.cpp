@@ -3,6 +3,7 @@
 
 #include "support_browser.h"
 
+#include "app/ListNoticesBoxes.h"
 #include "browser/PlayerList.h"
 #include "browser/PlayerNameCache.h"
 #include "support/ScriptedSystemUi.h"
@@ -29,6 +30,7 @@ private Q_SLOTS:
     {
         ScriptedSystemUi ui;
         Globals g(ui);
+        ListNoticesBoxes notices(ui);
         g.record.clear();
         g.record.cell(1, 1).set(QStringLiteral("Mia"));
         g.record.cell(2, 3).set(QStringLiteral("Mia"));     // the same player in another game
@@ -38,21 +40,21 @@ private Q_SLOTS:
         g.record.cell(5, 1).set(QStringLiteral("mia"));  // small letter: another name
         g.record.cell(6, 1).set(QStringLiteral("Zoe"));
         g.record.cell(7, 1).set(QStringLiteral("   "));  // blanks only: nothing
-        addRecordPlayers(g);
+        addRecordPlayers(g, notices);
         QCOMPARE(listed(g.playerNames), (strs({"Col6", "Corner", "Mia", "Row13", "Zoe", "mia"})));
         QVERIFY(ui.messages.empty());
 
         // Merging again, or a name with trailing blanks, adds nothing.
-        addRecordPlayers(g);
+        addRecordPlayers(g, notices);
         g.playerNames.buffer.set(QStringLiteral("Zoe   "));
-        addQueuedPlayer(g);
+        addQueuedPlayer(g, notices);
         g.playerNames.buffer.set(QString());
-        addQueuedPlayer(g);
+        addQueuedPlayer(g, notices);
         QCOMPARE(g.playerNames.size(), 6);
         QVERIFY(!g.error.failed());
 
         g.playerNames.buffer.set(QStringLiteral("Ann"));
-        addQueuedPlayer(g);
+        addQueuedPlayer(g, notices);
         QCOMPARE(listed(g.playerNames).front(), QStringLiteral("Ann"));
         QVERIFY(ui.messages.empty());
     }
@@ -61,6 +63,7 @@ private Q_SLOTS:
     {
         ScriptedSystemUi ui;
         Globals g(ui);
+        ListNoticesBoxes notices(ui);
         PlayerListModel model(g.playerNames);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
@@ -70,14 +73,14 @@ private Q_SLOTS:
         r.cell(1, 1).set(QStringLiteral("Mia"));
         r.cell(2, 1).set(QStringLiteral("Ann"));
         r.cell(3, 2).set(QStringLiteral("Mia"));
-        mergePlayerNames(g, r);
+        mergePlayerNames(g, notices, r);
         QCOMPARE(inserted.count(), 2);
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.data(model.index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("Ann"));
         QCOMPARE(model.data(model.index(1, 0), Qt::EditRole).toString(), QStringLiteral("Mia"));
 
         g.playerNames.buffer.set(QStringLiteral("Bo"));
-        addQueuedPlayer(g);
+        addQueuedPlayer(g, notices);
         QCOMPARE(inserted.count(), 3);
         QCOMPARE(inserted.last().at(1).toInt(), 1);
         QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("Bo"));
@@ -100,7 +103,7 @@ private Q_SLOTS:
         // A model made over a table that holds names already has their keys from the start.
         r.opponent.set(QStringLiteral("Owls"));
         NameTable opponents(g.error);
-        mergeOpponent(g, opponents, r);
+        mergeOpponent(g, notices, opponents, r);
         PlayerListModel later(opponents);
         QCOMPARE(later.data(later.index(0, 0), PlayerListModel::SearchKeyRole).toString(),
                  completionQuery(QStringLiteral("Owls")));
@@ -142,6 +145,7 @@ private Q_SLOTS:
         ScriptedSystemUi ui;
         Globals cached(ui);
         Globals plain(ui);
+        ListNoticesBoxes notices(ui);
         PlayerListModel cachedModel(cached.playerNames);
         PlayerListModel plainModel(plain.playerNames);
         QSignalSpy cachedInserts(&cachedModel, &QAbstractItemModel::rowsInserted);
@@ -152,8 +156,8 @@ private Q_SLOTS:
             r.clear();
             for (const Cell &c : rosters[i])
                 r.cell(c.row, c.column) = field(c.bytes);
-            mergePlayerNames(cached, r, seen);
-            mergePlayerNames(plain, r);
+            mergePlayerNames(cached, notices, r, seen);
+            mergePlayerNames(plain, notices, r);
             QVERIFY2(listed(cached.playerNames) == listed(plain.playerNames), qPrintable(QString::number(i)));
             QCOMPARE(cachedInserts.count(), plainInserts.count());
             for (qsizetype k = 0; k < plainInserts.count(); ++k)
@@ -187,6 +191,7 @@ private Q_SLOTS:
         // Bytes 0-7 chosen so that the hash's first term makes up for the second: one hash for all.
         ScriptedSystemUi ui;
         Globals g(ui);
+        ListNoticesBoxes notices(ui);
         PlayerNameCache same;
         RosterRecord r;
         r.clear();
@@ -199,13 +204,13 @@ private Q_SLOTS:
             std::memcpy(cell + 8, &b, 8);
             std::memcpy(r.cell(i, 1).c, cell, 20);
         }
-        mergePlayerNames(g, r, same);
+        mergePlayerNames(g, notices, r, same);
         QCOMPARE(g.playerNames.size(), 6);
         int sharing = 0;
         for (int i = 1; i <= 6; ++i)
             sharing += same.contains(r.cell(i, 1).c) ? 1 : 0;
-        QCOMPARE(sharing, 2);          // the two slots of the one bucket
-        mergePlayerNames(g, r, same);  // the ones left out go the slow way, to the same list
+        QCOMPARE(sharing, 2);                   // the two slots of the one bucket
+        mergePlayerNames(g, notices, r, same);  // the ones left out go the slow way, to the same list
         QCOMPARE(g.playerNames.size(), 6);
     }
 
@@ -237,8 +242,8 @@ private Q_SLOTS:
         RosterRecord r;
         r.clear();
         r.opponent.set(QStringLiteral("Eagles"));
-        mergeOpponent(f.g, f.list.opponents(), r);
-        mergeOpponent(f.g, f.list.opponents(), r);
+        mergeOpponent(f.g, f.notices, f.list.opponents(), r);
+        mergeOpponent(f.g, f.notices, f.list.opponents(), r);
         QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("Eagles"));
         QCOMPARE(f.list.opponents().size(), 5);
 
@@ -269,6 +274,7 @@ private Q_SLOTS:
 
         ScriptedSystemUi ui;
         Globals g(ui);
+        ListNoticesBoxes notices(ui);
         PlayerListModel playerModel(g.playerNames);
         NameTable opponentNames(g.error);
         PlayerListModel opponentModel(opponentNames);
@@ -281,17 +287,17 @@ private Q_SLOTS:
         r.clear();
         r.cell(1, 1).set(QStringLiteral("Ana"));
         r.opponent.set(QStringLiteral("Owls"));
-        mergePlayerNames(g, r);
-        mergeOpponent(g, opponentNames, r);
+        mergePlayerNames(g, notices, r);
+        mergeOpponent(g, notices, opponentNames, r);
 
         // The form's record as the coach types: a slip merged as the focus moves, then mended.
         AddedNames added;
         r.cell(2, 1).set(QStringLiteral("Olvia"));
         r.cell(13, 7).set(QStringLiteral("Zed"));  // a field the form shows no cell for
         r.opponent.set(QStringLiteral("Hawks"));
-        added.merge(g.ui, g.error, g.playerNames, opponentNames, r);
+        added.merge(notices, g.error, g.playerNames, opponentNames, r);
         r.cell(2, 1).set(QStringLiteral("Olivia"));
-        added.merge(g.ui, g.error, g.playerNames, opponentNames, r);
+        added.merge(notices, g.error, g.playerNames, opponentNames, r);
         QCOMPARE(listed(g.playerNames), strs({"Ana", "Olivia", "Olvia", "Zed"}));
         QCOMPARE(listed(opponentNames), strs({"Hawks", "Owls"}));
 
@@ -302,7 +308,7 @@ private Q_SLOTS:
         QCOMPARE(resets.count(), 0);
         // Withdrawn once: a second call has nothing left to take.
         g.playerNames.buffer.set(QStringLiteral("Olvia"));
-        addQueuedPlayer(g);
+        addQueuedPlayer(g, notices);
         added.withdraw(g.playerNames, opponentNames, nullptr);
         QVERIFY(g.playerNames.find(QByteArrayLiteral("Olvia")) >= 0);
         QVERIFY(ui.messages.empty());

@@ -1,6 +1,7 @@
 // The delete check and the two notices: their texts, frames, buttons and the delete check's answer.
 #include "support_ModalDriver.h"
 
+#include "app/ListNoticesBoxes.h"
 #include "browser/PlayerList.h"
 #include "forms/Dialogs.h"
 #include "forms/RosterForm.h"
@@ -224,6 +225,7 @@ void TestDialogs::windowsBelongToTheWindowThatIsUp()
     Globals g(ui);
     PlayerListModel players(g.playerNames);
     NameTable opponents(g.error);
+    ListNoticesBoxes notices(ui);
     QWidget main;
     main.resize(800, 600);
     main.show();
@@ -237,7 +239,7 @@ void TestDialogs::windowsBelongToTheWindowThatIsUp()
         {"showAbout", [&] { showAbout(ui); }},
         {"newRosterForm",
          [&] {
-             newRosterForm({g.ui, g.error, g.record, g.playerNames, players, opponents});
+             newRosterForm({g.ui, notices, g.error, g.record, g.playerNames, players, opponents});
          }},
     };
     // Named, not bound: a lambda below uses them, and clang before 16 cannot capture a binding.

@@ -2,6 +2,7 @@
 // question with the counts, and what the team file holds after Yes and after No.
 #include "support_ModalDriver.h"
 
+#include "app/ListNoticesBoxes.h"
 #include "browser/MatchList.h"
 #include "forms/RenamePlayer.h"
 #include "support/HeadlessView.h"
@@ -31,7 +32,8 @@ struct Fixture
     ScriptedSystemUi ui;
     Globals g{ui};
     tvm_test::HeadlessView view;
-    MatchList list{g, view};
+    ListNoticesBoxes notices{ui};
+    MatchList list{g, view, notices};
 
     Fixture()
     {

@@ -2,6 +2,7 @@
 // buttons, then look at the record buffer, whether it saved and the player list.
 #include "support_ModalDriver.h"
 
+#include "app/ListNoticesBoxes.h"
 #include "browser/PlayerList.h"
 #include "forms/EntryValidator.h"
 #include "forms/RosterForm.h"
@@ -34,15 +35,17 @@ using tvm::test::whileModal;
 
 namespace {
 
-// One program state per test: globals on a scripted UI and the shared player-list model.
+// One program state per test: globals on a scripted UI, the list's boxes and the shared player-list
+// model.
 struct Fixture
 {
     ScriptedSystemUi ui;
     Globals g{ui};
+    ListNoticesBoxes notices{ui};
     PlayerListModel players{g.playerNames};
     NameTable opponents{g.error};
 
-    RosterFormParts parts() { return {g.ui, g.error, g.record, g.playerNames, players, opponents}; }
+    RosterFormParts parts() { return {g.ui, notices, g.error, g.record, g.playerNames, players, opponents}; }
 };
 
 QLineEdit *editOf(QWidget *form, const QString &name)
@@ -337,7 +340,7 @@ void TestRosterForm::caseKeptApartTrailingBlanksNot()
 {
     Fixture f;
     f.g.record.cell(1, 1).set(QStringLiteral("Anna"));
-    mergePlayerNames(f.g, f.g.record);
+    mergePlayerNames(f.g, f.notices, f.g.record);
     f.g.record.clear();
     const auto ran = whileModal([&](QWidget *form) {
         typeInto(form, QStringLiteral("cell11"), QStringLiteral("anna"));
@@ -358,7 +361,7 @@ void TestRosterForm::opponentCompletesFromPastOpponents()
     Fixture f;
     for (const char *opponent : {"Owls", "owls", "Otters", "Hawks"}) {
         f.g.record.opponent.set(QString::fromLatin1(opponent));
-        mergeOpponent(f.g, f.opponents, f.g.record);
+        mergeOpponent(f.g, f.notices, f.opponents, f.g.record);
     }
     f.g.record.clear();
     QStringList offered;
@@ -442,7 +445,7 @@ void TestRosterForm::cellCompletesAnyCaseAccentOrWord()
           QStringLiteral("M\u00EDa Hern\u00E1ndez"), QStringLiteral("Ana-Sof\u00EDa Ruiz"),
           QStringLiteral("Zo\u00EB O'Neil"), QStringLiteral("S\u00F8ren Lund")}) {
         f.g.playerNames.buffer.set(name);
-        addQueuedPlayer(f.g);
+        addQueuedPlayer(f.g, f.notices);
     }
     QCOMPARE(f.g.playerNames.size(), 6);
     QStringList completions;
@@ -876,7 +879,7 @@ void TestRosterForm::hintStepsAsideForAnOpenList()
 {
     Fixture f;
     f.g.playerNames.buffer.set(QStringLiteral("Ane\u017Eka Dvo\u00E1k"));
-    addQueuedPlayer(f.g);
+    addQueuedPlayer(f.g, f.notices);
     QRect cell;
     QRect overIt;
     QRect underIt;
@@ -1117,8 +1120,8 @@ void TestRosterForm::namesOfAFormLeftUnsavedGo()
     Fixture f;
     f.g.record.cell(1, 1).set(QStringLiteral("Ana"));
     f.g.record.opponent.set(QStringLiteral("Owls"));
-    mergePlayerNames(f.g, f.g.record);
-    mergeOpponent(f.g, f.opponents, f.g.record);
+    mergePlayerNames(f.g, f.notices, f.g.record);
+    mergeOpponent(f.g, f.notices, f.opponents, f.g.record);
     if (how != QLatin1String("save") && how != QLatin1String("cancel"))
         f.ui.answers.push_back(SystemUi::Yes);
     QStringList whileOpen;
@@ -1281,7 +1284,7 @@ void TestRosterForm::saveKeys()
 
     Fixture f;
     f.g.playerNames.buffer.set(QStringLiteral("Nora Lee"));
-    addQueuedPlayer(f.g);
+    addQueuedPlayer(f.g, f.notices);
     const QString typed = listOpen ? QStringLiteral("No") : QStringLiteral("Kai");
     bool popupUp = false;
     bool closed = false;
@@ -1334,7 +1337,7 @@ void TestRosterForm::wheelLeavesCellsTheCoachIsNotIn()
     Fixture f;
     for (const char *n : {"Anna", "Beth", "Cara"}) {
         f.g.playerNames.buffer.set(QString::fromLatin1(n));
-        addQueuedPlayer(f.g);
+        addQueuedPlayer(f.g, f.notices);
     }
     f.g.record.cell(1, 1).set(QStringLiteral("Beth"));
     QString shown11;

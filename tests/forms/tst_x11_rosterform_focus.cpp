@@ -4,6 +4,7 @@
 // open over the main window, and that the form's help can be used while the form is open.
 #include "support_ModalDriver.h"
 
+#include "app/ListNoticesBoxes.h"
 #include "browser/PlayerList.h"
 #include "forms/Dialogs.h"
 #include "forms/RosterForm.h"
@@ -44,10 +45,11 @@ struct Fixture
 {
     ScriptedSystemUi ui;
     Globals g{ui};
+    ListNoticesBoxes notices{ui};
     PlayerListModel players{g.playerNames};
     NameTable opponents{g.error};
 
-    RosterFormParts parts() { return {g.ui, g.error, g.record, g.playerNames, players, opponents}; }
+    RosterFormParts parts() { return {g.ui, notices, g.error, g.record, g.playerNames, players, opponents}; }
 };
 
 bool listed(const Globals &g, const char *name) { return g.playerNames.find(QByteArray(name)) >= 0; }
@@ -326,6 +328,7 @@ void TestRosterFormFocus::windowsOpenCentredOverTheMainWindow()
     Globals g(ui);
     PlayerListModel players(g.playerNames);
     NameTable opponents(g.error);
+    ListNoticesBoxes notices(ui);
     // A main window away from the screen's centre, so a window centred on the screen is caught.
     QWidget main;
     main.setGeometry(40, 60, 900, 640);
@@ -341,7 +344,7 @@ void TestRosterFormFocus::windowsOpenCentredOverTheMainWindow()
         {"showAbout", [&] { showAbout(ui); }},
         {"newRosterForm",
          [&] {
-             newRosterForm({g.ui, g.error, g.record, g.playerNames, players, opponents});
+             newRosterForm({g.ui, notices, g.error, g.record, g.playerNames, players, opponents});
          }},
     };
     for (const auto &[name, run] : windows) {
@@ -369,6 +372,7 @@ void TestRosterFormFocus::helpFromTheFormCanBeUsed()
     Globals g(ui);
     PlayerListModel players(g.playerNames);
     NameTable opponents(g.error);
+    ListNoticesBoxes notices(ui);
     QWidget main;
     main.resize(900, 640);
     main.show();
@@ -408,7 +412,7 @@ void TestRosterFormFocus::helpFromTheFormCanBeUsed()
         help->close();
         QTest::mouseClick(control<QToolButton>(form, QStringLiteral("cancelButton")), Qt::LeftButton);
     });
-    editRosterForm({g.ui, g.error, g.record, g.playerNames, players, opponents});
+    editRosterForm({g.ui, notices, g.error, g.record, g.playerNames, players, opponents});
     QVERIFY(*ran);
     QVERIFY(formOpen);
     QCOMPARE(typed, QStringLiteral("date"));
@@ -424,7 +428,7 @@ void TestRosterFormFocus::escapeClosesAnOpenListFirst()
     for (const bool completion : {true, false}) {
         Fixture f;
         f.g.playerNames.buffer.set(QStringLiteral("Cleo"));
-        addQueuedPlayer(f.g);
+        addQueuedPlayer(f.g, f.notices);
         f.ui.answers = {SystemUi::No, SystemUi::Yes};
         bool openAfterList = false;
         std::size_t askedAfterList = 99;

@@ -1,5 +1,6 @@
 #include "TeamFileInput.h"
 
+#include "app/ListNoticesBoxes.h"
 #include "browser/MatchList.h"
 #include "core/SqliteDefense.h"
 #include "core/SqliteHandles.h"
@@ -171,7 +172,8 @@ InputRun runTeamFile(const QString &path, const QString &scratch, Answers answer
     {
         tvm::Globals g{ui};
         tvm_test::HeadlessView view;
-        tvm::MatchList list{g, view};
+        tvm::ListNoticesBoxes notices{ui};
+        tvm::MatchList list{g, view, notices};
         // A purge takes the day's backup first: it goes into the scratch folder, never the user's.
         list.backups() = tvm::Backups(scratch + QStringLiteral("/backups"));
         try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ListNoticesBoxes.h"
 #include "browser/MatchList.h"
 #include "support/HeadlessView.h"
 #include "support/ScriptedSystemUi.h"
@@ -10,13 +11,15 @@
 
 namespace tvm_test {
 
-// The match list without a window: scripted UI, globals, a headless view and the list model.
+// The match list without a window: scripted UI, globals, a headless view, the program's boxes
+// and the list model.
 struct Fixture
 {
     tvm::ScriptedSystemUi ui;
     tvm::Globals g{ui};
     HeadlessView view;
-    tvm::MatchList list{g, view};
+    tvm::ListNoticesBoxes notices{ui};
+    tvm::MatchList list{g, view, notices};
 
     // Loads path as the current team file.
     void load(const QString &path);
