@@ -519,7 +519,7 @@ int main(int argc, char **argv)
         }
         const std::vector<ListEntry> &listed = b.list.allEntries();
         if (!std::equal(listed.begin(), listed.end(), minimal.begin(), minimal.end(),
-                        [](const ListEntry &e, const MinimalEntry &m) { return e.POINTER == m.position; })) {
+                        [](const ListEntry &e, const MinimalEntry &m) { return e.recordPosition == m.position; })) {
             std::fprintf(stderr, "the minimal loader does not list %s as the program does\n", qPrintable(f));
             return 1;
         }
