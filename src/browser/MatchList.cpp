@@ -2,7 +2,6 @@
 
 #include "core/SystemUi.h"
 #include "teamdata/DayNumber.h"
-#include "teamdata/Globals.h"
 #include "teamdata/ReportFailure.h"
 
 #include <QStringList>
@@ -37,11 +36,13 @@ bool formFieldsBlank(const RosterRecord &r)
 
 }  // namespace
 
-MatchList::MatchList(Globals &globals, BrowserView &view)
-    : g(globals)
+MatchList::MatchList(SystemUi &ui, TeamFile &file, PlayerNames &names, BrowserView &view)
+    : m_ui(ui)
+    , m_file(file)
+    , m_names(names)
     , m_view(view)
-    , m_opponents(globals.error)
-    , m_files(globals, *this, view)
+    , m_opponents(file.error())
+    , m_files(ui, file, *this, view)
 {
     m_currentRecord.clear();
     m_currentSortKey.clear();
@@ -140,7 +141,7 @@ bool MatchList::insertNameSorted(const Text<30> &name)
                                          return compareText(a.rosterName, b.rosterName) < 0;
                                      });
     m_rosterNames.insert(at, e);
-    g.error.clear();
+    m_file.error().clear();
     return true;
 }
 
@@ -164,10 +165,10 @@ bool MatchList::isAll() const { return sameText(m_currentText, kAll); }
 void MatchList::insertEntry()
 {
     ListEntry e;
-    e.fill(g.record, g.teamFile.position());
+    e.fill(m_file.buffer(), m_file.position());
     Change change(*this, m_activeAll);
     insertSorted(m_allEntries, e, m_order);
-    g.error.clear();
+    m_file.error().clear();
 }
 
 void MatchList::buildTabEntries()
@@ -180,7 +181,7 @@ void MatchList::buildTabEntries()
             if (equalsTrimmed(e.rosterName, name))
                 m_tabEntries.push_back(e);
         }
-        g.error.clear();
+        m_file.error().clear();
     }
     if (m_tabEntries.empty()) {
         m_view.selectTab(kAllTab);
@@ -199,26 +200,26 @@ void MatchList::fetchSelected()
     if (row >= 1 && row <= static_cast<int>(table.size())) {
         selected = table[static_cast<std::size_t>(row - 1)];
         m_currentPointer = selected->recordPosition;
-        g.error.clear();
+        m_file.error().clear();
     } else {
-        g.error.set(Error::EntryNotFound);
+        m_file.error().set(Error::EntryNotFound);
     }
     if (table.empty() && !isAll()) {
         deleteRosterName();
         m_view.selectTab(kAllTab);
     }
-    if (!g.teamFile.get(m_currentPointer))
+    if (!m_file.get(m_currentPointer))
         reportUnreadableRoster(selected ? &*selected : nullptr);
     m_view.redisplay();
-    m_currentRecord = g.record;
+    m_currentRecord = m_file.buffer();
     setActive(m_activeAll);
 }
 
 void MatchList::reportUnreadableRoster(const ListEntry *entry)
 {
     const QString caption = QStringLiteral("Can't Select Match");
-    if (entry == nullptr || !g.error.failed()) {
-        reportFailure(g, caption);
+    if (entry == nullptr || !m_file.error().failed()) {
+        reportFailure(m_ui, m_file.error(), caption);
         return;
     }
     // The list read the roster whole at the load: what it shows of it names the roster the
@@ -232,29 +233,29 @@ void MatchList::reportUnreadableRoster(const ListEntry *entry)
         known << QStringLiteral("on ") + formatStoredDateD01(entry->date.get());
     const QString roster = known.isEmpty() ? QStringLiteral("The selected roster")
                                            : QStringLiteral("The roster ") + known.join(QLatin1Char(' '));
-    g.ui.message(QStringLiteral("          ") + describeError(g.error)
+    m_ui.message(QStringLiteral("          ") + describeError(m_file.error())
                      + QStringLiteral("\n\n%1 (record %2 of %3) could not be read from the team file.")
                            .arg(roster)
                            .arg(entry->recordPosition)
-                           .arg(g.teamFile.name()),
+                           .arg(m_file.name()),
                  caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
 }
 
 void MatchList::deleteEntries()
 {
     Guard guard(*this);
-    removeEntries(g.teamFile.position());
+    removeEntries(m_file.position());
     if (!isAll())
         buildTabEntries();
 }
 
 void MatchList::insertRosterName()
 {
-    if (g.record.rosterName.isBlank())
+    if (m_file.buffer().rosterName.isBlank())
         return;
-    if (!insertNameSorted(g.record.rosterName))
+    if (!insertNameSorted(m_file.buffer().rosterName))
         return;
-    reportFailure(g, QStringLiteral("Can't Add Match"));
+    reportFailure(m_ui, m_file.error(), QStringLiteral("Can't Add Match"));
     m_view.appendTab();
     renameTabs();
 }
@@ -343,19 +344,19 @@ bool MatchList::sortListed(ScanResult &scan)
     // lists, and the listed rosters of blank name and score whose form is blank as well.
     // Every other record is listed as a pass would list it.
     std::vector<std::int64_t> purged;
-    FileResult r = g.teamFile.setKey("DELETEKEY");
+    FileResult r = m_file.setKey("DELETEKEY");
     if (!r)
         return false;
-    for (r = g.teamFile.next(); r; r = g.teamFile.next())
-        purged.push_back(g.teamFile.position());
+    for (r = m_file.next(); r; r = m_file.next())
+        purged.push_back(m_file.position());
     if (!r.endOfFile())
         return false;
     for (const ListEntry &e : m_allEntries) {
         if (!e.rosterName.isBlank() || !e.matchScore.isBlank())
             continue;
-        if (!g.teamFile.get(e.recordPosition))
+        if (!m_file.get(e.recordPosition))
             return false;
-        if (purgedByOrderChange(g.record))
+        if (purgedByOrderChange(m_file.buffer()))
             purged.push_back(e.recordPosition);
     }
     std::sort(purged.begin(), purged.end());
@@ -389,16 +390,16 @@ void MatchList::orderChange(ListOrder order)
         if (!sortListed(scan)) {
             m_allEntries.clear();
             scan = scanTeamFile([&](std::int64_t position) {
-                if (purgedByOrderChange(g.record))
+                if (purgedByOrderChange(m_file.buffer()))
                     return false;
-                m_allEntries.emplace_back().fill(g.record, position);
+                m_allEntries.emplace_back().fill(m_file.buffer(), position);
                 return true;
             });
             sortEntries(m_allEntries, m_order);
             m_listedWhole = scan.damaged == 0 && scan.complete;
         }
         purge(scan);
-        g.error.clear();
+        m_file.error().clear();
 
         const int tab = m_view.selectedTab();
         m_currentTab = kTabControlOffset + tab;
@@ -416,11 +417,11 @@ void MatchList::orderChange(ListOrder order)
     const std::vector<ListEntry> &table = activeTable();
     if (!table.empty()) {
         m_currentPointer = table.front().recordPosition;
-        if (!g.teamFile.get(m_currentPointer))
-            reportFailure(g, QStringLiteral("Can't Select Match"));
+        if (!m_file.get(m_currentPointer))
+            reportFailure(m_ui, m_file.error(), QStringLiteral("Can't Select Match"));
     }
     m_view.redisplay();
-    m_currentRecord = g.record;
+    m_currentRecord = m_file.buffer();
     m_currentSortKey.clear();
     m_view.listReset();
     // The load told of the records it could not read; only news is told here.

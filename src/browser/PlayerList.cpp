@@ -1,7 +1,9 @@
 #include "PlayerList.h"
 
-#include "teamdata/Globals.h"
 #include "teamdata/ReportFailure.h"
+#include "teamdata/RosterRecord.h"
+
+#include "core/ErrorState.h"
 
 #include <utility>
 
@@ -11,17 +13,10 @@ namespace {
 const QString kCantAddMatch = QStringLiteral("Can't Add Match");
 }  // namespace
 
-void addQueuedPlayer(Globals &g) { addQueuedPlayer(g.ui, g.error, g.playerNames); }
-
 void addQueuedPlayer(SystemUi &ui, const ErrorState &error, PlayerNames &playerNames)
 {
     playerNames.insertBuffer();
     reportFailure(ui, error, kCantAddMatch);  // shows nothing unless the table refused the name
-}
-
-void mergePlayerNames(Globals &g, const RosterRecord &record, std::vector<QByteArray> *added)
-{
-    mergePlayerNames(g.ui, g.error, g.playerNames, record, added);
 }
 
 void mergePlayerNames(SystemUi &ui, const ErrorState &error, PlayerNames &playerNames,
@@ -46,14 +41,6 @@ void mergePlayerNames(SystemUi &ui, const ErrorState &error, PlayerNames &player
         }
     }
     q.buffer = record.cell(15, 9);
-}
-
-void addRecordPlayers(Globals &g) { mergePlayerNames(g, g.record); }
-
-void mergeOpponent(Globals &g, NameTable &opponents, const RosterRecord &record,
-                   std::vector<QByteArray> *added)
-{
-    mergeOpponent(g.ui, g.error, opponents, record, added);
 }
 
 void mergeOpponent(SystemUi &ui, const ErrorState &error, NameTable &opponents, const RosterRecord &record,

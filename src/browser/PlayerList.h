@@ -12,25 +12,18 @@
 namespace tvm {
 
 struct ErrorState;
-struct Globals;
 struct RosterRecord;
 class SystemUi;
 
-// Adds the queued player name (g.playerNames.buffer) to the player list when new and not
+// Adds the queued player name (playerNames.buffer) to the player list when new and not
 // blank; a refused insertion is reported with reportFailure("Can't Add Match").
-void addQueuedPlayer(Globals &g);
 void addQueuedPlayer(SystemUi &ui, const ErrorState &error, PlayerNames &playerNames);
-// Adds all 135 names of the roster in g.record (column by column).
-void addRecordPlayers(Globals &g);
-// The same merge for any record (the roster form merges the buffer it edits, which is g.record).
-// The names it adds are appended to added, when given (trimmed bytes).
-void mergePlayerNames(Globals &g, const RosterRecord &record, std::vector<QByteArray> *added = nullptr);
+// Adds all 135 names of the record (column by column) that are new to playerNames; the
+// names it adds are appended to added, when given (trimmed bytes).
 void mergePlayerNames(SystemUi &ui, const ErrorState &error, PlayerNames &playerNames,
                       const RosterRecord &record, std::vector<QByteArray> *added = nullptr);
 // Adds the record's opponent to opponents when new and not blank, at the same moments the
 // player names are merged; a refused insertion is reported as for a player name.
-void mergeOpponent(Globals &g, NameTable &opponents, const RosterRecord &record,
-                   std::vector<QByteArray> *added = nullptr);
 void mergeOpponent(SystemUi &ui, const ErrorState &error, NameTable &opponents, const RosterRecord &record,
                    std::vector<QByteArray> *added = nullptr);
 

@@ -2,8 +2,10 @@
 
 #include "PlayerList.h"
 
-#include "teamdata/Globals.h"
 #include "teamdata/ReportFailure.h"
+#include "teamdata/RosterRecord.h"
+
+#include "core/ErrorState.h"
 
 namespace tvm {
 
@@ -137,9 +139,10 @@ template class NameCache<20>;
 template class NameCache<40>;
 template class NameCache<30>;
 
-void mergePlayerNames(Globals &g, const RosterRecord &record, PlayerNameCache &seen)
+void mergePlayerNames(SystemUi &ui, const ErrorState &error, PlayerNames &playerNames,
+                      const RosterRecord &record, PlayerNameCache &seen)
 {
-    PlayerNames &q = g.playerNames;
+    PlayerNames &q = playerNames;
     if (!seen.knowsGrid(record)) {
         for (int column = 1; column <= kColumns; ++column) {
             for (int row = 1; row <= kRows; ++row) {
@@ -147,8 +150,8 @@ void mergePlayerNames(Globals &g, const RosterRecord &record, PlayerNameCache &s
                 if (blank20(cell) || seen.contains(cell))
                     continue;
                 std::memcpy(q.buffer.c, cell, kField);
-                addQueuedPlayer(g);
-                if (!g.error.failed())
+                addQueuedPlayer(ui, error, q);
+                if (!error.failed())
                     seen.insert(cell);
             }
         }
@@ -156,12 +159,13 @@ void mergePlayerNames(Globals &g, const RosterRecord &record, PlayerNameCache &s
     q.buffer = record.cell(15, 9);
 }
 
-void mergeOpponent(Globals &g, NameTable &opponents, const RosterRecord &record, OpponentCache &seen)
+void mergeOpponent(SystemUi &ui, const ErrorState &error, NameTable &opponents, const RosterRecord &record,
+                   OpponentCache &seen)
 {
     if (seen.contains(record.opponent.c))
         return;  // blank, or listed already
-    mergeOpponent(g, opponents, record);
-    if (!g.error.failed())
+    mergeOpponent(ui, error, opponents, record);
+    if (!error.failed())
         seen.insert(record.opponent.c);
 }
 

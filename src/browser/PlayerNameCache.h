@@ -8,9 +8,11 @@
 
 namespace tvm {
 
+struct ErrorState;
 class NameTable;
-struct Globals;
+class PlayerNames;
 struct RosterRecord;
+class SystemUi;
 
 // The names a load has already put into a name table, keyed by the N bytes of a record's
 // field, so the load's merge of a roster's 65 player names, its opponent and its roster name
@@ -103,9 +105,11 @@ using RosterNameCache = NameCache<30>;
 // addRecordPlayers for a record during a load: the same names in the same order of calls,
 // with names already listed answered by the cache. playerNames must only have grown since
 // the cache was made empty together with it.
-void mergePlayerNames(Globals &g, const RosterRecord &record, PlayerNameCache &seen);
+void mergePlayerNames(SystemUi &ui, const ErrorState &error, PlayerNames &playerNames,
+                      const RosterRecord &record, PlayerNameCache &seen);
 // mergeOpponent() for a record during a load, an opponent already listed answered by the
 // cache; opponents must only have grown since the cache was made empty together with it.
-void mergeOpponent(Globals &g, NameTable &opponents, const RosterRecord &record, OpponentCache &seen);
+void mergeOpponent(SystemUi &ui, const ErrorState &error, NameTable &opponents, const RosterRecord &record,
+                   OpponentCache &seen);
 
 }  // namespace tvm

@@ -6,7 +6,7 @@
 #include "browser/PlayerList.h"
 #include "browser/PlayerNameCache.h"
 #include "support/ScriptedSystemUi.h"
-#include "teamdata/Globals.h"
+#include "support/TeamState.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -28,7 +28,7 @@ private Q_SLOTS:
     void mergeCoversEveryGridField()
     {
         ScriptedSystemUi ui;
-        Globals g(ui);
+        tvm_test::TeamState g(ui);
         g.record.clear();
         g.record.cell(1, 1).set(QStringLiteral("Mia"));
         g.record.cell(2, 3).set(QStringLiteral("Mia"));     // the same player in another game
@@ -38,21 +38,21 @@ private Q_SLOTS:
         g.record.cell(5, 1).set(QStringLiteral("mia"));  // small letter: another name
         g.record.cell(6, 1).set(QStringLiteral("Zoe"));
         g.record.cell(7, 1).set(QStringLiteral("   "));  // blanks only: nothing
-        addRecordPlayers(g);
+        mergePlayerNames(g.ui, g.error, g.playerNames, g.record);
         QCOMPARE(listed(g.playerNames), (strs({"Col6", "Corner", "Mia", "Row13", "Zoe", "mia"})));
         QVERIFY(ui.messages.empty());
 
         // Merging again, or a name with trailing blanks, adds nothing.
-        addRecordPlayers(g);
+        mergePlayerNames(g.ui, g.error, g.playerNames, g.record);
         g.playerNames.buffer.set(QStringLiteral("Zoe   "));
-        addQueuedPlayer(g);
+        addQueuedPlayer(g.ui, g.error, g.playerNames);
         g.playerNames.buffer.set(QString());
-        addQueuedPlayer(g);
+        addQueuedPlayer(g.ui, g.error, g.playerNames);
         QCOMPARE(g.playerNames.size(), 6);
         QVERIFY(!g.error.failed());
 
         g.playerNames.buffer.set(QStringLiteral("Ann"));
-        addQueuedPlayer(g);
+        addQueuedPlayer(g.ui, g.error, g.playerNames);
         QCOMPARE(listed(g.playerNames).front(), QStringLiteral("Ann"));
         QVERIFY(ui.messages.empty());
     }
@@ -60,7 +60,7 @@ private Q_SLOTS:
     void modelFollowsTheQueue()
     {
         ScriptedSystemUi ui;
-        Globals g(ui);
+        tvm_test::TeamState g(ui);
         PlayerListModel model(g.playerNames);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
@@ -70,14 +70,14 @@ private Q_SLOTS:
         r.cell(1, 1).set(QStringLiteral("Mia"));
         r.cell(2, 1).set(QStringLiteral("Ann"));
         r.cell(3, 2).set(QStringLiteral("Mia"));
-        mergePlayerNames(g, r);
+        mergePlayerNames(g.ui, g.error, g.playerNames, r);
         QCOMPARE(inserted.count(), 2);
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.data(model.index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("Ann"));
         QCOMPARE(model.data(model.index(1, 0), Qt::EditRole).toString(), QStringLiteral("Mia"));
 
         g.playerNames.buffer.set(QStringLiteral("Bo"));
-        addQueuedPlayer(g);
+        addQueuedPlayer(g.ui, g.error, g.playerNames);
         QCOMPARE(inserted.count(), 3);
         QCOMPARE(inserted.last().at(1).toInt(), 1);
         QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("Bo"));
@@ -100,7 +100,7 @@ private Q_SLOTS:
         // A model made over a table that holds names already has their keys from the start.
         r.opponent.set(QStringLiteral("Owls"));
         NameTable opponents(g.error);
-        mergeOpponent(g, opponents, r);
+        mergeOpponent(g.ui, g.error, opponents, r);
         PlayerListModel later(opponents);
         QCOMPARE(later.data(later.index(0, 0), PlayerListModel::SearchKeyRole).toString(),
                  completionQuery(QStringLiteral("Owls")));
@@ -140,8 +140,8 @@ private Q_SLOTS:
             {{4, 6, "Col6"}, {1, 1, "Ann"}},  // known, yet past the games
         };
         ScriptedSystemUi ui;
-        Globals cached(ui);
-        Globals plain(ui);
+        tvm_test::TeamState cached(ui);
+        tvm_test::TeamState plain(ui);
         PlayerListModel cachedModel(cached.playerNames);
         PlayerListModel plainModel(plain.playerNames);
         QSignalSpy cachedInserts(&cachedModel, &QAbstractItemModel::rowsInserted);
@@ -152,8 +152,8 @@ private Q_SLOTS:
             r.clear();
             for (const Cell &c : rosters[i])
                 r.cell(c.row, c.column) = field(c.bytes);
-            mergePlayerNames(cached, r, seen);
-            mergePlayerNames(plain, r);
+            mergePlayerNames(cached.ui, cached.error, cached.playerNames, r, seen);
+            mergePlayerNames(plain.ui, plain.error, plain.playerNames, r);
             QVERIFY2(listed(cached.playerNames) == listed(plain.playerNames), qPrintable(QString::number(i)));
             QCOMPARE(cachedInserts.count(), plainInserts.count());
             for (qsizetype k = 0; k < plainInserts.count(); ++k)
@@ -186,7 +186,7 @@ private Q_SLOTS:
 
         // Bytes 0-7 chosen so that the hash's first term makes up for the second: one hash for all.
         ScriptedSystemUi ui;
-        Globals g(ui);
+        tvm_test::TeamState g(ui);
         PlayerNameCache same;
         RosterRecord r;
         r.clear();
@@ -199,13 +199,14 @@ private Q_SLOTS:
             std::memcpy(cell + 8, &b, 8);
             std::memcpy(r.cell(i, 1).c, cell, 20);
         }
-        mergePlayerNames(g, r, same);
+        mergePlayerNames(g.ui, g.error, g.playerNames, r, same);
         QCOMPARE(g.playerNames.size(), 6);
         int sharing = 0;
         for (int i = 1; i <= 6; ++i)
             sharing += same.contains(r.cell(i, 1).c) ? 1 : 0;
-        QCOMPARE(sharing, 2);          // the two slots of the one bucket
-        mergePlayerNames(g, r, same);  // the ones left out go the slow way, to the same list
+        QCOMPARE(sharing, 2);  // the two slots of the one bucket
+        mergePlayerNames(g.ui, g.error, g.playerNames, r,
+                         same);  // the ones left out go the slow way, to the same list
         QCOMPARE(g.playerNames.size(), 6);
     }
 
@@ -237,8 +238,8 @@ private Q_SLOTS:
         RosterRecord r;
         r.clear();
         r.opponent.set(QStringLiteral("Eagles"));
-        mergeOpponent(f.g, f.list.opponents(), r);
-        mergeOpponent(f.g, f.list.opponents(), r);
+        mergeOpponent(f.g.ui, f.g.error, f.list.opponents(), r);
+        mergeOpponent(f.g.ui, f.g.error, f.list.opponents(), r);
         QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("Eagles"));
         QCOMPARE(f.list.opponents().size(), 5);
 
@@ -268,7 +269,7 @@ private Q_SLOTS:
         QFETCH(QStringList, opponents);
 
         ScriptedSystemUi ui;
-        Globals g(ui);
+        tvm_test::TeamState g(ui);
         PlayerListModel playerModel(g.playerNames);
         NameTable opponentNames(g.error);
         PlayerListModel opponentModel(opponentNames);
@@ -281,8 +282,8 @@ private Q_SLOTS:
         r.clear();
         r.cell(1, 1).set(QStringLiteral("Ana"));
         r.opponent.set(QStringLiteral("Owls"));
-        mergePlayerNames(g, r);
-        mergeOpponent(g, opponentNames, r);
+        mergePlayerNames(g.ui, g.error, g.playerNames, r);
+        mergeOpponent(g.ui, g.error, opponentNames, r);
 
         // The form's record as the coach types: a slip merged as the focus moves, then mended.
         AddedNames added;
@@ -302,7 +303,7 @@ private Q_SLOTS:
         QCOMPARE(resets.count(), 0);
         // Withdrawn once: a second call has nothing left to take.
         g.playerNames.buffer.set(QStringLiteral("Olvia"));
-        addQueuedPlayer(g);
+        addQueuedPlayer(g.ui, g.error, g.playerNames);
         added.withdraw(g.playerNames, opponentNames, nullptr);
         QVERIFY(g.playerNames.find(QByteArrayLiteral("Olvia")) >= 0);
         QVERIFY(ui.messages.empty());

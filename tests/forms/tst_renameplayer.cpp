@@ -7,7 +7,7 @@
 #include "support/HeadlessView.h"
 #include "support/ScriptedSystemUi.h"
 #include "support/TeamFileBuilder.h"
-#include "teamdata/Globals.h"
+#include "support/TeamState.h"
 #include "ui/Fonts.h"
 
 #include <QClipboard>
@@ -29,9 +29,9 @@ struct Fixture
 {
     QTemporaryDir dir;
     ScriptedSystemUi ui;
-    Globals g{ui};
+    tvm_test::TeamState g{ui};
     tvm_test::HeadlessView view;
-    MatchList list{g, view};
+    MatchList list{g.ui, g.teamFile, g.playerNames, view};
 
     Fixture()
     {

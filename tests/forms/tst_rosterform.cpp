@@ -6,8 +6,8 @@
 #include "forms/EntryValidator.h"
 #include "forms/RosterForm.h"
 #include "support/ScriptedSystemUi.h"
+#include "support/TeamState.h"
 #include "teamdata/DayNumber.h"
-#include "teamdata/Globals.h"
 #include "teamdata/RosterRecord.h"
 #include "ui/DialogUnits.h"
 #include "ui/Fonts.h"
@@ -34,11 +34,12 @@ using tvm::test::whileModal;
 
 namespace {
 
-// One program state per test: globals on a scripted UI and the shared player-list model.
+// One program state per test: the team file and the name tables on a scripted UI, and the
+// shared player-list model.
 struct Fixture
 {
     ScriptedSystemUi ui;
-    Globals g{ui};
+    tvm_test::TeamState g{ui};
     PlayerListModel players{g.playerNames};
     NameTable opponents{g.error};
 
@@ -130,7 +131,7 @@ QString storedIn(const RosterRecord &r, const QString &name)
     return r.cell(digits.chopped(1).toInt(), digits.right(1).toInt()).get();
 }
 
-QStringList playerNames(const Globals &g)
+QStringList playerNames(const tvm_test::TeamState &g)
 {
     QStringList names;
     for (qsizetype i = 0; i < g.playerNames.size(); ++i)
@@ -337,7 +338,7 @@ void TestRosterForm::caseKeptApartTrailingBlanksNot()
 {
     Fixture f;
     f.g.record.cell(1, 1).set(QStringLiteral("Anna"));
-    mergePlayerNames(f.g, f.g.record);
+    mergePlayerNames(f.g.ui, f.g.error, f.g.playerNames, f.g.record);
     f.g.record.clear();
     const auto ran = whileModal([&](QWidget *form) {
         typeInto(form, QStringLiteral("cell11"), QStringLiteral("anna"));
@@ -358,7 +359,7 @@ void TestRosterForm::opponentCompletesFromPastOpponents()
     Fixture f;
     for (const char *opponent : {"Owls", "owls", "Otters", "Hawks"}) {
         f.g.record.opponent.set(QString::fromLatin1(opponent));
-        mergeOpponent(f.g, f.opponents, f.g.record);
+        mergeOpponent(f.g.ui, f.g.error, f.opponents, f.g.record);
     }
     f.g.record.clear();
     QStringList offered;
@@ -442,7 +443,7 @@ void TestRosterForm::cellCompletesAnyCaseAccentOrWord()
           QStringLiteral("M\u00EDa Hern\u00E1ndez"), QStringLiteral("Ana-Sof\u00EDa Ruiz"),
           QStringLiteral("Zo\u00EB O'Neil"), QStringLiteral("S\u00F8ren Lund")}) {
         f.g.playerNames.buffer.set(name);
-        addQueuedPlayer(f.g);
+        addQueuedPlayer(f.g.ui, f.g.error, f.g.playerNames);
     }
     QCOMPARE(f.g.playerNames.size(), 6);
     QStringList completions;
@@ -876,7 +877,7 @@ void TestRosterForm::hintStepsAsideForAnOpenList()
 {
     Fixture f;
     f.g.playerNames.buffer.set(QStringLiteral("Ane\u017Eka Dvo\u00E1k"));
-    addQueuedPlayer(f.g);
+    addQueuedPlayer(f.g.ui, f.g.error, f.g.playerNames);
     QRect cell;
     QRect overIt;
     QRect underIt;
@@ -1117,8 +1118,8 @@ void TestRosterForm::namesOfAFormLeftUnsavedGo()
     Fixture f;
     f.g.record.cell(1, 1).set(QStringLiteral("Ana"));
     f.g.record.opponent.set(QStringLiteral("Owls"));
-    mergePlayerNames(f.g, f.g.record);
-    mergeOpponent(f.g, f.opponents, f.g.record);
+    mergePlayerNames(f.g.ui, f.g.error, f.g.playerNames, f.g.record);
+    mergeOpponent(f.g.ui, f.g.error, f.opponents, f.g.record);
     if (how != QLatin1String("save") && how != QLatin1String("cancel"))
         f.ui.answers.push_back(SystemUi::Yes);
     QStringList whileOpen;
@@ -1281,7 +1282,7 @@ void TestRosterForm::saveKeys()
 
     Fixture f;
     f.g.playerNames.buffer.set(QStringLiteral("Nora Lee"));
-    addQueuedPlayer(f.g);
+    addQueuedPlayer(f.g.ui, f.g.error, f.g.playerNames);
     const QString typed = listOpen ? QStringLiteral("No") : QStringLiteral("Kai");
     bool popupUp = false;
     bool closed = false;
@@ -1334,7 +1335,7 @@ void TestRosterForm::wheelLeavesCellsTheCoachIsNotIn()
     Fixture f;
     for (const char *n : {"Anna", "Beth", "Cara"}) {
         f.g.playerNames.buffer.set(QString::fromLatin1(n));
-        addQueuedPlayer(f.g);
+        addQueuedPlayer(f.g.ui, f.g.error, f.g.playerNames);
     }
     f.g.record.cell(1, 1).set(QStringLiteral("Beth"));
     QString shown11;

@@ -9,8 +9,8 @@
 #include "forms/RosterForm.h"
 #include "forms/SplashAbout.h"
 #include "support/ScriptedSystemUi.h"
+#include "support/TeamState.h"
 #include "teamdata/DayNumber.h"
-#include "teamdata/Globals.h"
 #include "ui/Fonts.h"
 #include "ui/QtSystemUi.h"
 
@@ -43,14 +43,17 @@ namespace {
 struct Fixture
 {
     ScriptedSystemUi ui;
-    Globals g{ui};
+    tvm_test::TeamState g{ui};
     PlayerListModel players{g.playerNames};
     NameTable opponents{g.error};
 
     RosterFormParts parts() { return {g.ui, g.error, g.record, g.playerNames, players, opponents}; }
 };
 
-bool listed(const Globals &g, const char *name) { return g.playerNames.find(QByteArray(name)) >= 0; }
+bool listed(const tvm_test::TeamState &g, const char *name)
+{
+    return g.playerNames.find(QByteArray(name)) >= 0;
+}
 
 // The control of the form that holds the focus (a cell, not its inner line edit).
 QString focusedControl(QWidget *form)
@@ -323,7 +326,7 @@ void TestRosterFormFocus::enterPressesTheFocusedButton()
 void TestRosterFormFocus::windowsOpenCentredOverTheMainWindow()
 {
     ScriptedSystemUi ui;
-    Globals g(ui);
+    tvm_test::TeamState g(ui);
     PlayerListModel players(g.playerNames);
     NameTable opponents(g.error);
     // A main window away from the screen's centre, so a window centred on the screen is caught.
@@ -366,7 +369,7 @@ void TestRosterFormFocus::helpFromTheFormCanBeUsed()
 {
     // The real help viewer, over a main window, as in the running program.
     QtSystemUi ui;
-    Globals g(ui);
+    tvm_test::TeamState g(ui);
     PlayerListModel players(g.playerNames);
     NameTable opponents(g.error);
     QWidget main;
@@ -424,7 +427,7 @@ void TestRosterFormFocus::escapeClosesAnOpenListFirst()
     for (const bool completion : {true, false}) {
         Fixture f;
         f.g.playerNames.buffer.set(QStringLiteral("Cleo"));
-        addQueuedPlayer(f.g);
+        addQueuedPlayer(f.g.ui, f.g.error, f.g.playerNames);
         f.ui.answers = {SystemUi::No, SystemUi::Yes};
         bool openAfterList = false;
         std::size_t askedAfterList = 99;
