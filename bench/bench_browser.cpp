@@ -22,7 +22,7 @@
 
 #include "support/GeneratedRosters.h"
 #include "support/ListFixture.h"
-#include "teamdata/Globals.h"
+#include "support/TeamState.h"
 #include "teamdata/TeamFile.h"
 
 #include <benchmark/benchmark.h>
@@ -52,7 +52,7 @@ using namespace tvm_bench;
 
 namespace {
 
-// The program's state for one load: globals, the view and the list model.
+// The program's state for one load: the team file and the name tables, the view and the list model.
 using Browser = tvm_test::Fixture;
 
 // Loads path into b: true when the file opened and nothing was reported.
@@ -518,8 +518,9 @@ int main(int argc, char **argv)
             return 1;
         }
         const std::vector<ListEntry> &listed = b.list.allEntries();
-        if (!std::equal(listed.begin(), listed.end(), minimal.begin(), minimal.end(),
-                        [](const ListEntry &e, const MinimalEntry &m) { return e.recordPosition == m.position; })) {
+        if (!std::equal(
+                listed.begin(), listed.end(), minimal.begin(), minimal.end(),
+                [](const ListEntry &e, const MinimalEntry &m) { return e.recordPosition == m.position; })) {
             std::fprintf(stderr, "the minimal loader does not list %s as the program does\n", qPrintable(f));
             return 1;
         }

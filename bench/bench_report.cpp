@@ -17,7 +17,7 @@
 #include "report/ReportEngine.h"
 #include "support/GeneratedRosters.h"
 #include "support/ScriptedSystemUi.h"
-#include "teamdata/Globals.h"
+#include "support/TeamState.h"
 #include "ui/Fonts.h"
 
 #include <QApplication>
@@ -46,7 +46,7 @@ constexpr int rosterCount = 100;
 struct TeamFileFixture
 {
     ScriptedSystemUi ui;
-    Globals g{ui};
+    tvm_test::TeamState g{ui};
     QString date;
 
     bool open(const QString &path)

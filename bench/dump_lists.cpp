@@ -10,7 +10,7 @@
 #include "browser/MatchList.h"
 #include "support/GeneratedRosters.h"
 #include "support/ListFixture.h"
-#include "teamdata/Globals.h"
+#include "support/TeamState.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -65,7 +65,10 @@ QString ListNoticesBoxes::captionOf(Failure what)
     return {};
 }
 
-void ListNoticesBoxes::failed(Failure what, const ErrorState &error) { reportFailure(m_ui, error, captionOf(what)); }
+void ListNoticesBoxes::failed(Failure what, const ErrorState &error)
+{
+    reportFailure(m_ui, error, captionOf(what));
+}
 
 bool ListNoticesBoxes::rebuildKeys(const QString &file, const ErrorState &error)
 {
@@ -130,7 +133,8 @@ void ListNoticesBoxes::openRefused(const QString &file, const ErrorState &why)
 
 bool ListNoticesBoxes::rescueRefused(const QString &file, const ErrorState &why)
 {
-    return yes(m_ui, notOpenedText(file, why) + QStringLiteral("\n\nRescue the rosters into a new team file?"),
+    return yes(m_ui,
+               notOpenedText(file, why) + QStringLiteral("\n\nRescue the rosters into a new team file?"),
                kNotOpened);
 }
 
@@ -169,7 +173,8 @@ void ListNoticesBoxes::damagedStructure(const QString &file, const QString &find
          kDamaged);
 }
 
-void ListNoticesBoxes::unreadableRosters(const QString &file, int damaged, bool complete, const ErrorState &stop)
+void ListNoticesBoxes::unreadableRosters(const QString &file, int damaged, bool complete,
+                                         const ErrorState &stop)
 {
     QString text;
     if (damaged > 0) {
@@ -227,15 +232,16 @@ void ListNoticesBoxes::movedWhileOpen(Failure what, const QString &file)
 {
     // The program still holds the file it opened, moved or deleted as it may be: Save Team
     // File As copies it from there, whole, to the name the coach gives and goes on with that.
-    tell(m_ui,
-         QStringLiteral("This change could not be saved: the team file\n\n%1\n\nwas moved, renamed or deleted "
-                        "while it was open (or another file took its name).\n\nNothing is lost: Tavimar still "
-                        "holds the file it opened, with every roster in the list. File > Save Team File As "
-                        "writes them all to a new team file and goes on with that one; make this change again "
-                        "there. If you moved the file yourself, moving it back to where it was lets you save "
-                        "again.")
-             .arg(QDir::toNativeSeparators(file)),
-         captionOf(what));
+    tell(
+        m_ui,
+        QStringLiteral("This change could not be saved: the team file\n\n%1\n\nwas moved, renamed or deleted "
+                       "while it was open (or another file took its name).\n\nNothing is lost: Tavimar still "
+                       "holds the file it opened, with every roster in the list. File > Save Team File As "
+                       "writes them all to a new team file and goes on with that one; make this change again "
+                       "there. If you moved the file yourself, moving it back to where it was lets you save "
+                       "again.")
+            .arg(QDir::toNativeSeparators(file)),
+        captionOf(what));
 }
 
 void ListNoticesBoxes::damagedCannotRescue(const QString &file)

@@ -3,6 +3,7 @@
 #include "FileChoicesBoxes.h"
 #include "ListNoticesBoxes.h"
 #include "MainWindow.h"
+#include "SignalExit.h"
 
 #include "browser/MatchList.h"
 #include "browser/MatchTableModel.h"
@@ -19,7 +20,6 @@
 #include "printing/PlayingTimeReport.h"
 #include "printing/RosterSheetReport.h"
 #include "season/RosterExport.h"
-#include "teamdata/Globals.h"
 #include "teamdata/ReportFailure.h"
 
 #include <QCoreApplication>
@@ -34,37 +34,40 @@
 
 namespace tvm {
 
-Program::Program(Globals &globals) : Program(globals, Options{}) {}
+Program::Program(SystemUi &ui) : Program(ui, Options{}) {}
 
-Program::Program(Globals &globals, Options options)
-    : g(globals)
+Program::Program(SystemUi &ui, Options options)
+    : m_ui(ui)
+    , m_teamFile(m_error, m_record)
+    , m_playerNames(m_error)
     , m_options(std::move(options))
     , m_window(std::make_unique<MainWindow>())
 {
-    m_notices = std::make_unique<ListNoticesBoxes>(g.ui);
-    m_list = std::make_unique<MatchList>(g, *m_window, *m_notices);
+    m_record.clear();
+    m_notices = std::make_unique<ListNoticesBoxes>(m_ui);
+    m_list = std::make_unique<MatchList>(m_teamFile, m_playerNames, *m_window, *m_notices);
     m_matches = std::make_unique<MatchTableModel>(*m_list);
-    m_players = std::make_unique<PlayerListModel>(g.playerNames);
+    m_players = std::make_unique<PlayerListModel>(m_playerNames);
     m_window->setModels(m_matches.get(), m_players.get());
-    m_loadProgress = std::make_unique<LoadProgress>(g.ui, m_options.progressAfterMs);
+    m_loadProgress = std::make_unique<LoadProgress>(m_ui, m_options.progressAfterMs);
     m_list->setLoadProgress([progress = m_loadProgress.get()](std::int64_t done, std::int64_t total) {
         progress->report(done, total);
     });
     // A rescue of a refused file shows its progress the same way, with Cancel.
-    m_rescueProgress = std::make_unique<LoadProgress>(g.ui, m_options.progressAfterMs,
+    m_rescueProgress = std::make_unique<LoadProgress>(m_ui, m_options.progressAfterMs,
                                                       LoadProgress::Pass::Rescue);
     m_list->setRescueProgress([progress = m_rescueProgress.get()](std::int64_t done, std::int64_t total) {
         return progress->report(done, total);
     });
-    g.ui.setParentWindow(m_window.get());
+    m_ui.setParentWindow(m_window.get());
     wire();
 }
 
 Program::~Program()
 {
     finish();
-    if (g.ui.parentWindow() == m_window.get())
-        g.ui.setParentWindow(nullptr);
+    if (m_ui.parentWindow() == m_window.get())
+        m_ui.setParentWindow(nullptr);
     // The views go before the models they show, the models before the list they read.
     m_window.reset();
     m_matches.reset();
@@ -81,15 +84,15 @@ void Program::wire()
     };
     TeamFileCommands *files = &ml->files();
     on(&MainWindow::fileNewRequested, [this, files] {
-        FileChoicesBoxes choices(g.ui);
+        FileChoicesBoxes choices(m_ui);
         files->fileNew(choices);
     });
     on(&MainWindow::fileOpenRequested, [this, files] {
-        FileChoicesBoxes choices(g.ui);
+        FileChoicesBoxes choices(m_ui);
         files->fileOpen(choices);
     });
     on(&MainWindow::fileSaveAsRequested, [this, files] {
-        FileChoicesBoxes choices(g.ui);
+        FileChoicesBoxes choices(m_ui);
         files->fileSaveAs(choices);
     });
     on(&MainWindow::fileExportRequested, [this] { exportRosters(); });
@@ -100,9 +103,9 @@ void Program::wire()
     on(&MainWindow::deleteRosterRequested, [this] { deleteRoster(); });
     on(&MainWindow::printRequested, [this] { printRoster(); });
     on(&MainWindow::playingTimeRequested, [this] { playingTime(); });
-    on(&MainWindow::helpContentsRequested, [this] { g.ui.showHelp(QString()); });
-    on(&MainWindow::helpSearchRequested, [this] { g.ui.showHelp(QStringLiteral("?")); });
-    on(&MainWindow::aboutRequested, [this] { showAbout(g.ui); });
+    on(&MainWindow::helpContentsRequested, [this] { m_ui.showHelp(QString()); });
+    on(&MainWindow::helpSearchRequested, [this] { m_ui.showHelp(QStringLiteral("?")); });
+    on(&MainWindow::aboutRequested, [this] { showAbout(m_ui); });
     on(&MainWindow::webSiteRequested, [this] { openWebSite(); });
     connect(w, &MainWindow::renamePlayerRequested, this,
             [this](const QString &player) { dispatch([this, player] { renamePlayer(player); }); });
@@ -179,9 +182,9 @@ void Program::start()
     }
     m_window->setListOrder(m_list->order());
     // The splash window, then the first-time notice when the default file was just made.
-    splash(g.ui, m_options.splashTimeoutMs);
+    splash(m_ui, m_options.splashTimeoutMs);
     if (m_list->files().takeMadeDefaultFile())
-        newFileNotice(g.ui);
+        newFileNotice(m_ui);
     m_window->activateWindow();
     m_window->focusList();
     m_busy = false;
@@ -208,7 +211,7 @@ void Program::finish()
         return;
     m_finished = true;
     m_deferred.clear();
-    g.teamFile.close();
+    m_teamFile.close();
     if (m_window)
         m_window->closeForGood();
 }
@@ -226,7 +229,7 @@ bool Program::saveFromForm(bool replacesCurrent)
     // placeholder in place), and the form stays open on it: the coach can press Save again
     // or give up with Cancel. A file found damaged is offered for a rescue, and the roster is
     // saved in the rescued file.
-    const RosterRecord edited = g.record;
+    const RosterRecord edited = m_record;
     const RosterRecord replaced = m_list->currentRecord();
     if (m_list->saveEdited())
         return true;
@@ -248,11 +251,11 @@ void Program::newRoster()
 {
     // The roster saved is the one highlighted afterwards; after Cancel the one that was.
     std::int64_t highlighted = m_list->currentPointer();
-    g.record.clear();
+    m_record.clear();
     if (!m_list->addPlaceholder())
         return;
     if (newRosterForm(
-            {g.ui, m_list->notices(), g.error, g.record, g.playerNames, *m_players, m_list->opponents()},
+            {m_ui, m_list->notices(), m_error, m_record, m_playerNames, *m_players, m_list->opponents()},
             [this] { return saveFromForm(false); })) {
         highlighted = m_list->currentPointer();
         m_list->fetchSelected();
@@ -270,11 +273,11 @@ void Program::newRoster()
 void Program::editRoster()
 {
     if (m_list->allEntries().empty()) {
-        noRostersNotice(g.ui);
+        noRostersNotice(m_ui);
         return;
     }
     if (editRosterForm(
-            {g.ui, m_list->notices(), g.error, g.record, g.playerNames, *m_players, m_list->opponents()},
+            {m_ui, m_list->notices(), m_error, m_record, m_playerNames, *m_players, m_list->opponents()},
             [this] { return saveFromForm(true); })) {
         showSavedRoster();
     } else {
@@ -288,8 +291,8 @@ void Program::editRoster()
 void Program::copyRoster()
 {
     // With no team file open there is nothing to copy from, and the coach is told so.
-    if (!g.teamFile.isOpen()) {
-        noRostersNotice(g.ui);
+    if (!m_teamFile.isOpen()) {
+        noRostersNotice(m_ui);
         return;
     }
     if (m_list->allEntries().empty())
@@ -298,7 +301,7 @@ void Program::copyRoster()
     if (!m_list->addPlaceholder())
         return;
     if (editRosterForm(
-            {g.ui, m_list->notices(), g.error, g.record, g.playerNames, *m_players, m_list->opponents()},
+            {m_ui, m_list->notices(), m_error, m_record, m_playerNames, *m_players, m_list->opponents()},
             [this] { return saveFromForm(false); })) {
         showSavedRoster();
     } else {
@@ -315,10 +318,10 @@ void Program::copyRoster()
 void Program::deleteRoster()
 {
     if (m_list->allEntries().empty()) {
-        noRostersNotice(g.ui);
+        noRostersNotice(m_ui);
         return;
     }
-    if (!deleteWarning(g.ui))
+    if (!deleteWarning(m_ui))
         return;
     // The roster that takes its place is highlighted afterwards.
     const std::int64_t neighbour = m_list->neighbourOfSelected();
@@ -343,19 +346,16 @@ void Program::deleteRoster()
 
 void Program::printRoster()
 {
-    if (!g.teamFile.isOpen()) {
-        noRostersNotice(g.ui);
+    if (!m_teamFile.isOpen()) {
+        noRostersNotice(m_ui);
         return;
     }
     const MatchList::Place place = m_list->place();
     // The rosters of the shown roster's date; a failure is told by the report itself.
-    ReportPreviewHook preview;
-    if (g.reportPreview)
-        preview = [this](const QStringList &pages) { return g.reportPreview(g, pages); };
-    (void)printRosterSheets(g.ui, g.error, g.teamFile, g.record.date.get(), preview);
+    (void)printRosterSheets(m_ui, m_error, m_teamFile, m_record.date.get(), m_reportPreview);
     // The report has closed the team file; the load takes it up again from "ALL", and the
     // coach is put back on the tab and roster printed from, so the next command acts there.
-    g.teamFile.close();
+    m_teamFile.close();
     m_list->loadTeamFile();
     m_list->restorePlace(place);
     m_window->focusList();
@@ -363,23 +363,20 @@ void Program::printRoster()
 
 void Program::playingTime()
 {
-    if (!g.teamFile.isOpen()) {
-        noRostersNotice(g.ui);
+    if (!m_teamFile.isOpen()) {
+        noRostersNotice(m_ui);
         return;
     }
-    showPlayingTime(g.ui, g.teamFile, g.playerNames, *m_list,
+    showPlayingTime(m_ui, m_teamFile, m_playerNames, *m_list,
                     [this](const QString &selection, const std::vector<PlayerTime> &players) {
-                        ReportPreviewHook preview;
-                        if (g.reportPreview)
-                            preview = [this](const QStringList &pages) { return g.reportPreview(g, pages); };
-                        printPlayingTime(g.ui, selection, players, preview);
+                        printPlayingTime(m_ui, selection, players, m_reportPreview);
                     });
 }
 
 void Program::exportRosters()
 {
-    if (!g.teamFile.isOpen()) {
-        noRostersNotice(g.ui);
+    if (!m_teamFile.isOpen()) {
+        noRostersNotice(m_ui);
         return;
     }
     const QString caption = QStringLiteral("Export Rosters");
@@ -389,7 +386,7 @@ void Program::exportRosters()
     QString proposed = tab.isEmpty() ? QStringLiteral("Rosters") : tab;
     proposed.replace(QLatin1Char('/'), QLatin1Char('-'));
     int type = -1;
-    QString chosen = g.ui.saveFileNameOfType(caption, proposed + QStringLiteral(".csv"), filter, type);
+    QString chosen = m_ui.saveFileNameOfType(caption, proposed + QStringLiteral(".csv"), filter, type);
     if (chosen.isEmpty())
         return;
     // A name's own extension decides; a name without one gets the chosen type's.
@@ -397,16 +394,16 @@ void Program::exportRosters()
     if (suffix != QLatin1String("csv") && suffix != QLatin1String("xlsx"))
         chosen += type == 1 ? QStringLiteral(".xlsx") : QStringLiteral(".csv");
     const QFileInfo target(chosen);
-    const QString teamFile = g.teamFile.name();
+    const QString teamFile = m_teamFile.name();
     if (target.exists() && target.canonicalFilePath() == QFileInfo(teamFile).canonicalFilePath()) {
-        g.ui.message(
+        m_ui.message(
             QStringLiteral("This is the team file that is open now. To export the rosters, choose another "
                            "name."),
             caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
         return;
     }
     if (target.exists()
-        && g.ui.message(chosen + QStringLiteral(" already exists. Replace it?"), caption,
+        && m_ui.message(chosen + QStringLiteral(" already exists. Replace it?"), caption,
                         SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
                != SystemUi::Yes)
         return;
@@ -414,7 +411,7 @@ void Program::exportRosters()
     QString why;
     const ExportFormat format = exportFormatOf(chosen);
     if (!tvm::exportRosters(format, teamFile, RosterSelection{tab, 0, 0}, chosen, counts, why)) {
-        g.ui.message(QStringLiteral("The rosters could not be exported: ") + why + QLatin1Char('.'), caption,
+        m_ui.message(QStringLiteral("The rosters could not be exported: ") + why + QLatin1Char('.'), caption,
                      SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
         return;
     }
@@ -424,27 +421,27 @@ void Program::exportRosters()
         + (format == ExportFormat::Xlsx ? QStringLiteral(" as a workbook") : QString())
         + QStringLiteral(" to ") + QDir::toNativeSeparators(target.absoluteFilePath());
     const QString folder = target.absolutePath();
-    if (g.ui.message(wrote, caption, SystemUi::Icon::Information, SystemUi::Ok | SystemUi::OpenFolder,
+    if (m_ui.message(wrote, caption, SystemUi::Icon::Information, SystemUi::Ok | SystemUi::OpenFolder,
                      SystemUi::Ok)
             == SystemUi::OpenFolder
-        && !g.ui.openFolder(folder))
-        g.ui.message(QStringLiteral("No program could show the folder ") + QDir::toNativeSeparators(folder)
+        && !m_ui.openFolder(folder))
+        m_ui.message(QStringLiteral("No program could show the folder ") + QDir::toNativeSeparators(folder)
                          + QLatin1Char('.'),
                      caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
 }
 
 void Program::renamePlayer(const QString &player)
 {
-    m_window->selectPlayer(renameOrMergePlayer(g.ui, g.teamFile, g.playerNames, *m_list, player));
+    m_window->selectPlayer(renameOrMergePlayer(m_ui, m_teamFile, m_playerNames, *m_list, player));
 }
 
 void Program::openWebSite()
 {
     // A browser that cannot be started is not reported.
-    (void)g.ui.openUrl(settings::webSiteAddress());
+    (void)m_ui.openUrl(settings::webSiteAddress());
 }
 
-int runProgram(Globals &g, const QString &teamFile)
+int runProgram(SystemUi &ui, const QString &teamFile)
 {
     Program::Options options;
     options.teamFile = teamFile;
@@ -452,7 +449,8 @@ int runProgram(Globals &g, const QString &teamFile)
         options.splashTimeoutMs = 0;
         options.quitWhenListed = true;
     }
-    Program program(g, options);
+    Program program(ui, options);
+    SignalExit signalExit(program.teamFile());  // SIGTERM, SIGINT and SIGHUP end the run as Exit does
     program.start();
     return program.exec();
 }

@@ -1,23 +1,31 @@
 #pragma once
 
+#include "printing/ReportPreview.h"
+#include "teamdata/PlayerNames.h"
+#include "teamdata/RosterRecord.h"
+#include "teamdata/TeamFile.h"
+
+#include "core/ErrorState.h"
+
 #include <QObject>
 #include <QString>
 
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QEventLoop;
 
 namespace tvm {
 
-struct Globals;
 class ListNoticesBoxes;
 class MainWindow;
 class MatchList;
 class MatchTableModel;
 class PlayerListModel;
 class LoadProgress;
+class SystemUi;
 
 // The program's main procedure: the start-up sequence, the main window's event loop
 // and the command flows its events lead to, and the close at the end. The window shows;
@@ -37,8 +45,8 @@ public:
         bool quitWhenListed = false;
     };
 
-    explicit Program(Globals &g);
-    Program(Globals &g, Options options);
+    explicit Program(SystemUi &ui);
+    Program(SystemUi &ui, Options options);
     ~Program() override;
 
     // The start-up: help file, window (maximised, in the wide layout where it fits), load,
@@ -55,6 +63,12 @@ public:
     PlayerListModel &players() { return *m_players; }
     const LoadProgress &loadProgress() const { return *m_loadProgress; }
     const LoadProgress &rescueProgress() const { return *m_rescueProgress; }
+    TeamFile &teamFile() { return m_teamFile; }  // the team file in use, with its record buffer
+    PlayerNames &playerNames() { return m_playerNames; }
+    // Stands in for the preview of the roster report and the playing-time report while set,
+    // so a test can look at the pages and answer for the coach (true: Print); empty: the
+    // real preview.
+    void setReportPreview(ReportPreviewHook preview) { m_reportPreview = std::move(preview); }
 
 private:
     void wire();
@@ -87,7 +101,15 @@ private:
     void exitLoop();
     void showMaximisedAndWait();
 
-    Globals &g;
+    SystemUi &m_ui;
+    // The team file and what it reads into and writes from, in this order of construction:
+    // the last file or table operation's outcome, the current roster (the file's one record
+    // buffer), the file on both, and the player names loaded from it.
+    ErrorState m_error;
+    RosterRecord m_record{};
+    TeamFile m_teamFile;
+    PlayerNames m_playerNames;
+    ReportPreviewHook m_reportPreview;
     Options m_options;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<ListNoticesBoxes> m_notices;  // the list's boxes, for as long as the list
@@ -103,10 +125,11 @@ private:
     bool m_finished = false;
 };
 
-// The program's main procedure with the real timings: start-up, event loop, close. A
-// teamFile given opens in place of the remembered one. With TVM_QUIT_WHEN_LISTED set in the
+// The program's main procedure with the real timings: start-up, event loop, close, with
+// SIGTERM, SIGINT and SIGHUP ending the run as Exit does (see SignalExit). A teamFile given
+// opens in place of the remembered one. With TVM_QUIT_WHEN_LISTED set in the
 // environment (a diagnostic for timing the start-up) the splash window does not wait and the
 // run ends once the loaded list has first been painted.
-int runProgram(Globals &g, const QString &teamFile = QString());
+int runProgram(SystemUi &ui, const QString &teamFile = QString());
 
 }  // namespace tvm

@@ -1,7 +1,7 @@
 #include "SignalExit.h"
 
 #include "report/PageFolder.h"
-#include "teamdata/Globals.h"
+#include "teamdata/TeamFile.h"
 
 #include <QSocketNotifier>
 
@@ -31,7 +31,7 @@ extern "C" void onExitSignal(int signalNumber)
 
 }  // namespace
 
-SignalExit::SignalExit(Globals &globals) : g(globals)
+SignalExit::SignalExit(TeamFile &file) : m_file(file)
 {
     Q_ASSERT(s_writeFd < 0);
     int fds[2];
@@ -80,7 +80,7 @@ void SignalExit::arrived()
     // What Exit leaves behind, without the windows: whatever flow or modal window is open
     // is not finished, so an edited roster is not saved and a report is not printed.
     PageFolder::removeAll();
-    g.teamFile.close();  // rolls back a transaction left open
+    m_file.close();  // rolls back a transaction left open
 
     struct sigaction fallback = {};
     fallback.sa_handler = SIG_DFL;

@@ -8,7 +8,7 @@ class QSocketNotifier;
 
 namespace tvm {
 
-struct Globals;
+class TeamFile;
 
 // Ends the run on SIGTERM, SIGINT and SIGHUP (a beginTransaction, a shutdown, Ctrl+C in a terminal)
 // with what Exit leaves behind: no page-image folder, the team file closed, an unfinished
@@ -23,13 +23,13 @@ class SignalExit final : public QObject
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SignalExit)
 public:
-    explicit SignalExit(Globals &g);
+    explicit SignalExit(TeamFile &file);  // file: the one closed when a signal ends the run
     ~SignalExit() override;
 
 private:
     void arrived();
 
-    Globals &g;
+    TeamFile &m_file;
     QSocketNotifier *m_notifier = nullptr;
     struct sigaction m_previous[3] = {};
     bool m_installed[3] = {};

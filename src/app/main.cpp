@@ -1,12 +1,10 @@
 // The program entry: the command line, the application object, the fonts, the system UI,
-// the globals, and the main procedure.
+// the UI service, and the main procedure (which holds the team file).
 #include "CommandLine.h"
 #include "CommandLineExport.h"
 #include "Program.h"
-#include "SignalExit.h"
 
 #include "report/PageFolder.h"
-#include "teamdata/Globals.h"
 #include "ui/Fonts.h"
 #include "ui/QtSystemUi.h"
 
@@ -79,8 +77,6 @@ int main(int argc, char *argv[])
     tvm::installFontSubstitutions();
 
     tvm::QtSystemUi ui;
-    tvm::Globals g(ui);
-    tvm::SignalExit signalExit(g);         // SIGTERM, SIGINT and SIGHUP end the run as Exit does
     (void)tvm::PageFolder::removeStale();  // page images of runs that crashed or were killed
-    return tvm::runProgram(g, line.teamFile);
+    return tvm::runProgram(ui, line.teamFile);
 }

@@ -58,7 +58,8 @@ public:
     // SQLite's check of file found its structure damaged (finding): nothing was purged.
     virtual void damagedStructure(const QString &file, const QString &finding) = 0;
     // damaged rosters of file could not be read; complete false: the read stopped early on stop.
-    virtual void unreadableRosters(const QString &file, int damaged, bool complete, const ErrorState &stop) = 0;
+    virtual void unreadableRosters(const QString &file, int damaged, bool complete,
+                                   const ErrorState &stop) = 0;
     // The listed roster entry (record position of file) could not be read for error.
     virtual void rosterNotRead(const ListEntry &entry, const QString &file, const ErrorState &error) = 0;
 

@@ -1,7 +1,5 @@
 #include "MatchList.h"
 
-#include "teamdata/Globals.h"
-
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -32,12 +30,13 @@ bool formFieldsBlank(const RosterRecord &r)
 
 }  // namespace
 
-MatchList::MatchList(Globals &globals, BrowserView &view, ListNotices &notices)
-    : g(globals)
+MatchList::MatchList(TeamFile &file, PlayerNames &names, BrowserView &view, ListNotices &notices)
+    : m_file(file)
+    , m_names(names)
     , m_view(view)
     , m_notices(notices)
-    , m_opponents(globals.error)
-    , m_files(globals, *this, view)
+    , m_opponents(file.error())
+    , m_files(file, *this, view)
 {
     m_currentRecord.clear();
     m_currentSortKey.clear();
@@ -136,7 +135,7 @@ bool MatchList::insertNameSorted(const Text<30> &name)
                                          return compareText(a.rosterName, b.rosterName) < 0;
                                      });
     m_rosterNames.insert(at, e);
-    g.error.clear();
+    m_file.error().clear();
     return true;
 }
 
@@ -160,10 +159,10 @@ bool MatchList::isAll() const { return sameText(m_currentText, kAll); }
 void MatchList::insertEntry()
 {
     ListEntry e;
-    e.fill(g.record, g.teamFile.position());
+    e.fill(m_file.buffer(), m_file.position());
     Change change(*this, m_activeAll);
     insertSorted(m_allEntries, e, m_order);
-    g.error.clear();
+    m_file.error().clear();
 }
 
 void MatchList::buildTabEntries()
@@ -176,7 +175,7 @@ void MatchList::buildTabEntries()
             if (equalsTrimmed(e.rosterName, name))
                 m_tabEntries.push_back(e);
         }
-        g.error.clear();
+        m_file.error().clear();
     }
     if (m_tabEntries.empty()) {
         m_view.selectTab(kAllTab);
@@ -195,45 +194,45 @@ void MatchList::fetchSelected()
     if (row >= 1 && row <= static_cast<int>(table.size())) {
         selected = table[static_cast<std::size_t>(row - 1)];
         m_currentPointer = selected->recordPosition;
-        g.error.clear();
+        m_file.error().clear();
     } else {
-        g.error.set(Error::EntryNotFound);
+        m_file.error().set(Error::EntryNotFound);
     }
     if (table.empty() && !isAll()) {
         deleteRosterName();
         m_view.selectTab(kAllTab);
     }
-    if (!g.teamFile.get(m_currentPointer))
+    if (!m_file.get(m_currentPointer))
         reportUnreadableRoster(selected ? &*selected : nullptr);
     m_view.redisplay();
-    m_currentRecord = g.record;
+    m_currentRecord = m_file.buffer();
     setActive(m_activeAll);
 }
 
 void MatchList::reportUnreadableRoster(const ListEntry *entry)
 {
-    if (entry == nullptr || !g.error.failed()) {
-        m_notices.failed(ListNotices::Failure::SelectMatch, g.error);
+    if (entry == nullptr || !m_file.error().failed()) {
+        m_notices.failed(ListNotices::Failure::SelectMatch, m_file.error());
         return;
     }
-    m_notices.rosterNotRead(*entry, g.teamFile.name(), g.error);
+    m_notices.rosterNotRead(*entry, m_file.name(), m_file.error());
 }
 
 void MatchList::deleteEntries()
 {
     Guard guard(*this);
-    removeEntries(g.teamFile.position());
+    removeEntries(m_file.position());
     if (!isAll())
         buildTabEntries();
 }
 
 void MatchList::insertRosterName()
 {
-    if (g.record.rosterName.isBlank())
+    if (m_file.buffer().rosterName.isBlank())
         return;
-    if (!insertNameSorted(g.record.rosterName))
+    if (!insertNameSorted(m_file.buffer().rosterName))
         return;
-    m_notices.failed(ListNotices::Failure::AddMatch, g.error);
+    m_notices.failed(ListNotices::Failure::AddMatch, m_file.error());
     m_view.appendTab();
     renameTabs();
 }
@@ -322,19 +321,19 @@ bool MatchList::sortListed(ScanResult &scan)
     // lists, and the listed rosters of blank name and score whose form is blank as well.
     // Every other record is listed as a pass would list it.
     std::vector<std::int64_t> purged;
-    FileResult r = g.teamFile.setKey("DELETEKEY");
+    FileResult r = m_file.setKey("DELETEKEY");
     if (!r)
         return false;
-    for (r = g.teamFile.next(); r; r = g.teamFile.next())
-        purged.push_back(g.teamFile.position());
+    for (r = m_file.next(); r; r = m_file.next())
+        purged.push_back(m_file.position());
     if (!r.endOfFile())
         return false;
     for (const ListEntry &e : m_allEntries) {
         if (!e.rosterName.isBlank() || !e.matchScore.isBlank())
             continue;
-        if (!g.teamFile.get(e.recordPosition))
+        if (!m_file.get(e.recordPosition))
             return false;
-        if (purgedByOrderChange(g.record))
+        if (purgedByOrderChange(m_file.buffer()))
             purged.push_back(e.recordPosition);
     }
     std::sort(purged.begin(), purged.end());
@@ -368,16 +367,16 @@ void MatchList::orderChange(ListOrder order)
         if (!sortListed(scan)) {
             m_allEntries.clear();
             scan = scanTeamFile([&](std::int64_t position) {
-                if (purgedByOrderChange(g.record))
+                if (purgedByOrderChange(m_file.buffer()))
                     return false;
-                m_allEntries.emplace_back().fill(g.record, position);
+                m_allEntries.emplace_back().fill(m_file.buffer(), position);
                 return true;
             });
             sortEntries(m_allEntries, m_order);
             m_listedWhole = scan.damaged == 0 && scan.complete;
         }
         purge(scan);
-        g.error.clear();
+        m_file.error().clear();
 
         const int tab = m_view.selectedTab();
         m_currentTab = kTabControlOffset + tab;
@@ -395,11 +394,11 @@ void MatchList::orderChange(ListOrder order)
     const std::vector<ListEntry> &table = activeTable();
     if (!table.empty()) {
         m_currentPointer = table.front().recordPosition;
-        if (!g.teamFile.get(m_currentPointer))
-            m_notices.failed(ListNotices::Failure::SelectMatch, g.error);
+        if (!m_file.get(m_currentPointer))
+            m_notices.failed(ListNotices::Failure::SelectMatch, m_file.error());
     }
     m_view.redisplay();
-    m_currentRecord = g.record;
+    m_currentRecord = m_file.buffer();
     m_currentSortKey.clear();
     m_view.listReset();
     // The load told of the records it could not read; only news is told here.

@@ -10,6 +10,7 @@
 #include "teamdata/PlayerNames.h"
 #include "teamdata/Rescue.h"
 #include "teamdata/RosterRecord.h"
+#include "teamdata/TeamFile.h"
 
 #include "core/ErrorState.h"
 
@@ -23,9 +24,7 @@
 
 namespace tvm {
 
-struct Globals;
 class FileResult;
-class TeamFile;
 
 // Told before and after the active table is replaced, reordered or changes its rows, so
 // an item model over it can reset. Called synchronously, before any selection is set.
@@ -45,11 +44,11 @@ struct MatchListObserver
 //
 // The main procedure constructs it once, makes a MatchTableModel over it (the model registers
 // itself as observer), calls startUp() once the window is open, relays the window's events
-// to the transitions below and the File menu to files(), and closes g.teamFile at exit.
+// to the transitions below and the File menu to files(), and closes the team file at exit.
 class MatchList
 {
 public:
-    MatchList(Globals &g, BrowserView &view, ListNotices &notices);
+    MatchList(TeamFile &file, PlayerNames &names, BrowserView &view, ListNotices &notices);
     ~MatchList();
     MatchList(const MatchList &) = delete;
     MatchList &operator=(const MatchList &) = delete;
@@ -124,8 +123,8 @@ public:
     bool deletePlaceholder();
     // The position of the placeholder addPlaceholder wrote, until it is saved or goes; 0: none.
     std::int64_t pendingAdd() const { return m_pendingAdd; }
-    // The edited roster in g.record replaces the current one; false when nothing was saved
-    // (reported; lists as before, the edited roster stays in g.record).
+    // The edited roster in the file's buffer replaces the current one; false when nothing was saved
+    // (reported; lists as before, the edited roster stays in the buffer).
     bool saveEdited();
     // After a save the file refused: whether the file is damaged (SQLite found a malformed
     // page or key, or no database), or its structure now fails SQLite's check. A lock, a full
@@ -134,7 +133,7 @@ public:
     // The damaged file's rosters rescued into a new team file, when the coach agrees, and the
     // roster edited saved there: in place of its version there that equals replaced, or as a
     // new roster when there is none (or replaced is null). The rescued file is then the one in
-    // use, loaded. False: declined, cancelled or failed (told); edited is in g.record again.
+    // use, loaded. False: declined, cancelled or failed (told); edited is in the buffer again.
     [[nodiscard]] bool saveInRescuedFile(const RosterRecord &edited, const RosterRecord *replaced);
     // Delete Match Roster: the current record rewritten as deleted, then listed no more;
     // false: reported, nothing changed.
@@ -156,7 +155,7 @@ public:
     // was changed. False: nothing changed (a failure is reported; an unstorable to is not
     // written).
     [[nodiscard]] bool renamePlayer(const QString &from, const QString &to, PlayerCount *done = nullptr);
-    void fetchSelected();       // the selected row's roster fetched into g.record and made current
+    void fetchSelected();       // the selected row's roster fetched into the file's buffer and made current
     void selectCurrentEntry();  // selects the row of the current sort key, when listed
     void updateTotals();        // its one lasting effect: currentTab() follows the selected tab
     void sortAllEntries();      // sorts allEntries() again by the current order
@@ -217,7 +216,7 @@ private:
     };
 
     // Routines the ones above run.
-    void insertEntry();  // entry of g.record (team file's current record) into m_allEntries
+    void insertEntry();  // entry of the file's buffer (its current record) into m_allEntries
     void buildTabEntries();
     void deleteEntries();
     void insertRosterName();
@@ -285,7 +284,8 @@ private:
     // deleted while open in words of its own, anything else as the failure it is.
     void reportWriteFailure(ListNotices::Failure what);
 
-    Globals &g;
+    TeamFile &m_file;      // the team file in use; its buffer is the record routines read and write
+    PlayerNames &m_names;  // the player list, kept from every live roster
     BrowserView &m_view;
     ListNotices &m_notices;
     Backups m_backups;

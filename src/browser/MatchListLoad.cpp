@@ -3,7 +3,6 @@
 #include "PlayerList.h"
 #include "PlayerNameCache.h"
 
-#include "teamdata/Globals.h"
 #include "teamdata/Rescue.h"
 #include "teamdata/TeamFile.h"
 
@@ -41,18 +40,18 @@ void MatchList::loadTeamFile()
     setActive(true);
     removeAllTabs();
     m_rosterNames.clear();
-    g.playerNames.clear();
+    m_names.clear();
     m_opponents.clear();
 
-    if (g.teamFile.isOpen())
-        g.teamFile.close();
+    if (m_file.isOpen())
+        m_file.close();
     m_structure = Structure::Unchecked;
-    g.teamFile.setName(m_files.resolvedTeamFile());
-    const FileResult opened = openMendingKeys(g.teamFile);
+    m_file.setName(m_files.resolvedTeamFile());
+    const FileResult opened = openMendingKeys(m_file);
     if (!opened) {
         // Nothing of another file stays on show, and the coach hears why before any dialog.
         showNothing();
-        if (reportOpenFailure(g.error, g.teamFile.name()))
+        if (reportOpenFailure(m_file.error(), m_file.name()))
             return;  // the rescued rosters were loaded instead
         m_files.offerNewFile();
         return;
@@ -67,7 +66,7 @@ void MatchList::loadTeamFile()
     ScanResult scan;
     std::vector<ListEntry> loaded;
     {
-        const std::int64_t records = g.teamFile.records();
+        const std::int64_t records = m_file.records();
         if (records > 0)
             loaded.reserve(static_cast<std::size_t>(records));
 
@@ -77,16 +76,17 @@ void MatchList::loadTeamFile()
         PlayerNameCache players;
         OpponentCache opponents;
         scan = scanTeamFile([&](std::int64_t position) {
-            if (g.record.deleted != 0)
+            if (m_file.buffer().deleted != 0)
                 return false;
-            if (!g.record.date.isBlank() && !rosterNames.contains(g.record.rosterName.c)) {
-                if (insertNameSorted(g.record.rosterName))
-                    m_notices.failed(ListNotices::Failure::AddMatch, g.error);
-                rosterNames.insert(g.record.rosterName.c);  // listed now, new or not
+            if (!m_file.buffer().date.isBlank() && !rosterNames.contains(m_file.buffer().rosterName.c)) {
+                if (insertNameSorted(m_file.buffer().rosterName))
+                    m_notices.failed(ListNotices::Failure::AddMatch, m_file.error());
+                rosterNames.insert(m_file.buffer().rosterName.c);  // listed now, new or not
             }
-            mergePlayerNames(g, m_notices, g.record, players);  // addRecordPlayers
-            mergeOpponent(g, m_notices, m_opponents, g.record, opponents);
-            loaded.emplace_back().fill(g.record, position);
+            mergePlayerNames(m_notices, m_file.error(), m_names, m_file.buffer(),
+                             players);  // addRecordPlayers
+            mergeOpponent(m_notices, m_file.error(), m_opponents, m_file.buffer(), opponents);
+            loaded.emplace_back().fill(m_file.buffer(), position);
             return true;
         });
         // Appended in physical order; a stable sort gives what sorted inserts would.
@@ -100,7 +100,7 @@ void MatchList::loadTeamFile()
     purge(scan);
     m_damagedAtLoad = scan.damaged;
     m_listedWhole = scan.damaged == 0 && scan.complete;
-    g.error.clear();
+    m_file.error().clear();
 
     for (std::size_t i = 0; i < m_rosterNames.size(); ++i) {
         // a table fetch by index cannot fail here
@@ -128,7 +128,7 @@ void MatchList::showNothing()
     emptyList();
     m_view.selectRow(0);
     m_view.listReset();
-    g.record.clear();
+    m_file.buffer().clear();
     m_currentRecord.clear();
     m_currentPointer = 0;
 }
@@ -143,13 +143,13 @@ FileResult MatchList::openMendingKeys(TeamFile &file)
     // refused open does, where the report's check ends the program: here that end would only
     // bring the same question back at every start, since the settings still name the file.
     // The question is about the file named in it, so nothing of another file is on show.
-    if (&file == &g.teamFile)
+    if (&file == &m_file)
         showNothing();
     else
         hideForQuestion(file.name());
-    if (m_notices.rebuildKeys(file.name(), g.error)) {
+    if (m_notices.rebuildKeys(file.name(), m_file.error())) {
         if (!file.buildKeys())
-            m_notices.keysNotRebuilt(file.name(), g.error);
+            m_notices.keysNotRebuilt(file.name(), m_file.error());
         else
             opened = file.open(OpenMode::Default);
     }
@@ -159,16 +159,16 @@ FileResult MatchList::openMendingKeys(TeamFile &file)
 MatchList::FileCheck MatchList::checkTeamFile(const QString &path)
 {
     Guard guard(*this);
-    // A file object of its own, with a buffer of its own: the file in use, g.record and the
+    // A file object of its own, with a buffer of its own: the file in use, m_file.buffer() and the
     // lists stay as they are while the chosen file is looked at.
     RosterRecord buffer{};
-    TeamFile chosen(g.error, buffer);
+    TeamFile chosen(m_file.error(), buffer);
     chosen.setName(path);
     const bool opens = static_cast<bool>(openMendingKeys(chosen));
-    const ErrorState why = g.error;
+    const ErrorState why = m_file.error();
     chosen.close();
     if (opens) {
-        g.error.clear();
+        m_file.error().clear();
         return FileCheck::Opens;  // the load that follows shows it, from an empty list
     }
     showAgain();
@@ -186,9 +186,9 @@ void MatchList::hideForQuestion(const QString &file)
         m_hidden = true;
     }
     m_hiddenPlayers.clear();
-    for (qsizetype i = 0; i < g.playerNames.size(); ++i)
-        m_hiddenPlayers.push_back(g.playerNames.at(i));
-    g.playerNames.clear();
+    for (qsizetype i = 0; i < m_names.size(); ++i)
+        m_hiddenPlayers.push_back(m_names.at(i));
+    m_names.clear();
     removeAllTabs();
     m_view.selectTab(kAllTab);
     m_view.setWindowTitleText(titleText() + QStringLiteral(" (") + file + QStringLiteral(")"));
@@ -208,9 +208,9 @@ void MatchList::showAgain()
         m_hidden = false;
     }
     for (const QByteArray &name : m_hiddenPlayers)
-        (void)g.playerNames.insert(name.constData(), static_cast<std::size_t>(name.size()));
+        (void)m_names.insert(name.constData(), static_cast<std::size_t>(name.size()));
     m_hiddenPlayers.clear();
-    g.error.clear();
+    m_file.error().clear();
     m_view.selectRow(m_hiddenRow);
     setTitle(m_files.currentPath());
 }
@@ -264,26 +264,26 @@ MatchList::ScanResult MatchList::scanTeamFile(const std::function<bool(std::int6
     ScanResult out;
     auto stop = [&]() {
         out.complete = false;
-        out.stop = g.error;
+        out.stop = m_file.error();
     };
     // The rosters the file holds (the header left out), counted only when someone is told.
-    const std::int64_t total = m_progress ? std::max<std::int64_t>(g.teamFile.records() - 1, 0) : 0;
-    if (!g.teamFile.set()) {
+    const std::int64_t total = m_progress ? std::max<std::int64_t>(m_file.records() - 1, 0) : 0;
+    if (!m_file.set()) {
         stop();
         return out;
     }
     // The first record is the header, passed over whatever it holds.
-    FileResult r = g.teamFile.next();
+    FileResult r = m_file.next();
     if (!r && !r.endOfFile() && !r.damagedRecord()) {
         stop();
         return out;
     }
-    g.teamFile.setStreaming(true);
+    m_file.setStreaming(true);
     std::int64_t read = 0;
     if (m_progress)
         m_progress(0, total);
     while (!r.endOfFile()) {
-        r = g.teamFile.next();
+        r = m_file.next();
         if (r.endOfFile())
             break;
         if (++read % kProgressStep == 0 && m_progress)
@@ -296,13 +296,13 @@ MatchList::ScanResult MatchList::scanTeamFile(const std::function<bool(std::int6
             stop();
             break;
         }
-        const std::int64_t position = g.teamFile.position();
+        const std::int64_t position = m_file.position();
         if (!keep(position))
             out.purge.push_back(position);
     }
     if (m_progress)
         m_progress(total, total);
-    g.teamFile.setStreaming(false);
+    m_file.setStreaming(false);
     return out;
 }
 
@@ -316,10 +316,10 @@ void MatchList::purge(const ScanResult &scan)
     // live roster's too. The purge removes nothing until the file's structure has passed
     // SQLite's check; the program's own writes keep it so while the file is open under its lock.
     if (m_structure == Structure::Unchecked) {
-        const FileResult checked = g.teamFile.checkStructure();
+        const FileResult checked = m_file.checkStructure();
         if (checked.code() == Error::DamagedRecord) {
             m_structure = Structure::Damaged;
-            reportDamagedStructure(g.error);
+            reportDamagedStructure(m_file.error());
             return;
         }
         if (!checked)
@@ -327,11 +327,11 @@ void MatchList::purge(const ScanResult &scan)
         m_structure = Structure::Sound;
     }
     backupBeforeWrite();
-    Transaction txn(g.teamFile);
+    Transaction txn(m_file);
     if (!txn.begun())
         return;
     for (const std::int64_t position : scan.purge) {
-        if (!g.teamFile.remove(position))
+        if (!m_file.remove(position))
             return;  // rolled back: nothing purged
     }
     (void)txn.commit();  // a failed commit is rolled back: nothing purged
@@ -339,12 +339,12 @@ void MatchList::purge(const ScanResult &scan)
 
 void MatchList::reportDamagedStructure(const ErrorState &finding)
 {
-    m_notices.damagedStructure(g.teamFile.name(), finding.text);
+    m_notices.damagedStructure(m_file.name(), finding.text);
 }
 
 void MatchList::reportUnreadable(const ScanResult &scan)
 {
-    m_notices.unreadableRosters(g.teamFile.name(), scan.damaged, scan.complete, scan.stop);
+    m_notices.unreadableRosters(m_file.name(), scan.damaged, scan.complete, scan.stop);
 }
 
 }  // namespace tvm

@@ -4,7 +4,6 @@
 
 #include "teamdata/Backups.h"
 #include "teamdata/DayNumber.h"
-#include "teamdata/Globals.h"
 #include "teamdata/Rescue.h"
 #include "teamdata/TeamFile.h"
 
@@ -17,42 +16,42 @@ namespace tvm {
 
 void MatchList::backupBeforeWrite()
 {
-    if (!g.teamFile.isOpen())
+    if (!m_file.isOpen())
         return;
-    const Backups::Result copy = m_backups.beforeWrite(g.teamFile.name());
-    if (copy.ok || (m_backupWarnedOn == QDate::currentDate() && m_backupWarnedFile == g.teamFile.name()))
+    const Backups::Result copy = m_backups.beforeWrite(m_file.name());
+    if (copy.ok || (m_backupWarnedOn == QDate::currentDate() && m_backupWarnedFile == m_file.name()))
         return;
     // Told once a day for each team file; the change itself goes ahead, a missing copy must
     // not stop it.
     m_backupWarnedOn = QDate::currentDate();
-    m_backupWarnedFile = g.teamFile.name();
-    m_notices.backupNotMade(g.teamFile.name(), copy.error);
+    m_backupWarnedFile = m_file.name();
+    m_notices.backupNotMade(m_file.name(), copy.error);
 }
 
 void MatchList::reportWriteFailure(ListNotices::Failure what)
 {
-    if (g.error.cause != ErrorCause::MovedWhileOpen) {
-        m_notices.failed(what, g.error);
+    if (m_file.error().cause != ErrorCause::MovedWhileOpen) {
+        m_notices.failed(what, m_file.error());
         return;
     }
-    m_movedToldFor = g.teamFile.name();
-    m_notices.movedWhileOpen(what, g.teamFile.name());
+    m_movedToldFor = m_file.name();
+    m_notices.movedWhileOpen(what, m_file.name());
 }
 
 bool MatchList::addPlaceholder()
 {
     Guard guard(*this);
     backupBeforeWrite();
-    g.record.deleted = 1;
-    g.record.createdDate.set(today());
-    g.record.createdTime.set(clockTime());
-    g.record.changedDate = g.record.createdDate;
-    g.record.changedTime = g.record.createdTime;
-    if (!g.teamFile.add()) {
+    m_file.buffer().deleted = 1;
+    m_file.buffer().createdDate.set(today());
+    m_file.buffer().createdTime.set(clockTime());
+    m_file.buffer().changedDate = m_file.buffer().createdDate;
+    m_file.buffer().changedTime = m_file.buffer().createdTime;
+    if (!m_file.add()) {
         reportWriteFailure(ListNotices::Failure::AddSavedRecord);
         return false;
     }
-    m_pendingAdd = g.teamFile.position();
+    m_pendingAdd = m_file.position();
     {
         Change change(*this, true);
         ListEntry e;
@@ -63,7 +62,7 @@ bool MatchList::addPlaceholder()
     m_view.selectRow(static_cast<int>(activeTable().size()));
     fetchSelected();
     // The file's current record, the placeholder, is the roster the form fills in.
-    m_currentPointer = g.teamFile.position();
+    m_currentPointer = m_file.position();
     return true;
 }
 
@@ -83,10 +82,10 @@ bool MatchList::deletePlaceholder()
     if (m_structure == Structure::Damaged)
         return true;
     backupBeforeWrite();
-    Transaction txn(g.teamFile);
+    Transaction txn(m_file);
     FileResult done = txn.begun();
     if (done)
-        done = g.teamFile.remove(placeholder);
+        done = m_file.remove(placeholder);
     if (done || done.endOfFile())
         done = txn.commit();
     if (done)
@@ -94,7 +93,7 @@ bool MatchList::deletePlaceholder()
     txn.abandon();
     // A placeholder left in a file the coach was just told is no longer under its name is
     // a deleted record there, and worth no second box.
-    if (g.error.cause == ErrorCause::MovedWhileOpen && m_movedToldFor == g.teamFile.name())
+    if (m_file.error().cause == ErrorCause::MovedWhileOpen && m_movedToldFor == m_file.name())
         return false;
     reportWriteFailure(ListNotices::Failure::DeleteMatch);
     return false;
@@ -103,17 +102,17 @@ bool MatchList::deletePlaceholder()
 bool MatchList::saveEdited()
 {
     Guard guard(*this);
-    const RosterRecord edited = g.record;
-    const std::int64_t replaced = g.teamFile.position();
+    const RosterRecord edited = m_file.buffer();
+    const std::int64_t replaced = m_file.position();
 
     // The file is brought up to date first, in one transaction; the lists follow only once
     // it is committed, so a failed save leaves file and lists as they were. The rollback
     // makes the replaced version the file's current record again.
     backupBeforeWrite();
-    Transaction txn(g.teamFile);
+    Transaction txn(m_file);
     auto fail = [&]() {
         txn.abandon();
-        g.record = edited;  // kept for another try
+        m_file.buffer() = edited;  // kept for another try
         reportWriteFailure(ListNotices::Failure::AddSavedRecord);
         return false;
     };
@@ -121,18 +120,18 @@ bool MatchList::saveEdited()
     if (!txn.begun())
         return fail();
     ChangeRecord editedFields{};  // the edited fields, while the replaced version is marked deleted
-    editedFields.copyFrom(g.record);
-    g.record = m_currentRecord;
-    g.record.deleted = 1;
-    if (!g.teamFile.put())
+    editedFields.copyFrom(m_file.buffer());
+    m_file.buffer() = m_currentRecord;
+    m_file.buffer().deleted = 1;
+    if (!m_file.put())
         return fail();
-    editedFields.copyTo(g.record);
-    composeKeys(g.record);
-    computeScoreDifferential(g.record);
-    g.record.deleted = 0;
-    g.record.changedDate.set(today());
-    g.record.changedTime.set(clockTime());
-    if (!g.teamFile.add())
+    editedFields.copyTo(m_file.buffer());
+    composeKeys(m_file.buffer());
+    computeScoreDifferential(m_file.buffer());
+    m_file.buffer().deleted = 0;
+    m_file.buffer().changedDate.set(today());
+    m_file.buffer().changedTime.set(clockTime());
+    if (!m_file.add())
         return fail();
     if (!txn.commit())
         return fail();
@@ -151,7 +150,7 @@ bool MatchList::saveEdited()
             ++m_currentTab;
             m_view.selectTab(m_currentTab - kTabControlOffset);
         }
-        m_currentPointer = g.teamFile.position();
+        m_currentPointer = m_file.position();
         setActive(m_activeAll);
         m_pendingAdd = 0;
         if (!isAll())
@@ -163,7 +162,7 @@ bool MatchList::saveEdited()
 
 bool MatchList::saveMetDamage()
 {
-    const ErrorState failure = g.error;
+    const ErrorState failure = m_file.error();
     if (reportsDamage(failure) || m_structure == Structure::Damaged) {
         m_structure = Structure::Damaged;
         return true;
@@ -171,12 +170,12 @@ bool MatchList::saveMetDamage()
     // A lock, a file moved while open, or a file not open: the file says nothing of damage,
     // and its check would only wait for the same lock.
     if (failure.code == Error::FileLocked || failure.code == Error::AccessDenied
-        || failure.code == Error::FileNotOpen || !g.teamFile.isOpen())
+        || failure.code == Error::FileNotOpen || !m_file.isOpen())
         return false;
     // A write that failed for another reason (an I/O error) may have met damage that SQLite
     // names as such only when it looks at the whole file.
-    const FileResult checked = g.teamFile.checkStructure();
-    g.error = failure;
+    const FileResult checked = m_file.checkStructure();
+    m_file.error() = failure;
     if (checked.code() != Error::DamagedRecord)
         return false;
     m_structure = Structure::Damaged;
@@ -186,9 +185,9 @@ bool MatchList::saveMetDamage()
 bool MatchList::saveInRescuedFile(const RosterRecord &edited, const RosterRecord *replaced)
 {
     Guard guard(*this);
-    const QString file = g.teamFile.name();
+    const QString file = m_file.name();
     const auto keepEdited = [&] {
-        g.record = edited;
+        m_file.buffer() = edited;
         return false;
     };
     // canRescue() needs the table to be found at all; without it there is nothing to offer.
@@ -207,7 +206,7 @@ bool MatchList::saveInRescuedFile(const RosterRecord &edited, const RosterRecord
     m_pendingAdd = 0;
     m_files.setCurrentPath(rescued);
     loadTeamFile();
-    if (!g.teamFile.isOpen())
+    if (!m_file.isOpen())
         return keepEdited();  // told why by the load
 
     // The version the edit replaces is found by its content: the rescue gives every record
@@ -215,34 +214,34 @@ bool MatchList::saveInRescuedFile(const RosterRecord &edited, const RosterRecord
     std::int64_t old = 0;
     if (replaced != nullptr) {
         for (const ListEntry &e : m_allEntries) {
-            if (compareText(e.nameScoreKey, replaced->nameScoreKey) != 0 || !g.teamFile.get(e.recordPosition))
+            if (compareText(e.nameScoreKey, replaced->nameScoreKey) != 0 || !m_file.get(e.recordPosition))
                 continue;
-            if (std::memcmp(g.record.bytes(), replaced->bytes(), sizeof(RosterRecord)) == 0) {
+            if (std::memcmp(m_file.buffer().bytes(), replaced->bytes(), sizeof(RosterRecord)) == 0) {
                 old = e.recordPosition;
                 break;
             }
         }
-        g.error.clear();
+        m_file.error().clear();
     }
     if (old != 0) {
         highlight(old);  // the old version is the current roster, the one the save replaces
-        g.record = edited;
+        m_file.buffer() = edited;
     } else {
         // No version of it to replace (a new or copied roster, or one the rescue could not
         // read): it goes in as a new roster, through a placeholder of its own.
-        g.record = edited;
+        m_file.buffer() = edited;
         if (!addPlaceholder())
             return keepEdited();
-        const RosterRecord placeholder = g.record;
-        g.record = edited;
-        g.record.createdDate = placeholder.createdDate;
-        g.record.createdTime = placeholder.createdTime;
+        const RosterRecord placeholder = m_file.buffer();
+        m_file.buffer() = edited;
+        m_file.buffer().createdDate = placeholder.createdDate;
+        m_file.buffer().createdTime = placeholder.createdTime;
     }
     if (saveEdited()) {
         // The load of the rescued file listed its own names; the form had merged this
         // roster's into the lists it replaced.
-        mergePlayerNames(g, m_notices, edited);
-        mergeOpponent(g, m_notices, m_opponents, edited);
+        mergePlayerNames(m_notices, m_file.error(), m_names, edited);
+        mergeOpponent(m_notices, m_file.error(), m_opponents, edited);
         return true;
     }
     return false;  // Cancel in the form removes the placeholder
@@ -254,16 +253,16 @@ bool MatchList::markCurrentDeleted()
     // The record is marked first and the lists follow once that is on disk: when the file
     // refuses, the roster is still stored, so it stays listed and the failure is reported.
     backupBeforeWrite();
-    g.record.deleted = 1;
-    Transaction txn(g.teamFile);
+    m_file.buffer().deleted = 1;
+    Transaction txn(m_file);
     FileResult done = txn.begun();
     if (done)
-        done = g.teamFile.put();
+        done = m_file.put();
     if (done)
         done = txn.commit();
     if (!done) {
         txn.abandon();
-        g.record.deleted = 0;
+        m_file.buffer().deleted = 0;
         reportWriteFailure(ListNotices::Failure::DeleteMatch);
         return false;
     }

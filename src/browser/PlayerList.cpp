@@ -2,24 +2,16 @@
 
 #include "ListNotices.h"
 
-#include "teamdata/Globals.h"
+#include "teamdata/RosterRecord.h"
 
 #include <utility>
 
 namespace tvm {
 
-void addQueuedPlayer(Globals &g, ListNotices &notices) { addQueuedPlayer(notices, g.error, g.playerNames); }
-
 void addQueuedPlayer(ListNotices &notices, const ErrorState &error, PlayerNames &playerNames)
 {
     playerNames.insertBuffer();
     notices.failed(ListNotices::Failure::AddMatch, error);  // tells nothing unless the table refused the name
-}
-
-void mergePlayerNames(Globals &g, ListNotices &notices, const RosterRecord &record,
-                      std::vector<QByteArray> *added)
-{
-    mergePlayerNames(notices, g.error, g.playerNames, record, added);
 }
 
 void mergePlayerNames(ListNotices &notices, const ErrorState &error, PlayerNames &playerNames,
@@ -44,14 +36,6 @@ void mergePlayerNames(ListNotices &notices, const ErrorState &error, PlayerNames
         }
     }
     q.buffer = record.cell(15, 9);
-}
-
-void addRecordPlayers(Globals &g, ListNotices &notices) { mergePlayerNames(g, notices, g.record); }
-
-void mergeOpponent(Globals &g, ListNotices &notices, NameTable &opponents, const RosterRecord &record,
-                   std::vector<QByteArray> *added)
-{
-    mergeOpponent(notices, g.error, opponents, record, added);
 }
 
 void mergeOpponent(ListNotices &notices, const ErrorState &error, NameTable &opponents,

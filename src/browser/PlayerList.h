@@ -12,26 +12,18 @@
 namespace tvm {
 
 struct ErrorState;
-struct Globals;
 struct RosterRecord;
 class ListNotices;
 
-// Adds the queued player name (g.playerNames.buffer) to the player list when new and not
+// Adds the queued player name (playerNames.buffer) to the player list when new and not
 // blank; a refused insertion is told to notices as a failure to add a match.
-void addQueuedPlayer(Globals &g, ListNotices &notices);
 void addQueuedPlayer(ListNotices &notices, const ErrorState &error, PlayerNames &playerNames);
-// Adds all 135 names of the roster in g.record (column by column).
-void addRecordPlayers(Globals &g, ListNotices &notices);
-// The same merge for any record (the roster form merges the buffer it edits, which is g.record).
-// The names it adds are appended to added, when given (trimmed bytes).
-void mergePlayerNames(Globals &g, ListNotices &notices, const RosterRecord &record,
-                      std::vector<QByteArray> *added = nullptr);
+// Adds all 135 names of the record (column by column) that are new to playerNames; the
+// names it adds are appended to added, when given (trimmed bytes).
 void mergePlayerNames(ListNotices &notices, const ErrorState &error, PlayerNames &playerNames,
                       const RosterRecord &record, std::vector<QByteArray> *added = nullptr);
 // Adds the record's opponent to opponents when new and not blank, at the same moments the
 // player names are merged; a refused insertion is reported as for a player name.
-void mergeOpponent(Globals &g, ListNotices &notices, NameTable &opponents, const RosterRecord &record,
-                   std::vector<QByteArray> *added = nullptr);
 void mergeOpponent(ListNotices &notices, const ErrorState &error, NameTable &opponents,
                    const RosterRecord &record, std::vector<QByteArray> *added = nullptr);
 

@@ -2,7 +2,10 @@
 
 #include "PlayerList.h"
 
-#include "teamdata/Globals.h"
+#include "teamdata/ReportFailure.h"
+#include "teamdata/RosterRecord.h"
+
+#include "core/ErrorState.h"
 
 namespace tvm {
 
@@ -136,9 +139,10 @@ template class NameCache<20>;
 template class NameCache<40>;
 template class NameCache<30>;
 
-void mergePlayerNames(Globals &g, ListNotices &notices, const RosterRecord &record, PlayerNameCache &seen)
+void mergePlayerNames(ListNotices &notices, const ErrorState &error, PlayerNames &playerNames,
+                      const RosterRecord &record, PlayerNameCache &seen)
 {
-    PlayerNames &q = g.playerNames;
+    PlayerNames &q = playerNames;
     if (!seen.knowsGrid(record)) {
         for (int column = 1; column <= kColumns; ++column) {
             for (int row = 1; row <= kRows; ++row) {
@@ -146,8 +150,8 @@ void mergePlayerNames(Globals &g, ListNotices &notices, const RosterRecord &reco
                 if (blank20(cell) || seen.contains(cell))
                     continue;
                 std::memcpy(q.buffer.c, cell, kField);
-                addQueuedPlayer(g, notices);
-                if (!g.error.failed())
+                addQueuedPlayer(notices, error, q);
+                if (!error.failed())
                     seen.insert(cell);
             }
         }
@@ -155,13 +159,13 @@ void mergePlayerNames(Globals &g, ListNotices &notices, const RosterRecord &reco
     q.buffer = record.cell(15, 9);
 }
 
-void mergeOpponent(Globals &g, ListNotices &notices, NameTable &opponents, const RosterRecord &record,
-                   OpponentCache &seen)
+void mergeOpponent(ListNotices &notices, const ErrorState &error, NameTable &opponents,
+                   const RosterRecord &record, OpponentCache &seen)
 {
     if (seen.contains(record.opponent.c))
         return;  // blank, or listed already
-    mergeOpponent(g, notices, opponents, record);
-    if (!g.error.failed())
+    mergeOpponent(notices, error, opponents, record);
+    if (!error.failed())
         seen.insert(record.opponent.c);
 }
 

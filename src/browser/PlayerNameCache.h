@@ -8,10 +8,11 @@
 
 namespace tvm {
 
-class ListNotices;
+struct ErrorState;
 class NameTable;
-struct Globals;
+class PlayerNames;
 struct RosterRecord;
+class ListNotices;
 
 // The names a load has already put into a name table, keyed by the N bytes of a record's
 // field, so the load's merge of a roster's 65 player names, its opponent and its roster name
@@ -104,10 +105,11 @@ using RosterNameCache = NameCache<30>;
 // addRecordPlayers for a record during a load: the same names in the same order of calls,
 // with names already listed answered by the cache. playerNames must only have grown since
 // the cache was made empty together with it.
-void mergePlayerNames(Globals &g, ListNotices &notices, const RosterRecord &record, PlayerNameCache &seen);
+void mergePlayerNames(ListNotices &notices, const ErrorState &error, PlayerNames &playerNames,
+                      const RosterRecord &record, PlayerNameCache &seen);
 // mergeOpponent() for a record during a load, an opponent already listed answered by the
 // cache; opponents must only have grown since the cache was made empty together with it.
-void mergeOpponent(Globals &g, ListNotices &notices, NameTable &opponents, const RosterRecord &record,
-                   OpponentCache &seen);
+void mergeOpponent(ListNotices &notices, const ErrorState &error, NameTable &opponents,
+                   const RosterRecord &record, OpponentCache &seen);
 
 }  // namespace tvm

@@ -2,7 +2,6 @@
 
 #include "PlayerList.h"
 
-#include "teamdata/Globals.h"
 #include "teamdata/TeamFile.h"
 
 // Renaming or merging a player across the team file: one name for every grid cell that holds
@@ -44,21 +43,21 @@ bool MatchList::countPlayer(const QString &name, PlayerCount &count)
     Guard guard(*this);
     count = {};
     const QByteArray wanted = trimmedRaw(name);
-    const RosterRecord kept = g.record;
+    const RosterRecord kept = m_file.buffer();
     ScanResult scan;
-    if (!wanted.isEmpty() && g.teamFile.isOpen()) {
+    if (!wanted.isEmpty() && m_file.isOpen()) {
         scan = scanTeamFile([&](std::int64_t) {
-            const int cells = g.record.deleted == 0 ? cellsHolding(g.record, wanted) : 0;
+            const int cells = m_file.buffer().deleted == 0 ? cellsHolding(m_file.buffer(), wanted) : 0;
             count.rosters += cells > 0;
             count.cells += cells;
             return true;
         });
     }
     // The scan read every roster into the buffer: the current one comes back.
-    g.record = kept;
+    m_file.buffer() = kept;
     if (!scan.complete) {
-        g.error = scan.stop;
-        m_notices.failed(ListNotices::Failure::RenamePlayer, g.error);
+        m_file.error() = scan.stop;
+        m_notices.failed(ListNotices::Failure::RenamePlayer, m_file.error());
     }
     fetchSelected();
     return scan.complete;
@@ -71,20 +70,20 @@ bool MatchList::renamePlayer(const QString &from, const QString &to, PlayerCount
     if (done)
         *done = changed;
     const QByteArray oldName = trimmedRaw(from);
-    if (oldName.isEmpty() || !storable(to) || !g.teamFile.isOpen())
+    if (oldName.isEmpty() || !storable(to) || !m_file.isOpen())
         return false;
     Text<20> newName;
     (void)newName.set(to);  // storable: nothing is replaced
     const QByteArray newRaw = newName.raw();
-    const RosterRecord kept = g.record;
+    const RosterRecord kept = m_file.buffer();
 
     // Every roster goes in one transaction: a roster that cannot be rewritten takes the
     // whole rename back, so the player is never left with one name here and another there.
     backupBeforeWrite();
-    Transaction txn(g.teamFile);
+    Transaction txn(m_file);
     auto fail = [&]() {
         txn.abandon();
-        g.record = kept;
+        m_file.buffer() = kept;
         reportWriteFailure(ListNotices::Failure::RenamePlayer);
         fetchSelected();
         return false;
@@ -93,23 +92,23 @@ bool MatchList::renamePlayer(const QString &from, const QString &to, PlayerCount
         return fail();
     std::vector<std::int64_t> naming;
     const ScanResult scan = scanTeamFile([&](std::int64_t position) {
-        if (g.record.deleted == 0 && cellsHolding(g.record, oldName) > 0)
+        if (m_file.buffer().deleted == 0 && cellsHolding(m_file.buffer(), oldName) > 0)
             naming.push_back(position);
         return true;
     });
     if (!scan.complete) {
-        g.error = scan.stop;
+        m_file.error() = scan.stop;
         return fail();
     }
     if (scan.damaged > 0) {
         // A roster that cannot be read cannot be renamed either; half a rename is none.
-        g.error.set(Error::DamagedRecord);
+        m_file.error().set(Error::DamagedRecord);
         return fail();
     }
     for (const std::int64_t position : naming) {
-        if (!g.teamFile.get(position))
+        if (!m_file.get(position))
             return fail();
-        for (auto &row : g.record.positionGrid) {
+        for (auto &row : m_file.buffer().positionGrid) {
             for (Text<20> &cell : row) {
                 if (!holds(cell, oldName))
                     continue;
@@ -118,7 +117,7 @@ bool MatchList::renamePlayer(const QString &from, const QString &to, PlayerCount
             }
         }
         ++changed.rosters;
-        if (!g.teamFile.put())
+        if (!m_file.put())
             return fail();
     }
     if (!txn.commit())
@@ -126,11 +125,11 @@ bool MatchList::renamePlayer(const QString &from, const QString &to, PlayerCount
 
     // The old name is in no live roster any more: the list shows what a load would show.
     if (changed.rosters > 0 && oldName != newRaw) {
-        (void)g.playerNames.remove(oldName);
-        g.playerNames.buffer = newName;
-        addQueuedPlayer(g, m_notices);
+        (void)m_names.remove(oldName);
+        m_names.buffer = newName;
+        addQueuedPlayer(m_notices, m_file.error(), m_names);
     }
-    g.record = kept;
+    m_file.buffer() = kept;
     fetchSelected();
     if (done)
         *done = changed;

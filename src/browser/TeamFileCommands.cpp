@@ -6,7 +6,6 @@
 #include "core/Settings.h"
 #include "teamdata/Backups.h"
 #include "teamdata/FixedText.h"
-#include "teamdata/Globals.h"
 #include "teamdata/TeamFile.h"
 
 #include <QDateTime>
@@ -18,8 +17,8 @@
 
 namespace tvm {
 
-TeamFileCommands::TeamFileCommands(Globals &globals, MatchList &list, BrowserView &view)
-    : g(globals)
+TeamFileCommands::TeamFileCommands(TeamFile &file, MatchList &list, BrowserView &view)
+    : m_file(file)
     , m_list(list)
     , m_view(view)
 {
@@ -50,10 +49,11 @@ void TeamFileCommands::rememberCurrentFile()
         return;
     // Told once a run: the coach learns the file will not come back by itself.
     m_settingsWarned = true;
-    g.error.set(Error::AccessDenied, QStringLiteral("Access Denied: ") + settings::iniPath()
-                                         + QStringLiteral(" cannot be written, so this team file will not be "
-                                                          "remembered for the next start"));
-    m_list.notices().failed(ListNotices::Failure::SaveSettings, g.error);
+    m_file.error().set(Error::AccessDenied,
+                       QStringLiteral("Access Denied: ") + settings::iniPath()
+                           + QStringLiteral(" cannot be written, so this team file will not be "
+                                            "remembered for the next start"));
+    m_list.notices().failed(ListNotices::Failure::SaveSettings, m_file.error());
 }
 
 // What identifies the bytes of a file without reading them: a file whose stamp is the one it
@@ -95,10 +95,10 @@ bool TeamFileCommands::makeTeamFile()
     // headerless file behind and whatever the name held before stays as it was. A file
     // object of its own makes it, so the team file in use and record are left alone.
     RosterRecord header{};
-    TeamFile maker(g.error, header);
+    TeamFile maker(m_file.error(), header);
     maker.setName(resolvedTeamFile());
     if (!createTeamFile(maker, header)) {
-        m_list.notices().failed(ListNotices::Failure::CreateFile, g.error);
+        m_list.notices().failed(ListNotices::Failure::CreateFile, m_file.error());
         return false;
     }
     return true;
@@ -140,10 +140,10 @@ void TeamFileCommands::chooseStartUpFile()
         return;
     }
     m_path = QStringLiteral("team1.tvm");
-    g.teamFile.setName(resolvedTeamFile());
-    const FileResult opened = g.teamFile.open(OpenMode::Default);
+    m_file.setName(resolvedTeamFile());
+    const FileResult opened = m_file.open(OpenMode::Default);
     if (opened) {
-        g.teamFile.close();
+        m_file.close();
     } else if (opened.code() == Error::FileNotFound) {
         // Only a missing default file is created; one that exists but does not open
         // is left alone and the load reports it.
@@ -255,12 +255,12 @@ void TeamFileCommands::fileNew(FileChoices &choices)
     // The new file is made beside the one in use, which stays open and loaded until the new
     // one is whole; only a file that replaces the one in use has to close it first.
     const QString previous = m_path;
-    const bool replacesOpen = g.teamFile.isOpen() && samePath(chosen, g.teamFile.name());
+    const bool replacesOpen = m_file.isOpen() && samePath(chosen, m_file.name());
     // Two keys must not wipe the team in use: once more, naming what goes.
     if (replacesOpen && !choices.replaceFileInUse(withoutTrailingBlanks(m_path), m_list.allEntries().size()))
         return;
     if (replacesOpen)
-        g.teamFile.close();
+        m_file.close();
     QString movedTo;
     if (!moveAside(chosen, choices, command, movedTo)) {
         if (replacesOpen)
@@ -275,7 +275,7 @@ void TeamFileCommands::fileNew(FileChoices &choices)
             m_list.loadTeamFile();
         return;
     }
-    g.teamFile.close();
+    m_file.close();
     m_list.loadTeamFile();
 }
 
@@ -289,10 +289,10 @@ void TeamFileCommands::fileOpen(FileChoices &choices)
     // start (with the rescue offered, whose file is then the one in use), and the file in use
     // stays open with its list, tab, order and selection. The file in use itself is loaded
     // again from "ALL": its own lock would refuse a second open.
-    const bool inUse = g.teamFile.isOpen() && samePath(chosen, g.teamFile.name());
+    const bool inUse = m_file.isOpen() && samePath(chosen, m_file.name());
     if (!inUse && m_list.checkTeamFile(QFileInfo(chosen).absoluteFilePath()) != MatchList::FileCheck::Opens)
         return;
-    g.teamFile.close();
+    m_file.close();
     m_path = chosen;
     m_list.loadTeamFile();
 }
@@ -306,10 +306,10 @@ void TeamFileCommands::fileSaveAs(FileChoices &choices)
         return;
     chosen = withExtension(chosen);
     m_saveAsTarget = chosen;
-    const QString current = g.teamFile.name().isEmpty() ? m_path : g.teamFile.name();
+    const QString current = m_file.name().isEmpty() ? m_path : m_file.name();
     // No file under the open file's name (it was moved or deleted while open): its name is
     // free, and the copy of what the program still holds may go there.
-    if (samePath(chosen, current) && (QFileInfo::exists(chosen) || !g.teamFile.isOpen())) {
+    if (samePath(chosen, current) && (QFileInfo::exists(chosen) || !m_file.isOpen())) {
         choices.refused(command, FileChoices::Refusal::OpenFile, chosen, QString());
         return;
     }
@@ -320,14 +320,14 @@ void TeamFileCommands::fileSaveAs(FileChoices &choices)
         return;
     // The copy is a consistent snapshot made while the file stays open; only once it is
     // whole is the file in use closed. A copy that fails leaves everything as it was.
-    if (!g.teamFile.copyTo(m_saveAsTarget)) {
-        const ErrorState failure = g.error;
+    if (!m_file.copyTo(m_saveAsTarget)) {
+        const ErrorState failure = m_file.error();
         moveBack(chosen, movedTo);
-        g.error = failure;
-        m_list.notices().failed(ListNotices::Failure::CopyFile, g.error);
+        m_file.error() = failure;
+        m_list.notices().failed(ListNotices::Failure::CopyFile, m_file.error());
         return;
     }
-    g.teamFile.close();
+    m_file.close();
     m_path = m_saveAsTarget;
     m_list.loadTeamFile();
 }

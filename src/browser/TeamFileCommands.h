@@ -10,7 +10,7 @@ namespace tvm {
 
 class BrowserView;
 class MatchList;
-struct Globals;
+class TeamFile;
 
 // The File menu's commands and the choice of team file they share with the start-up and the
 // load: New Team File, Open Existing Team File and Save Team File As, the file the settings
@@ -19,7 +19,7 @@ struct Globals;
 class TeamFileCommands
 {
 public:
-    TeamFileCommands(Globals &g, MatchList &list, BrowserView &view);
+    TeamFileCommands(TeamFile &file, MatchList &list, BrowserView &view);
     TeamFileCommands(const TeamFileCommands &) = delete;
     TeamFileCommands &operator=(const TeamFileCommands &) = delete;
 
@@ -71,7 +71,7 @@ private:
     void moveBack(const QString &chosen, const QString &movedTo);
     bool samePath(const QString &a, const QString &b) const;
 
-    Globals &g;
+    TeamFile &m_file;  // the team file in use
     MatchList &m_list;
     BrowserView &m_view;
     bool m_proposeFreeName = false;  // the posted New Team File follows a failed open

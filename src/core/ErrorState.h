@@ -42,7 +42,8 @@ enum class ErrorCause {
 };
 
 // The last operation's outcome, shared by the file layer and the in-memory tables
-// (one object per program run, held in Globals). Each operation sets or clears it.
+// (one object per program run, which the main procedure holds and the team file and the name
+// tables write into). Each operation sets or clears it.
 struct ErrorState
 {
     int code = Error::None;

@@ -1,7 +1,5 @@
 #include "ReportFailure.h"
 
-#include "Globals.h"
-
 #include "core/ErrorState.h"
 #include "core/SystemUi.h"
 
@@ -33,7 +31,5 @@ void reportFailure(SystemUi &ui, const ErrorState &error, const QString &caption
     ui.message(QStringLiteral("          ") + describeError(error), caption, SystemUi::Icon::Exclamation,
                SystemUi::Ok, SystemUi::Ok);
 }
-
-void reportFailure(Globals &g, const QString &caption) { reportFailure(g.ui, g.error, caption); }
 
 }  // namespace tvm

@@ -7,7 +7,7 @@
 #include "browser/PlayerList.h"
 #include "browser/PlayerNameCache.h"
 #include "support/ScriptedSystemUi.h"
-#include "teamdata/Globals.h"
+#include "support/TeamState.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -29,7 +29,7 @@ private Q_SLOTS:
     void mergeCoversEveryGridField()
     {
         ScriptedSystemUi ui;
-        Globals g(ui);
+        tvm_test::TeamState g(ui);
         ListNoticesBoxes notices(ui);
         g.record.clear();
         g.record.cell(1, 1).set(QStringLiteral("Mia"));
@@ -40,21 +40,21 @@ private Q_SLOTS:
         g.record.cell(5, 1).set(QStringLiteral("mia"));  // small letter: another name
         g.record.cell(6, 1).set(QStringLiteral("Zoe"));
         g.record.cell(7, 1).set(QStringLiteral("   "));  // blanks only: nothing
-        addRecordPlayers(g, notices);
+        mergePlayerNames(notices, g.error, g.playerNames, g.record);
         QCOMPARE(listed(g.playerNames), (strs({"Col6", "Corner", "Mia", "Row13", "Zoe", "mia"})));
         QVERIFY(ui.messages.empty());
 
         // Merging again, or a name with trailing blanks, adds nothing.
-        addRecordPlayers(g, notices);
+        mergePlayerNames(notices, g.error, g.playerNames, g.record);
         g.playerNames.buffer.set(QStringLiteral("Zoe   "));
-        addQueuedPlayer(g, notices);
+        addQueuedPlayer(notices, g.error, g.playerNames);
         g.playerNames.buffer.set(QString());
-        addQueuedPlayer(g, notices);
+        addQueuedPlayer(notices, g.error, g.playerNames);
         QCOMPARE(g.playerNames.size(), 6);
         QVERIFY(!g.error.failed());
 
         g.playerNames.buffer.set(QStringLiteral("Ann"));
-        addQueuedPlayer(g, notices);
+        addQueuedPlayer(notices, g.error, g.playerNames);
         QCOMPARE(listed(g.playerNames).front(), QStringLiteral("Ann"));
         QVERIFY(ui.messages.empty());
     }
@@ -62,7 +62,7 @@ private Q_SLOTS:
     void modelFollowsTheQueue()
     {
         ScriptedSystemUi ui;
-        Globals g(ui);
+        tvm_test::TeamState g(ui);
         ListNoticesBoxes notices(ui);
         PlayerListModel model(g.playerNames);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -73,14 +73,14 @@ private Q_SLOTS:
         r.cell(1, 1).set(QStringLiteral("Mia"));
         r.cell(2, 1).set(QStringLiteral("Ann"));
         r.cell(3, 2).set(QStringLiteral("Mia"));
-        mergePlayerNames(g, notices, r);
+        mergePlayerNames(notices, g.error, g.playerNames, r);
         QCOMPARE(inserted.count(), 2);
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.data(model.index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("Ann"));
         QCOMPARE(model.data(model.index(1, 0), Qt::EditRole).toString(), QStringLiteral("Mia"));
 
         g.playerNames.buffer.set(QStringLiteral("Bo"));
-        addQueuedPlayer(g, notices);
+        addQueuedPlayer(notices, g.error, g.playerNames);
         QCOMPARE(inserted.count(), 3);
         QCOMPARE(inserted.last().at(1).toInt(), 1);
         QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("Bo"));
@@ -103,7 +103,7 @@ private Q_SLOTS:
         // A model made over a table that holds names already has their keys from the start.
         r.opponent.set(QStringLiteral("Owls"));
         NameTable opponents(g.error);
-        mergeOpponent(g, notices, opponents, r);
+        mergeOpponent(notices, g.error, opponents, r);
         PlayerListModel later(opponents);
         QCOMPARE(later.data(later.index(0, 0), PlayerListModel::SearchKeyRole).toString(),
                  completionQuery(QStringLiteral("Owls")));
@@ -143,8 +143,8 @@ private Q_SLOTS:
             {{4, 6, "Col6"}, {1, 1, "Ann"}},  // known, yet past the games
         };
         ScriptedSystemUi ui;
-        Globals cached(ui);
-        Globals plain(ui);
+        tvm_test::TeamState cached(ui);
+        tvm_test::TeamState plain(ui);
         ListNoticesBoxes notices(ui);
         PlayerListModel cachedModel(cached.playerNames);
         PlayerListModel plainModel(plain.playerNames);
@@ -156,8 +156,8 @@ private Q_SLOTS:
             r.clear();
             for (const Cell &c : rosters[i])
                 r.cell(c.row, c.column) = field(c.bytes);
-            mergePlayerNames(cached, notices, r, seen);
-            mergePlayerNames(plain, notices, r);
+            mergePlayerNames(notices, cached.error, cached.playerNames, r, seen);
+            mergePlayerNames(notices, plain.error, plain.playerNames, r);
             QVERIFY2(listed(cached.playerNames) == listed(plain.playerNames), qPrintable(QString::number(i)));
             QCOMPARE(cachedInserts.count(), plainInserts.count());
             for (qsizetype k = 0; k < plainInserts.count(); ++k)
@@ -190,7 +190,7 @@ private Q_SLOTS:
 
         // Bytes 0-7 chosen so that the hash's first term makes up for the second: one hash for all.
         ScriptedSystemUi ui;
-        Globals g(ui);
+        tvm_test::TeamState g(ui);
         ListNoticesBoxes notices(ui);
         PlayerNameCache same;
         RosterRecord r;
@@ -204,13 +204,14 @@ private Q_SLOTS:
             std::memcpy(cell + 8, &b, 8);
             std::memcpy(r.cell(i, 1).c, cell, 20);
         }
-        mergePlayerNames(g, notices, r, same);
+        mergePlayerNames(notices, g.error, g.playerNames, r, same);
         QCOMPARE(g.playerNames.size(), 6);
         int sharing = 0;
         for (int i = 1; i <= 6; ++i)
             sharing += same.contains(r.cell(i, 1).c) ? 1 : 0;
-        QCOMPARE(sharing, 2);                   // the two slots of the one bucket
-        mergePlayerNames(g, notices, r, same);  // the ones left out go the slow way, to the same list
+        QCOMPARE(sharing, 2);  // the two slots of the one bucket
+        mergePlayerNames(notices, g.error, g.playerNames, r,
+                         same);  // the ones left out go the slow way, to the same list
         QCOMPARE(g.playerNames.size(), 6);
     }
 
@@ -242,8 +243,8 @@ private Q_SLOTS:
         RosterRecord r;
         r.clear();
         r.opponent.set(QStringLiteral("Eagles"));
-        mergeOpponent(f.g, f.notices, f.list.opponents(), r);
-        mergeOpponent(f.g, f.notices, f.list.opponents(), r);
+        mergeOpponent(f.notices, f.g.error, f.list.opponents(), r);
+        mergeOpponent(f.notices, f.g.error, f.list.opponents(), r);
         QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("Eagles"));
         QCOMPARE(f.list.opponents().size(), 5);
 
@@ -273,7 +274,7 @@ private Q_SLOTS:
         QFETCH(QStringList, opponents);
 
         ScriptedSystemUi ui;
-        Globals g(ui);
+        tvm_test::TeamState g(ui);
         ListNoticesBoxes notices(ui);
         PlayerListModel playerModel(g.playerNames);
         NameTable opponentNames(g.error);
@@ -287,8 +288,8 @@ private Q_SLOTS:
         r.clear();
         r.cell(1, 1).set(QStringLiteral("Ana"));
         r.opponent.set(QStringLiteral("Owls"));
-        mergePlayerNames(g, notices, r);
-        mergeOpponent(g, notices, opponentNames, r);
+        mergePlayerNames(notices, g.error, g.playerNames, r);
+        mergeOpponent(notices, g.error, opponentNames, r);
 
         // The form's record as the coach types: a slip merged as the focus moves, then mended.
         AddedNames added;
@@ -308,7 +309,7 @@ private Q_SLOTS:
         QCOMPARE(resets.count(), 0);
         // Withdrawn once: a second call has nothing left to take.
         g.playerNames.buffer.set(QStringLiteral("Olvia"));
-        addQueuedPlayer(g, notices);
+        addQueuedPlayer(notices, g.error, g.playerNames);
         added.withdraw(g.playerNames, opponentNames, nullptr);
         QVERIFY(g.playerNames.find(QByteArrayLiteral("Olvia")) >= 0);
         QVERIFY(ui.messages.empty());

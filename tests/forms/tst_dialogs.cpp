@@ -7,7 +7,7 @@
 #include "forms/RosterForm.h"
 #include "forms/SplashAbout.h"
 #include "support/ScriptedSystemUi.h"
-#include "teamdata/Globals.h"
+#include "support/TeamState.h"
 #include "ui/DialogUnits.h"
 #include "ui/Fonts.h"
 
@@ -222,7 +222,7 @@ void TestDialogs::windowsBelongToTheWindowThatIsUp()
     // Each window is transient for the main window, or for the modal window over it when one
     // is up, so the window manager never leaves one on its own, minimised or behind.
     ScriptedSystemUi ui;
-    Globals g(ui);
+    tvm_test::TeamState g(ui);
     PlayerListModel players(g.playerNames);
     NameTable opponents(g.error);
     ListNoticesBoxes notices(ui);

@@ -8,7 +8,7 @@
 #include "support/HeadlessView.h"
 #include "support/ScriptedSystemUi.h"
 #include "support/TeamFileBuilder.h"
-#include "teamdata/Globals.h"
+#include "support/TeamState.h"
 #include "ui/Fonts.h"
 
 #include <QClipboard>
@@ -30,10 +30,10 @@ struct Fixture
 {
     QTemporaryDir dir;
     ScriptedSystemUi ui;
-    Globals g{ui};
+    tvm_test::TeamState g{ui};
     tvm_test::HeadlessView view;
     ListNoticesBoxes notices{ui};
-    MatchList list{g, view, notices};
+    MatchList list{g.teamFile, g.playerNames, view, notices};
 
     Fixture()
     {

@@ -7,8 +7,8 @@
 #include "forms/EntryValidator.h"
 #include "forms/RosterForm.h"
 #include "support/ScriptedSystemUi.h"
+#include "support/TeamState.h"
 #include "teamdata/DayNumber.h"
-#include "teamdata/Globals.h"
 #include "teamdata/RosterRecord.h"
 #include "ui/DialogUnits.h"
 #include "ui/Fonts.h"
@@ -35,12 +35,12 @@ using tvm::test::whileModal;
 
 namespace {
 
-// One program state per test: globals on a scripted UI, the list's boxes and the shared player-list
-// model.
+// One program state per test: the team file and the name tables on a scripted UI, and the
+// shared player-list model.
 struct Fixture
 {
     ScriptedSystemUi ui;
-    Globals g{ui};
+    tvm_test::TeamState g{ui};
     ListNoticesBoxes notices{ui};
     PlayerListModel players{g.playerNames};
     NameTable opponents{g.error};
@@ -133,7 +133,7 @@ QString storedIn(const RosterRecord &r, const QString &name)
     return r.cell(digits.chopped(1).toInt(), digits.right(1).toInt()).get();
 }
 
-QStringList playerNames(const Globals &g)
+QStringList playerNames(const tvm_test::TeamState &g)
 {
     QStringList names;
     for (qsizetype i = 0; i < g.playerNames.size(); ++i)
@@ -340,7 +340,7 @@ void TestRosterForm::caseKeptApartTrailingBlanksNot()
 {
     Fixture f;
     f.g.record.cell(1, 1).set(QStringLiteral("Anna"));
-    mergePlayerNames(f.g, f.notices, f.g.record);
+    mergePlayerNames(f.notices, f.g.error, f.g.playerNames, f.g.record);
     f.g.record.clear();
     const auto ran = whileModal([&](QWidget *form) {
         typeInto(form, QStringLiteral("cell11"), QStringLiteral("anna"));
@@ -361,7 +361,7 @@ void TestRosterForm::opponentCompletesFromPastOpponents()
     Fixture f;
     for (const char *opponent : {"Owls", "owls", "Otters", "Hawks"}) {
         f.g.record.opponent.set(QString::fromLatin1(opponent));
-        mergeOpponent(f.g, f.notices, f.opponents, f.g.record);
+        mergeOpponent(f.notices, f.g.error, f.opponents, f.g.record);
     }
     f.g.record.clear();
     QStringList offered;
@@ -445,7 +445,7 @@ void TestRosterForm::cellCompletesAnyCaseAccentOrWord()
           QStringLiteral("M\u00EDa Hern\u00E1ndez"), QStringLiteral("Ana-Sof\u00EDa Ruiz"),
           QStringLiteral("Zo\u00EB O'Neil"), QStringLiteral("S\u00F8ren Lund")}) {
         f.g.playerNames.buffer.set(name);
-        addQueuedPlayer(f.g, f.notices);
+        addQueuedPlayer(f.notices, f.g.error, f.g.playerNames);
     }
     QCOMPARE(f.g.playerNames.size(), 6);
     QStringList completions;
@@ -879,7 +879,7 @@ void TestRosterForm::hintStepsAsideForAnOpenList()
 {
     Fixture f;
     f.g.playerNames.buffer.set(QStringLiteral("Ane\u017Eka Dvo\u00E1k"));
-    addQueuedPlayer(f.g, f.notices);
+    addQueuedPlayer(f.notices, f.g.error, f.g.playerNames);
     QRect cell;
     QRect overIt;
     QRect underIt;
@@ -1120,8 +1120,8 @@ void TestRosterForm::namesOfAFormLeftUnsavedGo()
     Fixture f;
     f.g.record.cell(1, 1).set(QStringLiteral("Ana"));
     f.g.record.opponent.set(QStringLiteral("Owls"));
-    mergePlayerNames(f.g, f.notices, f.g.record);
-    mergeOpponent(f.g, f.notices, f.opponents, f.g.record);
+    mergePlayerNames(f.notices, f.g.error, f.g.playerNames, f.g.record);
+    mergeOpponent(f.notices, f.g.error, f.opponents, f.g.record);
     if (how != QLatin1String("save") && how != QLatin1String("cancel"))
         f.ui.answers.push_back(SystemUi::Yes);
     QStringList whileOpen;
@@ -1284,7 +1284,7 @@ void TestRosterForm::saveKeys()
 
     Fixture f;
     f.g.playerNames.buffer.set(QStringLiteral("Nora Lee"));
-    addQueuedPlayer(f.g, f.notices);
+    addQueuedPlayer(f.notices, f.g.error, f.g.playerNames);
     const QString typed = listOpen ? QStringLiteral("No") : QStringLiteral("Kai");
     bool popupUp = false;
     bool closed = false;
@@ -1337,7 +1337,7 @@ void TestRosterForm::wheelLeavesCellsTheCoachIsNotIn()
     Fixture f;
     for (const char *n : {"Anna", "Beth", "Cara"}) {
         f.g.playerNames.buffer.set(QString::fromLatin1(n));
-        addQueuedPlayer(f.g, f.notices);
+        addQueuedPlayer(f.notices, f.g.error, f.g.playerNames);
     }
     f.g.record.cell(1, 1).set(QStringLiteral("Beth"));
     QString shown11;

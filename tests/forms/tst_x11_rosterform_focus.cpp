@@ -10,8 +10,8 @@
 #include "forms/RosterForm.h"
 #include "forms/SplashAbout.h"
 #include "support/ScriptedSystemUi.h"
+#include "support/TeamState.h"
 #include "teamdata/DayNumber.h"
-#include "teamdata/Globals.h"
 #include "ui/Fonts.h"
 #include "ui/QtSystemUi.h"
 
@@ -44,7 +44,7 @@ namespace {
 struct Fixture
 {
     ScriptedSystemUi ui;
-    Globals g{ui};
+    tvm_test::TeamState g{ui};
     ListNoticesBoxes notices{ui};
     PlayerListModel players{g.playerNames};
     NameTable opponents{g.error};
@@ -52,7 +52,10 @@ struct Fixture
     RosterFormParts parts() { return {g.ui, notices, g.error, g.record, g.playerNames, players, opponents}; }
 };
 
-bool listed(const Globals &g, const char *name) { return g.playerNames.find(QByteArray(name)) >= 0; }
+bool listed(const tvm_test::TeamState &g, const char *name)
+{
+    return g.playerNames.find(QByteArray(name)) >= 0;
+}
 
 // The control of the form that holds the focus (a cell, not its inner line edit).
 QString focusedControl(QWidget *form)
@@ -325,7 +328,7 @@ void TestRosterFormFocus::enterPressesTheFocusedButton()
 void TestRosterFormFocus::windowsOpenCentredOverTheMainWindow()
 {
     ScriptedSystemUi ui;
-    Globals g(ui);
+    tvm_test::TeamState g(ui);
     PlayerListModel players(g.playerNames);
     NameTable opponents(g.error);
     ListNoticesBoxes notices(ui);
@@ -369,7 +372,7 @@ void TestRosterFormFocus::helpFromTheFormCanBeUsed()
 {
     // The real help viewer, over a main window, as in the running program.
     QtSystemUi ui;
-    Globals g(ui);
+    tvm_test::TeamState g(ui);
     PlayerListModel players(g.playerNames);
     NameTable opponents(g.error);
     ListNoticesBoxes notices(ui);
@@ -428,7 +431,7 @@ void TestRosterFormFocus::escapeClosesAnOpenListFirst()
     for (const bool completion : {true, false}) {
         Fixture f;
         f.g.playerNames.buffer.set(QStringLiteral("Cleo"));
-        addQueuedPlayer(f.g, f.notices);
+        addQueuedPlayer(f.notices, f.g.error, f.g.playerNames);
         f.ui.answers = {SystemUi::No, SystemUi::Yes};
         bool openAfterList = false;
         std::size_t askedAfterList = 99;

@@ -6,7 +6,7 @@
 #include "core/SqliteHandles.h"
 #include "core/SystemUi.h"
 #include "support/HeadlessView.h"
-#include "teamdata/Globals.h"
+#include "support/TeamState.h"
 #include "teamdata/ReportFailure.h"
 #include "teamdata/Rescue.h"
 #include "teamdata/TeamFile.h"
@@ -170,10 +170,10 @@ InputRun runTeamFile(const QString &path, const QString &scratch, Answers answer
     const Rosters before = readRosters(path);
     AnsweringUi ui(answers, run.boxes);
     {
-        tvm::Globals g{ui};
+        tvm_test::TeamState g{ui};
         tvm_test::HeadlessView view;
         tvm::ListNoticesBoxes notices{ui};
-        tvm::MatchList list{g, view, notices};
+        tvm::MatchList list{g.teamFile, g.playerNames, view, notices};
         // A purge takes the day's backup first: it goes into the scratch folder, never the user's.
         list.backups() = tvm::Backups(scratch + QStringLiteral("/backups"));
         try {

@@ -11,7 +11,6 @@
 #include "app/SignalExit.h"
 #include "core/Settings.h"
 #include "report/PageFolder.h"
-#include "teamdata/Globals.h"
 #include "ui/Fonts.h"
 #include "ui/QtSystemUi.h"
 
@@ -39,13 +38,12 @@ int main(int argc, char *argv[])
     }
 
     tvm::QtSystemUi ui;
-    tvm::Globals g(ui);
-    tvm::SignalExit signalExit(g);
     (void)tvm::PageFolder::removeStale();
 
     tvm::Program::Options options;
     options.splashTimeoutMs = 150;
-    tvm::Program program(g, options);
+    tvm::Program program(ui, options);
+    tvm::SignalExit signalExit(program.teamFile());
     program.start();
 
     // The command goes through the event loop, as a menu choice does; the window it opens

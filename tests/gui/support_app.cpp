@@ -266,13 +266,11 @@ Session::Session() : m_oldDir(QDir::currentPath())
     const QString config = m_dir.filePath(QStringLiteral("config"));
     QDir().mkpath(config);
     qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
-    g = std::make_unique<Globals>(ui);
 }
 
 Session::~Session()
 {
     app.reset();
-    g.reset();
     QDir::setCurrent(m_oldDir);
 }
 
@@ -294,7 +292,7 @@ void Session::start(const QString &teamFile)
     options.splashTimeoutMs = 150;
     options.teamFile = teamFile;
     options.progressAfterMs = progressAfterMs;
-    app = std::make_unique<Program>(*g, options);
+    app = std::make_unique<Program>(ui, options);
     app->start();
 }
 

@@ -7,7 +7,6 @@
 #include "app/Program.h"
 #include "support/ScriptedSystemUi.h"
 #include "support/TeamFileBuilder.h"
-#include "teamdata/Globals.h"
 #include "teamdata/RosterRecord.h"
 
 #include <QAction>
@@ -125,7 +124,6 @@ public:
 
     int progressAfterMs = 500;  // the start-up's: a load this long shows its progress
     ScriptedSystemUi ui;
-    std::unique_ptr<Globals> g;
     ModalScript modals;
     std::unique_ptr<Program> app;
 

@@ -9,8 +9,8 @@
 #include "support/TeamFileBuilder.h"
 
 #include "support/ScriptedSystemUi.h"
+#include "support/TeamState.h"
 #include "teamdata/DayNumber.h"
-#include "teamdata/Globals.h"
 
 #include <tvm/Version.h>
 
@@ -353,7 +353,7 @@ void TestCommandLine::exports()
     QVERIFY(tvm_test::writeTeamFile(team, tvm_test::sampleSeason()));
     const QByteArray before = contents(team);
     ScriptedSystemUi ui;
-    Globals g(ui);
+    tvm_test::TeamState g(ui);
     g.teamFile.setName(team);
     QVERIFY(g.teamFile.open(OpenMode::Default));
 

@@ -384,7 +384,7 @@ void TestOpenFailures::corpus()
         QCOMPARE(s.list()->model()->rowCount(), 0);
     } else {
         QVERIFY2(s.ui.fileDialogs.empty(), qPrintable(captions.join(QLatin1Char('\n'))));
-        QCOMPARE(s.g->teamFile.name(), file);
+        QCOMPARE(s.app->teamFile().name(), file);
         // Every roster is listed, or the coach is told some could not be read.
         if (s.list()->model()->rowCount() < static_cast<int>(rosters)) {
             QVERIFY2(!s.ui.messages.empty()
@@ -658,10 +658,10 @@ void TestOpenFailures::fileOpenRefusedKeepsTheFileInUse()
         QVERIFY2(reason.text.contains(QLatin1String(c.reason)), qPrintable(reason.text));
     QCOMPARE(s.ui.fileDialogs.size(), std::size_t(1));  // no Create dialog follows
     QVERIFY(Shown::of(s) == before);
-    QCOMPARE(s.g->teamFile.name(), inUse);
-    QVERIFY(s.g->teamFile.isOpen());
+    QCOMPARE(s.app->teamFile().name(), inUse);
+    QVERIFY(s.app->teamFile().isOpen());
     QCOMPARE(s.remembered(), inUse);
-    QCOMPARE(s.g->record.rosterName.get(), QStringLiteral("Bravo"));
+    QCOMPARE(s.app->teamFile().record().rosterName.get(), QStringLiteral("Bravo"));
 
     // The file in use takes a new roster, and the refused file is as it was.
     const std::size_t boxes = s.ui.messages.size();
@@ -691,7 +691,7 @@ void TestOpenFailures::fileOpenRescueIsTheFileInUse()
     QCOMPARE(s.ui.messages.size(), std::size_t(2));
     QCOMPARE(s.ui.messages[1].caption, QStringLiteral("Rosters Rescued"));
     const QString rescued = s.path(QStringLiteral("other-rescued.tvm"));
-    QCOMPARE(s.g->teamFile.name(), rescued);
+    QCOMPARE(s.app->teamFile().name(), rescued);
     QCOMPARE(s.window().windowTitle(), titleFor(rescued));
     QCOMPARE(s.column(0).size(), 40);
     QCOMPARE(s.sheet()->currentIndex(), 0);
@@ -730,7 +730,7 @@ void TestOpenFailures::fileOpenRebuildIsAskedOverAnEmptyList()
     QCOMPARE(behind->players, 0);
     QCOMPARE(behind->title, titleFor(chosen));
     QCOMPARE(s.ui.messages.size(), std::size_t(1));
-    QCOMPARE(s.g->teamFile.name(), chosen);
+    QCOMPARE(s.app->teamFile().name(), chosen);
     QCOMPARE(s.window().windowTitle(), titleFor(chosen));
     QCOMPARE(s.column(0).size(), 40);
     s.exit();

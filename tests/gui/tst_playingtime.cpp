@@ -177,10 +177,10 @@ void TestPlayingTimeWindow::countsSortingAndRange()
 
         // Print: the table's page and the chart's through the preview, the selection named.
         QStringList printed;
-        s.g->reportPreview = [&](Globals &, const QStringList &pages) {
+        s.app->setReportPreview([&](const QStringList &pages) {
             printed = pages;
             return false;
-        };
+        });
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
         QTRY_COMPARE(printed.size(), 2);  // a button's mnemonic clicks it a moment later
 
@@ -427,7 +427,7 @@ void TestPlayingTimeWindow::darkSchemeChartPrintsWhite()
 
         // Printed, the chart is on white paper in black ink as ever.
         std::vector<QImage> pages;
-        s.g->reportPreview = [&](Globals &, const QStringList &files) {
+        s.app->setReportPreview([&](const QStringList &files) {
             for (const QString &f : files) {
                 PageImage page;
                 if (!ReportEngine::loadPage(f, page))
@@ -439,7 +439,7 @@ void TestPlayingTimeWindow::darkSchemeChartPrintsWhite()
                 pages.push_back(image);
             }
             return false;
-        };
+        });
         clickButton(w, QStringLiteral("printButton"));
         QTRY_COMPARE(pages.size(), std::size_t(2));
         const QImage &chartPage = pages[1];

@@ -250,9 +250,9 @@ void TestRosterFlows::editSavedTwiceThenReloaded()
     s.start();
     QTest::mouseClick(s.list()->viewport(), Qt::LeftButton, {},
                       s.list()->visualRect(s.list()->model()->index(1, 0)).center());
-    QCOMPARE(s.g->record.rosterName.get(), QStringLiteral("Delta"));
-    const std::int32_t created = s.g->record.createdDate.get();
-    const std::int32_t createdTime = s.g->record.createdTime.get();
+    QCOMPARE(s.app->teamFile().record().rosterName.get(), QStringLiteral("Delta"));
+    const std::int32_t created = s.app->teamFile().record().createdDate.get();
+    const std::int32_t createdTime = s.app->teamFile().record().createdTime.get();
 
     s.modals.expect(QStringLiteral("Edit Game Roster"), [](QWidget *form) {
         QCOMPARE(readRosterForm(form).name, QStringLiteral("Delta"));
@@ -300,7 +300,7 @@ void TestRosterFlows::editCancelledAfterChangingTheDate()
     const QString file = s.path(QStringLiteral("team1.tvm"));
     QVERIFY(writeStampedTeamFile(file, twoRosters()));
     s.start();
-    const QString storedDate = s.g->record.date.get();  // Bravo, the first row
+    const QString storedDate = s.app->teamFile().record().date.get();  // Bravo, the first row
     QVERIFY(!storedDate.isEmpty());
 
     s.modals.expect(QStringLiteral("Edit Game Roster"), [](QWidget *form) {
@@ -311,7 +311,7 @@ void TestRosterFlows::editCancelledAfterChangingTheDate()
     s.trigger("rosterEdit");
     QVERIFY(s.modals.done());
     // The current roster is the stored one again, so a printout would use the stored date.
-    QCOMPARE(s.g->record.date.get(), storedDate);
+    QCOMPARE(s.app->teamFile().record().date.get(), storedDate);
 
     FormValues second;
     s.modals.expect(QStringLiteral("Edit Game Roster"), [&second](QWidget *form) {
@@ -370,7 +370,7 @@ void TestRosterFlows::changedFormAsksBeforeItIsThrownAway()
     // Nothing stored: the file holds the roster as it was, and so does the buffer.
     QCOMPARE(readTeamFile(file).size(), recordsBefore);
     QCOMPARE(deletedCount(file), 0);
-    QCOMPARE(s.g->record.opponent.get(), QStringLiteral("Hawks"));
+    QCOMPARE(s.app->teamFile().record().opponent.get(), QStringLiteral("Hawks"));
 }
 
 void TestRosterFlows::copySavedUnchanged()
@@ -442,7 +442,7 @@ void TestRosterFlows::deleteConfirmedThenClosedWithTheKeyboard()
     const QString file = s.path(QStringLiteral("team1.tvm"));
     QVERIFY(writeStampedTeamFile(file, twoRosters()));
     s.start();
-    QCOMPARE(s.g->record.rosterName.get(), QStringLiteral("Bravo"));
+    QCOMPARE(s.app->teamFile().record().rosterName.get(), QStringLiteral("Bravo"));
 
     s.modals.expect(QStringLiteral("Delete Check"),
                     [](QWidget *w) { clickButton(w, QStringLiteral("okButton")); });
@@ -452,7 +452,7 @@ void TestRosterFlows::deleteConfirmedThenClosedWithTheKeyboard()
     QCOMPARE(liveRosters(file).size(), std::size_t(1));
     QCOMPARE(liveRosters(file).front().record.rosterName.get(), QStringLiteral("Delta"));
     QCOMPARE(s.selectedRow(), 1);
-    QCOMPARE(s.g->record.rosterName.get(), QStringLiteral("Delta"));
+    QCOMPARE(s.app->teamFile().record().rosterName.get(), QStringLiteral("Delta"));
 
     // The next showing closed with the window-close command deletes nothing.
     s.modals.expect(QStringLiteral("Delete Check"), [](QWidget *w) { w->close(); });
@@ -487,7 +487,7 @@ void TestRosterFlows::deleteRefusedByTheFileKeepsTheRoster()
     QVERIFY2(s.ui.messages.front().caption.startsWith(QStringLiteral("Can't Delete Match")),
              qPrintable(s.ui.messages.front().caption));
     QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Delta")}));
-    QCOMPARE(s.g->record.deleted, 0);
+    QCOMPARE(s.app->teamFile().record().deleted, 0);
     QCOMPARE(liveRosters(file).size(), std::size_t(2));
 
     // Once the file is free again the same roster can be deleted.
@@ -520,7 +520,7 @@ void TestRosterFlows::readerDuringThePurgeThenDelete()
     s.start();
     reader.stop();
     QVERIFY(s.ui.messages.empty());
-    QVERIFY(!s.g->teamFile.inTransaction());
+    QVERIFY(!s.app->teamFile().inTransaction());
     QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Delta")}));
     QCOMPARE(deletedCount(file), 1);
 
@@ -576,7 +576,7 @@ void TestRosterFlows::newTeamFileOntoTheFileInUseAsksOnceMore()
     QCOMPARE(again.buttons, SystemUi::Yes | SystemUi::No);
     QCOMPARE(s.column(0), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Delta")}));
     QCOMPARE(liveRosters(file).size(), std::size_t(2));
-    QVERIFY(s.g->teamFile.isOpen());
+    QVERIFY(s.app->teamFile().isOpen());
 
     // Yes twice: an empty team file, and the old one in the backup folder.
     s.ui.fileAnswers.push_back(file);
@@ -675,7 +675,9 @@ void TestRosterFlows::theRosterActedOnIsHighlighted()
     QVERIFY(row >= 1);
     // The row highlighted and the current roster are the same, and the one meant.
     QCOMPARE(s.column(0).at(row - 1) + QLatin1Char('/') + s.column(3).at(row - 1), highlighted);
-    QCOMPARE(s.g->record.rosterName.get() + QLatin1Char('/') + s.g->record.opponent.get(), highlighted);
+    QCOMPARE(s.app->teamFile().record().rosterName.get() + QLatin1Char('/')
+                 + s.app->teamFile().record().opponent.get(),
+             highlighted);
 }
 
 void TestRosterFlows::damagedRecordIsToldAndPassedOver()
@@ -732,7 +734,7 @@ void TestRosterFlows::damagedRecordIsToldAndPassedOver()
     QVERIFY2(s.ui.messages.front().text.startsWith(QStringLiteral("1 roster in ")),
              qPrintable(s.ui.messages.front().text));
     QVERIFY(s.ui.messages.front().text.contains(QStringLiteral("The other rosters are shown")));
-    QCOMPARE(s.g->playerNames.size(), 11);
+    QCOMPARE(s.app->playerNames().size(), 11);
     // Nothing is written to a file that could not be read whole: not even the purge.
     QCOMPARE(before(), stored);
 
@@ -848,7 +850,7 @@ void TestRosterFlows::deleteTheLastRosterOfTheSelectedTab()
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());  // "Delta"
     QCOMPARE(s.sheet()->currentIndex(), 2);
     QCOMPARE(s.column(0), QStringList{QStringLiteral("Delta")});
-    QCOMPARE(s.g->record.rosterName.get(), QStringLiteral("Delta"));
+    QCOMPARE(s.app->teamFile().record().rosterName.get(), QStringLiteral("Delta"));
 
     s.modals.expect(QStringLiteral("Delete Check"),
                     [](QWidget *w) { clickButton(w, QStringLiteral("okButton")); });
@@ -908,10 +910,11 @@ void TestRosterFlows::renameTheOnlyRosterOfTheSelectedTab()
     QCOMPARE(s.tabs(), tabs);
     QCOMPARE(s.sheet()->currentIndex(), static_cast<int>(tabs.indexOf(name)));
     QCOMPARE(s.column(0), QStringList(rows).filter(name));
-    QCOMPARE(s.g->record.rosterName.get(), name);
-    QCOMPARE(s.g->record.opponent.get(), QStringLiteral("Owls"));  // the renamed roster, not another
+    QCOMPARE(s.app->teamFile().record().rosterName.get(), name);
+    QCOMPARE(s.app->teamFile().record().opponent.get(),
+             QStringLiteral("Owls"));  // the renamed roster, not another
     QCOMPARE(s.column(2).at(s.selectedRow() - 1), QStringLiteral("03/05/24"));
-    QCOMPARE(s.g->record.deleted, std::uint8_t(0));
+    QCOMPARE(s.app->teamFile().record().deleted, std::uint8_t(0));
     QCOMPARE(s.app->list().rosterNames().size(), std::size_t(tabs.size() - 1));
     QVERIFY(s.ui.messages.empty());
     QStringList stored;
@@ -936,7 +939,7 @@ void TestRosterFlows::renameTheOnlyRosterOfTheSelectedTab()
     QCOMPARE(s.sheet()->currentIndex(), renamed);
     QCOMPARE(s.app->list().currentText(), name);
     QCOMPARE(s.tabs(), tabs);
-    QCOMPARE(s.g->record.opponent.get(), QStringLiteral("Rams"));
+    QCOMPARE(s.app->teamFile().record().opponent.get(), QStringLiteral("Rams"));
     QCOMPARE(s.selectedRow(), 1);
 }
 
@@ -958,7 +961,7 @@ void TestRosterFlows::ampersandInARosterName()
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
     QCOMPARE(s.app->list().currentText(), QStringLiteral("Boys & Girls"));
     QCOMPARE(s.column(0), QStringList{QStringLiteral("Boys & Girls")});
-    QCOMPARE(s.g->record.opponent.get(), QStringLiteral("Elks"));
+    QCOMPARE(s.app->teamFile().record().opponent.get(), QStringLiteral("Elks"));
 }
 
 void TestRosterFlows::listKeepsItsSelectedRow()
@@ -970,7 +973,7 @@ void TestRosterFlows::listKeepsItsSelectedRow()
     const QPoint second = list->visualRect(list->model()->index(1, 0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
     QCOMPARE(s.selectedRow(), 2);
-    QCOMPARE(s.g->record.rosterName.get(), QStringLiteral("Delta"));
+    QCOMPARE(s.app->teamFile().record().rosterName.get(), QStringLiteral("Delta"));
 
     // Neither a Ctrl+click on the highlighted row nor Ctrl+Space leaves the list without
     // one: Edit and Delete always work on a highlighted roster.
@@ -979,13 +982,13 @@ void TestRosterFlows::listKeepsItsSelectedRow()
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
     QCOMPARE(s.selectedRow(), 2);
-    QCOMPARE(s.g->record.rosterName.get(), QStringLiteral("Delta"));
+    QCOMPARE(s.app->teamFile().record().rosterName.get(), QStringLiteral("Delta"));
 
     // Selecting another row still makes it current.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       list->visualRect(list->model()->index(0, 0)).center());
     QCOMPARE(s.selectedRow(), 1);
-    QCOMPARE(s.g->record.rosterName.get(), QStringLiteral("Bravo"));
+    QCOMPARE(s.app->teamFile().record().rosterName.get(), QStringLiteral("Bravo"));
 }
 
 void TestRosterFlows::insertAndDeleteKeysInTheList()
@@ -1147,9 +1150,9 @@ void TestRosterFlows::selectionTabsAndOrder()
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualRect(list->model()->index(2, 0)).center());
     QCOMPARE(s.selectedRow(), 3);
-    QCOMPARE(s.g->record.rosterName.get(), QStringLiteral("Delta"));
+    QCOMPARE(s.app->teamFile().record().rosterName.get(), QStringLiteral("Delta"));
     QTest::keyClick(list, Qt::Key_Up);
-    QCOMPARE(s.g->record.opponent.get(), QStringLiteral("Hawks"));
+    QCOMPARE(s.app->teamFile().record().opponent.get(), QStringLiteral("Hawks"));
 
     // Order by date: the columns of that order's format, the rows in date order.
     auto *byDate = s.window().findChild<QRadioButton *>(QStringLiteral("byDate"));
@@ -1164,7 +1167,7 @@ void TestRosterFlows::selectionTabsAndOrder()
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());  // "Bravo"
     QCOMPARE(s.column(2), (QStringList{QStringLiteral("Bravo"), QStringLiteral("Bravo")}));
     QCOMPARE(s.selectedRow(), 1);
-    QCOMPARE(s.g->record.opponent.get(), QStringLiteral("Ants"));
+    QCOMPARE(s.app->teamFile().record().opponent.get(), QStringLiteral("Ants"));
 
     // Order by opponent while the name tab stays selected.
     QTest::mouseClick(s.window().findChild<QRadioButton *>(QStringLiteral("byOpponent")), Qt::LeftButton);
@@ -1271,7 +1274,7 @@ void TestRosterFlows::printKeepsTheCoachsPlace()
     QTest::mouseClick(s.list()->viewport(), Qt::LeftButton, {},
                       s.list()->visualRect(s.list()->model()->index(row - 1, 0)).center());
     QCOMPARE(s.selectedRow(), row);
-    const QString printed = s.g->record.opponent.get();
+    const QString printed = s.app->teamFile().record().opponent.get();
 
     bool removed = gone.isEmpty();
     s.modals.expect(QStringLiteral("Report Preview"), [&](QWidget *preview) {
@@ -1299,8 +1302,8 @@ void TestRosterFlows::printKeepsTheCoachsPlace()
     QCOMPARE(s.app->list().order(), listOrder);
     QVERIFY(s.window().findChild<QRadioButton *>(order)->isChecked());
     QCOMPARE(s.selectedRow(), rowAfter);
-    QCOMPARE(s.g->record.opponent.get(), opponent);
-    QVERIFY(s.g->teamFile.isOpen());
+    QCOMPARE(s.app->teamFile().record().opponent.get(), opponent);
+    QVERIFY(s.app->teamFile().isOpen());
     if (gone.isEmpty())
         QCOMPARE(opponent, printed);
 

@@ -129,20 +129,21 @@ void TestSaveFailures::damagedFileOffersTheRescue()
 
     if (rescue) {
         QVERIFY(closedBySave);
-        QCOMPARE(s.g->teamFile.name(), rescued);
+        QCOMPARE(s.app->teamFile().name(), rescued);
         QCOMPARE(s.remembered(), rescued);
         QVERIFY(s.window().windowTitle().endsWith(QStringLiteral(" (") + rescued + QLatin1Char(')')));
         QCOMPARE(opponents(liveRosters(rescued)), saved);
         QVERIFY(s.column(0).contains(QStringLiteral("Charlie")));
-        QCOMPARE(s.g->record.opponent.get(), QStringLiteral("Lions"));  // the saved roster is current
-        QVERIFY(s.g->playerNames.find("Dee") >= 0);                     // its player is listed
+        QCOMPARE(s.app->teamFile().record().opponent.get(),
+                 QStringLiteral("Lions"));               // the saved roster is current
+        QVERIFY(s.app->playerNames().find("Dee") >= 0);  // its player is listed
         QCOMPARE(s.app->list().pendingAdd(), 0);
     } else {
         QVERIFY(keptOpen);
         QCOMPARE(kept.name, QStringLiteral("Charlie"));
         QCOMPARE(kept.opponent, QStringLiteral("Lions"));
         QCOMPARE(kept.libero1, QStringLiteral("Dee"));
-        QCOMPARE(s.g->teamFile.name(), file);
+        QCOMPARE(s.app->teamFile().name(), file);
         QVERIFY(!QFileInfo::exists(rescued));
         QCOMPARE(s.column(0).size(), 3);
         QCOMPARE(s.app->list().pendingAdd(), 0);
@@ -192,7 +193,7 @@ void TestSaveFailures::fullDiskKeepsTheFormForAnotherTry()
     QCOMPARE(told, QStringList{QStringLiteral("Can't Add Saved Record")});
     QVERIFY2(s.ui.messages.back().text.contains(QStringLiteral("full")),
              qPrintable(s.ui.messages.back().text));
-    QCOMPARE(s.g->teamFile.name(), file);
+    QCOMPARE(s.app->teamFile().name(), file);
     s.exit();
     QCOMPARE(opponents(liveRosters(file)),
              (QStringList{QStringLiteral("Hawks"), QStringLiteral("Lions"), QStringLiteral("Owls")}));

@@ -88,7 +88,7 @@ void TestStartup::firstStartCreatesTheDefaultFile()
     QCOMPARE(s.tabs(), QStringList{QStringLiteral("ALL")});
     QVERIFY(!s.app->list().files().madeDefaultFile());
     QVERIFY(s.ui.messages.empty());
-    QVERIFY(s.g->teamFile.isOpen());
+    QVERIFY(s.app->teamFile().isOpen());
 }
 
 void TestStartup::startWithExistingDefaultFile()
@@ -111,7 +111,7 @@ void TestStartup::startWithExistingDefaultFile()
     QCOMPARE(s.sheet()->currentIndex(), 0);
     QCOMPARE(s.selectedRow(), 1);
     // The first row is the current roster; the player list holds every name once.
-    QCOMPARE(s.g->record.rosterName.get(), QStringLiteral("Bravo"));
+    QCOMPARE(s.app->teamFile().record().rosterName.get(), QStringLiteral("Bravo"));
     const QAbstractItemModel *players =
         s.window().findChild<QListView *>(QStringLiteral("playerListView"))->model();
     QCOMPARE(players->rowCount(), 2);
@@ -180,7 +180,7 @@ void TestStartup::rememberedBareName()
     const QString opened = where == QLatin1String("here") ? here : inHome;
     QCOMPARE(s.column(0),
              (QStringList{QStringLiteral("Bravo"), QStringLiteral("Bravo"), QStringLiteral("Delta")}));
-    QCOMPARE(s.g->teamFile.name(), opened);
+    QCOMPARE(s.app->teamFile().name(), opened);
     QCOMPARE(s.remembered(), opened);
     QVERIFY(s.ui.messages.empty());
     QVERIFY(s.ui.fileDialogs.empty());
@@ -330,7 +330,7 @@ void TestStartup::newTeamFileCancelled()
     QCOMPARE(s.list()->model()->rowCount(), 3);
     QCOMPARE(s.selectedRow(), 2);
     QCOMPARE(s.window().windowTitle(), titleFor(QStringLiteral("team1.tvm")));
-    QVERIFY(s.g->teamFile.isOpen());
+    QVERIFY(s.app->teamFile().isOpen());
 }
 
 void TestStartup::openExistingTeamFile()
@@ -365,7 +365,7 @@ void TestStartup::openExistingTeamFile()
     const QAbstractItemModel *players =
         s.window().findChild<QListView *>(QStringLiteral("playerListView"))->model();
     QCOMPARE(players->rowCount(), 1);
-    QCOMPARE(s.g->record.rosterName.get(), QStringLiteral("Zeta"));
+    QCOMPARE(s.app->teamFile().record().rosterName.get(), QStringLiteral("Zeta"));
 
     // A file that is not a team file: the coach is told why, and the file in use stays
     // open and listed; nothing else is offered.
@@ -431,7 +431,7 @@ void TestStartup::exitAndCloseEndTheLoop()
         s.exit();
         QVERIFY(s.app->loopEnded());
         QCOMPARE(s.app->exec(), 0);  // returns at once: the loop has been left
-        QVERIFY(!s.g->teamFile.isOpen());
+        QVERIFY(!s.app->teamFile().isOpen());
         QVERIFY(!s.window().isVisible());
     }
     {
@@ -442,7 +442,7 @@ void TestStartup::exitAndCloseEndTheLoop()
         QTimer::singleShot(0, &s.window(), [&s] { s.window().close(); });
         QCOMPARE(s.app->exec(), 0);
         QVERIFY(s.app->loopEnded());
-        QVERIFY(!s.g->teamFile.isOpen());
+        QVERIFY(!s.app->teamFile().isOpen());
         QVERIFY(!s.window().isVisible());
     }
 }

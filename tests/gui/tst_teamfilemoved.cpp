@@ -118,7 +118,7 @@ void TestTeamFileMoved::writeToAFileNoLongerThere()
     s.ui.fileAnswers = {target};
     s.trigger("fileSaveAs");
     QCOMPARE(s.ui.messages.size(), std::size_t(1));
-    QCOMPARE(s.g->teamFile.name(), target);
+    QCOMPARE(s.app->teamFile().name(), target);
     QCOMPARE(opponents(liveRosters(target)), (QStringList{QStringLiteral("Hawks"), QStringLiteral("Owls")}));
     QCOMPARE(s.column(0), listed);
 

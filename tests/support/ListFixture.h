@@ -4,22 +4,22 @@
 #include "browser/MatchList.h"
 #include "support/HeadlessView.h"
 #include "support/ScriptedSystemUi.h"
-#include "teamdata/Globals.h"
+#include "support/TeamState.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace tvm_test {
 
-// The match list without a window: scripted UI, globals, a headless view, the program's boxes
-// and the list model.
+// The match list without a window: scripted UI, what the program holds of the team file, a
+// headless view and the list model.
 struct Fixture
 {
     tvm::ScriptedSystemUi ui;
-    tvm::Globals g{ui};
+    TeamState g{ui};
     HeadlessView view;
     tvm::ListNoticesBoxes notices{ui};
-    tvm::MatchList list{g, view, notices};
+    tvm::MatchList list{g.teamFile, g.playerNames, view, notices};
 
     // Loads path as the current team file.
     void load(const QString &path);

@@ -1,4 +1,4 @@
-#include "teamdata/Globals.h"
+#include "support/TeamState.h"
 #include "teamdata/OpenOrCreate.h"
 #include "teamdata/ReportFailure.h"
 #include "teamdata/TeamFile.h"
@@ -167,7 +167,7 @@ private Q_SLOTS:
     void checkErrorSilentAfterSuccess();
     void checkErrorReportsFailure_data();
     void checkErrorReportsFailure();
-    void checkErrorThroughGlobals();
+    void checkErrorOfTheTeamFile();
 
 private:
     std::optional<QTemporaryDir> m_dir;
@@ -526,16 +526,17 @@ void TestCheckOpen::checkErrorReportsFailure()
     QCOMPARE(error.code, code);  // the report leaves the error for the caller
 }
 
-// The program's own flows report through the globals: a real failed open of a missing file.
-void TestCheckOpen::checkErrorThroughGlobals()
+// The program's own flows report the error state the team file writes into: a real failed
+// open of a missing file.
+void TestCheckOpen::checkErrorOfTheTeamFile()
 {
     ScriptedSystemUi ui;
-    Globals g(ui);
+    tvm_test::TeamState g(ui);
     g.teamFile.setName(path(QStringLiteral("gone.tvm")));
     QCOMPARE(g.teamFile.open().code(), Error::FileNotFound);
-    reportFailure(g, QStringLiteral("Can't Open New File"));
+    reportFailure(g.ui, g.teamFile.error(), QStringLiteral("Can't Open New File"));
     g.error.clear();
-    reportFailure(g, QStringLiteral("Can't Add First Record"));
+    reportFailure(g.ui, g.teamFile.error(), QStringLiteral("Can't Add First Record"));
 
     QCOMPARE(captions(ui), QStringList{QStringLiteral("Can't Open New File")});
     QCOMPARE(ui.messages[0].text, QStringLiteral("          File Not Found"));
