@@ -22,9 +22,9 @@ struct RescueResult
 // done == total once the rescue ends, whatever its outcome. Returning false cancels it.
 using RescueProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
 
-// Whether the file holds an teamFile table with POSITION and RECORD that SQLite can name at
-// all, or has an unfinished save that a rescue would roll back first; the rescue is offered
-// only then. Reads the file without changing it and without copying it.
+// Whether the file holds the roster table (ORVANDE) with its POSITION and RECORD columns
+// that SQLite can name at all, or has an unfinished save that a rescue would roll back first; the rescue is
+// offered only then. Reads the file without changing it and without copying it.
 bool canRescue(const QString &source);
 
 // The first free name beside the source: "<base>-rescued.tvm", then "<base>-rescued2.tvm", …
