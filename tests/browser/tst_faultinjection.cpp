@@ -12,8 +12,6 @@
 #include "support/FaultVfs.h"
 #include "support_browser.h"
 
-#include "app/FileChoicesBoxes.h"
-
 #include "core/KeyedFile.h"
 #include "teamdata/TeamFile.h"
 
@@ -32,18 +30,6 @@ using namespace tvm;
 using namespace tvm_test;
 
 namespace {
-
-// The File menu's commands as the window runs them, with its dialogs and boxes.
-void fileNew(Fixture &f)
-{
-    FileChoicesBoxes choices(f.ui);
-    f.list.files().fileNew(choices);
-}
-void fileSaveAs(Fixture &f)
-{
-    FileChoicesBoxes choices(f.ui);
-    f.list.files().fileSaveAs(choices);
-}
 
 // The records of a team file, read with SQLite through a plain connection of its own. It
 // opens for writing, as the program's next open would, so that a journal left behind by a

@@ -2,8 +2,6 @@
 
 #include "support_browser.h"
 
-#include "app/FileChoicesBoxes.h"
-
 #include "teamdata/Backups.h"
 
 #include "core/Settings.h"
@@ -23,23 +21,6 @@ using namespace tvm;
 using namespace tvm_test;
 
 namespace {
-
-// The File menu's commands as the window runs them, with its dialogs and boxes.
-void fileNew(Fixture &f)
-{
-    FileChoicesBoxes choices(f.ui);
-    f.list.files().fileNew(choices);
-}
-void fileOpen(Fixture &f)
-{
-    FileChoicesBoxes choices(f.ui);
-    f.list.files().fileOpen(choices);
-}
-void fileSaveAs(Fixture &f)
-{
-    FileChoicesBoxes choices(f.ui);
-    f.list.files().fileSaveAs(choices);
-}
 
 QString titleFor(const QString &name)
 {

@@ -1,5 +1,7 @@
 #include "support/ListFixture.h"
 
+#include "app/FileChoicesBoxes.h"
+
 #include <QtTest>
 
 namespace tvm_test {
@@ -24,6 +26,24 @@ QStringList Fixture::captions() const
     for (const auto &m : ui.messages)
         out.append(m.caption);
     return out;
+}
+
+void fileNew(Fixture &f)
+{
+    tvm::FileChoicesBoxes choices(f.ui);
+    f.list.files().fileNew(choices);
+}
+
+void fileOpen(Fixture &f)
+{
+    tvm::FileChoicesBoxes choices(f.ui);
+    f.list.files().fileOpen(choices);
+}
+
+void fileSaveAs(Fixture &f)
+{
+    tvm::FileChoicesBoxes choices(f.ui);
+    f.list.files().fileSaveAs(choices);
 }
 
 }  // namespace tvm_test

@@ -30,4 +30,9 @@ struct Fixture
     QStringList captions() const;
 };
 
+// The File menu's commands as the window runs them, with its dialogs and boxes.
+void fileNew(Fixture &f);
+void fileOpen(Fixture &f);
+void fileSaveAs(Fixture &f);
+
 }  // namespace tvm_test
