@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,23 +119,28 @@ private Q_SLOTS:
         Fixture f;
         f.list.startUp();
         // The settings file is replaced by each write: a link to it made before a load still
-        // names the same file after it only when no write was made.
-        const QString seen = path(QStringLiteral("settings-seen"));
+        // names the same file after it only when no write was made. The link lies beside the
+        // settings file, on its file system (the scratch folder may be on another).
+        const QString seen = settings::iniPath() + QStringLiteral(".seen");
         auto inode = [](const QString &name) {
             struct stat st
             {
             };
             return ::stat(QFile::encodeName(name).constData(), &st) == 0 ? st.st_ino : 0;
         };
-        auto reloadWrites = [&] {
+        // Whether the reload wrote the settings; empty when the link could not be made.
+        auto reloadWrites = [&]() -> std::optional<bool> {
             QFile::remove(seen);
-            const bool linked = ::link(QFile::encodeName(settings::iniPath()).constData(),
-                                       QFile::encodeName(seen).constData())
-                                == 0;
+            if (::link(QFile::encodeName(settings::iniPath()).constData(),
+                       QFile::encodeName(seen).constData())
+                != 0)
+                return std::nullopt;
             f.list.loadTeamFile();
-            return !linked || inode(settings::iniPath()) != inode(seen);
+            return inode(settings::iniPath()) != inode(seen);
         };
-        QVERIFY(!reloadWrites());
+        const std::optional<bool> unchanged = reloadWrites();
+        QVERIFY(unchanged.has_value());
+        QVERIFY(!*unchanged);
         QCOMPARE(names(f.list.allEntries()), (strs({"JV", "Varsity"})));
 
         QFile team(path(QStringLiteral("team1.tvm")));
@@ -142,7 +148,10 @@ private Q_SLOTS:
         QVERIFY(team.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600),
                                  QFileDevice::FileModificationTime));
         team.close();
-        QVERIFY(reloadWrites());
+        const std::optional<bool> changed = reloadWrites();
+        QVERIFY(changed.has_value());
+        QVERIFY(*changed);
+        QFile::remove(seen);
         QCOMPARE(settings::readCurrentFile(), path(QStringLiteral("team1.tvm")));
         QVERIFY(f.ui.messages.empty());
     }
