@@ -27,14 +27,16 @@ using Browser = tvm_test::Fixture;
 
 bool showRows = false;
 
+// An entry's fields with its key texts as the list composes them. The list keeps no money,
+// number, putts or key type any more; they print as the zeros it held for every file that
+// leaves them unset (as all the program writes do), so digests compare with earlier builds.
 QByteArray entryBytes(const ListEntry &e)
 {
     QByteArray b = QByteArray::number(static_cast<qlonglong>(e.recordPosition));
     for (const QByteArray &t : {e.rosterName.raw(), e.matchScore.raw(), e.date.raw(), e.winLoss.raw(),
-                                e.opponent.raw(), e.nameScoreKey.raw(), e.scoreNameKey.raw()})
+                                e.opponent.raw(), e.nameScoreKey().raw(), e.scoreNameKey().raw()})
         b += '|' + t;
-    b += '|' + QByteArray::number(e.unusedMoney) + '|' + QByteArray::number(e.unusedNumber) + '|'
-         + QByteArray::number(e.unusedPutts) + '|' + QByteArray::number(e.keyType);
+    b += "|0|0|0|0";
     return b;
 }
 

@@ -157,12 +157,6 @@ void ListEntry::clear()
     winLoss.clear();
     opponent.clear();
     recordPosition = 0;
-    nameScoreKey.clear();
-    scoreNameKey.clear();
-    unusedPutts = 0;
-    unusedMoney = 0;
-    keyType = 0;
-    unusedNumber = 0;
 }
 
 void ListEntry::fill(const RosterRecord &r, std::int64_t position)
@@ -173,12 +167,6 @@ void ListEntry::fill(const RosterRecord &r, std::int64_t position)
     copyPrefix(winLoss, r.winLoss);
     copyPrefix(opponent, r.opponent);
     recordPosition = position;
-    nameScoreKey = r.nameScoreKey;
-    scoreNameKey = r.scoreNameKey;
-    unusedPutts = r.unusedPutts;
-    unusedMoney = r.unusedMoney.get();
-    keyType = 0;
-    unusedNumber = r.unusedNumber.get();
 }
 
 QString listFormat(ListOrder order)
@@ -221,17 +209,17 @@ void insertSorted(std::vector<ListEntry> &table, const ListEntry &e, ListOrder o
     table.insert(std::upper_bound(table.begin(), table.end(), e, less), e);
 }
 
-const char *refindKey(const ListEntry &e, ListOrder order)
+Text<50> refindKey(const ListEntry &e, ListOrder order)
 {
     switch (order) {
     case ListOrder::Opponent:
-        return e.scoreNameKey.c;
+        return e.scoreNameKey();
     case ListOrder::Date:
-        return e.unusedDateKey.c;
+        return ListEntry::unusedDateKey;
     case ListOrder::RosterName:
         break;
     }
-    return e.nameScoreKey.c;
+    return e.nameScoreKey();
 }
 
 }  // namespace tvm

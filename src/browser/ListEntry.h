@@ -2,6 +2,7 @@
 
 #include "teamdata/FixedText.h"
 #include "teamdata/RosterRecord.h"
+#include "teamdata/TeamFile.h"
 
 #include <QString>
 
@@ -15,10 +16,11 @@ namespace tvm {
 enum class ListOrder : int { RosterName = 1, Opponent = 2, Date = 3 };
 
 // One row of the list of all rosters or of the tab shown (the numbers are the fields' numbers
-// in the list formats). Positions are 64-bit, as the file layer hands them out. The key texts are
-// text(80) in the table but never hold more than the record's 50 characters, so they are
-// kept at 50; field 7 (a sort key) is never read and field 10 (a date key) never filled, so
-// neither takes room: an entry is small, which keeps sorting 100,000 of them quick.
+// in the list formats). Positions are 64-bit, as the file layer hands them out. Only what the
+// list formats show and the sorts read is kept: the key texts (fields 8 and 9) are composed
+// from the roster name and score when asked for, field 7 (a sort key) is never read, field 10
+// (a date key) never filled, and the record's money, number, putts and key type are shown
+// nowhere. An entry is small, which keeps loading and sorting 100,000 of them quick.
 struct ListEntry
 {
     std::int64_t recordPosition = 0;      // 6 position of the roster's record
@@ -27,16 +29,15 @@ struct ListEntry
     Text<20> date;                        // 3 day number as digits, blank when no date
     Text<20> winLoss;                     // 4 first 20 characters of the win/loss text
     Text<20> opponent;                    // 5 first 20 characters of the opponent
-    Text<50> nameScoreKey;                // 8
-    Text<50> scoreNameKey;                // 9
-    std::int32_t unusedMoney = 0;         // 12
-    std::int32_t unusedNumber = 0;        // 14
-    std::int16_t unusedPutts = 0;         // 11
-    std::uint8_t keyType = 0;             // 13
     static const Text<50> unusedDateKey;  // 10, always blank
 
-    void clear();  // texts blank, numbers zero
+    void clear();  // texts blank, position zero
     void fill(const RosterRecord &r, std::int64_t position);
+    // Fields 8 and 9, "name - score" and "score - name", as a save composes them into the
+    // record. A team file written elsewhere may store other key texts; the list goes by
+    // what the entry shows and never reads the stored ones.
+    Text<50> nameScoreKey() const { return nameScoreKeyOf(rosterName, matchScore); }
+    Text<50> scoreNameKey() const { return scoreNameKeyOf(rosterName, matchScore); }
 };
 
 // One distinct roster name: the name of one tab.
@@ -57,8 +58,8 @@ enum class EqualEntries { KeepOrder, ByPosition };
 void sortEntries(std::vector<ListEntry> &table, ListOrder order, EqualEntries ties = EqualEntries::KeepOrder);
 // Inserts e after every entry that does not sort after it.
 void insertSorted(std::vector<ListEntry> &table, const ListEntry &e, ListOrder order);
-// The key by which an order finds its entry again after a save (50 characters wide).
-const char *refindKey(const ListEntry &e, ListOrder order);
-inline constexpr std::size_t kRefindKeyWidth = 50;
+// The key by which an order finds its entry again after a save: the composed key texts, so
+// the saved roster, whose record holds the keys the save composed, is found by the same text.
+Text<50> refindKey(const ListEntry &e, ListOrder order);
 
 }  // namespace tvm

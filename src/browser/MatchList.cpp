@@ -258,10 +258,13 @@ void MatchList::selectCurrentEntry()
 {
     if (!m_newSortKey.isBlank())
         m_currentSortKey = m_newSortKey;
+    // The keys are composed from each entry's name and score, never read from the file: a
+    // file written elsewhere may store other key texts, and the row is found by what the
+    // list shows. A saved roster's record holds the keys its save composed, the same text.
     const std::vector<ListEntry> &table = activeTable();
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const char *key = refindKey(table[i], m_order);
-        if (compareTrimmed(key, kRefindKeyWidth, m_currentSortKey.c, 40) == 0) {
+        const Text<50> key = refindKey(table[i], m_order);
+        if (compareTrimmed(key.c, key.width, m_currentSortKey.c, 40) == 0) {
             m_view.selectRow(static_cast<int>(i) + 1);
             return;
         }
@@ -415,8 +418,8 @@ void MatchList::selectionChanged()
     const std::vector<ListEntry> &table = activeTable();
     const int row = m_view.selectedRow();
     if (row >= 1 && row <= static_cast<int>(table.size())) {
-        const char *key = refindKey(table[static_cast<std::size_t>(row - 1)], m_order);
-        std::memcpy(m_newSortKey.c, key, 40);
+        const Text<50> key = refindKey(table[static_cast<std::size_t>(row - 1)], m_order);
+        std::memcpy(m_newSortKey.c, key.c, 40);
     }
     fetchSelected();
     m_newSortKey.clear();

@@ -214,7 +214,9 @@ bool MatchList::saveInRescuedFile(const RosterRecord &edited, const RosterRecord
     std::int64_t old = 0;
     if (replaced != nullptr) {
         for (const ListEntry &e : m_allEntries) {
-            if (compareText(e.nameScoreKey, replaced->nameScoreKey) != 0 || !m_file.get(e.recordPosition))
+            // Same bytes mean the same name and score: those pass over most entries unread.
+            if (compareText(e.rosterName, replaced->rosterName) != 0
+                || compareText(e.matchScore, replaced->matchScore) != 0 || !m_file.get(e.recordPosition))
                 continue;
             if (std::memcmp(m_file.buffer().bytes(), replaced->bytes(), sizeof(RosterRecord)) == 0) {
                 old = e.recordPosition;

@@ -96,10 +96,10 @@ QString columnText(const ListEntry &entry, const ListColumn &column)
         text = QString::number(entry.recordPosition);
         break;
     case 8:
-        text = entry.nameScoreKey.get();
+        text = entry.nameScoreKey().get();
         break;
     case 9:
-        text = entry.scoreNameKey.get();
+        text = entry.scoreNameKey().get();
         break;
     case 10:
         text = entry.unusedDateKey.get();

@@ -80,10 +80,8 @@ TeamFile::TeamFile(ErrorState &error, RosterRecord &buffer)
 
 void composeKeys(RosterRecord &r)
 {
-    const QByteArray name = r.rosterName.raw();
-    const QByteArray score = r.matchScore.raw();
-    r.nameScoreKey.setRaw(name + " - " + score);
-    r.scoreNameKey.setRaw(score + " - " + name);
+    r.nameScoreKey = nameScoreKeyOf(r.rosterName, r.matchScore);
+    r.scoreNameKey = scoreNameKeyOf(r.rosterName, r.matchScore);
 }
 
 namespace {

@@ -4,6 +4,9 @@
 
 #include "core/KeyedFile.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tvm {
 
 // The team file's layout for the file layer: its application id, its table, the key
@@ -26,7 +29,33 @@ private:
     RosterRecord &m_record;
 };
 
-// Composes the two key texts: nameScoreKey = "name - score", scoreNameKey = "score - name", cut to 50.
+// The two key texts of a roster name and a match score: nameScoreKey = "name - score",
+// scoreNameKey = "score - name", each text without its trailing blanks, cut to 50.
+template <std::size_t A, std::size_t B>
+Text<50> composedKey(const Text<A> &first, const Text<B> &second)
+{
+    Text<50> key;
+    std::size_t n = 0;
+    const auto put = [&key, &n](const char *bytes, std::size_t length) {
+        length = std::min(length, key.width - n);
+        std::memcpy(key.c + n, bytes, length);
+        n += length;
+    };
+    put(first.c, trimmedLength(first.c, A));
+    put(" - ", 3);
+    put(second.c, trimmedLength(second.c, B));
+    std::memset(key.c + n, ' ', key.width - n);
+    return key;
+}
+inline Text<50> nameScoreKeyOf(const Text<30> &name, const Text<20> &score)
+{
+    return composedKey(name, score);
+}
+inline Text<50> scoreNameKeyOf(const Text<30> &name, const Text<20> &score)
+{
+    return composedKey(score, name);
+}
+// Stores the record's two key texts, composed from its roster name and match score.
 void composeKeys(RosterRecord &r);
 // scoreDifferential := (score − unusedRating) × 113 / unusedSlope, rounded half up to one place;
 // 0 when unusedSlope is 0 (as it always is: nothing fills it) or the score is not a plain number.

@@ -979,6 +979,42 @@ private Q_SLOTS:
         QCOMPARE(f.view.row, 1);
     }
 
+    // A file written elsewhere whose stored key texts are blank or name another roster: the
+    // list composes the keys from what its rows show, so after a save the selection stays on
+    // the saved roster instead of moving to the first row whose stored key matched, and the
+    // key fields read as name and score.
+    void storedKeysOfAnotherFileAreNotRead()
+    {
+        const QString file = path(QStringLiteral("foreignkeys.tvm"));
+        TeamFileBuilder builder(file);
+        for (const char *name : {"A", "B", "C"}) {
+            RosterRecord r = rosterRecord({QString::fromLatin1(name), QStringLiteral("Lions"),
+                                           QStringLiteral("80000"), QStringLiteral("3-1"),
+                                           QStringLiteral("Win")});
+            r.nameScoreKey.clear();
+            r.scoreNameKey.setRaw("3-1 - A");
+            builder.addRecord(r);
+        }
+        QVERIFY(builder.write());
+        Fixture f;
+        f.load(file);
+        QVERIFY(f.loadedCleanly());
+        const std::vector<ListEntry> &all = f.list.allEntries();
+        QCOMPARE(all[2].nameScoreKey().get(), QStringLiteral("C - 3-1"));
+        QCOMPARE(all[2].scoreNameKey().get(), QStringLiteral("3-1 - C"));
+        for (const ListOrder order : {ListOrder::RosterName, ListOrder::Opponent}) {
+            f.list.orderChange(order);
+            f.view.row = 3;
+            f.list.fetchSelected();
+            QCOMPARE(f.g.record.rosterName.get(), QStringLiteral("C"));
+            f.g.record.winLoss.set(QStringLiteral("Won"));
+            QVERIFY(f.list.saveEdited());
+            QCOMPARE(f.view.row, 3);
+            QCOMPARE(f.list.allEntries()[2].winLoss.get(), QStringLiteral("Won"));
+        }
+        QVERIFY(f.ui.messages.empty());
+    }
+
     // The item model follows every change of the list without breaking its invariants.
     void tableModelFollowsTheList()
     {
