@@ -247,6 +247,11 @@ void Program::showSavedRoster()
     m_list->highlight(saved);
 }
 
+RosterFormParts Program::formParts()
+{
+    return {m_ui, m_list->notices(), m_error, m_record, m_playerNames, *m_players, m_list->opponents()};
+}
+
 void Program::newRoster()
 {
     // The roster saved is the one highlighted afterwards; after Cancel the one that was.
@@ -254,9 +259,7 @@ void Program::newRoster()
     m_record.clear();
     if (!m_list->addPlaceholder())
         return;
-    if (newRosterForm(
-            {m_ui, m_list->notices(), m_error, m_record, m_playerNames, *m_players, m_list->opponents()},
-            [this] { return saveFromForm(false); })) {
+    if (newRosterForm(formParts(), [this] { return saveFromForm(false); })) {
         highlighted = m_list->currentPointer();
         m_list->fetchSelected();
         m_window->focusList();
@@ -276,9 +279,7 @@ void Program::editRoster()
         noRostersNotice(m_ui);
         return;
     }
-    if (editRosterForm(
-            {m_ui, m_list->notices(), m_error, m_record, m_playerNames, *m_players, m_list->opponents()},
-            [this] { return saveFromForm(true); })) {
+    if (editRosterForm(formParts(), [this] { return saveFromForm(true); })) {
         showSavedRoster();
     } else {
         // A rescued file's placeholder for a roster it could not give goes.
@@ -300,9 +301,7 @@ void Program::copyRoster()
     const std::int64_t original = m_list->currentPointer();
     if (!m_list->addPlaceholder())
         return;
-    if (editRosterForm(
-            {m_ui, m_list->notices(), m_error, m_record, m_playerNames, *m_players, m_list->opponents()},
-            [this] { return saveFromForm(false); })) {
+    if (editRosterForm(formParts(), [this] { return saveFromForm(false); })) {
         showSavedRoster();
     } else {
         (void)m_list->deletePlaceholder();

@@ -24,6 +24,7 @@ class MainWindow;
 class MatchList;
 class MatchTableModel;
 class PlayerListModel;
+struct RosterFormParts;
 class LoadProgress;
 class SystemUi;
 
@@ -77,6 +78,8 @@ private:
     void dispatch(std::function<void()> flow);
     void drainDeferred();
 
+    // What the roster form works on: the UI service, the list's notices, the record and the name tables.
+    RosterFormParts formParts();
     void newRoster();
     void editRoster();
     void copyRoster();
