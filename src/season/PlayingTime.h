@@ -38,12 +38,13 @@ inline constexpr std::array<PositionRow, 13> kPositionRows{{
 inline constexpr int kSeasonGames = 5;  // the form's games; grid columns 6..9 are never shown
 inline constexpr int kCourtRows = 9;    // rows 1..9 put a player on court
 
-// One player's playing time over the rosters counted. Every (roster, game) pair counts once.
+// One player's playing time over the rosters counted. Every (roster, game) pair counts once,
+// over the games played (see playedGames()).
 struct PlayerTime
 {
     QByteArray raw;                       // the name's stored bytes, trailing blanks left out
     QString name;                         // decoded
-    int matches = 0;                      // rosters naming the player in any cell of the form
+    int matches = 0;                      // rosters naming the player in a game played
     int games = 0;                        // games naming the player in a court row (Libero … Middle/B)
     int benchGames = 0;                   // games naming the player on the bench and in no court row
     std::array<int, kCourtRows> court{};  // games per court row, one count per row
