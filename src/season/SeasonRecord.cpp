@@ -109,6 +109,35 @@ QString resultLetter(MatchResult result)
     return {};
 }
 
+QString shownName(const QString &name) { return name.isEmpty() ? QStringLiteral("(none)") : name; }
+
+QString monthTitle(const QString &month)
+{
+    const QDate first = QDate::fromString(month + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+    if (!first.isValid())
+        return QStringLiteral("No date");
+    static const char *const kMonths[] = {"January",   "February", "March",    "April",
+                                          "May",       "June",     "July",     "August",
+                                          "September", "October",  "November", "December"};
+    return QString::fromLatin1(kMonths[first.month() - 1]) + QLatin1Char(' ') + QString::number(first.year());
+}
+
+QString resultHow(const CountedMatch &match)
+{
+    switch (match.source) {
+    case ResultSource::Entered:
+        return match.disagrees() ? QStringLiteral("as typed; the scores say ") + resultLetter(match.scoresSay)
+                                 : QStringLiteral("as typed");
+    case ResultSource::MatchScore:
+        return QStringLiteral("from the match score");
+    case ResultSource::GameScores:
+        return QStringLiteral("from the game scores");
+    case ResultSource::None:
+        break;
+    }
+    return QStringLiteral("no result");
+}
+
 QString streakText(const SeasonRecord &record)
 {
     return record.streakLength > 0 ? resultLetter(record.streak) + QString::number(record.streakLength)

@@ -84,6 +84,14 @@ struct SeasonRecord
     int disagreeing() const;  // matches whose typed win/loss the scores contradict
 };
 
+// A roster name or an opponent as the window and the page show it: "(none)" for a blank one.
+QString shownName(const QString &name);
+// "September 2024" for "2024-09", "No date" for "".
+QString monthTitle(const QString &month);
+// Where a match's result comes from, in the coach's words: "as typed", "from the match score",
+// "from the game scores", "no result", "as typed; the scores say L".
+QString resultHow(const CountedMatch &match);
+
 // "W", "L", "T", "" for no result.
 QString resultLetter(MatchResult result);
 // "W3", "" without a streak.
