@@ -24,10 +24,10 @@ CountedMatch countMatch(const RosterRecord &record)
     m.winLoss = record.winLoss.get();
     m.day = storedDay(record);
 
-    ScorePair fromGames;
+    Score fromGames;
     bool anyGame = false;
     for (int game = 1; game <= kSeasonGames; ++game) {
-        const auto score = readScore(record.gameScore(game).get());
+        const auto score = scoreOf(record.gameScore(game).get());
         if (!score)
             continue;
         anyGame = true;
@@ -39,15 +39,15 @@ CountedMatch countMatch(const RosterRecord &record)
             ++fromGames.theirs;
     }
     // A match score of 0-0 says nothing: the game scores speak then.
-    auto fromMatch = readScore(m.matchScore);
+    auto fromMatch = scoreOf(m.matchScore);
     if (fromMatch && fromMatch->ours + fromMatch->theirs == 0)
         fromMatch.reset();
-    const ScorePair games = fromMatch ? *fromMatch : fromGames;
+    const Score games = fromMatch ? *fromMatch : fromGames;
     m.gamesWon = games.ours;
     m.gamesLost = games.theirs;
     m.scoresSay = fromMatch || anyGame ? resultOf(games) : MatchResult::None;
 
-    if (const MatchResult entered = readWinLoss(m.winLoss); entered != MatchResult::None) {
+    if (const MatchResult entered = readResult(m.winLoss); entered != MatchResult::None) {
         m.result = entered;
         m.source = ResultSource::Entered;
     } else if (m.scoresSay != MatchResult::None) {

@@ -84,12 +84,13 @@ def expected_lineups():
 
 def played(roster, game):
     """A game counts as played when it has a score, or when the match score ("3-1") adds up
-    to it."""
+    to it (a match score of more than five games says nothing)."""
     if game_score(roster, game).strip():
         return True
-    m = re.fullmatch(r"(\d{1,3})\s*[-\u2013]\s*(\d{1,3})|(\d{1,3})\s+(\d{1,3})",
+    m = re.fullmatch(r"([0-9]{1,2})(?:\s*[-\u2013\u2014\u2212]\s*|\s+)([0-9]{1,2})",
                      roster.get("score", "").strip())
-    return bool(m) and game <= sum(int(n) for n in m.groups() if n is not None)
+    games = int(m.group(1)) + int(m.group(2)) if m else 0
+    return games <= 5 and game <= games
 
 
 def players():

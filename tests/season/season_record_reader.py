@@ -6,11 +6,11 @@ code, and compared. A second run takes one roster name and a range of dates.
 
     season_record_reader.py --teammaker TVM_TEAMMAKER --program TAVIMAR --work FOLDER
 
-The rules, as the help states them: the win/loss typed counts when its first word, capitals
-aside, is Win, Won, W, Victory, Loss, Lost, Lose, L, Defeat, Tie, Tied, T or Draw; else the
-match score's result ("3-1" a win, "1-1" a tie), else the games' the game scores give (the
-side with more points won a game), else none. A score is two whole numbers of up to three
-digits with a dash, an en dash or blanks between them. Games won and lost come from the match
+The rules, as the help states them: the win/loss typed counts when it begins with W (a win)
+or L (a loss), capitals aside, or its first word is Tie, Tied, T or Draw; else the match
+score's result ("3-1" a win, "1-1" a tie), else the games' the game scores give (the side with
+more points won a game), else none. A score is two whole numbers of one or two digits with a
+dash (or an en dash, an em dash, a minus sign) or blanks between them. Games won and lost come from the match
 score (not 0-0), else from the game scores; points add up the game scores. The streak and the
 last five take the dated matches with a result, by date, one day's in the file's order.
 """
@@ -30,10 +30,8 @@ POSITIONS = [("Libero", 1), ("Setter", 1), ("Setter/B", 1), ("Outside", 1), ("Ou
              ("Weakside", 1), ("Weakside/B", 1), ("Middle", 1), ("Middle/B", 1), ("Bench", 1),
              ("Bench", 2), ("Bench", 3), ("Captain", 1)]
 FORM_ROWS = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14]
-SCORE = re.compile(r"([0-9]{1,3})\s*[-\u2013]\s*([0-9]{1,3})|([0-9]{1,3})\s+([0-9]{1,3})")
-WORDS = {"win": "W", "won": "W", "w": "W", "victory": "W",
-         "loss": "L", "lost": "L", "lose": "L", "l": "L", "defeat": "L",
-         "tie": "T", "tied": "T", "t": "T", "draw": "T"}
+SCORE = re.compile(r"([0-9]{1,2})(?:\s*[-\u2013\u2014\u2212]\s*|\s+)([0-9]{1,2})")
+TIES = ("tie", "tied", "t", "draw")
 COUNTS = ["matches", "wins", "losses", "ties", "no_result", "games_won", "games_lost",
           "points_for", "points_against"]
 
@@ -46,7 +44,7 @@ def generated_rosters(count, seed):
     opponents = ["Westside", "Eastside", "westside", "Lincoln High", "St. Mary's", "Oak Hill",
                  ""]
     win_loss = ["Win", "Loss", "W", "L", "won", "lost", "Tie", "", "", "Forfeit",
-                "Win by forfeit", "LOSS", "Draw", "?"]
+                "Win by forfeit", "LOSS", "Draw", "?", "Tiebreak", "wn"]
     players = ["Ann", "Bea", "Cy", "Dee", "Eve", "Flo", "Gia", "Hal"]
     first = datetime.date(2024, 8, 20)
     rosters = []
@@ -68,7 +66,8 @@ def generated_rosters(count, seed):
         score = rng.choice(["%d-%d" % (won, lost)] * 4 + ["%d\u2013%d" % (won, lost),
                                                           "%d %d" % (won, lost),
                                                           "%d-%d" % (lost, won), "", "",
-                                                          "0-0", "1-1", "abc", "-1", "3-0 Win"])
+                                                          "0-0", "1-1", "abc", "-1", "3-0 Win",
+                                                          "3\u20141", "2 \u2212 1", "100-0"])
         r["score"] = score
         r["winLoss"] = rng.choice(win_loss)
         r["cells"] = [[rng.choice(FORM_ROWS), g, rng.choice(players)]
@@ -122,8 +121,7 @@ def score_of(text):
     m = SCORE.fullmatch(text.strip())
     if not m:
         return None
-    numbers = [int(n) for n in m.groups() if n is not None]
-    return numbers[0], numbers[1]
+    return int(m.group(1)), int(m.group(2))
 
 
 def result_of(ours, theirs):
@@ -150,8 +148,11 @@ def counted(r):
         match = None
     games = match if match else (won, lost)
     says = result_of(*games) if match or any_game else ""
-    word = re.match(r"[^\W\d_]*", r["winLoss"].strip()).group(0).casefold()
-    result = WORDS.get(word) or says
+    typed = r["winLoss"].strip()
+    word = re.match(r"[^\W\d_]*", typed).group(0).casefold()
+    entered = ("W" if typed[:1].upper() == "W" else "L" if typed[:1].upper() == "L"
+               else "T" if word in TIES else "")
+    result = entered or says
     return result, games[0], games[1], points_for, points_against
 
 

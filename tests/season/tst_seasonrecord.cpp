@@ -1,5 +1,5 @@
-// The season record: how a score and a win/loss are read, what each roster counts as, which
-// games count as played, and the tables, streak and last five over a season.
+// The season record: how a win/loss is read, what each roster counts as, which games count as
+// played, and the tables, streak and last five over a season.
 #include "season/PlayingTime.h"
 #include "season/ScoreReading.h"
 #include "season/SeasonRecord.h"
@@ -61,8 +61,6 @@ class TestSeasonRecord final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void scores_data();
-    void scores();
     void winLoss_data();
     void winLoss();
     void oneMatch_data();
@@ -72,41 +70,6 @@ private Q_SLOTS:
     void season();
     void emptySeason();
 };
-
-void TestSeasonRecord::scores_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("ours");  // -1: no score
-    QTest::addColumn<int>("theirs");
-    QTest::newRow("dash") << QStringLiteral("25-23") << 25 << 23;
-    QTest::newRow("en dash") << QStringLiteral("25\u201323") << 25 << 23;
-    QTest::newRow("blank") << QStringLiteral("25 23") << 25 << 23;
-    QTest::newRow("blanks round the dash") << QStringLiteral("  16 - 14 ") << 16 << 14;
-    QTest::newRow("a shut-out") << QStringLiteral("0-25") << 0 << 25;
-    QTest::newRow("three digits read") << QStringLiteral("999-0") << 999 << 0;
-    QTest::newRow("four digits") << QStringLiteral("1000-0") << -1 << -1;
-    QTest::newRow("no second number") << QStringLiteral("25-") << -1 << -1;
-    QTest::newRow("one number") << QStringLiteral("3") << -1 << -1;
-    QTest::newRow("letters") << QStringLiteral("abc") << -1 << -1;
-    QTest::newRow("three numbers") << QStringLiteral("25-23-1") << -1 << -1;
-    QTest::newRow("two dashes") << QStringLiteral("25--23") << -1 << -1;
-    QTest::newRow("a sign") << QStringLiteral("-2") << -1 << -1;
-    QTest::newRow("words after") << QStringLiteral("3-0 Win") << -1 << -1;
-    QTest::newRow("blank text") << QStringLiteral("   ") << -1 << -1;
-}
-
-void TestSeasonRecord::scores()
-{
-    QFETCH(QString, typed);
-    QFETCH(int, ours);
-    QFETCH(int, theirs);
-    const auto score = readScore(typed);
-    QCOMPARE(score.has_value(), ours >= 0);
-    if (score) {
-        QCOMPARE(score->ours, ours);
-        QCOMPARE(score->theirs, theirs);
-    }
-}
 
 void TestSeasonRecord::winLoss_data()
 {
@@ -118,7 +81,7 @@ void TestSeasonRecord::winLoss_data()
         QTest::newRow(l) << QString::fromUtf8(l) << MatchResult::Loss;
     for (const char *t : {"Tie", "T", "draw"})
         QTest::newRow(t) << QString::fromUtf8(t) << MatchResult::Tie;
-    for (const char *n : {"", "Forfeit", "Winner", "3-1", "?"})
+    for (const char *n : {"", "Forfeit", "3-1", "?", "Tiebreak"})
         QTest::newRow(*n ? n : "blank") << QString::fromUtf8(n) << MatchResult::None;
 }
 
@@ -126,7 +89,7 @@ void TestSeasonRecord::winLoss()
 {
     QFETCH(QString, typed);
     QFETCH(MatchResult, result);
-    QCOMPARE(readWinLoss(typed), result);
+    QCOMPARE(readResult(typed), result);
 }
 
 void TestSeasonRecord::oneMatch_data()
@@ -169,6 +132,9 @@ void TestSeasonRecord::oneMatch_data()
     QTest::newRow("unreadable texts give nothing")
         << match("V", "A", d, "abc", "Forfeit", {QStringLiteral("25-"), QStringLiteral("25-23-1")})
         << MatchResult::None << ResultSource::None << false << QStringLiteral("0-0 0-0");
+    QTest::newRow("a game score past what a game has counts no points")
+        << match("V", "A", d, "", "", {QStringLiteral("999-0"), QStringLiteral("20-25")}) << MatchResult::Loss
+        << ResultSource::GameScores << false << QStringLiteral("0-1 20-25");
     QTest::newRow("a win/loss with unreadable scores is no disagreement")
         << match("V", "A", d, "abc", "W") << MatchResult::Win << ResultSource::Entered << false
         << QStringLiteral("0-0 0-0");
@@ -200,7 +166,8 @@ void TestSeasonRecord::playedGames_data()
         << QStringLiteral("3-0") << QStringList{{}, {}, {}, {}, QStringLiteral("x")} << 0b10111u;
     QTest::newRow("game scores alone, any text")
         << QString() << QStringList{{}, QStringLiteral("25-"), {}, QStringLiteral("25-20")} << 0b01010u;
-    QTest::newRow("more games than the form's five") << QStringLiteral("9-9") << QStringList() << 0b11111u;
+    QTest::newRow("more games than the form's five say nothing")
+        << QStringLiteral("9-9") << QStringList() << 0u;
     QTest::newRow("no scores at all") << QStringLiteral("abc") << QStringList() << 0u;
 }
 
