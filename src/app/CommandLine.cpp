@@ -111,10 +111,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
         QStringLiteral("--playing-time-csv and --season-record-csv count the rosters of this name only."),
         QStringLiteral("NAME"));
     const QCommandLineOption from(QStringLiteral("from"),
-                                  QStringLiteral("Those two count the matches from this date on."),
+                                  QStringLiteral("Those exports count the matches from this date on."),
                                   QStringLiteral("M/D/YYYY"));
     const QCommandLineOption to(QStringLiteral("to"),
-                                QStringLiteral("Those two count the matches up to this date."),
+                                QStringLiteral("Those exports count the matches up to this date."),
                                 QStringLiteral("M/D/YYYY"));
     for (const QCommandLineOption *o : {&exportCsv, &exportXlsx, &exportPdf, &playingTime, &seasonRecord,
                                         &date, &paper, &roster, &from, &to})
