@@ -168,6 +168,7 @@ std::vector<RecordLine> linesByName(const std::vector<CountedMatch> &matches, QB
         line.add(m);
     }
     std::vector<RecordLine> out;
+    out.reserve(lines.size());
     for (auto &[key, line] : lines)
         out.push_back(std::move(line));
     return out;
