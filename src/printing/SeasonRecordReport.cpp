@@ -104,36 +104,41 @@ std::vector<SeasonRecordPrintLine> seasonRecordPrintLines(const SeasonRecord &re
     return lines;
 }
 
+std::vector<std::vector<SeasonRecordPrintLine>>
+seasonRecordPageLines(const std::vector<SeasonRecordPrintLine> &lines, int linesPerPage)
+{
+    std::vector<std::vector<Line>> pages;
+    std::vector<Line> page;
+    const Line *header = nullptr;  // the column titles of the table being laid out
+    for (const Line &line : lines) {
+        const bool title = line.kind == Line::Kind::Title;
+        const std::size_t room = title ? 3 : 1;  // a title with its column titles and a row
+        if (!page.empty() && page.size() + room > static_cast<std::size_t>(linesPerPage)) {
+            pages.push_back(std::move(page));
+            page.clear();
+            if (line.kind == Line::Kind::Row && header)
+                page.push_back(*header);
+        }
+        if (line.kind == Line::Kind::Header)
+            header = &line;
+        else if (title)
+            header = nullptr;
+        page.push_back(line);
+    }
+    if (!page.empty())
+        pages.push_back(std::move(page));
+    return pages;
+}
+
 namespace {
 
 class SeasonRecordPages
 {
 public:
-    SeasonRecordPages(QString selection, const SeasonRecord &record) : m_selection(std::move(selection))
+    SeasonRecordPages(QString selection, const SeasonRecord &record)
+        : m_selection(std::move(selection))
+        , m_pages(seasonRecordPageLines(seasonRecordPrintLines(record), kLinesPerPage))
     {
-        // Lines onto pages: a title never last on a page, and a table's header again at the top
-        // of a page it runs onto.
-        const std::vector<Line> lines = seasonRecordPrintLines(record);
-        std::vector<Line> page;
-        const Line *header = nullptr;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const Line &line = lines[i];
-            const bool title = line.kind == Line::Kind::Title;
-            const std::size_t room = title ? 3 : 1;  // a title with its header and a row
-            if (page.size() + room > static_cast<std::size_t>(kLinesPerPage)) {
-                m_pages.push_back(std::move(page));
-                page.clear();
-                if (line.kind == Line::Kind::Row && header)
-                    page.push_back(*header);
-            }
-            if (line.kind == Line::Kind::Header)
-                header = &line;
-            else if (title)
-                header = nullptr;
-            page.push_back(line);
-        }
-        if (!page.empty())
-            m_pages.push_back(std::move(page));
     }
 
     PageBandPainter header() const

@@ -26,5 +26,10 @@ struct SeasonRecordPrintLine
     QStringList cells;
 };
 std::vector<SeasonRecordPrintLine> seasonRecordPrintLines(const SeasonRecord &record);
+// Those lines on pages of linesPerPage: a title never with less than its column titles and one
+// row after it on its page, and a table that runs onto the next page starts it with its column
+// titles again.
+std::vector<std::vector<SeasonRecordPrintLine>>
+seasonRecordPageLines(const std::vector<SeasonRecordPrintLine> &lines, int linesPerPage);
 
 }  // namespace tvm
