@@ -40,6 +40,7 @@ CountedMatch countMatch(const RosterRecord &record)
     }
     // A match score of 0-0 says nothing: the game scores speak then.
     auto fromMatch = scoreOf(m.matchScore);
+    m.unreadScore = !fromMatch && !m.matchScore.trimmed().isEmpty();
     if (fromMatch && fromMatch->ours + fromMatch->theirs == 0)
         fromMatch.reset();
     const Score games = fromMatch ? *fromMatch : fromGames;
@@ -124,18 +125,24 @@ QString monthTitle(const QString &month)
 
 QString resultHow(const CountedMatch &match)
 {
+    QString how = QStringLiteral("no result");
     switch (match.source) {
     case ResultSource::Entered:
-        return match.disagrees() ? QStringLiteral("as typed; the scores say ") + resultLetter(match.scoresSay)
-                                 : QStringLiteral("as typed");
+        how = match.disagrees() ? QStringLiteral("as typed; the scores say ") + resultLetter(match.scoresSay)
+                                : QStringLiteral("as typed");
+        break;
     case ResultSource::MatchScore:
-        return QStringLiteral("from the match score");
+        how = QStringLiteral("from the match score");
+        break;
     case ResultSource::GameScores:
-        return QStringLiteral("from the game scores");
+        how = QStringLiteral("from the game scores");
+        break;
     case ResultSource::None:
         break;
     }
-    return QStringLiteral("no result");
+    if (match.unreadScore)
+        how += QStringLiteral("; the match score \"%1\" is no score").arg(match.matchScore);
+    return how;
 }
 
 QString streakText(const SeasonRecord &record)

@@ -38,6 +38,7 @@ struct CountedMatch
     int gamesLost = 0;
     int pointsFor = 0;  // the game scores added up
     int pointsAgainst = 0;
+    bool unreadScore = false;  // a match score typed that reads as no score ("abc", "25-")
 
     // The win/loss typed and the scores give different results; the typed one is counted.
     bool disagrees() const
@@ -89,7 +90,8 @@ QString shownName(const QString &name);
 // "September 2024" for "2024-09", "No date" for "".
 QString monthTitle(const QString &month);
 // Where a match's result comes from, in the coach's words: "as typed", "from the match score",
-// "from the game scores", "no result", "as typed; the scores say L".
+// "from the game scores", "no result", "as typed; the scores say L", with "; the match score
+// "abc" is no score" after it where that is so.
 QString resultHow(const CountedMatch &match);
 
 // "W", "L", "T", "" for no result.

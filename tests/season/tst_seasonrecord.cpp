@@ -151,6 +151,9 @@ void TestSeasonRecord::oneMatch()
     QCOMPARE(m.result, result);
     QCOMPARE(m.source, source);
     QCOMPARE(m.disagrees(), disagrees);
+    // A match score that is no score is named where the result is told.
+    QCOMPARE(resultHow(m).endsWith(QStringLiteral("; the match score \"%1\" is no score").arg(roster.score)),
+             !roster.score.isEmpty() && !scoreOf(roster.score));
     QCOMPARE(
         QStringLiteral("%1-%2 %3-%4").arg(m.gamesWon).arg(m.gamesLost).arg(m.pointsFor).arg(m.pointsAgainst),
         figures);
