@@ -68,8 +68,12 @@ void PlayingTimeCounter::add(const RosterRecord &record)
     // to) are a lineup planned, not time on court.
     const unsigned played = playedGames(record);
     for (int game = 1; game <= kSeasonGames; ++game) {
-        if ((played & (1u << (game - 1))) == 0)
+        if ((played & (1u << (game - 1))) == 0) {
+            m_unplayed += std::any_of(
+                kPositionRows.begin(), kPositionRows.end(),
+                [&](const PositionRow &pos) { return !record.cell(pos.row, game).isBlank(); });
             continue;
+        }
         // The players of one game with the rows that name them: at most 13, so a plain scan.
         std::size_t count = 0;
         for (const PositionRow &pos : kPositionRows) {

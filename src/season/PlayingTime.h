@@ -66,6 +66,9 @@ public:
     // Most games first, then the name in character-code order (the player list's order).
     std::vector<PlayerTime> result() const;
     int rosters() const { return m_rosters; }
+    // Games left out as not played although they name a player: a line-up planned, or a score
+    // not typed yet.
+    int unplayedGames() const { return m_unplayed; }
 
 private:
     std::size_t playerOf(const char *bytes, std::size_t n);
@@ -75,6 +78,7 @@ private:
     std::unordered_map<std::string, std::size_t> m_index;
     std::string m_key;
     int m_rosters = 0;
+    int m_unplayed = 0;
 };
 
 }  // namespace tvm

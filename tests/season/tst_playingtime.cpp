@@ -165,6 +165,7 @@ void TestPlayingTime::liveRostersOfAFile()
     for (const PlayerTime &p : counter.result())
         got << line(p);
     // The undated roster has no score at all: Zoë's game in it was not played.
+    QCOMPARE(counter.unplayedGames(), 1);
     QCOMPARE(got, (QStringList{QStringLiteral("Ann:1/2/1/0,0,0,1,0,1,0,0,0/1/0"),
                                QStringLiteral("José Núñez:2/2/1/1,0,0,0,0,0,0,1,0/1/1"),
                                QStringLiteral("Zoë Ødegård:1/2/0/0,2,0,0,0,0,0,0,0/0/0"),
