@@ -98,22 +98,26 @@ CommandLine parseCommandLine(const QStringList &arguments)
     const QCommandLineOption playingTime(
         QStringLiteral("playing-time-csv"),
         QStringLiteral("Write the players' playing time to OUT as CSV and exit."), QStringLiteral("OUT"));
+    const QCommandLineOption seasonRecord(
+        QStringLiteral("season-record-csv"),
+        QStringLiteral("Write the season's win-loss record to OUT as CSV and exit."), QStringLiteral("OUT"));
     const QCommandLineOption date(QStringLiteral("date"), QStringLiteral("The match date of --export-pdf."),
                                   QStringLiteral("M/D/YYYY"));
     const QCommandLineOption paper(QStringLiteral("paper"),
                                    QStringLiteral("The paper of --export-pdf: letter (the default) or a4."),
                                    QStringLiteral("SIZE"));
     const QCommandLineOption roster(
-        QStringLiteral("roster"), QStringLiteral("--playing-time-csv counts the rosters of this name only."),
+        QStringLiteral("roster"),
+        QStringLiteral("--playing-time-csv and --season-record-csv count the rosters of this name only."),
         QStringLiteral("NAME"));
     const QCommandLineOption from(QStringLiteral("from"),
-                                  QStringLiteral("--playing-time-csv counts the matches from this date on."),
+                                  QStringLiteral("Those exports count the matches from this date on."),
                                   QStringLiteral("M/D/YYYY"));
     const QCommandLineOption to(QStringLiteral("to"),
-                                QStringLiteral("--playing-time-csv counts the matches up to this date."),
+                                QStringLiteral("Those exports count the matches up to this date."),
                                 QStringLiteral("M/D/YYYY"));
-    for (const QCommandLineOption *o :
-         {&exportCsv, &exportXlsx, &exportPdf, &playingTime, &date, &paper, &roster, &from, &to})
+    for (const QCommandLineOption *o : {&exportCsv, &exportXlsx, &exportPdf, &playingTime, &seasonRecord,
+                                        &date, &paper, &roster, &from, &to})
         parser.addOption(*o);
     parser.addPositionalArgument(QStringLiteral("TEAMFILE"), QStringLiteral("The team file to open (*.tvm)."),
                                  QStringLiteral("[TEAMFILE]"));
@@ -162,7 +166,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
         {&exportCsv, CommandLine::Export::Csv},
         {&exportXlsx, CommandLine::Export::Xlsx},
         {&exportPdf, CommandLine::Export::Pdf},
-        {&playingTime, CommandLine::Export::PlayingTime}};
+        {&playingTime, CommandLine::Export::PlayingTime},
+        {&seasonRecord, CommandLine::Export::SeasonRecord}};
     QStringList given;
     for (const auto &[option, kind] : exports) {
         if (!parser.isSet(*option))
@@ -210,7 +215,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
         return {};
     };
     const auto onlyWith = [&](const QCommandLineOption &option, CommandLine::Export kind, const char *owner) {
-        return parser.isSet(option) && out.exportKind != kind
+        // The selection of the counted rosters serves the season record as it does the playing time.
+        const bool counts = kind == CommandLine::Export::PlayingTime
+                            && out.exportKind == CommandLine::Export::SeasonRecord;
+        return parser.isSet(option) && out.exportKind != kind && !counts
                    ? QStringLiteral("--%1 goes with %2 only")
                          .arg(option.names().first(), QLatin1String(owner))
                    : QString();
@@ -218,10 +226,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
     for (const QString &why :
          {onlyWith(date, CommandLine::Export::Pdf, "--export-pdf"),
           onlyWith(paper, CommandLine::Export::Pdf, "--export-pdf"),
-          onlyWith(roster, CommandLine::Export::PlayingTime, "--playing-time-csv"),
-          onlyWith(from, CommandLine::Export::PlayingTime, "--playing-time-csv"),
-          onlyWith(to, CommandLine::Export::PlayingTime, "--playing-time-csv"), dayOf(date, out.printDay),
-          dayOf(from, out.fromDay), dayOf(to, out.toDay), paperOf()}) {
+          onlyWith(roster, CommandLine::Export::PlayingTime, "--playing-time-csv or --season-record-csv"),
+          onlyWith(from, CommandLine::Export::PlayingTime, "--playing-time-csv or --season-record-csv"),
+          onlyWith(to, CommandLine::Export::PlayingTime, "--playing-time-csv or --season-record-csv"),
+          dayOf(date, out.printDay), dayOf(from, out.fromDay), dayOf(to, out.toDay), paperOf()}) {
         if (!why.isEmpty())
             return notUnderstood(program, why);
     }

@@ -11,7 +11,7 @@ namespace tvm {
 // to print and where to end, an export to write without a window, or the team file to start with.
 struct CommandLine
 {
-    enum class Export { None, Csv, Xlsx, Pdf, PlayingTime };
+    enum class Export { None, Csv, Xlsx, Pdf, PlayingTime, SeasonRecord };
     enum class Paper { Letter, A4 };
 
     bool run = true;   // false: print and end with exitCode, no window
@@ -28,7 +28,7 @@ struct CommandLine
     QString exportFile;           // OUT as an absolute path ("/" last when given so), or "-"
     std::int32_t printDay = 0;    // --date of --export-pdf, a day number
     Paper paper = Paper::Letter;  // --paper of --export-pdf
-    QString rosterName;           // --roster of --playing-time-csv, "" for every roster name
+    QString rosterName;           // --roster of --playing-time-csv and --season-record-csv, "" for all
     bool rosterGiven = false;
     std::int32_t fromDay = 0;  // --from, --to: day numbers, 0 for an open end
     std::int32_t toDay = 0;

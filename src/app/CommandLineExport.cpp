@@ -175,6 +175,12 @@ QString mismatchedType(const CommandLine &line)
                               + QStringLiteral(" is named as an Excel workbook, but --export-csv writes CSV: "
                                                "name it .csv, or use --export-xlsx")
                         : QString();
+    case CommandLine::Export::SeasonRecord:
+        return xlsxName ? out
+                              + QStringLiteral(" is named as an Excel workbook, but --season-record-csv "
+                                               "writes CSV: name it .csv (--export-xlsx writes the season "
+                                               "record as a sheet of its workbook)")
+                        : QString();
     case CommandLine::Export::PlayingTime:
         return xlsxName ? out
                               + QStringLiteral(" is named as an Excel workbook, but --playing-time-csv "
@@ -240,7 +246,8 @@ int runCommandLineExport(const CommandLine &line, QString &output, QString &erro
         said = QStringLiteral("Wrote %1 roster sheets of %2").arg(pages).arg(shownDate(line.printDay)) + to;
         return 0;
     }
-    case CommandLine::Export::PlayingTime: {
+    case CommandLine::Export::PlayingTime:
+    case CommandLine::Export::SeasonRecord: {
         if (line.rosterGiven) {
             bool found = false;
             std::set<QString> names;
@@ -258,6 +265,12 @@ int runCommandLineExport(const CommandLine &line, QString &output, QString &erro
             }
         }
         const RosterSelection selection{line.rosterName, line.fromDay, line.toDay};
+        if (line.exportKind == CommandLine::Export::SeasonRecord) {
+            if (!exportSeasonRecordCsv(teamFile, selection, line.exportFile, counts, why))
+                return fail(why);
+            said = QStringLiteral("Wrote the season record of %1 rosters").arg(counts.rosters) + to;
+            return 0;
+        }
         if (!exportPlayingTimeCsv(teamFile, selection, line.exportFile, counts, why))
             return fail(why);
         said = QStringLiteral("Wrote the playing time of %1 players over %2 rosters")

@@ -159,6 +159,8 @@ void MainWindow::buildMenus()
         {
             {"printRosterSheets", QStringLiteral("Print Match Roster"), "", &MainWindow::printRequested},
             {"reportPlayingTime", QStringLiteral("&Playing Time..."), "", &MainWindow::playingTimeRequested},
+            {"reportSeasonRecord", QStringLiteral("&Season Record..."), "",
+             &MainWindow::seasonRecordRequested},
         });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));

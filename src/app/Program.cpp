@@ -16,10 +16,13 @@
 #include "forms/PlayingTimeWindow.h"
 #include "forms/RenamePlayer.h"
 #include "forms/RosterForm.h"
+#include "forms/SeasonRecordWindow.h"
 #include "forms/SplashAbout.h"
 #include "printing/PlayingTimeReport.h"
 #include "printing/RosterSheetReport.h"
+#include "printing/SeasonRecordReport.h"
 #include "season/RosterExport.h"
+#include "season/SeasonRecord.h"
 #include "teamdata/ReportFailure.h"
 
 #include <QCoreApplication>
@@ -103,6 +106,7 @@ void Program::wire()
     on(&MainWindow::deleteRosterRequested, [this] { deleteRoster(); });
     on(&MainWindow::printRequested, [this] { printRoster(); });
     on(&MainWindow::playingTimeRequested, [this] { playingTime(); });
+    on(&MainWindow::seasonRecordRequested, [this] { seasonRecord(); });
     on(&MainWindow::helpContentsRequested, [this] { m_ui.showHelp(QString()); });
     on(&MainWindow::helpSearchRequested, [this] { m_ui.showHelp(QStringLiteral("?")); });
     on(&MainWindow::aboutRequested, [this] { showAbout(m_ui); });
@@ -370,6 +374,17 @@ void Program::playingTime()
                     [this](const QString &selection, const std::vector<PlayerTime> &players) {
                         printPlayingTime(m_ui, selection, players, m_reportPreview);
                     });
+}
+
+void Program::seasonRecord()
+{
+    if (!m_teamFile.isOpen()) {
+        noRostersNotice(m_ui);
+        return;
+    }
+    showSeasonRecord(m_ui, m_teamFile, *m_list, [this](const QString &selection, const SeasonRecord &record) {
+        printSeasonRecord(m_ui, selection, record, m_reportPreview);
+    });
 }
 
 void Program::exportRosters()

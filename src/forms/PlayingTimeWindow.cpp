@@ -508,7 +508,13 @@ void showPlayingTime(SystemUi &ui, const TeamFile &file, const PlayerNames &play
                       .arg(rosters->currentText(), dateText(from), dateText(to), howMany);
         model->setPlayers(counter.result());
         table->fitColumns();
-        say(howMany, false);
+        // Names in games without a score are left out: say so, or the counts would puzzle.
+        const int unplayed = counter.unplayedGames();
+        say(howMany
+                + (unplayed == 0   ? QString()
+                   : unplayed == 1 ? QObject::tr("; 1 game without a score left out")
+                                   : QObject::tr("; %1 games without a score left out").arg(unplayed)),
+            false);
         select(keep);
     };
     QObject::connect(rosters, &QComboBox::currentIndexChanged, &dialog, recount);

@@ -1,5 +1,7 @@
 #include "PlayingTime.h"
 
+#include "ScoreReading.h"
+
 #include "teamdata/RosterRecord.h"
 
 #include <algorithm>
@@ -62,7 +64,16 @@ void PlayingTimeCounter::add(const RosterRecord &record)
         std::uint32_t rows;
     };
     std::array<Seen, kPositionRows.size()> seen{};
+    // Names in a game that was not played (no score, and past what the match score adds up
+    // to) are a lineup planned, not time on court.
+    const unsigned played = playedGames(record);
     for (int game = 1; game <= kSeasonGames; ++game) {
+        if ((played & (1u << (game - 1))) == 0) {
+            m_unplayed += std::any_of(
+                kPositionRows.begin(), kPositionRows.end(),
+                [&](const PositionRow &pos) { return !record.cell(pos.row, game).isBlank(); });
+            continue;
+        }
         // The players of one game with the rows that name them: at most 13, so a plain scan.
         std::size_t count = 0;
         for (const PositionRow &pos : kPositionRows) {

@@ -38,12 +38,13 @@ inline constexpr std::array<PositionRow, 13> kPositionRows{{
 inline constexpr int kSeasonGames = 5;  // the form's games; grid columns 6..9 are never shown
 inline constexpr int kCourtRows = 9;    // rows 1..9 put a player on court
 
-// One player's playing time over the rosters counted. Every (roster, game) pair counts once.
+// One player's playing time over the rosters counted. Every (roster, game) pair counts once,
+// over the games played (see playedGames()).
 struct PlayerTime
 {
     QByteArray raw;                       // the name's stored bytes, trailing blanks left out
     QString name;                         // decoded
-    int matches = 0;                      // rosters naming the player in any cell of the form
+    int matches = 0;                      // rosters naming the player in a game played
     int games = 0;                        // games naming the player in a court row (Libero … Middle/B)
     int benchGames = 0;                   // games naming the player on the bench and in no court row
     std::array<int, kCourtRows> court{};  // games per court row, one count per row
@@ -65,6 +66,9 @@ public:
     // Most games first, then the name in character-code order (the player list's order).
     std::vector<PlayerTime> result() const;
     int rosters() const { return m_rosters; }
+    // Games left out as not played although they name a player: a line-up planned, or a score
+    // not typed yet.
+    int unplayedGames() const { return m_unplayed; }
 
 private:
     std::size_t playerOf(const char *bytes, std::size_t n);
@@ -74,6 +78,7 @@ private:
     std::unordered_map<std::string, std::size_t> m_index;
     std::string m_key;
     int m_rosters = 0;
+    int m_unplayed = 0;
 };
 
 }  // namespace tvm

@@ -3,6 +3,7 @@
 #include "ExportOutput.h"
 #include "ExportText.h"
 #include "PlayingTime.h"
+#include "SeasonRecord.h"
 
 #include "teamdata/DayNumber.h"
 #include "teamdata/RosterRecord.h"
@@ -530,15 +531,21 @@ bool exportWorkbook(const QString &teamFile, const RosterSelection &selection, c
         timeWidths.push_back(timeHeader.size() == 1 ? 22 : 11);
     }
     lxw_worksheet *times = book.sheet("Playing Time", timeHeader, timeWidths);
+    const std::vector<std::string> recordHeader(seasonRecordColumns().begin(), seasonRecordColumns().end());
+    std::vector<double> recordWidths(recordHeader.size(), 11);
+    recordWidths[1] = 28;
+    lxw_worksheet *seasonSheet = book.sheet("Season Record", recordHeader, recordWidths);
     if (book.failed())
         return book.close(why);
 
     PlayingTimeCounter counter;
+    SeasonRecordCounter season;
     lxw_row_t summaryRow = 1;
     lxw_row_t lineupRow = 1;
     std::string player;
     for (const RosterRecord &record : rosters) {
         counter.add(record);
+        season.add(record);
         const RosterTexts t = RosterTexts::of(record);
         const std::int32_t day = storedDay(record);
         const QDate date = day > 0 ? dateFromDayNumber(day) : QDate();
@@ -578,6 +585,18 @@ bool exportWorkbook(const QString &teamFile, const RosterSelection &selection, c
         for (const int n : playingTimeCounts(p))
             book.number(times, timeRow, c++, n);
         ++timeRow;
+    }
+    lxw_row_t recordRow = 1;
+    const SeasonRecord record = season.result();
+    for (const SeasonRecordRow &row : seasonRecordRows(record)) {
+        book.text(seasonSheet, recordRow, 0, row.table);
+        book.text(seasonSheet, recordRow, 1, row.name.toStdString());
+        if (row.line) {
+            lxw_col_t c = 2;
+            for (const int n : seasonRecordCounts(*row.line))
+                book.number(seasonSheet, recordRow, c++, n);
+        }
+        ++recordRow;
     }
     counts.rosters = static_cast<int>(rosters.size());
     counts.rows = static_cast<int>(lineupRow - 1);

@@ -23,8 +23,9 @@ enum class ExportFormat { Csv, Xlsx };
 // row without position, slot and player, and a roster with neither one row without a game.
 bool exportLineupsCsv(const QString &teamFile, const RosterSelection &selection, const QString &out,
                       ExportCounts &counts, QString &why);
-// A workbook of three sheets: "Rosters" (one row per roster with its game scores), "Lineups"
-// (the CSV's rows) and "Playing Time" (the players' counts over the same rosters).
+// A workbook of four sheets: "Rosters" (one row per roster with its game scores), "Lineups"
+// (the CSV's rows), "Playing Time" (the players' counts over the same rosters) and "Season
+// Record" (the rows of exportSeasonRecordCsv()).
 bool exportWorkbook(const QString &teamFile, const RosterSelection &selection, const QString &out,
                     ExportCounts &counts, QString &why);
 bool exportRosters(ExportFormat format, const QString &teamFile, const RosterSelection &selection,
@@ -33,6 +34,16 @@ bool exportRosters(ExportFormat format, const QString &teamFile, const RosterSel
 // bench,captain; most games first.
 bool exportPlayingTimeCsv(const QString &teamFile, const RosterSelection &selection, const QString &out,
                           ExportCounts &counts, QString &why);
+
+// The season record (see SeasonRecord.h) of the rosters selection covers as CSV: the rows of
+// seasonRecordRows() under the header of seasonRecordColumns(). rows counts the table's rows.
+bool exportSeasonRecordCsv(const QString &teamFile, const RosterSelection &selection, const QString &out,
+                           ExportCounts &counts, QString &why);
+// The season record of the rosters selection covers, read from the team file; rosters is how
+// many were counted.
+struct SeasonRecord;
+bool countSeasonRecord(const QString &teamFile, const RosterSelection &selection, SeasonRecord &record,
+                       int &rosters, QString &why);
 
 // The format a file name asks for by its extension (".xlsx", case ignored), else CSV.
 ExportFormat exportFormatOf(const QString &fileName);

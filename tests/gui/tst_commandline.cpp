@@ -259,6 +259,18 @@ void TestCommandLine::exportLines_data()
     row("playing time, open range", args({"--playing-time-csv", "t.csv", "--to", "10/31/2024"}),
         E::PlayingTime)
         << QStringLiteral("t.csv") << QDate() << none << QDate() << QDate(2024, 10, 31) << QString();
+    row("season record, everything",
+        args({"--season-record-csv", "r.csv", "--roster", "JV", "--from", "9/1/2024", "--to", "10/31/2024"}),
+        E::SeasonRecord)
+        << QStringLiteral("r.csv") << QDate() << QStringLiteral("JV") << QDate(2024, 9, 1)
+        << QDate(2024, 10, 31) << QString();
+    row("season record, a bad date", args({"--season-record-csv", "r.csv", "--from", "13/1/2024"}), E::None)
+        << QString() << QDate() << none << QDate() << QDate()
+        << QStringLiteral("tavimar: --from: '13/1/2024' is not a date (M/D/YYYY)");
+    row("season record and playing time",
+        args({"--season-record-csv", "r.csv", "--playing-time-csv", "t.csv"}), E::None)
+        << QString() << QDate() << none << QDate() << QDate()
+        << QStringLiteral("tavimar: one export at a time");
     row("pdf without a date", args({"--export-pdf", "s.pdf"}), E::None)
         << QString() << QDate() << none << QDate() << QDate()
         << QStringLiteral("tavimar: --export-pdf needs the --date of the rosters to print");
@@ -270,7 +282,7 @@ void TestCommandLine::exportLines_data()
         << QStringLiteral("tavimar: --date goes with --export-pdf only");
     row("a roster without playing time", args({"--export-xlsx", "r.xlsx", "--roster", "JV"}), E::None)
         << QString() << QDate() << none << QDate() << QDate()
-        << QStringLiteral("tavimar: --roster goes with --playing-time-csv only");
+        << QStringLiteral("tavimar: --roster goes with --playing-time-csv or --season-record-csv only");
     row("a blank roster name", args({"--playing-time-csv", "t.csv", "--roster", "  "}), E::None)
         << QString() << QDate() << none << QDate() << QDate()
         << QStringLiteral("tavimar: --roster needs a roster name");
@@ -338,6 +350,12 @@ void TestCommandLine::exports_data()
     QTest::newRow("playing time of one roster name and range")
         << args({"--playing-time-csv", "out.csv", "--roster", "Varsity", "--from", "9/1/2024"})
         << QStringLiteral("Wrote the playing time of 3 players over 1 rosters to ") << 4;
+    // overall, 2 roster names, 3 opponents, 2 months, streak, last five
+    QTest::newRow("season record") << args({"--season-record-csv", "out.csv"})
+                                   << QStringLiteral("Wrote the season record of 3 rosters to ") << 11;
+    QTest::newRow("season record of one roster name and range")
+        << args({"--season-record-csv", "out.csv", "--roster", "Varsity", "--from", "9/1/2024"})
+        << QStringLiteral("Wrote the season record of 1 rosters to ") << 7;
 }
 
 // Each export on a team file the program itself holds open (the exclusive lock of a running
@@ -368,8 +386,12 @@ void TestCommandLine::exports()
         const auto rows = tvm_test::parseCsv(contents(out));
         QVERIFY(rows);
         QCOMPARE(rows->size(), records);
-        QVERIFY(contents(out).contains("Jos\xc3\xa9 N\xc3\xba\xc3\xb1"
-                                       "ez"));
+        if (arguments == tvm_test::strs({"--season-record-csv", "out.csv"}))
+            QCOMPARE(rows->at(1),
+                     tvm_test::strs({"overall", "ALL", "3", "1", "1", "0", "1", "3", "4", "118", "110"}));
+        else if (arguments.first() != QLatin1String("--season-record-csv"))
+            QVERIFY(contents(out).contains("Jos\xc3\xa9 N\xc3\xba\xc3\xb1"
+                                           "ez"));
     } else if (out.endsWith(QLatin1String(".pdf"))) {
         const QString info = tvm_test::popplerTool(QStringLiteral("pdfinfo"), {out});
         if (info.isNull())
@@ -382,9 +404,9 @@ void TestCommandLine::exports()
         QString why;
         const auto sheets = tvm_test::readWorkbook(out, why);
         QVERIFY2(sheets, qPrintable(why));
-        QCOMPARE(sheets->size(), 3);
+        QCOMPARE(sheets->size(), 4);
         QCOMPARE(sheets->at(1).rows.size(), 12);
-        QCOMPARE(sheets->at(2).rows.at(3).first(), QStringLiteral("José Núñez"));
+        QCOMPARE(sheets->at(2).rows.at(2).first(), QStringLiteral("José Núñez"));
     }
 }
 
@@ -418,6 +440,9 @@ void TestCommandLine::exportFailures_data()
     QTest::newRow("a short roster name one slip away")
         << args({"--playing-time-csv", "out.csv", "--roster", "JW"})
         << QStringLiteral("%1/season.tvm: no roster is named 'JW'; names that come close: 'JV'\n");
+    QTest::newRow("a season record of a roster name in another case")
+        << args({"--season-record-csv", "out.csv", "--roster", "jv"})
+        << QStringLiteral("%1/season.tvm: no roster is named 'jv'; names that come close: 'JV'\n");
     QTest::newRow("a roster name nothing comes close to")
         << args({"--playing-time-csv", "out.csv", "--roster", "Freshman"})
         << QStringLiteral("%1/season.tvm: no roster is named 'Freshman'\n");
@@ -436,6 +461,11 @@ void TestCommandLine::exportFailures_data()
         << QStringLiteral(
                "%1/out.xlsx is named as an Excel workbook, but --playing-time-csv writes CSV: name "
                "it .csv (--export-xlsx writes the playing time as a sheet of its workbook)\n");
+    QTest::newRow("the season record named .xlsx")
+        << args({"--season-record-csv", "out.xlsx"})
+        << QStringLiteral(
+               "%1/out.xlsx is named as an Excel workbook, but --season-record-csv writes CSV: name "
+               "it .csv (--export-xlsx writes the season record as a sheet of its workbook)\n");
     QTest::newRow("an unwritable output")
         << args({"--export-csv", "gone/out.csv"}) << QStringLiteral("%1/gone/out.csv: ");
     QTest::newRow("the team file itself")
@@ -608,7 +638,8 @@ void TestCommandLine::exportTargets_data()
         {"csv", tvm_test::strs({"--export-csv", "OUT"})},
         {"xlsx", tvm_test::strs({"--export-xlsx", "OUT"})},
         {"pdf", tvm_test::strs({"--export-pdf", "OUT", "--date", "9/14/2024"})},
-        {"playing time", tvm_test::strs({"--playing-time-csv", "OUT"})}};
+        {"playing time", tvm_test::strs({"--playing-time-csv", "OUT"})},
+        {"season record", tvm_test::strs({"--season-record-csv", "OUT"})}};
     const auto rows = [&](const char *target, std::initializer_list<const char *> kinds, const char *error) {
         for (const char *kind : kinds)
             for (const auto &[name, arguments] : exports)
@@ -616,7 +647,7 @@ void TestCommandLine::exportTargets_data()
                     QTest::addRow("%s, %s", target, kind)
                         << QString::fromLatin1(target) << arguments << QString::fromUtf8(error);
     };
-    const auto all = {"csv", "xlsx", "pdf", "playing time"};
+    const auto all = {"csv", "xlsx", "pdf", "playing time", "season record"};
     rows("standard output", all, "");
     rows("fifo", all, "");
     rows("full device", all, "%2: No space left on device");
@@ -668,8 +699,9 @@ void TestCommandLine::exportTargets()
         const QString ref = refDir.filePath(QStringLiteral("ref.csv"));
         tvm::ExportCounts counts;
         QString why;
-        QVERIFY2(kind == QLatin1String("--export-csv")
-                     ? tvm::exportLineupsCsv(team, {}, ref, counts, why)
+        QVERIFY2(kind == QLatin1String("--export-csv") ? tvm::exportLineupsCsv(team, {}, ref, counts, why)
+                 : kind == QLatin1String("--season-record-csv")
+                     ? tvm::exportSeasonRecordCsv(team, {}, ref, counts, why)
                      : tvm::exportPlayingTimeCsv(team, {}, ref, counts, why),
                  qPrintable(why));
         expected = contents(ref);
@@ -802,7 +834,7 @@ void TestCommandLine::exportTargets()
         QString why;
         const auto sheets = tvm_test::readWorkbook(copy, why);
         QVERIFY2(sheets, qPrintable(why));
-        QCOMPARE(sheets->size(), 3);
+        QCOMPARE(sheets->size(), 4);
         QCOMPARE(sheets->at(1).rows.size(), 12);
     }
 }

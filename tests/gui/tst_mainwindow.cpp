@@ -74,6 +74,7 @@ void TestMainWindow::menuItems_data()
     row("rosterDelete", "&Delete Match Roster\tCtrl D", "Ctrl+D");
     row("printRosterSheets", "Print Match Roster", "");
     row("reportPlayingTime", "&Playing Time...", "");
+    row("reportSeasonRecord", "&Season Record...", "");
     row("helpAbout", "&About Tavimar...", "");
 }
 
@@ -114,6 +115,7 @@ void TestMainWindow::menuOrder()
                         QStringLiteral("&Reports"),
                         QStringLiteral("Print Match Roster"),
                         QStringLiteral("&Playing Time..."),
+                        QStringLiteral("&Season Record..."),
                         QStringLiteral("&Help"),
                         QStringLiteral("&How to Use Tavimar..."),
                         QStringLiteral("&Search Tavimar Help..."),

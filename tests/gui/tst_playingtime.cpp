@@ -119,10 +119,11 @@ void TestPlayingTimeWindow::countsSortingAndRange()
     Session s;
     const QString file = s.path(QStringLiteral("team1.tvm"));
     RosterContents varsity{QStringLiteral("Varsity"), QStringLiteral("Owls"),
-                           storedDate(QStringLiteral("9/1/24"))};
+                           storedDate(QStringLiteral("9/1/24")), QStringLiteral("3-2")};
     // Zed sets games 1 and 2, Abe the back row of game 1, Bea sits on the bench.
     varsity.players = grid({{2, 1, "Zed"}, {2, 2, "Zed"}, {3, 1, "Abe"}, {10, 1, "Bea"}, {11, 1, "Bea"}});
-    RosterContents jv{QStringLiteral("JV"), QStringLiteral("Hawks"), storedDate(QStringLiteral("9/8/24"))};
+    RosterContents jv{QStringLiteral("JV"), QStringLiteral("Hawks"), storedDate(QStringLiteral("9/8/24")),
+                      QStringLiteral("3-2")};
     jv.players = grid({{2, 1, "Zed"}, {4, 2, "Abe"}, {4, 3, "Abe"}, {1, 1, "Cy"}, {14, 1, "Cy"}});
     QVERIFY(writeStampedTeamFile(file, {varsity, jv}));
     s.start();
@@ -240,7 +241,7 @@ void TestPlayingTimeWindow::renameAndHelpKeys()
 {
     Session s;
     RosterContents varsity{QStringLiteral("Varsity"), QStringLiteral("Owls"),
-                           storedDate(QStringLiteral("9/1/24"))};
+                           storedDate(QStringLiteral("9/1/24")), QStringLiteral("3-2")};
     varsity.players = grid({{2, 1, "Zed"}, {2, 2, "Zed"}, {3, 1, "Abe"}, {10, 1, "Bea"}});
     QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), {varsity}));
     s.start();
@@ -276,7 +277,7 @@ void TestPlayingTimeWindow::copyRowsForASpreadsheet()
 {
     Session s;
     RosterContents varsity{QStringLiteral("Varsity"), QStringLiteral("Owls"),
-                           storedDate(QStringLiteral("9/1/24"))};
+                           storedDate(QStringLiteral("9/1/24")), QStringLiteral("3-2")};
     // Names a spreadsheet would take for formulas, one with markup, one with a tab inside;
     // "=Sum" two games at Setter, each other one game in a row of its own.
     varsity.players = grid({{2, 1, "=Sum"},
@@ -366,7 +367,7 @@ void TestPlayingTimeWindow::everyColumnBesideOrBelowTheChart()
 {
     Session s;
     RosterContents varsity{QStringLiteral("Varsity"), QStringLiteral("Owls"),
-                           storedDate(QStringLiteral("9/1/24"))};
+                           storedDate(QStringLiteral("9/1/24")), QStringLiteral("3-2")};
     varsity.players = grid({{2, 1, "Abigail Montgomery"}, {12, 1, "Bea"}, {14, 2, "Cy"}});
     QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), {varsity}));
     s.start();
@@ -405,7 +406,7 @@ void TestPlayingTimeWindow::darkSchemeChartPrintsWhite()
     QApplication::setPalette(darkScheme());
     Session s;
     RosterContents varsity{QStringLiteral("Varsity"), QStringLiteral("Owls"),
-                           storedDate(QStringLiteral("9/1/24"))};
+                           storedDate(QStringLiteral("9/1/24")), QStringLiteral("3-2")};
     varsity.players = grid({{2, 1, "Zed"}, {2, 2, "Zed"}, {3, 1, "Abe"}});
     QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), {varsity}));
     s.start();

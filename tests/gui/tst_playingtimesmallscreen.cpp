@@ -29,7 +29,7 @@ void TestPlayingTimeSmallScreen::everyColumnOnTheScreen()
 {
     Session s;
     RosterContents varsity{QStringLiteral("Varsity"), QStringLiteral("Owls"),
-                           storedDate(QStringLiteral("9/1/24"))};
+                           storedDate(QStringLiteral("9/1/24")), QStringLiteral("3-2")};
     // The widest name a cell holds, twenty capital Ws, and a player in every column.
     varsity.players = grid({{2, 1, "WWWWWWWWWWWWWWWWWWWW"},
                             {1, 1, "Ann"},

@@ -18,6 +18,7 @@ import csv
 import datetime
 import json
 import os
+import re
 import subprocess
 import sys
 
@@ -81,8 +82,20 @@ def expected_lineups():
     return rows
 
 
+def played(roster, game):
+    """A game counts as played when it has a score, or when the match score ("3-1") adds up
+    to it (a match score of more than five games says nothing)."""
+    if game_score(roster, game).strip():
+        return True
+    m = re.fullmatch(r"([0-9]{1,2})(?:\s*[-\u2013\u2014\u2212]\s*|\s+)([0-9]{1,2})",
+                     roster.get("score", "").strip())
+    games = int(m.group(1)) + int(m.group(2)) if m else 0
+    return games <= 5 and game <= games
+
+
 def players():
-    return {name for r in ROSTERS for _, _, name in r["cells"]}
+    """Who played: the names in the games played."""
+    return {name for r in ROSTERS for _, game, name in r["cells"] if played(r, game)}
 
 
 def run(*args):
@@ -158,7 +171,7 @@ def string_of(value):
 def check_workbook(path):
     import openpyxl  # the workbook alone needs it: python3-openpyxl (scripts/setup.sh --test)
     book = openpyxl.load_workbook(path)
-    if book.sheetnames != ["Rosters", "Lineups", "Playing Time"]:
+    if book.sheetnames != ["Rosters", "Lineups", "Playing Time", "Season Record"]:
         fail("workbook sheets: %r" % book.sheetnames)
         return
     for sheet in book.worksheets:

@@ -65,9 +65,10 @@ const QList<QStringList> kPlayingTime{
     split(
         "player|matches|games|bench_games|libero|setter|setter_b|outside|outside_b|weakside|weakside_b|middle|"
         "middle_b|bench|captain"),
-    split("Zoë Ødegård|2|3|0|0|2|1|0|0|0|0|0|0|0|0"),
+    // Zoë's Setter/B of the undated roster is in a game not played: it has no score at all.
     split("Ann|1|2|1|0|0|0|1|0|1|0|0|0|1|0"),
     split("José Núñez|2|2|1|1|0|0|0|0|0|0|1|0|1|1"),
+    split("Zoë Ødegård|1|2|0|0|2|0|0|0|0|0|0|0|0|0"),
     split("ann|1|1|0|0|0|0|0|0|0|0|0|1|0|0"),
 };
 
@@ -191,7 +192,7 @@ void TestExport::workbook()
         QSKIP("unzip is not installed: the workbook is not read back");
     const auto sheets = readWorkbook(out, why);
     QVERIFY2(sheets, qPrintable(why));
-    QCOMPARE(sheets->size(), 3);
+    QCOMPARE(sheets->size(), 4);
     QCOMPARE(sheets->at(0).name, QStringLiteral("Rosters"));
     QCOMPARE(padded(sheets->at(0).rows),
              (QList<QStringList>{
@@ -202,6 +203,18 @@ void TestExport::workbook()
     QCOMPARE(padded(sheets->at(1).rows), workbookDates(expectedLineups()));
     QCOMPARE(sheets->at(2).name, QStringLiteral("Playing Time"));
     QCOMPARE(sheets->at(2).rows, kPlayingTime);
+    // The undated roster has neither win/loss nor score: no result, and out of the streak.
+    QCOMPARE(sheets->at(3).name, QStringLiteral("Season Record"));
+    QCOMPARE(padded(sheets->at(3).rows),
+             (QList<QStringList>{
+                 split("table|name|matches|wins|losses|ties|no_result|games_won|games_lost|points_for|"
+                       "points_against"),
+                 split("overall|ALL|3|1|1|0|1|3|4|118|110"), split("roster|JV|1|0|1|0|0|0|3|20|25"),
+                 split("roster|Varsity|2|1|0|0|1|3|1|98|85"), split("opponent|Eastside|1|0|1|0|0|0|3|20|25"),
+                 split("opponent|Northside|1|0|0|0|1|0|0|0|0"),
+                 split("opponent|Smith, \"Jones\" High|1|1|0|0|0|3|1|98|85"),
+                 split("month|2024-09|2|1|1|0|0|3|4|118|110"), split("month|no date|1|0|0|0|1|0|0|0|0"),
+                 split("streak|L1|||||||||"), split("last_five|W L|||||||||")}));
     for (const Sheet &s : *sheets) {
         QCOMPARE(s.frozenAt, QStringLiteral("A2"));
         QVERIFY2(s.headerBold, qPrintable(s.name));

@@ -32,10 +32,14 @@ QString line(const PlayerTime &p)
         .arg(p.captain);
 }
 
-RosterContents roster(const char *name, const QDate &date, std::initializer_list<Cell> cells)
+// A roster of five games played (the match score says so), unless score says otherwise.
+RosterContents roster(const char *name, const QDate &date, std::initializer_list<Cell> cells,
+                      const char *score = "3-2", QStringList games = {})
 {
     RosterContents r;
     r.name = QString::fromUtf8(name);
+    r.score = QString::fromUtf8(score);
+    r.gameScores = std::move(games);
     r.date = date.isValid() ? storedDate(date) : QString();
     r.players = grid(cells);
     return r;
@@ -104,6 +108,15 @@ void TestPlayingTime::counts_data()
     QTest::newRow("one roster name, trailing blanks ignored")
         << twoDates << QStringLiteral("V  ") << QDate() << sep8
         << QStringList{QStringLiteral("Ann:2/2/0/1,1,0,0,0,0,0,0,0/0/0")};
+    // A game counts as played when it has a score, or the match score adds up to it.
+    QTest::newRow("games not played")
+        << std::vector{roster("V", sep1, {{1, 1, "Ann"}, {1, 2, "Ann"}, {2, 3, "Ann"}, {10, 4, "Bo"}}, "1-0"),
+                       roster("V", sep8, {{1, 1, "Ann"}, {1, 2, "Bo"}}, "",
+                              {QString(), QStringLiteral("25-")}),
+                       roster("V", sep8, {{1, 1, "Cy"}}, "abc")}
+        << QString() << QDate() << QDate()
+        << QStringList{QStringLiteral("Ann:1/1/0/1,0,0,0,0,0,0,0,0/0/0"),
+                       QStringLiteral("Bo:1/1/0/1,0,0,0,0,0,0,0,0/0/0")};
     QTest::newRow("a roster name in another case names no roster")
         << twoDates << QStringLiteral("v") << QDate() << QDate() << QStringList();
 }
@@ -151,9 +164,11 @@ void TestPlayingTime::liveRostersOfAFile()
     QStringList got;
     for (const PlayerTime &p : counter.result())
         got << line(p);
-    QCOMPARE(got, (QStringList{QStringLiteral("Zoë Ødegård:2/3/0/0,2,1,0,0,0,0,0,0/0/0"),
-                               QStringLiteral("Ann:1/2/1/0,0,0,1,0,1,0,0,0/1/0"),
+    // The undated roster has no score at all: Zoë's game in it was not played.
+    QCOMPARE(counter.unplayedGames(), 1);
+    QCOMPARE(got, (QStringList{QStringLiteral("Ann:1/2/1/0,0,0,1,0,1,0,0,0/1/0"),
                                QStringLiteral("José Núñez:2/2/1/1,0,0,0,0,0,0,1,0/1/1"),
+                               QStringLiteral("Zoë Ødegård:1/2/0/0,2,0,0,0,0,0,0,0/0/0"),
                                QStringLiteral("ann:1/1/0/0,0,0,0,0,0,0,0,1/0/0")}));
 }
 

@@ -280,6 +280,11 @@ void TestHelpViewer::searchFindsKeyword_data()
                                                  QStringLiteral("The playing-time CSV file"),
                                                  QStringLiteral("Keyboard shortcuts")}
                                   << QStringLiteral("Playing time");
+    QTest::newRow("season record") << QStringLiteral("season record")
+                                   << QStringList{QStringLiteral("The season record"),
+                                                  QStringLiteral("The workbook"),
+                                                  QStringLiteral("The command line")}
+                                   << QStringLiteral("The season record");
     QTest::newRow("words the other way round")
         << QStringLiteral("time playing") << QStringList{QStringLiteral("Playing time")}
         << QStringLiteral("Playing time");
