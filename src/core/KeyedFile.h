@@ -39,6 +39,16 @@ struct FileLayout
     // The prefix a later version's own tables take (e.g. "TVM_"): a file holding such a table,
     // or an index of one, was made by a newer version. Empty: no name is kept for later.
     QByteArray laterTablePrefix;
+    // Tables of the program's own beside the record table, under laterTablePrefix (e.g.
+    // "TVM_PLAYERS"): made by the first write to them, so a file without one is still whole.
+    // Each is an implicit rowid table of these columns, every one NOT NULL; the open accepts
+    // one only as the program makes it (any other definition is a newer version's).
+    struct OwnTable
+    {
+        QByteArray name;
+        std::vector<Column> columns;
+    };
+    std::vector<OwnTable> ownTables;
     // Fills one value per column (in the order of columns) from a record buffer.
     // Text values are QString without trailing blanks; Integer qlonglong; Real double.
     std::function<void(const std::uint8_t *record, std::vector<QVariant> &out)> extract;
@@ -155,6 +165,14 @@ public:
     // would free the other's. DamagedRecord with SQLite's first finding as the text when it
     // finds one; another code when the check itself cannot run.
     FileResult checkStructure();
+
+    // The program's own tables (FileLayout::ownTables). readOwnTable() gives every row in rowid
+    // order, one value per column as SQLite holds it (qlonglong, double, QString, QByteArray or
+    // null: the caller checks what it reads); a file without the table gives no rows.
+    // replaceOwnTable() makes the table if the file has none and replaces all its rows, inside
+    // the caller's transaction when one is open, else in one of its own. An unknown table: 30.
+    FileResult readOwnTable(const QByteArray &table, std::vector<std::vector<QVariant>> &rows);
+    FileResult replaceOwnTable(const QByteArray &table, const std::vector<std::vector<QVariant>> &rows);
 
     // Transactions: BEGIN IMMEDIATE waiting up to waitMs for the lock (32 after that).
     // A commit that fails is rolled back before it returns, and every rollback makes the

@@ -247,7 +247,8 @@ bool KeyedFile::Impl::validate(sqlite3 *on, bool validateKeys)
     bool table = false;
     bool otherTable = false;
     bool newer = false;
-    std::vector<QByteArray> keys;  // the layout's keys present as made, upper-cased
+    std::vector<QByteArray> keys;       // the layout's keys present as made, upper-cased
+    std::vector<QByteArray> ownTables;  // the layout's own tables present as made
     {
         // Every row, bounded by the file: each is a record of its own in the file.
         Stmt s = prepare(on, "SELECT type, name, tbl_name, sql FROM sqlite_schema");
@@ -266,6 +267,9 @@ bool KeyedFile::Impl::validate(sqlite3 *on, bool validateKeys)
                 break;
             case schema::Verdict::OtherTable:
                 otherTable = true;
+                break;
+            case schema::Verdict::OwnTable:
+                ownTables.push_back(o.name);
                 break;
             case schema::Verdict::SqliteOwn:
                 break;
@@ -314,6 +318,33 @@ bool KeyedFile::Impl::validate(sqlite3 *on, bool validateKeys)
             return false;
         }
         table = table && at == expected.size();
+    }
+
+    // The own tables likewise: the columns this build reads, none generated. A table whose
+    // text matched but whose columns SQLite reads otherwise is no table of this build's.
+    for (const QByteArray &name : ownTables) {
+        const FileLayout::OwnTable *own = sql::findOwnTable(layout, name);
+        Stmt s = prepare(on, "SELECT name, type, \"notnull\", pk, hidden FROM pragma_table_xinfo(?1)");
+        if (!own || !s)
+            return false;
+        bindText(s.get(), 1, name);
+        std::size_t at = 0;
+        bool same = true;
+        int rc;
+        while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+            same = same && at < own->columns.size()
+                   && text(s.get(), 0).toUpper() == own->columns[at].name.toUpper()
+                   && text(s.get(), 1).toUpper() == sql::typeName(own->columns[at].type)
+                   && sqlite3_column_int(s.get(), 2) == 1 && sqlite3_column_int(s.get(), 3) == 0
+                   && sqlite3_column_int(s.get(), 4) == 0;
+            ++at;
+        }
+        if (rc != SQLITE_DONE) {
+            fail(on);
+            return false;
+        }
+        if (!same || at != own->columns.size())
+            newer = true;
     }
 
     if (foreignCount > 0) {

@@ -232,6 +232,16 @@ Verdict classify(const FileLayout &layout, const Object &o)
                                                                                         : Verdict::Foreign;
         }
     }
+    // One of the program's own tables defined otherwise than this build makes it: a later
+    // version's form of it, refused as such (a later index on it likewise, below).
+    if (o.type == "table" && sameName(o.name, o.table)) {
+        for (const auto &own : layout.ownTables) {
+            if (sameName(o.name, own.name))
+                return o.hasSql && !isVirtual(o) && sameDefinition(sql::createOwnTable(own), o.sql)
+                           ? Verdict::OwnTable
+                           : Verdict::Newer;
+        }
+    }
     const QByteArray &prefix = layout.laterTablePrefix;
     if ((o.type == "table" && startsWithName(o.name, prefix) && sameName(o.name, o.table))
         || (o.type == "index" && startsWithName(o.table, prefix)))

@@ -33,6 +33,7 @@ enum class Verdict {
     Table,       // the layout's table as the program makes it
     Key,         // one of the layout's keys as the program makes it
     OtherTable,  // a plain table under the layout's table name, defined otherwise
+    OwnTable,    // one of the layout's own tables as the program makes it
     SqliteOwn,   // what SQLite makes and keeps by itself (statistics, sequences, a constraint's index)
     Newer,       // a later version's table (laterTablePrefix) or an index of one
     Foreign,     // anything else: a trigger, a view, a virtual table, another table or index

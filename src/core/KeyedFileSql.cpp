@@ -102,6 +102,45 @@ QByteArray createTable(const FileLayout &layout)
     return sql;
 }
 
+QByteArray createOwnTable(const FileLayout::OwnTable &table)
+{
+    QByteArrayList columns;
+    for (const auto &c : table.columns)
+        columns << quoted(c.name) + ' ' + typeName(c.type) + " NOT NULL";
+    return "CREATE TABLE " + quoted(table.name) + " (" + columns.join(", ") + ')';
+}
+
+QByteArray selectOwnRows(const FileLayout::OwnTable &table)
+{
+    QByteArray sql = "SELECT rowid";
+    for (const auto &c : table.columns)
+        sql += ", " + quoted(c.name);
+    return sql + " FROM " + quoted(table.name) + " ORDER BY rowid";
+}
+
+QByteArray insertOwnRow(const FileLayout::OwnTable &table)
+{
+    QByteArrayList names;
+    QByteArrayList params;
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        names << quoted(table.columns[i].name);
+        params << '?' + QByteArray::number(static_cast<int>(i) + 1);
+    }
+    return "INSERT INTO " + quoted(table.name) + " (" + names.join(", ") + ") VALUES (" + params.join(", ")
+           + ')';
+}
+
+QByteArray deleteOwnRows(const FileLayout::OwnTable &table) { return "DELETE FROM " + quoted(table.name); }
+
+const FileLayout::OwnTable *findOwnTable(const FileLayout &layout, const QByteArray &name)
+{
+    for (const auto &t : layout.ownTables) {
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    }
+    return nullptr;
+}
+
 QByteArray keyCondition(const FileLayout &layout, const FileLayout::Key &key)
 {
     if (!key.caseInsensitiveSkipBlank)

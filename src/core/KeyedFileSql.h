@@ -18,6 +18,13 @@ const FileLayout::Key *fullKey(const FileLayout &layout);
 // The settings of a new file: page size, journal, application id and layout version.
 QByteArray newFilePragmas(const FileLayout &layout);
 QByteArray createTable(const FileLayout &layout);
+// An own table: CREATE TABLE, SELECT of the rowid and the columns in rowid order, INSERT of one row (?1 … ?n)
+// and DELETE of every row.
+QByteArray createOwnTable(const FileLayout::OwnTable &table);
+QByteArray selectOwnRows(const FileLayout::OwnTable &table);
+QByteArray insertOwnRow(const FileLayout::OwnTable &table);
+QByteArray deleteOwnRows(const FileLayout::OwnTable &table);
+const FileLayout::OwnTable *findOwnTable(const FileLayout &layout, const QByteArray &name);
 QByteArray createIndex(const FileLayout &layout, const FileLayout::Key &key);
 // The condition of a key that leaves blank values out, as its definition holds it
 // (("DATE" <> '')); empty for a key that holds every record.

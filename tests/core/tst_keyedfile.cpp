@@ -185,6 +185,9 @@ private Q_SLOTS:
     void keyScanOfAnEndlessKeyEnds();
     void transactions();
     void transactionGuard();
+    void ownTables();
+    void ownTableDefinedOtherwiseIsNewer_data();
+    void ownTableDefinedOtherwiseIsNewer();
     void transactionLockTimeout();
     void openWaitsForLockThenRecover();
     void createReplacesAndRefuses();
@@ -804,6 +807,122 @@ void TestKeyedFile::transactionGuard()
     }
     QCOMPARE(other.exec("COMMIT"), SQLITE_OK);
     QCOMPARE(f.file->records(), 2);
+}
+
+namespace {
+
+FileLayout layoutWithNotes()
+{
+    FileLayout l = testLayout();
+    l.laterTablePrefix = "TVM_";
+    l.ownTables = {
+        {"TVM_NOTES", {{"WHO", FileLayout::Column::Type::Text}, {"N", FileLayout::Column::Type::Integer}}}};
+    return l;
+}
+
+using Rows = std::vector<std::vector<QVariant>>;
+
+}  // namespace
+
+// An own table is made by its first write, read back in order, written inside the caller's
+// transaction or in one of its own, and leaves the record table alone.
+void TestKeyedFile::ownTables()
+{
+    Fixture f;
+    f.file = std::make_unique<KeyedFile>(layoutWithNotes(), f.error, f.buf.data());
+    f.file->setName(f.path());
+    f.make({"a", "b"});
+    Rows rows{{QVariant(1)}};
+    QCOMPARE_OUTCOME(f.error, f.file->readOwnTable("TVM_NOTES", rows), 0);
+    QVERIFY(rows.empty());  // no table yet: no rows, and nothing made
+    QCOMPARE_OUTCOME(f.error, f.file->readOwnTable("TVM_OTHER", rows), Error::EntryNotFound);
+    QCOMPARE_OUTCOME(f.error, f.file->replaceOwnTable("TVM_NOTES", {{QStringLiteral("x")}}),
+                     Error::BadCommand);
+
+    const Rows written{{QStringLiteral("Zoë Ångström"), 12}, {QStringLiteral("b"), 0}};
+    QCOMPARE_OUTCOME(f.error, f.file->replaceOwnTable("TVM_NOTES", written), 0);
+    QVERIFY(!f.file->inTransaction());
+    // Rolled back with the caller's transaction, records and own rows alike.
+    {
+        Transaction txn(*f.file);
+        QVERIFY(txn.begun().ok());
+        QCOMPARE_OUTCOME(f.error, f.file->replaceOwnTable("TVM_NOTES", {}), 0);
+        QCOMPARE_OUTCOME(f.error, f.file->remove(1), 0);
+        QVERIFY(txn.rollback().ok());
+    }
+    f.file->close();
+
+    // The file with its own table opens again as the program's, and reads back whole.
+    QCOMPARE_OUTCOME(f.error, f.file->open(), 0);
+    QCOMPARE(f.file->records(), 2);
+    QCOMPARE_OUTCOME(f.error, f.file->readOwnTable("TVM_NOTES", rows), 0);
+    QCOMPARE(rows.size(), std::size_t(2));
+    QCOMPARE(rows[0][0].toString(), QStringLiteral("Zoë Ångström"));
+    QCOMPARE(rows[0][1].toLongLong(), 12);
+    QCOMPARE(rows[1][0].toString(), QStringLiteral("b"));
+    QCOMPARE_OUTCOME(f.error, f.file->replaceOwnTable("TVM_NOTES", {{QStringLiteral("c"), 3}}), 0);
+    QCOMPARE_OUTCOME(f.error, f.file->readOwnTable("TVM_NOTES", rows), 0);
+    QCOMPARE(rows.size(), std::size_t(1));
+    f.file->close();
+
+    // A reader may read it and not write it.
+    QCOMPARE_OUTCOME(f.error, f.file->open(OpenMode::ReadOnly | OpenMode::DenyNone), 0);
+    QCOMPARE_OUTCOME(f.error, f.file->replaceOwnTable("TVM_NOTES", {}), Error::AccessDenied);
+    f.file->close();
+
+    // A build that does not know the table sees a newer version's file, not a damaged one.
+    ErrorState older;
+    KeyedFile old(
+        [] {
+            FileLayout l = testLayout();
+            l.laterTablePrefix = "TVM_";
+            return l;
+        }(),
+        older, f.buf.data());
+    old.setName(f.path());
+    QCOMPARE_OUTCOME(older, old.open(), Error::BadRecordDeclaration);
+    QCOMPARE(older.cause, ErrorCause::NewerVersion);
+}
+
+void TestKeyedFile::ownTableDefinedOtherwiseIsNewer_data()
+{
+    QTest::addColumn<QByteArray>("definition");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("as made") << QByteArray(
+        "CREATE TABLE \"TVM_NOTES\" (\"WHO\" TEXT NOT NULL, \"N\" INTEGER NOT NULL)")
+                             << true;
+    QTest::newRow("bare names, other spacing")
+        << QByteArray("create table TVM_NOTES(WHO text not null,N integer not null)") << true;
+    QTest::newRow("a column more") << QByteArray(
+        "CREATE TABLE TVM_NOTES (WHO TEXT NOT NULL, N INTEGER NOT NULL, X TEXT)")
+                                   << false;
+    QTest::newRow("a generated column")
+        << QByteArray("CREATE TABLE TVM_NOTES (WHO TEXT NOT NULL, N INTEGER NOT NULL AS (1))") << false;
+    QTest::newRow("without NOT NULL") << QByteArray("CREATE TABLE TVM_NOTES (WHO TEXT, N INTEGER)") << false;
+    QTest::newRow("an index on it") << QByteArray(
+        "CREATE TABLE TVM_NOTES (WHO TEXT NOT NULL, N INTEGER NOT NULL); CREATE INDEX TVM_I ON TVM_NOTES(WHO)")
+                                    << false;
+}
+
+void TestKeyedFile::ownTableDefinedOtherwiseIsNewer()
+{
+    QFETCH(QByteArray, definition);
+    QFETCH(bool, accepted);
+    Fixture f;
+    f.file = std::make_unique<KeyedFile>(layoutWithNotes(), f.error, f.buf.data());
+    f.file->setName(f.path());
+    f.make({"a"});
+    f.file->close();
+    {
+        RawDb raw(f.path());
+        QCOMPARE(raw.exec(definition.constData()), SQLITE_OK);
+    }
+    if (accepted) {
+        QCOMPARE_OUTCOME(f.error, f.file->open(), 0);
+        return;
+    }
+    QCOMPARE_OUTCOME(f.error, f.file->open(), Error::BadRecordDeclaration);
+    QCOMPARE(f.error.cause, ErrorCause::NewerVersion);
 }
 
 void TestKeyedFile::transactionLockTimeout()
