@@ -165,6 +165,9 @@ void MainWindow::buildMenus()
                               &MainWindow::copyRosterRequested},
                              {"rosterDelete", QStringLiteral("&Delete Match Roster\tCtrl D"), "Ctrl+D",
                               &MainWindow::deleteRosterRequested},
+                             {"", QString(), "", nullptr},
+                             {"scoringRules", QStringLiteral("Scoring &Rules..."), "",
+                              &MainWindow::scoringRulesRequested},
                          });
 
     QMenu *reports = menuBar()->addMenu(QStringLiteral("&Reports"));

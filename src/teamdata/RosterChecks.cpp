@@ -285,4 +285,23 @@ std::uint8_t rosterMarkKinds(const RosterRecord &record, const ScoringRules &rul
     return kinds;
 }
 
+bool sameRoster(const RosterRecord &a, const RosterRecord &b)
+{
+    if (compareText(a.rosterName, b.rosterName) != 0 || compareText(a.opponent, b.opponent) != 0
+        || compareText(a.date, b.date) != 0 || compareText(a.matchScore, b.matchScore) != 0
+        || compareText(a.winLoss, b.winLoss) != 0)
+        return false;
+    for (int game = 1; game <= maxGames; ++game) {
+        if (compareText(a.gameScore(game), b.gameScore(game)) != 0)
+            return false;
+        for (int row = 1; row <= captainRow; ++row) {
+            if (row > lastLineupRow && row != captainRow)
+                continue;
+            if (!sameName(a.cell(row, game), b.cell(row, game)))
+                return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace tvm

@@ -40,6 +40,10 @@ enum RosterMarkKind : std::uint8_t {
 };
 std::uint8_t rosterMarkKinds(const RosterRecord &record, const ScoringRules &rules);
 
+// Whether a and b hold the same roster as the form shows it: name, opponent, date, match
+// score, win/loss, the game scores and the form's lineup cells (rows 1..12 and 14, games 1..5).
+bool sameRoster(const RosterRecord &a, const RosterRecord &b);
+
 // The row rows 1..12 (Libero to the third Bench) and 14 (the captain) of the form.
 constexpr int captainRow = 14;
 constexpr int lastLineupRow = 12;

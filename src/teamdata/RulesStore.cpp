@@ -56,8 +56,9 @@ FileResult readScoringRules(KeyedFile &file, ScoringRules &rules, QString &why)
     }
     const auto refuse = [&](const QString &what) {
         rules = ScoringRules{};
-        why = QStringLiteral("The scoring rules stored in this team file cannot be used (%1): the usual rules, "
-                             "best of five to 25 with a fifth game to 15, apply until you set them again.")
+        why = QStringLiteral(
+                  "The scoring rules stored in this team file cannot be used (%1): the usual rules, "
+                  "best of five to 25 with a fifth game to 15, apply until you set them again.")
                   .arg(what);
         return FileResult();
     };
@@ -99,8 +100,9 @@ FileResult writeScoringRules(KeyedFile &file, const ScoringRules &rules)
             kind = name;
     }
     const std::vector<std::vector<QVariant>> rows = {
-        {QVariant(QString::fromLatin1(kind)), QVariant(qlonglong(rules.games)), QVariant(qlonglong(rules.points)),
-         QVariant(qlonglong(rules.decidingPoints)), QVariant(qlonglong(rules.cap))}};
+        {QVariant(QString::fromLatin1(kind)), QVariant(qlonglong(rules.games)),
+         QVariant(qlonglong(rules.points)), QVariant(qlonglong(rules.decidingPoints)),
+         QVariant(qlonglong(rules.cap))}};
     return file.replaceOwnTable(tableName, rows);
 }
 
