@@ -82,8 +82,8 @@ bool editScoringRules(SystemUi &ui, ScoringRules &rules)
     form->addRow(QObject::tr("&Points to win a game:"), points);
     form->addRow(QObject::tr("Points to win the &deciding game:"), deciding);
     form->addRow(capped, cap);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help,
-                                         &dialog);
+    auto *buttons = new QDialogButtonBox(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelButton"));
     buttons->button(QDialogButtonBox::Help)->setObjectName(QStringLiteral("helpButton"));
@@ -138,8 +138,8 @@ bool editScoringRules(SystemUi &ui, ScoringRules &rules)
     };
 
     settingUp = true;
-    kind->setCurrentIndex(static_cast<int>(std::find(std::begin(kinds), std::end(kinds), rules.kind)
-                                           - std::begin(kinds)));
+    kind->setCurrentIndex(
+        static_cast<int>(std::find(std::begin(kinds), std::end(kinds), rules.kind) - std::begin(kinds)));
     games->setValue(rules.games);
     points->setValue(rules.points);
     deciding->setValue(rules.decidingPoints);
