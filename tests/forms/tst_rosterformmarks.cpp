@@ -33,7 +33,10 @@ struct Fixture
     NameTable opponents{g.error};
     ScoringRules rules;
 
-    RosterFormParts parts() { return {g.ui, notices, g.error, g.record, g.playerNames, players, opponents, &rules}; }
+    RosterFormParts parts()
+    {
+        return {g.ui, notices, g.error, g.record, g.playerNames, players, opponents, &rules};
+    }
 };
 
 QLineEdit *editOf(QWidget *form, const QString &name)
@@ -75,7 +78,10 @@ void enter(QWidget *form, const char *name, const char *text, const char *next)
     enter(form, name, QString::fromUtf8(text), next);
 }
 
-bool marked(QWidget *form, const char *name) { return editOf(form, QString::fromLatin1(name))->property("mark").toBool(); }
+bool marked(QWidget *form, const char *name)
+{
+    return editOf(form, QString::fromLatin1(name))->property("mark").toBool();
+}
 QString tipOf(QWidget *form, const char *name)
 {
     return form->findChild<QWidget *>(QString::fromLatin1(name))->toolTip();
@@ -232,8 +238,8 @@ private Q_SLOTS:
         QVERIFY(editRosterForm(f.parts()));
         QVERIFY(*ran);
         marks.sort();
-        QCOMPARE(marks, (QStringList{QStringLiteral("cell142"), QStringLiteral("cell21"), QStringLiteral("cell35"),
-                                     QStringLiteral("cell41")}));
+        QCOMPARE(marks, (QStringList{QStringLiteral("cell142"), QStringLiteral("cell21"),
+                                     QStringLiteral("cell35"), QStringLiteral("cell41")}));
         QVERIFY2(setterTip.contains(QStringLiteral("Outside")), qPrintable(setterTip));
     }
 
