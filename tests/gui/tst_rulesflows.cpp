@@ -34,7 +34,12 @@ std::vector<RosterContents> markedRosters()
     r[0].gameScores = QStringList{latin("25-20"), latin("20-25"), latin("25-23"), latin("25-19")};
     r[1] = {latin("JV"), latin("Hawks"), storedDate(latin("9/6/24")), latin("3-1"), latin("Win")};
     r[1].gameScores = r[0].gameScores;
-    r[2] = {latin("Frosh"), latin("Eagles"), storedDate(latin("9/7/24")), QString(), QString(), 0,
+    r[2] = {latin("Frosh"),
+            latin("Eagles"),
+            storedDate(latin("9/7/24")),
+            QString(),
+            QString(),
+            0,
             QStringList{QString(), latin("Maya Chen"), QString(), latin("Maya Chen")}};
     r[3] = {latin("Pool"), latin("Bears"), storedDate(latin("9/8/24")), latin("2-1"), latin("Win")};
     r[3].gameScores = QStringList{latin("25-20"), latin("20-25"), latin("15-10")};
