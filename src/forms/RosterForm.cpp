@@ -188,7 +188,7 @@ RosterForm::RosterForm(SystemUi &ui, ListNotices &notices, const ErrorState &err
     m_fill->setToolTip(tr("Fill in the match score and win/loss that the game scores give"));
     m_fill->setFont(sans(8));
     m_fill->setFocusPolicy(Qt::StrongFocus);
-    layout.add(m_fill, 60, 35, 100, 10);
+    layout.add(m_fill, 60, 36, 100, 9);
     tabOrder.push_back(m_fill);
     connect(m_fill, &QToolButton::clicked, this, [this] { fillFromGames(false); });
 

@@ -141,7 +141,7 @@ void RosterForm::fillFromGames(bool onlyFormsOwn)
     // What is typed in them counts, stored or not yet.
     (void)storeControl(*match);
     (void)storeControl(*winLoss);
-    const MatchFromGames games = matchFromGames(gameTexts(m_record));
+    const MatchFromGames games = matchFromGames(m_rules, gameTexts(m_record));
     const std::optional<bool> result = matchResult(m_rules, games);
     // As the coach types, only a decided match fills in, and only a blank field or one that
     // holds what the form filled in before: what the coach typed stays.

@@ -284,6 +284,25 @@ MatchFromGames matchFromGames(const GameTexts &gameScores)
     return m;
 }
 
+MatchFromGames matchFromGames(const ScoringRules &rules, const GameTexts &gameScores)
+{
+    MatchFromGames m;
+    const int need = rules.winsNeeded();
+    for (const QString &text : gameScores) {
+        if (need > 0 && (m.games.ours == need || m.games.theirs == need))
+            break;
+        const ScoreReading r = readScore(text);
+        if (r.status != ScoreReading::Status::Read || r.score.ours == r.score.theirs)
+            continue;
+        ++m.scored;
+        if (r.score.ours > r.score.theirs)
+            ++m.games.ours;
+        else
+            ++m.games.theirs;
+    }
+    return m;
+}
+
 std::optional<bool> matchResult(const ScoringRules &rules, const MatchFromGames &match)
 {
     if (rules.hasDecidingGame()) {

@@ -89,6 +89,8 @@ struct MatchFromGames
     std::optional<bool> won;
 };
 MatchFromGames matchFromGames(const GameTexts &gameScores);
+// The same under rules: a best-of match counts no game after the one that decided it.
+MatchFromGames matchFromGames(const ScoringRules &rules, const GameTexts &gameScores);
 std::optional<bool> matchResult(const ScoringRules &rules, const MatchFromGames &match);
 // "Win" or "Loss", as the form's win/loss is typed.
 QString winLossText(bool won);

@@ -158,6 +158,11 @@ private Q_SLOTS:
             QCOMPARE(textOf(form, "matchScoreEdit"), QStringLiteral("3-1"));
             QCOMPARE(textOf(form, "winLossEdit"), QStringLiteral("Win"));
             QVERIFY(!marked(form, "matchScoreEdit"));
+            // A game after the deciding one is marked and changes nothing of the match.
+            enter(form, "gameScore5", "15-10", "gameScore1");
+            QVERIFY(marked(form, "gameScore5"));
+            QCOMPARE(textOf(form, "matchScoreEdit"), QStringLiteral("3-1"));
+            QVERIFY(!marked(form, "matchScoreEdit"));
             press(form, "saveButton");
         });
         QVERIFY(newRosterForm(f.parts()));

@@ -52,7 +52,8 @@ private Q_SLOTS:
         capped.games = 3;
         capped.decidingPoints = 15;
         capped.cap = 27;
-        for (const ScoringRules &written : {ScoringRules::bestOfThree(), ScoringRules::fixedGames(2), capped}) {
+        for (const ScoringRules &written :
+             {ScoringRules::bestOfThree(), ScoringRules::fixedGames(2), capped}) {
             QVERIFY(writeScoringRules(f.file, written));
             ScoringRules read;
             QString why;
@@ -73,16 +74,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QVariantList>("row");
         QTest::addColumn<QString>("word");
-        QTest::newRow("deciding game longer") << QVariantList{t("custom"), n(5), n(25), n(30), n(0)}
-                                              << QStringLiteral("longer");
-        QTest::newRow("cap below the points") << QVariantList{t("custom"), n(5), n(25), n(15), n(20)}
-                                              << QStringLiteral("below");
-        QTest::newRow("unknown kind") << QVariantList{t("rally"), n(5), n(25), n(15), n(0)}
-                                      << QStringLiteral("kind");
+        QTest::newRow("deciding game longer")
+            << QVariantList{t("custom"), n(5), n(25), n(30), n(0)} << QStringLiteral("longer");
+        QTest::newRow("cap below the points")
+            << QVariantList{t("custom"), n(5), n(25), n(15), n(20)} << QStringLiteral("below");
+        QTest::newRow("unknown kind")
+            << QVariantList{t("rally"), n(5), n(25), n(15), n(0)} << QStringLiteral("kind");
         QTest::newRow("huge number") << QVariantList{t("custom"), n(5), n(1 << 30), n(15), n(0)}
                                      << QStringLiteral("range");
         QTest::newRow("no games") << QVariantList{t("custom"), n(0), n(25), n(15), n(0)}
-                                           << QStringLiteral("games");
+                                  << QStringLiteral("games");
     }
     void unusableRulesGiveTheDefaults()
     {
