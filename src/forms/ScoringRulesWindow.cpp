@@ -167,6 +167,8 @@ bool editScoringRules(SystemUi &ui, ScoringRules &rules)
     });
 
     kind->setFocus(Qt::OtherFocusReason);
+    // Centred at the size its layout gives, not at the size of a window not yet shown.
+    dialog.adjustSize();
     centreOverParent(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -61,10 +61,10 @@ QString ScoringRules::problem() const
         return QStringLiteral(
                    "The deciding game cannot be longer than the others: it goes to at most %1 points.")
             .arg(points);
-    if (cap != 0 && (cap < points || cap > maxPoints))
-        return QStringLiteral("The cap cannot be below the points of a game (%1), nor above %2.")
-            .arg(points)
-            .arg(maxPoints);
+    if (cap != 0 && cap < points)
+        return QStringLiteral("The cap cannot be below the points that win a game (%1).").arg(points);
+    if (cap > maxPoints)
+        return QStringLiteral("The cap can be at most %1.").arg(maxPoints);
     return {};
 }
 
