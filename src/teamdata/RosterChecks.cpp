@@ -3,8 +3,11 @@
 #include "FixedText.h"
 #include "RosterRecord.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
+#include <utility>
 
 namespace tvm {
 
@@ -74,6 +77,31 @@ std::optional<bool> storedWinLoss(const Text<30> &t)
 }
 
 bool sameName(const Text<20> &a, const Text<20> &b) { return compareField<20>(a.c, b.c) == 0; }
+
+// A name's length without its trailing blanks, and its first (up to) eight bytes.
+struct NameKey
+{
+    std::size_t length;
+    std::uint64_t prefix;
+};
+NameKey nameKey(const Text<20> &name)
+{
+    NameKey k{};
+    // Most names are short: the blanks after them go eight at a time.
+    constexpr std::uint64_t eightBlanks = 0x2020202020202020ULL;
+    std::size_t n = 20;
+    for (std::uint64_t word = 0; n >= 8; n -= 8) {
+        std::memcpy(&word, name.c + n - 8, 8);
+        if (word != eightBlanks)
+            break;
+    }
+    k.length = trimmedLength(name.c, n);
+    // Eight bytes at once; those past a shorter name are not its own.
+    std::memcpy(&k.prefix, name.c, sizeof k.prefix);
+    if (k.length < sizeof k.prefix)
+        k.prefix &= (std::uint64_t(1) << (8 * k.length)) - 1;
+    return k;
+}
 
 Finding refused(int game, ScoreRefusal why)
 {
@@ -180,25 +208,42 @@ void check(const RosterRecord &record, const ScoringRules &rules, Sink &&sink)
             return;
     }
 
-    // The lineups, game by game.
+    // The lineups, game by game. The list checks every roster it loads: each name is keyed
+    // once by its length and first bytes, and only names with equal keys are compared whole.
     for (int game = 1; game <= maxGames; ++game) {
+        std::array<NameKey, captainRow + 1> keys;  // rows 1..12 and 14 filled below, the others unread
         bool anyone = false;
+        for (int row = 1; row <= lastLineupRow; ++row)
+            keys[static_cast<std::size_t>(row)] = nameKey(record.cell(row, game));
+        keys[captainRow] = nameKey(record.cell(captainRow, game));
+        const auto same = [&](int a, int b) {
+            const NameKey &ka = keys[static_cast<std::size_t>(a)];
+            const NameKey &kb = keys[static_cast<std::size_t>(b)];
+            return ka.length != 0 && ka.length == kb.length && ka.prefix == kb.prefix
+                   && std::memcmp(record.cell(a, game).c, record.cell(b, game).c, ka.length) == 0;
+        };
+        // Each pair is compared once; a cell is marked once, naming the first other row.
+        unsigned marked = 0;
         for (int row = 1; row <= lastLineupRow; ++row) {
-            const Text<20> &name = record.cell(row, game);
-            if (name.isBlank())
+            if (keys[static_cast<std::size_t>(row)].length == 0)
                 continue;
             anyone = true;
-            for (int other = 1; other <= lastLineupRow; ++other) {
-                if (other != row && sameName(name, record.cell(other, game))
-                    && !sink(twice(row, game, other)))
-                    return;
+            for (int other = row + 1; other <= lastLineupRow; ++other) {
+                if (!same(row, other))
+                    continue;
+                for (const auto &[cell, partner] : {std::pair{row, other}, std::pair{other, row}}) {
+                    if ((marked & (1U << cell)) != 0)
+                        continue;
+                    marked |= 1U << cell;
+                    if (!sink(twice(cell, game, partner)))
+                        return;
+                }
             }
         }
-        const Text<20> &captain = record.cell(captainRow, game);
-        if (!captain.isBlank()) {
+        if (keys[captainRow].length != 0) {
             bool plays = false;
             for (int row = 1; row <= lastLineupRow && !plays; ++row)
-                plays = sameName(captain, record.cell(row, game));
+                plays = same(captainRow, row);
             if (!plays && !sink(Finding(Code::CaptainNotPlaying, Place::Cell, captainRow, game)))
                 return;
             anyone = true;
@@ -264,10 +309,6 @@ std::vector<RosterMark> rosterMarks(const RosterRecord &record, const ScoringRul
 {
     std::vector<RosterMark> marks;
     check(record, rules, [&](const Finding &f) {
-        // A player twice in a game is told once per cell, naming the first other row.
-        if (f.code == Code::Twice && !marks.empty() && marks.back().place == RosterMark::Place::Cell
-            && marks.back().row == f.row && marks.back().game == f.game)
-            return true;
         marks.push_back(RosterMark{f.place, f.row, f.game, describe(f, record, rules)});
         return true;
     });

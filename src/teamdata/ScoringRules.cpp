@@ -5,6 +5,8 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace tvm {
 
@@ -108,6 +110,15 @@ StoredScore readStoredScore(const char *bytes, std::size_t n)
 {
     StoredScore out;
     std::size_t i = 0;
+    // A stored score is a few characters and many blanks: they go eight at a time.
+    constexpr std::uint64_t eightBlanks = 0x2020202020202020ULL;
+    while (n >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + n - 8, 8);
+        if (word != eightBlanks)
+            break;
+        n -= 8;
+    }
     while (n > 0 && isBlankByte(bytes[n - 1]))
         --n;
     while (i < n && isBlankByte(bytes[i]))
