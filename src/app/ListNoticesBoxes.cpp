@@ -224,7 +224,8 @@ void ListNoticesBoxes::rosterNotRead(const ListEntry &entry, const QString &file
 
 void ListNoticesBoxes::rulesNotUsed(const QString &file, const QString &why)
 {
-    tell(m_ui, file + QStringLiteral(":\n\n") + why, QStringLiteral("Scoring Rules"));
+    // A notice, not a failure: the file is read whole and the usual rules stand in.
+    inform(m_ui, file + QStringLiteral(":\n\n") + why, QStringLiteral("Scoring Rules"));
 }
 
 void ListNoticesBoxes::backupNotMade(const QString &file, const QString &error)
