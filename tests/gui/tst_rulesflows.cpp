@@ -7,6 +7,7 @@
 #include "browser/MatchTableModel.h"
 #include "core/SystemUi.h"
 #include "teamdata/DayNumber.h"
+#include "teamdata/TeamFile.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -176,6 +177,35 @@ private Q_SLOTS:
         QCOMPARE(rows[latin("Varsity")].marks, 1);
         s.exit();
         QCOMPARE(storedRules(file), latin("best of three 3 25 15 0;"));
+    }
+
+    void storedRulesNotUsedAreToldOf()
+    {
+        Session s;
+        const QString file = s.path(latin("team1.tvm"));
+        QVERIFY(writeStampedTeamFile(file, markedRosters()));
+        {
+            // Rules another build might have stored: a deciding game longer than the others.
+            ErrorState error;
+            RosterRecord buffer{};
+            TeamFile team(error, buffer);
+            team.setName(file);
+            QVERIFY(team.open());
+            QVERIFY(team.replaceOwnTable(
+                "TVM_RULES", {{QVariant(latin("custom")), QVariant(qlonglong(5)), QVariant(qlonglong(25)),
+                               QVariant(qlonglong(30)), QVariant(qlonglong(0))}}));
+            team.close();
+        }
+        s.start();
+        bool told = false;
+        for (const ScriptedSystemUi::Message &m : s.ui.messages)
+            told = told || (m.caption == latin("Scoring Rules") && m.text.contains(latin("cannot be used")));
+        QVERIFY(told);
+        // The usual rules apply, and the stored row stays as it was until the coach sets rules.
+        QCOMPARE(s.app->list().rules(), ScoringRules{});
+        QCOMPARE(listMarks(s)[latin("Pool")].marks, 1);
+        s.exit();
+        QCOMPARE(storedRules(file), latin("custom 5 25 30 0;"));
     }
 
     void copySavedUnchangedIsPointedOutOnce()
