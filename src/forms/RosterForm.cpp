@@ -148,7 +148,8 @@ RosterForm::RosterForm(SystemUi &ui, ListNotices &notices, const ErrorState &err
         "#rosterForm > QComboBox > QLineEdit, #rosterFormContents > QComboBox > QLineEdit { border: none; }"
         "#rosterForm > QComboBox, #rosterFormContents > QComboBox { padding: 0px 0px 0px 1px; }"
         // A marked entry or cell: a warning's colour behind the text, which stays readable.
-        "#rosterForm QLineEdit[mark=\"true\"], #rosterFormContents QLineEdit[mark=\"true\"]"
+        "#rosterForm QLineEdit[mark=\"true\"], #rosterFormContents QLineEdit[mark=\"true\"],"
+        " #rosterForm > QComboBox[mark=\"true\"], #rosterFormContents > QComboBox[mark=\"true\"]"
         " { background: #ffd27f; }"));
     LayoutTable layout(font());
 

@@ -61,11 +61,14 @@ void RosterForm::setMark(Binding &b, const QString &why)
         return;
     b.mark = why;
     const bool marked = !why.isEmpty();
-    b.edit->setProperty("mark", marked);
-    // The style sheet's rule for a marked entry takes effect once the entry is polished again.
-    b.edit->style()->unpolish(b.edit);
-    b.edit->style()->polish(b.edit);
-    b.edit->update();
+    // The style sheet's rule for a marked entry (a cell and its line edit) takes effect once
+    // it is polished again.
+    for (QWidget *w : {b.control, static_cast<QWidget *>(b.edit)}) {
+        w->setProperty("mark", marked);
+        w->style()->unpolish(w);
+        w->style()->polish(w);
+        w->update();
+    }
     const QString tip = marked ? why : b.tip;
     b.control->setToolTip(tip);
     if (b.edit != b.control)

@@ -234,6 +234,8 @@ private Q_SLOTS:
                     marks << (combo ? combo->objectName() : e->objectName());
             }
             setterTip = tipOf(form, "cell21");
+            // The cell itself is marked too: it draws the warning's colour, not its line edit.
+            QVERIFY(control<QComboBox>(form, QStringLiteral("cell21"))->property("mark").toBool());
             // Mended in the form, the marks of both cells go.
             enter(form, "cell41", "Ava", "cell51");
             QVERIFY(!marked(form, "cell21"));
