@@ -61,6 +61,8 @@ QString ListNoticesBoxes::captionOf(Failure what)
         return QStringLiteral("Can't Create File");
     case Failure::CopyFile:
         return QStringLiteral("Can't Copy Tavimar");
+    case Failure::SaveRules:
+        return QStringLiteral("Can't Save Scoring Rules");
     }
     return {};
 }
@@ -218,6 +220,12 @@ void ListNoticesBoxes::rosterNotRead(const ListEntry &entry, const QString &file
                    .arg(entry.recordPosition)
                    .arg(file),
          captionOf(Failure::SelectMatch));
+}
+
+void ListNoticesBoxes::rulesNotUsed(const QString &file, const QString &why)
+{
+    // A notice, not a failure: the file is read whole and the usual rules stand in.
+    inform(m_ui, file + QStringLiteral(":\n\n") + why, QStringLiteral("Scoring Rules"));
 }
 
 void ListNoticesBoxes::backupNotMade(const QString &file, const QString &error)

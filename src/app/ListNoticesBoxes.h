@@ -24,6 +24,7 @@ public:
     void damagedStructure(const QString &file, const QString &finding) override;
     void unreadableRosters(const QString &file, int damaged, bool complete, const ErrorState &stop) override;
     void rosterNotRead(const ListEntry &entry, const QString &file, const ErrorState &error) override;
+    void rulesNotUsed(const QString &file, const QString &why) override;
     void backupNotMade(const QString &file, const QString &error) override;
     void movedWhileOpen(Failure what, const QString &file) override;
     void damagedCannotRescue(const QString &file) override;

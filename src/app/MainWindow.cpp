@@ -50,6 +50,20 @@ class IndentDelegate final : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // A roster whose scores or lineups have a mark carries the warning sign before its name.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.data(MatchTableModel::MarksRole).toInt() == 0)
+            return;
+        const QWidget *view = option->widget;
+        QStyle *style = view != nullptr ? view->style() : QApplication::style();
+        option->icon = style->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, view);
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        const int side = option->fontMetrics.height();
+        option->decorationSize = QSize(side, side);
+    }
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const int units =
@@ -151,6 +165,9 @@ void MainWindow::buildMenus()
                               &MainWindow::copyRosterRequested},
                              {"rosterDelete", QStringLiteral("&Delete Match Roster\tCtrl D"), "Ctrl+D",
                               &MainWindow::deleteRosterRequested},
+                             {"", QString(), "", nullptr},
+                             {"scoringRules", QStringLiteral("Scoring &Rules..."), "",
+                              &MainWindow::scoringRulesRequested},
                          });
 
     QMenu *reports = menuBar()->addMenu(QStringLiteral("&Reports"));

@@ -79,6 +79,7 @@ Q_SIGNALS:
     void editRosterRequested();
     void copyRosterRequested();
     void deleteRosterRequested();
+    void scoringRulesRequested();
     void printRequested();
     void playingTimeRequested();
     void seasonRecordRequested();

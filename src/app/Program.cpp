@@ -16,6 +16,7 @@
 #include "forms/PlayingTimeWindow.h"
 #include "forms/RenamePlayer.h"
 #include "forms/RosterForm.h"
+#include "forms/ScoringRulesWindow.h"
 #include "forms/SeasonRecordWindow.h"
 #include "forms/SplashAbout.h"
 #include "printing/PlayingTimeReport.h"
@@ -24,6 +25,7 @@
 #include "season/RosterExport.h"
 #include "season/SeasonRecord.h"
 #include "teamdata/ReportFailure.h"
+#include "teamdata/RosterChecks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -104,6 +106,7 @@ void Program::wire()
     on(&MainWindow::editRosterRequested, [this] { editRoster(); });
     on(&MainWindow::copyRosterRequested, [this] { copyRoster(); });
     on(&MainWindow::deleteRosterRequested, [this] { deleteRoster(); });
+    on(&MainWindow::scoringRulesRequested, [this] { scoringRules(); });
     on(&MainWindow::printRequested, [this] { printRoster(); });
     on(&MainWindow::playingTimeRequested, [this] { playingTime(); });
     on(&MainWindow::seasonRecordRequested, [this] { seasonRecord(); });
@@ -253,7 +256,8 @@ void Program::showSavedRoster()
 
 RosterFormParts Program::formParts()
 {
-    return {m_ui, m_list->notices(), m_error, m_record, m_playerNames, *m_players, m_list->opponents()};
+    return {m_ui,       m_list->notices(),   m_error,         m_record, m_playerNames,
+            *m_players, m_list->opponents(), &m_list->rules()};
 }
 
 void Program::newRoster()
@@ -303,9 +307,20 @@ void Program::copyRoster()
     if (m_list->allEntries().empty())
         return;
     const std::int64_t original = m_list->currentPointer();
+    const RosterRecord source = m_record;
     if (!m_list->addPlaceholder())
         return;
-    if (editRosterForm(formParts(), [this] { return saveFromForm(false); })) {
+    // A copy saved as it came is an exact duplicate of its roster: said once, kept by default.
+    bool duplicateTold = false;
+    const auto save = [this, &source, &duplicateTold] {
+        if (!duplicateTold && sameRoster(m_record, source)) {
+            duplicateTold = true;
+            if (!keepDuplicate(m_ui))
+                return false;
+        }
+        return saveFromForm(false);
+    };
+    if (editRosterForm(formParts(), save)) {
         showSavedRoster();
     } else {
         (void)m_list->deletePlaceholder();
@@ -345,6 +360,21 @@ void Program::deleteRoster()
     m_list->selectCurrentEntry();
     m_list->fetchSelected();
     m_list->highlight(neighbour);
+}
+
+void Program::scoringRules()
+{
+    // The rules live in the team file: with none open there is nowhere to keep them.
+    if (!m_teamFile.isOpen()) {
+        m_ui.message(
+            QStringLiteral("The scoring rules are kept in the team file. Open or create a team file first."),
+            QStringLiteral("Scoring Rules"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+        return;
+    }
+    ScoringRules rules = m_list->rules();
+    if (editScoringRules(m_ui, rules))
+        (void)m_list->setRules(rules);  // a write the file refuses is told by the list
+    m_window->focusList();
 }
 
 void Program::printRoster()

@@ -84,6 +84,8 @@ private:
     void editRoster();
     void copyRoster();
     void deleteRoster();
+    // Match > Scoring Rules: the team's rules, stored in the team file when changed.
+    void scoringRules();
     void printRoster();
     // Reports > Playing Time: the window over the team file's rosters; a player renamed there
     // is renamed in the lists too.

@@ -2,6 +2,8 @@
 
 #include "FieldIds.h"
 
+#include "teamdata/RosterChecks.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -156,11 +158,13 @@ void ListEntry::clear()
     date.clear();
     winLoss.clear();
     opponent.clear();
+    marks = 0;
     recordPosition = 0;
 }
 
-void ListEntry::fill(const RosterRecord &r, std::int64_t position)
+void ListEntry::fill(const RosterRecord &r, std::int64_t position, const ScoringRules &rules)
 {
+    marks = rosterMarkKinds(r, rules);
     rosterName = r.rosterName;
     matchScore = r.matchScore;
     date = r.date;

@@ -2,6 +2,7 @@
 
 #include "teamdata/FixedText.h"
 #include "teamdata/RosterRecord.h"
+#include "teamdata/ScoringRules.h"
 #include "teamdata/TeamFile.h"
 
 #include <QString>
@@ -29,10 +30,12 @@ struct ListEntry
     Text<20> date;                        // 3 day number as digits, blank when no date
     Text<20> winLoss;                     // 4 first 20 characters of the win/loss text
     Text<20> opponent;                    // 5 first 20 characters of the opponent
+    std::uint8_t marks = 0;               // the RosterMarkKind bits of the roster's checks
     static const Text<50> unusedDateKey;  // 10, always blank
 
     void clear();  // texts blank, position zero
-    void fill(const RosterRecord &r, std::int64_t position);
+    // The marks go by rules; they cost no room (the entry's padding holds them).
+    void fill(const RosterRecord &r, std::int64_t position, const ScoringRules &rules = ScoringRules{});
     // Fields 8 and 9, "name - score" and "score - name", as a save composes them into the
     // record. A team file written elsewhere may store other key texts; the list goes by
     // what the entry shows and never reads the stored ones.

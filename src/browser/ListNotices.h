@@ -24,6 +24,7 @@ public:
         SaveSettings,    // the settings could not remember the team file
         CreateFile,      // a new team file not made
         CopyFile,        // Save Team File As made no copy
+        SaveRules,       // the scoring rules not stored
     };
     // What a rescue was made for.
     enum class RescueFor {
@@ -60,6 +61,13 @@ public:
     // damaged rosters of file could not be read; complete false: the read stopped early on stop.
     virtual void unreadableRosters(const QString &file, int damaged, bool complete,
                                    const ErrorState &stop) = 0;
+    // The scoring rules file stores could not be used, for why (a sentence): the defaults apply.
+    // Nothing is told where the window layer does not say it.
+    virtual void rulesNotUsed(const QString &file, const QString &why)
+    {
+        (void)file;
+        (void)why;
+    }
     // The listed roster entry (record position of file) could not be read for error.
     virtual void rosterNotRead(const ListEntry &entry, const QString &file, const ErrorState &error) = 0;
 

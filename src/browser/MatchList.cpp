@@ -159,7 +159,7 @@ bool MatchList::isAll() const { return sameText(m_currentText, kAll); }
 void MatchList::insertEntry()
 {
     ListEntry e;
-    e.fill(m_file.buffer(), m_file.position());
+    e.fill(m_file.buffer(), m_file.position(), m_rules);
     Change change(*this, m_activeAll);
     insertSorted(m_allEntries, e, m_order);
     m_file.error().clear();
@@ -372,7 +372,7 @@ void MatchList::orderChange(ListOrder order)
             scan = scanTeamFile([&](std::int64_t position) {
                 if (purgedByOrderChange(m_file.buffer()))
                     return false;
-                m_allEntries.emplace_back().fill(m_file.buffer(), position);
+                m_allEntries.emplace_back().fill(m_file.buffer(), position, m_rules);
                 return true;
             });
             sortEntries(m_allEntries, m_order);

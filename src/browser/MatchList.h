@@ -10,6 +10,7 @@
 #include "teamdata/PlayerNames.h"
 #include "teamdata/Rescue.h"
 #include "teamdata/RosterRecord.h"
+#include "teamdata/ScoringRules.h"
 #include "teamdata/TeamFile.h"
 
 #include "core/ErrorState.h"
@@ -111,6 +112,12 @@ public:
     // The daily copies of the team file taken before its first write, and the files that
     // New Team File or Save Team File As replaced.
     Backups &backups() { return m_backups; }
+    // The team's scoring rules, read with the file at each load (the defaults when it stores none).
+    const ScoringRules &rules() const { return m_rules; }
+    // Scoring Rules: rules (which problem() accepts) stored in the team file, after today's
+    // backup; then the file is read again, so every roster's marks follow them. False: not
+    // stored (told), the rules and lists as they were.
+    [[nodiscard]] bool setRules(const ScoringRules &rules);
     // The live rosters' opponents, kept as the player list is; the roster form completes from it.
     NameTable &opponents() { return m_opponents; }
 
@@ -269,6 +276,7 @@ private:
     // empty list and the rebuild the coach agrees to.
     FileResult openMendingKeys(TeamFile &file);
     FileCheck checkTeamFile(const QString &path);
+    void readRules();  // the open file's scoring rules into m_rules, a stored set not used told of
     // Nothing of the file in use on show (rows, name tabs, current roster) before a file
     // that replaces it is read; its in-memory tables go too.
     void showNothing();
@@ -317,6 +325,7 @@ private:
     int m_busy = 0;                                  // routines running (Guard)
     int m_changeDepth = 0;                           // nested Change brackets
     int m_savedRow = 0;
+    ScoringRules m_rules;        // the team file's, read at each load
     int m_damagedAtLoad = 0;     // damaged records the last load told of
     bool m_listedWhole = false;  // the last pass over the file read every record
     // The open file's structure was checked before a purge: sound, or found damaged and told.

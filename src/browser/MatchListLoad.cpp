@@ -4,6 +4,7 @@
 #include "PlayerNameCache.h"
 
 #include "teamdata/Rescue.h"
+#include "teamdata/RulesStore.h"
 #include "teamdata/TeamFile.h"
 
 #include <algorithm>
@@ -59,6 +60,7 @@ void MatchList::loadTeamFile()
     // Remembered for the next start only once its load has ended (below): a load that never
     // ends would otherwise be started again at every start without a file name.
     m_files.forgetWhileLoading();
+    readRules();
 
     // The list stands empty, and whole, while the file is read: a long load repaints the
     // windows under its progress window.
@@ -86,7 +88,7 @@ void MatchList::loadTeamFile()
             mergePlayerNames(m_notices, m_file.error(), m_names, m_file.buffer(),
                              players);  // addRecordPlayers
             mergeOpponent(m_notices, m_file.error(), m_opponents, m_file.buffer(), opponents);
-            loaded.emplace_back().fill(m_file.buffer(), position);
+            loaded.emplace_back().fill(m_file.buffer(), position, m_rules);
             return true;
         });
         // Appended in physical order; a stable sort gives what sorted inserts would.
@@ -120,6 +122,21 @@ void MatchList::loadTeamFile()
     m_files.rememberCurrentFile();
     if (scan.damaged > 0 || !scan.complete)
         reportUnreadable(scan);
+}
+
+void MatchList::readRules()
+{
+    // A file from an earlier build has no rules and plays by the defaults; rules that cannot
+    // be read or used are told of, and the defaults stand in until the coach sets them.
+    QString why;
+    if (!readScoringRules(m_file, m_rules, why)) {
+        m_rules = ScoringRules{};
+        why = QStringLiteral("The scoring rules could not be read (%1): the usual rules apply.")
+                  .arg(m_file.error().text);
+    }
+    m_file.error().clear();
+    if (!why.isEmpty())
+        m_notices.rulesNotUsed(m_file.name(), why);
 }
 
 void MatchList::showNothing()

@@ -1,6 +1,7 @@
 #include "MatchTableModel.h"
 
 #include "teamdata/DayNumber.h"
+#include "teamdata/RosterChecks.h"
 
 namespace tvm {
 
@@ -138,6 +139,24 @@ int MatchTableModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
 }
 
+namespace {
+
+// What a row's marker stands for; the roster form shows each mark and why.
+QVariant marksTip(std::uint8_t marks)
+{
+    const bool scores = (marks & ScoresMarked) != 0;
+    const bool lineup = (marks & LineupMarked) != 0;
+    if (!scores && !lineup)
+        return {};
+    const QString what = scores && lineup
+                             ? QStringLiteral("The scores do not add up, and a lineup has a mark.")
+                         : scores ? QStringLiteral("The scores do not add up.")
+                                  : QStringLiteral("A lineup has a mark.");
+    return QString(what + QStringLiteral(" Edit the roster to see why."));
+}
+
+}  // namespace
+
 QVariant MatchTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.column() >= columnCount() || index.row() >= rowCount())
@@ -148,6 +167,12 @@ QVariant MatchTableModel::data(const QModelIndex &index, int role) const
         return columnText(m_list.activeTable()[static_cast<std::size_t>(index.row())], column);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(column.alignment | Qt::AlignVCenter);
+    case MarksRole:
+        if (index.column() != 0)
+            return {};
+        return int(m_list.activeTable()[static_cast<std::size_t>(index.row())].marks);
+    case Qt::ToolTipRole:
+        return marksTip(m_list.activeTable()[static_cast<std::size_t>(index.row())].marks);
     default:
         return {};
     }

@@ -36,6 +36,9 @@ public:
     // headerData(section, Horizontal, role) also answers these roles.
     static constexpr int WidthRole = Qt::UserRole + 1;   // column width in dialog units
     static constexpr int IndentRole = Qt::UserRole + 2;  // indent in dialog units
+    // data(index, MarksRole) of the first column: the roster's RosterMarkKind bits, which the
+    // view shows as a marker; the row's tool tip says what they are.
+    static constexpr int MarksRole = Qt::UserRole + 3;
 
     explicit MatchTableModel(MatchList &list, QObject *parent = nullptr);
     ~MatchTableModel() override;

@@ -146,7 +146,11 @@ RosterForm::RosterForm(SystemUi &ui, ListNotices &notices, const ErrorState &err
         "#rosterForm > QLineEdit, #rosterFormContents > QLineEdit"
         " { border: 1px solid palette(mid); padding: 0px; background: palette(base); }"
         "#rosterForm > QComboBox > QLineEdit, #rosterFormContents > QComboBox > QLineEdit { border: none; }"
-        "#rosterForm > QComboBox, #rosterFormContents > QComboBox { padding: 0px 0px 0px 1px; }"));
+        "#rosterForm > QComboBox, #rosterFormContents > QComboBox { padding: 0px 0px 0px 1px; }"
+        // A marked entry or cell: a warning's colour behind the text, which stays readable.
+        "#rosterForm QLineEdit[mark=\"true\"], #rosterFormContents QLineEdit[mark=\"true\"],"
+        " #rosterForm > QComboBox[mark=\"true\"], #rosterFormContents > QComboBox[mark=\"true\"]"
+        " { background: #ffd27f; }"));
     LayoutTable layout(font());
 
     const QFont prompt = sans(9, true);
@@ -178,6 +182,16 @@ RosterForm::RosterForm(SystemUi &ui, ListNotices &notices, const ErrorState &err
     entryAt(entry("matchScoreEdit", record.matchScore, 20, font(), false), 229, 25, 50);
     promptAt(tr("Win/Loss:"), 187, 40);
     entryAt(entry("winLossEdit", record.winLoss, 20, navyEntry, true), 229, 40, 50);
+    // Beside the header's entries, under the opponent, where the layout leaves room.
+    m_fill = new QToolButton(this);
+    m_fill->setObjectName(QStringLiteral("fillButton"));
+    m_fill->setText(tr("Fill from games"));
+    m_fill->setToolTip(tr("Fill in the match score and win/loss that the game scores give"));
+    m_fill->setFont(sans(8));
+    m_fill->setFocusPolicy(Qt::StrongFocus);
+    layout.add(m_fill, 60, 36, 100, 9);
+    tabOrder.push_back(m_fill);
+    connect(m_fill, &QToolButton::clicked, this, [this] { fillFromGames(false); });
 
     // The hint goes under the control it is about when there is one to show; it is drawn
     // over whatever lies below that control and lets clicks pass through to it.
@@ -276,8 +290,10 @@ RosterForm::RosterForm(SystemUi &ui, ListNotices &notices, const ErrorState &err
             b->edit->setText(b->load());
         }
         b->opened = b->edit->text();
+        b->tip = b->control->toolTip();
     }
     m_loading = false;
+    updateMarks();
 
     tabOrder.front()->setFocus(Qt::OtherFocusReason);
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, &RosterForm::onFocusChanged);
@@ -423,6 +439,7 @@ bool runRosterForm(const RosterFormParts &parts, const QString &title, const std
         RosterForm form(parts.ui, parts.notices, parts.error, parts.record, parts.playerNames, parts.players,
                         parts.opponents, title);
         form.setSave(save);
+        form.setRules(parts.rules ? *parts.rules : ScoringRules{});
         saved = form.exec() == QDialog::Accepted;
         added = form.takeAddedNames();
     }

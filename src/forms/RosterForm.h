@@ -6,6 +6,7 @@ namespace tvm {
 
 struct ErrorState;
 struct RosterRecord;
+struct ScoringRules;
 class ListNotices;
 class NameTable;
 class PlayerListModel;
@@ -26,6 +27,8 @@ struct RosterFormParts
     PlayerNames &playerNames;
     PlayerListModel &players;
     NameTable &opponents;
+    // The team's scoring rules, which the form's marks follow; none: the defaults.
+    const ScoringRules *rules = nullptr;
 };
 
 // The roster form: newRosterForm titled "Add Roster", editRosterForm "Edit Game Roster".
@@ -36,7 +39,14 @@ struct RosterFormParts
 // "winLossEdit", "saveButton", "cancelButton", "helpButton", "rosterTabs" (its one page "rosterPage"), the
 // grid cells "cell11" … "cell145" (row, then game) and the game scores "gameScore1" … "gameScore5". "message"
 // is the line that says why a keystroke or a date was refused, or that pasted text was cut to what its field
-// keeps.
+// keeps, or why the control the focus is in is marked. "fillButton" fills the match score and win/loss from
+// the game scores.
+//
+// The form marks as the coach types (a control's "mark" property, its tool tip saying why): a game score
+// the rules cannot give, a match score or win/loss the games do not give, a player twice in a game, a
+// captain not playing, names in a game that was not played. Marks are warnings: Save saves as before. A
+// game score that reads is written back as "25-23" when the focus leaves it; once the games decide the
+// match, a blank match score and win/loss are filled in.
 //
 // With save given, Save stores the roster through it while the form is still open: only when
 // it returns true does the form close as saved. False (the file refused it, and the

@@ -182,6 +182,14 @@ void RosterForm::onFocusChanged(QWidget *old, QWidget *now)
             });
         }
     }
+    if (left) {
+        // A game score left may decide the match: its blank match score and win/loss fill in.
+        if (left->kind == Kind::Score)
+            fillFromGames(true);
+        updateMarks();
+    }
+    if (arrived && !arrived->mark.isEmpty() && !m_message->isVisible())
+        showMark(*arrived);
     if (arrivesHere && !(arrived && arrived->kind == Kind::Score))
         mergeNames();
 }
@@ -190,6 +198,8 @@ bool RosterForm::storeControl(Binding &b)
 {
     if (!b.dirty)
         return true;
+    if (b.kind == Kind::Score)
+        normaliseScore(b);
     if (!b.store(b.edit->text()))
         return b.kind != Kind::Date;
     b.dirty = false;

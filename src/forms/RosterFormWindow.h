@@ -5,6 +5,7 @@
 
 #include "browser/PlayerList.h"
 #include "teamdata/FixedText.h"
+#include "teamdata/ScoringRules.h"
 
 #include <QDialog>
 #include <QMetaObject>
@@ -46,6 +47,8 @@ public:
     AddedNames takeAddedNames() { return std::move(m_added); }
     // Save stores the roster through save before the form closes (see newRosterForm).
     void setSave(std::function<bool()> save) { m_storeRoster = std::move(save); }
+    // The rules the marks follow; the marks are shown at once.
+    void setRules(const ScoringRules &rules);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -64,6 +67,9 @@ private:
         std::function<bool(const QString &)> store;  // false: the text is refused
         bool dirty = false;                          // changed since the field was last written
         QString opened;                              // the text shown when the form opened
+        QString tip;                                 // its own tool tip, shown when it has no mark
+        QString mark;                                // why it is marked; empty: it is not
+        QString filled;                              // what the form last filled in, when it did
     };
 
     template <std::size_t N>
@@ -86,6 +92,14 @@ private:
     void saveByKey();
     void showBuffer();  // every control shows its field of the record again
     void mergeNames();
+    // The marks (RosterFormMarks.cpp).
+    Binding *bindingNamed(const QString &name) const;
+    void updateMarks();
+    void setMark(Binding &b, const QString &why);
+    void showMark(Binding &b);  // the hint under a marked control the focus arrives in
+    void normaliseScore(Binding &b);
+    void fillFromGames(bool onlyFormsOwn);
+    void setByForm(Binding &b, const QString &text);
     bool changed() const;
     bool discardAllowed();
 
@@ -101,6 +115,7 @@ private:
     QLineEdit *m_date = nullptr;
     QToolButton *m_save = nullptr;
     QToolButton *m_cancel = nullptr;
+    QToolButton *m_fill = nullptr;
     QLabel *m_message = nullptr;
     QPointer<QWidget> m_hintFor;  // the control the shown hint is about
     bool m_hintLasts = false;     // the hint stays while the coach types on in that control
@@ -112,6 +127,7 @@ private:
     quint64 m_listEscapeTime = 0;
     QPointer<QWidget> m_returnTo;  // where the focus comes back after the question
     QMetaObject::Connection m_focusWatch;
+    ScoringRules m_rules;
     std::function<bool()> m_storeRoster;  // Save's store while the form is open; empty: none
     bool m_saving = false;                // Save's store is under way
 };

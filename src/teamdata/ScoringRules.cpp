@@ -1,8 +1,12 @@
 #include "ScoringRules.h"
 
-#include <QChar>
+#include "FixedText.h"
+
+#include <QByteArray>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace tvm {
 
@@ -19,10 +23,9 @@ QString ordinal(int game)
     return QStringLiteral("game %1").arg(game);
 }
 
-bool isSeparator(QChar c)
-{
-    return c == QLatin1Char('-') || c == QChar(0x2013) || c == QChar(0x2014) || c == QChar(0x2212);
-}
+// A hyphen, or the en or em dash of Windows-1252 (the code page of the team file).
+bool isSeparatorByte(char c) { return c == '-' || c == '\x96' || c == '\x97'; }
+bool isBlankByte(char c) { return c == ' ' || c == '\t' || c == '\0'; }
 
 }  // namespace
 
@@ -60,10 +63,10 @@ QString ScoringRules::problem() const
         return QStringLiteral(
                    "The deciding game cannot be longer than the others: it goes to at most %1 points.")
             .arg(points);
-    if (cap != 0 && (cap < points || cap > maxPoints))
-        return QStringLiteral("The cap cannot be below the points of a game (%1), nor above %2.")
-            .arg(points)
-            .arg(maxPoints);
+    if (cap != 0 && cap < points)
+        return QStringLiteral("The cap cannot be below the points that win a game (%1).").arg(points);
+    if (cap > maxPoints)
+        return QStringLiteral("The cap can be at most %1.").arg(maxPoints);
     return {};
 }
 
@@ -103,60 +106,71 @@ QString ScoringRules::describe() const
     return {};
 }
 
-ScoreReading readScore(const QString &text)
+StoredScore readStoredScore(const char *bytes, std::size_t n)
 {
-    ScoreReading out;
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    StoredScore out;
+    std::size_t i = 0;
+    // A stored score is a few characters and many blanks: they go eight at a time.
+    constexpr std::uint64_t eightBlanks = 0x2020202020202020ULL;
+    while (n >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + n - 8, 8);
+        if (word != eightBlanks)
+            break;
+        n -= 8;
+    }
+    while (n > 0 && isBlankByte(bytes[n - 1]))
+        --n;
+    while (i < n && isBlankByte(bytes[i]))
+        ++i;
+    if (i == n)
         return out;
     out.status = ScoreReading::Status::Refused;
-
     // Numbers and the separators between them; anything else makes it no score.
     std::array<int, 2> numbers{};
     int count = 0;
     bool separatorPending = false;
-    qsizetype i = 0;
-    while (i < t.size()) {
-        const QChar c = t.at(i);
-        if (c.isSpace()) {
+    while (i < n) {
+        const char c = bytes[i];
+        if (isBlankByte(c)) {
             ++i;
             continue;
         }
-        if (isSeparator(c)) {
+        if (isSeparatorByte(c)) {
             if (count == 0 || separatorPending) {
-                out.reason =
-                    QStringLiteral("\"%1\" is not a score: type the two sides' points, as 25-23.").arg(t);
+                out.refusal = ScoreRefusal::NotAScore;
                 return out;
             }
             separatorPending = true;
             ++i;
             continue;
         }
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-            out.reason =
-                QStringLiteral("\"%1\" is not a score: type the two sides' points, as 25-23.").arg(t);
+        if (c < '0' || c > '9') {
+            out.refusal = ScoreRefusal::NotAScore;
             return out;
         }
-        qsizetype j = i;
-        while (j < t.size() && t.at(j) >= QLatin1Char('0') && t.at(j) <= QLatin1Char('9'))
+        std::size_t j = i;
+        int value = 0;
+        while (j < n && bytes[j] >= '0' && bytes[j] <= '9') {
+            if (value <= maxPoints)
+                value = value * 10 + (bytes[j] - '0');
             ++j;
+        }
         if (count == 2) {
-            out.reason = QStringLiteral(
-                             "\"%1\" has more than two numbers: a score is the two sides' points, as 25-23.")
-                             .arg(t);
+            out.refusal = ScoreRefusal::MoreThanTwo;
             return out;
         }
-        const QStringView digits = QStringView(t).mid(i, j - i);
-        if (digits.size() > 2) {
-            out.reason = QStringLiteral("%1 points is more than a game has.").arg(digits.toString());
+        if (j - i > 2) {
+            out.refusal = ScoreRefusal::TooManyPoints;
+            out.score = {value, 0};
             return out;
         }
-        numbers[static_cast<std::size_t>(count++)] = digits.toInt();
+        numbers[static_cast<std::size_t>(count++)] = value;
         separatorPending = false;
         i = j;
     }
     if (count < 2 || separatorPending) {
-        out.reason = QStringLiteral("\"%1\" gives one side's points only: type both, as 25-23.").arg(t);
+        out.refusal = ScoreRefusal::OneSide;
         return out;
     }
     out.status = ScoreReading::Status::Read;
@@ -164,49 +178,130 @@ ScoreReading readScore(const QString &text)
     return out;
 }
 
+QString refusalText(ScoreRefusal refusal, const QString &typed)
+{
+    const QString t = typed.trimmed();
+    switch (refusal) {
+    case ScoreRefusal::None:
+        return {};
+    case ScoreRefusal::NotAScore:
+        return QStringLiteral("\"%1\" is not a score: type the two sides' points, as 25-23.").arg(t);
+    case ScoreRefusal::OneSide:
+        return QStringLiteral("\"%1\" gives one side's points only: type both, as 25-23.").arg(t);
+    case ScoreRefusal::MoreThanTwo:
+        return QStringLiteral("\"%1\" has more than two numbers: a score is the two sides' points, as 25-23.")
+            .arg(t);
+    case ScoreRefusal::TooManyPoints:
+        return QStringLiteral("\"%1\" has more points than a game has: each side has at most %2.")
+            .arg(t)
+            .arg(maxPoints);
+    }
+    return {};
+}
+
+ScoreReading readScore(const QString &text)
+{
+    const QByteArray bytes = codepage::encode(text);
+    const StoredScore s = readStoredScore(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    ScoreReading out;
+    out.status = s.status;
+    out.score = s.score;
+    out.reason = refusalText(s.refusal, text);
+    return out;
+}
+
 QString writeScore(const Score &score) { return QStringLiteral("%1-%2").arg(score.ours).arg(score.theirs); }
 
-QString gameProblem(const ScoringRules &rules, int game, const Score &score)
+namespace {
+
+enum class GameFault { None, NoSuchGame, Tie, Short, PastCap, OneAhead, PastByMore };
+
+GameFault gameFault(const ScoringRules &rules, int game, const Score &score)
 {
     if (game < 1 || game > rules.games)
-        return QStringLiteral("These rules have no game %1: a match has %2.").arg(game).arg(rules.games);
+        return GameFault::NoSuchGame;
     const int target = rules.pointsFor(game);
     const int cap = rules.cap;
     const int high = std::max(score.ours, score.theirs);
     const int low = std::min(score.ours, score.theirs);
-    const QString s = writeScore(score);
     if (high == low)
-        return QStringLiteral("%1 is a tie: a game goes on until one side wins.").arg(s);
+        return GameFault::Tie;
     if (high < target)
-        return QStringLiteral("At %1 nobody has won: game %2 goes to %3.").arg(s).arg(game).arg(target);
+        return GameFault::Short;
     if (cap != 0 && high > cap)
-        return QStringLiteral("%1 is past the cap: a game ends when one side reaches %2.").arg(s).arg(cap);
+        return GameFault::PastCap;
     // At the cap one point wins; a cap above the target is only reached from a close game.
     if (cap != 0 && high == cap && (cap == target || high - low <= 2))
-        return {};
-    if (high == target) {
-        if (high - low >= 2)
-            return {};
-        return QStringLiteral("%1 is one point ahead: game %2 goes on until a side leads by two.")
-            .arg(s)
-            .arg(game);
-    }
+        return GameFault::None;
+    if (high == target)
+        return high - low >= 2 ? GameFault::None : GameFault::OneAhead;
     // Past the target the game ends as soon as one side leads by two.
     if (high - low == 2)
+        return GameFault::None;
+    return high - low < 2 ? GameFault::OneAhead : GameFault::PastByMore;
+}
+
+}  // namespace
+
+bool gameAllowed(const ScoringRules &rules, int game, const Score &score)
+{
+    return gameFault(rules, game, score) == GameFault::None;
+}
+
+QString gameProblem(const ScoringRules &rules, int game, const Score &score)
+{
+    const QString s = writeScore(score);
+    switch (gameFault(rules, game, score)) {
+    case GameFault::None:
         return {};
-    if (high - low < 2)
+    case GameFault::NoSuchGame:
+        return QStringLiteral("These rules have no game %1: a match has %2.").arg(game).arg(rules.games);
+    case GameFault::Tie:
+        return QStringLiteral("%1 is a tie: a game goes on until one side wins.").arg(s);
+    case GameFault::Short:
+        return QStringLiteral("At %1 nobody has won: game %2 goes to %3.")
+            .arg(s)
+            .arg(game)
+            .arg(rules.pointsFor(game));
+    case GameFault::PastCap:
+        return QStringLiteral("%1 is past the cap: a game ends when one side reaches %2.")
+            .arg(s)
+            .arg(rules.cap);
+    case GameFault::OneAhead:
         return QStringLiteral("%1 is one point ahead: game %2 goes on until a side leads by two.")
             .arg(s)
             .arg(game);
-    return QStringLiteral("%1 cannot happen: past %2 a game ends as soon as one side leads by two.")
-        .arg(s)
-        .arg(target);
+    case GameFault::PastByMore:
+        return QStringLiteral("%1 cannot happen: past %2 a game ends as soon as one side leads by two.")
+            .arg(s)
+            .arg(rules.pointsFor(game));
+    }
+    return {};
 }
 
 MatchFromGames matchFromGames(const GameTexts &gameScores)
 {
     MatchFromGames m;
     for (const QString &text : gameScores) {
+        const ScoreReading r = readScore(text);
+        if (r.status != ScoreReading::Status::Read || r.score.ours == r.score.theirs)
+            continue;
+        ++m.scored;
+        if (r.score.ours > r.score.theirs)
+            ++m.games.ours;
+        else
+            ++m.games.theirs;
+    }
+    return m;
+}
+
+MatchFromGames matchFromGames(const ScoringRules &rules, const GameTexts &gameScores)
+{
+    MatchFromGames m;
+    const int need = rules.winsNeeded();
+    for (const QString &text : gameScores) {
+        if (need > 0 && (m.games.ours == need || m.games.theirs == need))
+            break;
         const ScoreReading r = readScore(text);
         if (r.status != ScoreReading::Status::Read || r.score.ours == r.score.theirs)
             continue;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <optional>
 
 namespace tvm {
@@ -58,10 +59,22 @@ struct ScoreReading
 
 // Reads "25-23", "25–23" (en dash), "25 23" or "25 - 23"; each side 0..99.
 ScoreReading readScore(const QString &text);
+// The same reading of a stored text (Windows-1252 bytes), without making a text of the
+// reason: the list reads every roster's scores as it loads.
+enum class ScoreRefusal { None, NotAScore, OneSide, MoreThanTwo, TooManyPoints };
+struct StoredScore
+{
+    ScoreReading::Status status = ScoreReading::Status::Blank;
+    Score score;
+    ScoreRefusal refusal = ScoreRefusal::None;
+};
+StoredScore readStoredScore(const char *bytes, std::size_t n);
+QString refusalText(ScoreRefusal refusal, const QString &typed);
 QString writeScore(const Score &score);  // "25-23"
 
 // Why the rules cannot give score in game 1..5, or "" when they can.
 QString gameProblem(const ScoringRules &rules, int game, const Score &score);
+bool gameAllowed(const ScoringRules &rules, int game, const Score &score);  // the same, without the text
 
 constexpr int maxGames = 5;
 using GameTexts = std::array<QString, maxGames>;
@@ -76,6 +89,8 @@ struct MatchFromGames
     std::optional<bool> won;
 };
 MatchFromGames matchFromGames(const GameTexts &gameScores);
+// The same under rules: a best-of match counts no game after the one that decided it.
+MatchFromGames matchFromGames(const ScoringRules &rules, const GameTexts &gameScores);
 std::optional<bool> matchResult(const ScoringRules &rules, const MatchFromGames &match);
 // "Win" or "Loss", as the form's win/loss is typed.
 QString winLossText(bool won);

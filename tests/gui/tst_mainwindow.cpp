@@ -112,6 +112,8 @@ void TestMainWindow::menuOrder()
                         QStringLiteral("Edit Match Roster"),
                         QStringLiteral("Copy Match Roster"),
                         QStringLiteral("&Delete Match Roster"),
+                        QStringLiteral("-"),
+                        QStringLiteral("Scoring &Rules..."),
                         QStringLiteral("&Reports"),
                         QStringLiteral("Print Match Roster"),
                         QStringLiteral("&Playing Time..."),

@@ -67,7 +67,7 @@ void TestSmallScreen::rosterFormScrollsToEveryControl()
         }
         // The focus still goes the layout's way: along the header, then the buttons.
         QWidget *w = form->findChild<QWidget *>(QStringLiteral("rosterNameEdit"));
-        for (int i = 0; i < 40 && chain.size() < 8; ++i, w = w->nextInFocusChain()) {
+        for (int i = 0; i < 40 && chain.size() < 9; ++i, w = w->nextInFocusChain()) {
             if (!w->objectName().isEmpty() && w->focusPolicy() != Qt::NoFocus
                 && !chain.contains(w->objectName()))
                 chain << w->objectName();
@@ -97,8 +97,9 @@ void TestSmallScreen::rosterFormScrollsToEveryControl()
     QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(QLatin1String(", "))));
     QCOMPARE(chain, (QStringList{QStringLiteral("rosterNameEdit"), QStringLiteral("opponentEdit"),
                                  QStringLiteral("dateEdit"), QStringLiteral("matchScoreEdit"),
-                                 QStringLiteral("winLossEdit"), QStringLiteral("saveButton"),
-                                 QStringLiteral("cancelButton"), QStringLiteral("helpButton")}));
+                                 QStringLiteral("winLossEdit"), QStringLiteral("fillButton"),
+                                 QStringLiteral("saveButton"), QStringLiteral("cancelButton"),
+                                 QStringLiteral("helpButton")}));
     QVERIFY(hintSeen);
     const std::vector<Stored> live = liveRosters(file);
     QCOMPARE(live.size(), std::size_t(2));

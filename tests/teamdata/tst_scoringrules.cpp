@@ -170,6 +170,17 @@ private Q_SLOTS:
         QCOMPARE(writeScore(m.games), matchScore);
         const std::optional<bool> won = matchResult(rules, m);
         QCOMPARE(won ? int(*won) : -1, result);
+        QCOMPARE(matchFromGames(rules, texts).games, m.games);
+    }
+
+    void noGameCountsAfterTheDecidingOne()
+    {
+        const GameTexts texts{QStringLiteral("25-20"), QStringLiteral("25-20"), QStringLiteral("25-20"),
+                              QStringLiteral("25-24"), QString()};
+        QCOMPARE(writeScore(matchFromGames(ScoringRules::bestOfFive(), texts).games), QStringLiteral("3-0"));
+        QCOMPARE(writeScore(matchFromGames(ScoringRules::bestOfThree(), texts).games), QStringLiteral("2-0"));
+        // Pool play counts every game.
+        QCOMPARE(writeScore(matchFromGames(ScoringRules::fixedGames(4), texts).games), QStringLiteral("4-0"));
     }
 
     void gamesTheMatchScoreCounts()

@@ -195,6 +195,7 @@ void TestHelpViewer::topicByAnchor_data()
     QTest::addColumn<QString>("heading");
     QTest::newRow("roster form") << QStringLiteral("~quiladd") << QStringLiteral("The roster form");
     QTest::newRow("subsection") << QStringLiteral("~dateentry") << QStringLiteral("Typing a date");
+    QTest::newRow("scoring rules") << QStringLiteral("~rules") << QStringLiteral("Scoring rules");
     QTest::newRow("team files") << QStringLiteral("~movefile")
                                 << QStringLiteral("Moving to another computer");
 }
