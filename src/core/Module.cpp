@@ -20,7 +20,9 @@ using InterfaceVersion = int (*)();
 struct Loaded
 {
     void *handle = nullptr;
-    QString why;
+    int version = -1;  // the interface version the module was built with
+    QString name;      // "the program's module FILE"
+    QString why;       // why it did not load
 };
 
 std::mutex &loadLock()
@@ -36,8 +38,12 @@ QString moduleFolder()
     // The executable's own file, with its links resolved: a link to the program elsewhere
     // finds that program's modules.
     const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    const QString installed = QDir::cleanPath(QFileInfo(exe).absolutePath() + QLatin1Char('/')
-                                              + QStringLiteral(TVM_MODULE_DIR_FROM_BIN));
+    // An executable replaced while it runs has no path any more: no folder is taken for its
+    // own then (a relative one would be the current folder's).
+    if (exe.isEmpty())
+        return {};
+    QString installed = QDir::cleanPath(QFileInfo(exe).absolutePath() + QLatin1Char('/')
+                                        + QStringLiteral(TVM_MODULE_DIR_FROM_BIN));
     if (QFileInfo(installed).isDir())
         return installed;
     const QString build = QFileInfo(QStringLiteral(TVM_BUILD_DIR)).canonicalFilePath();
@@ -53,10 +59,15 @@ void *moduleEntry(const char *module, const char *entry, int iface, QString &why
     auto found = loaded.find(module);
     if (found == loaded.end()) {
         Loaded next;
-        const QString file = moduleFolder() + QStringLiteral("/libtavimar-") + QString::fromUtf8(module)
+        const QString folder = moduleFolder();
+        const QString file = folder + QStringLiteral("/libtavimar-") + QString::fromUtf8(module)
                              + QStringLiteral(".so");
         const QString name = QStringLiteral("the program's module ") + file;
-        if (!QFileInfo::exists(file)) {
+        if (folder.isEmpty()) {
+            next.why = QStringLiteral("the program's module ") + QString::fromUtf8(module)
+                       + QStringLiteral(" cannot be found: the program's own file is gone (replaced while it "
+                                        "runs?)");
+        } else if (!QFileInfo::exists(file)) {
             next.why = name + QStringLiteral(" is not installed");
         } else {
             // Bound at once, so that a module built against other libraries fails here, not
@@ -69,11 +80,8 @@ void *moduleEntry(const char *module, const char *entry, int iface, QString &why
             } else {
                 const auto version = reinterpret_cast<InterfaceVersion>(
                     ::dlsym(next.handle, "tvm_module_interface"));
-                const int given = version != nullptr ? version() : -1;
-                if (given != iface) {
-                    next.why = name + QStringLiteral(" belongs to another version of the program");
-                    next.handle = nullptr;  // left loaded: unloading code of unknown make is no safer
-                }
+                next.version = version != nullptr ? version() : -1;
+                next.name = name;
             }
         }
         found = loaded.emplace(module, std::move(next)).first;
@@ -82,10 +90,14 @@ void *moduleEntry(const char *module, const char *entry, int iface, QString &why
         why = found->second.why;
         return nullptr;
     }
+    // Left loaded when it is of another version: unloading code of unknown make is no safer.
+    if (found->second.version != iface) {
+        why = found->second.name + QStringLiteral(" belongs to another version of the program");
+        return nullptr;
+    }
     void *function = ::dlsym(found->second.handle, entry);
     if (function == nullptr)
-        why = QStringLiteral("the program's module ") + QString::fromUtf8(module)
-              + QStringLiteral(" has no entry ") + QString::fromUtf8(entry);
+        why = found->second.name + QStringLiteral(" has no entry ") + QString::fromUtf8(entry);
     return function;
 }
 

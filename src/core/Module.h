@@ -17,7 +17,7 @@ void *moduleEntry(const char *module, const char *entry, int iface, QString &why
 
 // The folder modules are looked for in: the installed folder beside the executable
 // (lib/tavimar from its bin folder) where that exists, else, for an executable of the build
-// tree, the build's own module folder.
+// tree, the build's own module folder; empty when the executable's own file is gone.
 QString moduleFolder();
 
 }  // namespace tvm
