@@ -60,7 +60,7 @@ void clearLoadingMark() { (void)QFile::remove(loadingMarkPath()); }
 
 QString readCurrentFile()
 {
-    const QString stored = storedCurrentFile();
+    QString stored = storedCurrentFile();
     if (!stored.isEmpty() && loadingMark() == stored.toUtf8())
         return {};
     return stored;
