@@ -19,8 +19,11 @@ function(tvm_module name)
     VISIBILITY_INLINES_HIDDEN ON)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
-  # Every symbol the module uses is found when it is made, not when it is loaded.
-  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  # Every symbol the module uses is found when it is made, not when it is loaded; not so in
+  # the sanitizer and fuzz builds, whose runtime (clang's) lives in the executable alone.
+  if(NOT TVM_SANITIZE AND NOT TVM_FUZZ)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
   target_compile_options(${target} PRIVATE -Werror=unused-result)
   install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/tavimar)
   add_dependencies(tvm_modules ${target})
