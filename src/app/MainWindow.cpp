@@ -6,6 +6,7 @@
 #include "ui/DialogUnits.h"
 #include "ui/Fonts.h"
 #include "ui/ReadableColour.h"
+#include "ui/StoredPictures.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -106,7 +107,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("mainWindow"));
     setFont(layoutFont(Face::Window, 8));
-    setWindowIcon(QIcon(QStringLiteral(":/images/volleyball.ico")));
+    setWindowIcon(storedIcon(QStringLiteral(":/images/volleyball.ico")));
     buildMenus();
     buildControls();
 }
@@ -222,7 +223,7 @@ QToolButton *MainWindow::makeRosterButton(const char *name, const QString &text,
     button->setObjectName(QLatin1String(name));
     button->setText(text);
     button->setToolTip(tip);
-    button->setIcon(QIcon(icon));
+    button->setIcon(storedIcon(icon));
     button->setIconSize(QSize(32, 32));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setFont(layoutFont(Face::Window, 6));
@@ -350,7 +351,7 @@ void MainWindow::buildControls()
 
     teamPicture = new QLabel(central);
     teamPicture->setObjectName(QStringLiteral("teamPicture"));
-    teamPicture->setPixmap(QPixmap(QStringLiteral(":/images/volleyballnet.gif")));
+    teamPicture->setPixmap(storedPixmap(QStringLiteral(":/images/volleyballnet.gif")));
 
     // The sheet lies under everything, the panel under its group; the rest on top. The
     // "List By:" caption shares its corner with the radio group, so it goes over it.

@@ -6,6 +6,7 @@
 #include "browser/Resolution.h"
 #include "ui/DialogUnits.h"
 #include "ui/Fonts.h"
+#include "ui/StoredPictures.h"
 
 #include <QAbstractItemModel>
 #include <QFrame>
@@ -67,7 +68,7 @@ double MainWindow::widthInUnits() const { return DialogUnits(font()).unitsX(widt
 void MainWindow::fitPicture(int roomWidth, int roomHeight)
 {
     // The picture keeps its natural size unless it would run out of the panel.
-    const QPixmap pic(QStringLiteral(":/images/volleyballnet.gif"));
+    const QPixmap pic = storedPixmap(QStringLiteral(":/images/volleyballnet.gif"));
     if (pic.isNull())
         return;
     const QSize room(std::max(roomWidth, 16), std::max(roomHeight, 16));

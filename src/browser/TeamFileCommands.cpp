@@ -44,8 +44,7 @@ void TeamFileCommands::rememberCurrentFile()
     const QString remembered = resolvedTeamFile();
     m_loadedPath = remembered;
     m_loadedStamp = fileStamp(remembered);
-    if (settings::readCurrentFile() == remembered || settings::writeCurrentFile(remembered)
-        || m_settingsWarned)
+    if (settings::loadEnded(remembered) || m_settingsWarned)
         return;
     // Told once a run: the coach learns the file will not come back by itself.
     m_settingsWarned = true;
@@ -80,7 +79,7 @@ void TeamFileCommands::forgetWhileLoading()
     m_loadedStamp.clear();
     const QString remembered = withoutTrailingBlanks(settings::readCurrentFile());
     if (!isBlankText(remembered) && rememberedPath(remembered) == path)
-        (void)settings::writeCurrentFile(QString());  // unwritable: told of when the load remembers
+        settings::markLoading();
 }
 
 void TeamFileCommands::offerNewFile()

@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "core/SystemUi.h"
 #include "ui/Fonts.h"
+#include "ui/StoredPictures.h"
 
 #include <tvm/Version.h>
 
@@ -57,7 +58,7 @@ Splash::Splash(QWidget *parent, int timeoutMs) : QDialog(parent, Qt::Dialog | Qt
 
     auto *image = new QLabel(this);
     image->setObjectName(QStringLiteral("splashImage"));
-    image->setPixmap(QPixmap(QStringLiteral(":/images/volleyballnet.gif")));
+    image->setPixmap(storedPixmap(QStringLiteral(":/images/volleyballnet.gif")));
     layout.add(image, 34, 59);
 
     QLabel *site = textControl(this, settings::webSiteText(), layoutFont(Face::Heading, 14, true),

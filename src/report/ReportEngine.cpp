@@ -3,15 +3,14 @@
 #include "PageFolder.h"
 #include "PrintServer.h"
 
+#include "core/PrintModule.h"
 #include "core/SystemUi.h"
 
 #include <QFile>
 #include <QPageLayout>
-#include <QPageRanges>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QRectF>
 
 #include <algorithm>
@@ -50,7 +49,7 @@ struct ReportEngine::Impl
     std::vector<std::shared_ptr<const PageImage>> kept;  // by page; null past kPagesInMemory
     std::vector<DetailPainter> pending;                  // details of the page in progress
     QString error;
-    std::unique_ptr<PrintJobWatch> jobWatch = std::make_unique<PrintServerWatch>();
+    std::unique_ptr<PrintJobWatch> jobWatch;  // null: the print server's own
 };
 
 ReportEngine::ReportEngine(ReportLayout layout, PageBandPainter header, PageBandPainter footer)
@@ -163,51 +162,6 @@ void ReportEngine::paintPage(PageCanvas &painter, int pageNumber,
     painter.restore();
 }
 
-bool ReportEngine::flush(SystemUi &ui)
-{
-    d->error.clear();
-    if (d->pages.isEmpty())
-        return true;
-    QPrinter printer(QPrinter::HighResolution);
-    const QSizeF inches(d->layout.page.width() / 1000.0, d->layout.page.height() / 1000.0);
-    printer.setPageSize(QPageSize(inches, QPageSize::Inch, QString(), QPageSize::FuzzyMatch));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setFullPage(true);
-    if (!d->documentName.isEmpty())
-        printer.setDocName(d->documentName);
-    if (!ui.choosePrinter(printer))
-        return false;
-    return print(printer);
-}
-
-std::vector<int> ReportEngine::printOrder(const QPrinter &printer, int pageCount)
-{
-    std::vector<int> once;
-    const QPageRanges ranges = printer.pageRanges();
-    const bool chosen = printer.printRange() == QPrinter::PageRange && !ranges.isEmpty();
-    for (int page = 1; page <= pageCount; ++page) {
-        if (!chosen || ranges.contains(page))
-            once.push_back(page - 1);
-    }
-    // A print server makes the copies and the reverse order itself; a PDF file gets them here.
-    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
-    if (toFile && printer.pageOrder() == QPrinter::LastPageFirst)
-        std::reverse(once.begin(), once.end());
-    const int copies = toFile ? std::max(1, printer.copyCount()) : 1;
-    if (copies == 1)
-        return once;
-    std::vector<int> order;
-    order.reserve(once.size() * static_cast<std::size_t>(copies));
-    if (printer.collateCopies()) {
-        for (int c = 0; c < copies; ++c)
-            order.insert(order.end(), once.begin(), once.end());
-    } else {
-        for (const int page : once)
-            order.insert(order.end(), static_cast<std::size_t>(copies), page);
-    }
-    return order;
-}
-
 QRectF ReportEngine::sheetPlacement(const ReportLayout &layout, const QSizeF &paper, const QRectF &printable)
 {
     const QSizeF page(layout.page);
@@ -304,54 +258,63 @@ bool writePdfPages(const QStringList &pageFiles, const std::vector<std::shared_p
     return failure.isEmpty();
 }
 
+// The engine's finished pages as print support sends them.
+class EnginePages final : public PrintPages
+{
+public:
+    explicit EnginePages(const ReportEngine &engine) : m_engine(engine) {}
+    int pageCount() const override { return m_engine.pageCount(); }
+    QRectF placement(const QSizeF &paper, const QRectF &printable) const override
+    {
+        return ReportEngine::sheetPlacement(m_engine.layout(), paper, printable);
+    }
+    bool paint(QPainter &painter, QPagedPaintDevice &device, const std::vector<int> &order,
+               const QRectF &target, QString &error) const override
+    {
+        return m_engine.replay(painter, device, order, target, error);
+    }
+
+private:
+    const ReportEngine &m_engine;
+};
+
 }  // namespace
+
+bool ReportEngine::replay(QPainter &painter, QPagedPaintDevice &device, const std::vector<int> &order,
+                          const QRectF &target, QString &error) const
+{
+    return replayPages(
+        painter, device, d->pages, &d->kept, order, [&](const PageImage &) { return target; }, error);
+}
 
 bool ReportEngine::print(QPrinter &printer)
 {
     d->error.clear();
-    const std::vector<int> order = printOrder(printer, pageCount());
-    if (order.empty()) {
-        d->error = QStringLiteral("None of the pages asked for is in the report");
+    const PrintModule *support = printModule(d->error);
+    if (support == nullptr)
         return false;
-    }
-    printer.setFullPage(true);
-    if (d->jobWatch)
-        d->jobWatch->before(printer);
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        d->error = QStringLiteral("The printer could not be started");
+    const EnginePages pages(*this);
+    return support->print(printer, pages, d->jobWatch.get(), d->error);
+}
+
+bool ReportEngine::flush(SystemUi &ui)
+{
+    d->error.clear();
+    if (d->pages.isEmpty())
+        return true;
+    const PrintModule *support = printModule(d->error);
+    if (support == nullptr)
         return false;
-    }
-    // Full-page mode: the painter's origin is the paper's corner. The sheet goes where
-    // sheetPlacement() puts it on this paper, in thousandths of an inch, turned into the
-    // device's pixels.
-    QPageLayout paper = printer.pageLayout();
-    paper.setUnits(QPageLayout::Inch);
-    const QRectF full = paper.fullRect();
-    const QRectF printable = full.marginsRemoved(paper.minimumMargins());
-    const QRectF place = sheetPlacement(d->layout, full.size() * 1000.0,
-                                        QRectF(printable.topLeft() * 1000.0, printable.size() * 1000.0));
-    const double kx = printer.logicalDpiX() / 1000.0;
-    const double ky = printer.logicalDpiY() / 1000.0;
-    const QRectF target(place.x() * kx, place.y() * ky, place.width() * kx, place.height() * ky);
-    bool ok = replayPages(
-        painter, printer, d->pages, &d->kept, order, [&](const PageImage &) { return target; }, d->error);
-    if (!painter.end() && ok) {
-        d->error = QStringLiteral("The printer could not finish the document");
-        ok = false;
-    }
-    if (ok && printer.printerState() == QPrinter::Error) {
-        d->error = QStringLiteral("The printer reported an error");
-        ok = false;
-    }
-    if (ok && d->jobWatch) {
-        const QString refused = d->jobWatch->after(printer);
-        if (!refused.isEmpty()) {
-            d->error = refused;
-            ok = false;
-        }
-    }
-    return ok;
+    const EnginePages pages(*this);
+    return support->chooseAndPrint(ui, QSizeF(d->layout.page), d->documentName, pages, d->jobWatch.get(),
+                                   d->error);
+}
+
+std::vector<int> ReportEngine::printOrder(const QPrinter &printer, int pageCount)
+{
+    QString why;
+    const PrintModule *support = printModule(why);
+    return support != nullptr ? support->printOrder(printer, pageCount) : std::vector<int>();
 }
 
 bool ReportEngine::writePdf(QIODevice &device, const QSizeF &paper)

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QIODevice;
+class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
 class QRectF;
@@ -65,7 +66,8 @@ public:
     // Finishes the page in progress, if any. False when its image could not be written.
     bool endPage();
     // Prints the finished pages, in order, on a printer the user chooses. False when the
-    // choice was cancelled (lastError() empty) or printing failed (lastError() says why).
+    // choice was cancelled (lastError() empty) or printing failed (lastError() says why,
+    // also when print support is missing: it is a module loaded at the first print).
     bool flush(SystemUi &ui);
     // Prints the finished pages on an already set-up printer (full-page mode is set here):
     // the pages and copies its print dialog asked for, each page placed by sheetPlacement().
@@ -94,7 +96,7 @@ public:
     int detailsPerPage() const;
 
     // What watches a job on its way to the print server (PrintServer.h); the default asks
-    // the server the program was built with, tests put their own in.
+    // the server print support was built with, tests put their own in.
     void setJobWatch(std::unique_ptr<PrintJobWatch> watch);
 
     // The pages (0-based, in print order) that printer was set up for out of pageCount:
@@ -118,6 +120,11 @@ public:
     // False, with error set, when a page cannot be read or the document not written.
     static bool writePdf(const QStringList &pageFiles, QIODevice &device, const QString &title,
                          QString *error);
+
+    // Paints the finished pages of order (0-based) on device, one sheet each, each filling
+    // target. False, with error set, at the first page that fails.
+    bool replay(QPainter &painter, QPagedPaintDevice &device, const std::vector<int> &order,
+                const QRectF &target, QString &error) const;
 
 private:
     struct Impl;

@@ -4,6 +4,7 @@
 #include "ExportText.h"
 #include "PlayingTime.h"
 #include "SeasonRecord.h"
+#include "WorkbookWriter.h"
 
 #include "teamdata/DayNumber.h"
 #include "teamdata/RosterRecord.h"
@@ -11,8 +12,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-
-#include <xlsxwriter.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -313,7 +312,7 @@ bool exportPlayingTimeCsv(const QString &teamFile, const RosterSelection &select
 
 namespace {
 
-// libxlsxwriter reports its failures on standard error as well as in its result (any call
+// The spreadsheet library reports its failures on standard error as well as in its result (any call
 // that runs out of memory, the close that cannot write); the result is told in our words, so
 // its own lines are kept off the terminal while a workbook is made: standard error points to
 // /dev/null meanwhile. What another thread prints then is lost too, so the workbook is made
@@ -355,20 +354,16 @@ private:
     int m_saved = -1;
 };
 
-// The workbook is written by libxlsxwriter to a file it opens by name: the export's new file
-// (renamed over OUT, or for standard output, a FIFO or a device written through, once the
-// library has closed it whole). The library's own scratch files go to the temporary folder.
+// The workbook is written by the workbook writer (a module, WorkbookWriter.h) to a file it
+// opens by name: the export's new file (renamed over OUT, or for standard output, a FIFO or a
+// device written through, once the writer has closed it whole). The writer's own scratch files
+// go to the temporary folder.
+using Sheet = WorkbookWriter::Sheet;
+
 class Workbook
 {
 public:
     explicit Workbook(const QString &out) : m_out(out), m_output(out) {}
-    ~Workbook()
-    {
-        if (m_book)
-            (void)workbook_close(m_book);  // only after a failure, which was reported
-    }
-    Workbook(const Workbook &) = delete;
-    Workbook &operator=(const Workbook &) = delete;
 
     bool open(QString &why)
     {
@@ -381,52 +376,39 @@ public:
             return false;
         }
         m_tempFolder = QFile::encodeName(temp);
+        // Without the writer nothing is made, not even the new file beside OUT.
+        QString missing;
+        m_book = newWorkbookWriter(missing);
+        if (!m_book) {
+            why = ExportOutput::shownName(m_out) + QStringLiteral(": ") + missing;
+            return false;
+        }
         if (!m_output.open(why))
             return false;
-        lxw_workbook_options options{};
-        options.tmpdir = m_tempFolder.data();
         m_quiet.emplace();
-        m_book = workbook_new_opt(QFile::encodeName(m_output.newFile()).constData(), &options);
-        if (!m_book) {
+        if (!m_book->begin(QFile::encodeName(m_output.newFile()).constData(), m_tempFolder.constData())) {
+            m_book.reset();
+            m_quiet.reset();
             why = ExportOutput::shownName(m_out) + QStringLiteral(": not enough memory for the workbook");
             return false;
         }
-        m_bold = workbook_add_format(m_book);
-        format_set_bold(m_bold);
-        m_date = workbook_add_format(m_book);
-        format_set_num_format(m_date, "yyyy-mm-dd");  // as the CSV writes it
         return true;
     }
     // A sheet with its bold, frozen header row and the columns' widths.
-    lxw_worksheet *sheet(const char *name, const std::vector<std::string> &header,
-                         const std::vector<double> &widths)
+    Sheet *sheet(const char *name, const std::vector<std::string> &header, const std::vector<double> &widths)
     {
-        lxw_worksheet *s = workbook_add_worksheet(m_book, name);
-        if (!s) {
-            m_error = LXW_ERROR_MEMORY_MALLOC_FAILED;
-            return nullptr;
-        }
-        for (std::size_t c = 0; c < header.size(); ++c) {
-            check(worksheet_write_string(s, 0, static_cast<lxw_col_t>(c), header[c].c_str(), m_bold));
-            check(worksheet_set_column(s, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), widths[c],
-                                       nullptr));
-        }
-        worksheet_freeze_panes(s, 1, 0);
-        return s;
+        return m_book->sheet(name, header, widths);
     }
-    void text(lxw_worksheet *s, lxw_row_t row, lxw_col_t col, const std::string &value)
+    void text(Sheet *s, SheetRow row, SheetColumn col, const std::string &value)
     {
         if (!value.empty())
-            check(worksheet_write_string(s, row, col, value.c_str(), nullptr));
+            m_book->text(s, row, col, value);
     }
-    void number(lxw_worksheet *s, lxw_row_t row, lxw_col_t col, double value)
-    {
-        check(worksheet_write_number(s, row, col, value, nullptr));
-    }
+    void number(Sheet *s, SheetRow row, SheetColumn col, double value) { m_book->number(s, row, col, value); }
     // A match date as a date cell, so that a spreadsheet sorts and counts by it. Spreadsheets
     // count days from 1900 and disagree about its first two months: a date before March 1900
     // (only a damaged file holds one) is written as its text, as is one past 9999.
-    void date(lxw_worksheet *s, lxw_row_t row, lxw_col_t col, const QDate &day, const std::string &text)
+    void date(Sheet *s, SheetRow row, SheetColumn col, const QDate &day, const std::string &text)
     {
         if (!day.isValid())
             return;
@@ -434,46 +416,31 @@ public:
             this->text(s, row, col, text);
             return;
         }
-        lxw_datetime at{day.year(), day.month(), day.day(), 0, 0, 0.0};
-        check(worksheet_write_datetime(s, row, col, &at, m_date));
+        m_book->date(s, row, col, day.year(), day.month(), day.day());
     }
-    bool failed() const { return m_error != LXW_NO_ERROR; }
+    bool failed() const { return m_book->failure() != WorkbookWriter::Failure::None; }
 
     bool close(QString &why)
     {
-        errno = 0;
-        const lxw_error closed = workbook_close(m_book);
-        int error = errno;
-        m_book = nullptr;
+        int error = 0;
+        const WorkbookWriter::Failure failure = m_book->close(error);
         m_quiet.reset();
-        if (m_error == LXW_NO_ERROR) {
-            m_error = closed;
-        } else {
-            error = 0;  // the close's errno says nothing of the earlier failure
-        }
-        if (m_error != LXW_NO_ERROR) {
-            why = failure(m_error, error);
+        if (failure != WorkbookWriter::Failure::None) {
+            why = failureText(failure, error);
             return false;
         }
         return m_output.commit(why);
     }
 
 private:
-    void check(lxw_error e)
-    {
-        if (e != LXW_NO_ERROR && m_error == LXW_NO_ERROR)
-            m_error = e;
-    }
-
-    // The library's failure in our words; error is the errno it left, 0 when none applies.
-    QString failure(lxw_error e, int error) const
+    // The writer's failure in our words; error is the errno it left, 0 when none applies.
+    QString failureText(WorkbookWriter::Failure failure, int error) const
     {
         const QString name = ExportOutput::shownName(m_out) + QStringLiteral(": ");
-        switch (e) {
-        case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        switch (failure) {
+        case WorkbookWriter::Failure::Memory:
             return name + QStringLiteral("not enough memory for the workbook");
-        case LXW_ERROR_CREATING_XLSX_FILE:
-        case LXW_ERROR_ZIP_FILE_OPERATION:
+        case WorkbookWriter::Failure::Writing:
             // Made in the temporary folder first when OUT is not a file.
             return name
                    + (m_output.kind() == ExportOutput::Kind::File
@@ -482,24 +449,24 @@ private:
                                 + QStringLiteral(": "))
                    + (error != 0 ? qt_error_string(error)
                                  : QStringLiteral("the workbook could not be written"));
-        case LXW_ERROR_CREATING_TMPFILE:
+        case WorkbookWriter::Failure::Scratch:
             return name + QStringLiteral("the workbook's scratch files cannot be made in ")
                    + QFile::decodeName(m_tempFolder)
                    + (error != 0 ? QStringLiteral(": ") + qt_error_string(error) : QString());
-        default:
-            return name + QStringLiteral("the workbook could not be made (")
-                   + QString::fromUtf8(lxw_strerror(e)) + QLatin1Char(')');
+        case WorkbookWriter::Failure::None:
+        case WorkbookWriter::Failure::Other:
+            break;
         }
+        return name + QStringLiteral("the workbook could not be made (")
+               + QString::fromStdString(m_book->failureText()) + QLatin1Char(')');
     }
 
     QString m_out;
     ExportOutput m_output;
-    QByteArray m_tempFolder;                    // the library's scratch files
+    QByteArray m_tempFolder;                    // the writer's scratch files
     std::optional<QuietStandardError> m_quiet;  // from the workbook's start to its close
-    lxw_workbook *m_book = nullptr;
-    lxw_format *m_bold = nullptr;
-    lxw_format *m_date = nullptr;
-    lxw_error m_error = LXW_NO_ERROR;
+    // Closed before the output is committed or, after a failure, gone before it, quietly.
+    std::unique_ptr<WorkbookWriter> m_book;
 };
 
 }  // namespace
@@ -518,30 +485,30 @@ bool exportWorkbook(const QString &teamFile, const RosterSelection &selection, c
     Workbook book(out);
     if (!book.open(why))
         return false;
-    lxw_worksheet *summary = book.sheet(
+    Sheet *summary = book.sheet(
         "Rosters",
         {"roster", "opponent", "date", "score", "win_loss", "game_1", "game_2", "game_3", "game_4", "game_5"},
         {24, 28, 12, 10, 10, 10, 10, 10, 10, 10});
     std::vector<std::string> lineupHeader(kLineupColumns.begin(), kLineupColumns.end());
-    lxw_worksheet *lineups = book.sheet("Lineups", lineupHeader, {24, 28, 12, 10, 10, 6, 10, 12, 5, 22});
+    Sheet *lineups = book.sheet("Lineups", lineupHeader, {24, 28, 12, 10, 10, 6, 10, 12, 5, 22});
     std::vector<std::string> timeHeader;
     std::vector<double> timeWidths;
     for (const QString &c : playingTimeColumns()) {
         timeHeader.push_back(c.toStdString());
         timeWidths.push_back(timeHeader.size() == 1 ? 22 : 11);
     }
-    lxw_worksheet *times = book.sheet("Playing Time", timeHeader, timeWidths);
+    Sheet *times = book.sheet("Playing Time", timeHeader, timeWidths);
     const std::vector<std::string> recordHeader(seasonRecordColumns().begin(), seasonRecordColumns().end());
     std::vector<double> recordWidths(recordHeader.size(), 11);
     recordWidths[1] = 28;
-    lxw_worksheet *seasonSheet = book.sheet("Season Record", recordHeader, recordWidths);
+    Sheet *seasonSheet = book.sheet("Season Record", recordHeader, recordWidths);
     if (book.failed())
         return book.close(why);
 
     PlayingTimeCounter counter;
     SeasonRecordCounter season;
-    lxw_row_t summaryRow = 1;
-    lxw_row_t lineupRow = 1;
+    SheetRow summaryRow = 1;
+    SheetRow lineupRow = 1;
     std::string player;
     for (const RosterRecord &record : rosters) {
         counter.add(record);
@@ -551,16 +518,16 @@ bool exportWorkbook(const QString &teamFile, const RosterSelection &selection, c
         const QDate date = day > 0 ? dateFromDayNumber(day) : QDate();
         // The roster's five columns; the date (column 2) as a date cell.
         const std::array<const std::string *, 5> head{&t.roster, &t.opponent, nullptr, &t.score, &t.winLoss};
-        const auto writeHead = [&](lxw_worksheet *sheet, lxw_row_t row) {
+        const auto writeHead = [&](Sheet *sheet, SheetRow row) {
             for (std::size_t c = 0; c < head.size(); ++c) {
                 if (head[c])
-                    book.text(sheet, row, static_cast<lxw_col_t>(c), *head[c]);
+                    book.text(sheet, row, static_cast<SheetColumn>(c), *head[c]);
             }
             book.date(sheet, row, 2, date, t.date);
         };
         writeHead(summary, summaryRow);
-        for (lxw_col_t g = 0; g < kSeasonGames; ++g)
-            book.text(summary, summaryRow, static_cast<lxw_col_t>(5 + g), t.gameScore[g]);
+        for (SheetColumn g = 0; g < kSeasonGames; ++g)
+            book.text(summary, summaryRow, static_cast<SheetColumn>(5 + g), t.gameScore[g]);
         ++summaryRow;
         forEachLineupRow(record, [&](int game, const PositionRow *pos, const char *bytes, std::size_t n) {
             writeHead(lineups, lineupRow);
@@ -578,21 +545,21 @@ bool exportWorkbook(const QString &teamFile, const RosterSelection &selection, c
             ++lineupRow;
         });
     }
-    lxw_row_t timeRow = 1;
+    SheetRow timeRow = 1;
     for (const PlayerTime &p : counter.result()) {
         book.text(times, timeRow, 0, utf8Of(p.raw.constData(), static_cast<std::size_t>(p.raw.size())));
-        lxw_col_t c = 1;
+        SheetColumn c = 1;
         for (const int n : playingTimeCounts(p))
             book.number(times, timeRow, c++, n);
         ++timeRow;
     }
-    lxw_row_t recordRow = 1;
+    SheetRow recordRow = 1;
     const SeasonRecord record = season.result();
     for (const SeasonRecordRow &row : seasonRecordRows(record)) {
         book.text(seasonSheet, recordRow, 0, row.table);
         book.text(seasonSheet, recordRow, 1, row.name.toStdString());
         if (row.line) {
-            lxw_col_t c = 2;
+            SheetColumn c = 2;
             for (const int n : seasonRecordCounts(*row.line))
                 book.number(seasonSheet, recordRow, c++, n);
         }

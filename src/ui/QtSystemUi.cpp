@@ -2,6 +2,8 @@
 
 #include "HelpViewer.h"
 
+#include "core/PrintModule.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
@@ -10,8 +12,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QStringList>
 
 #include <cstdio>
@@ -162,8 +162,11 @@ QString QtSystemUi::openFileName(const QString &title, const QString &initial, c
 
 bool QtSystemUi::choosePrinter(QPrinter &printer)
 {
-    QPrintDialog dialog(&printer, owner(parentWindow()));
-    return dialog.exec() == QDialog::Accepted;
+    // Only a print that has loaded print support comes here; should it have gone, the
+    // choice is a cancel.
+    QString why;
+    const PrintModule *support = printModule(why);
+    return support != nullptr && support->printDialog(printer, owner(parentWindow()));
 }
 
 void QtSystemUi::showHelp(const QString &topic)

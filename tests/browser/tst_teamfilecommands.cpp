@@ -112,7 +112,8 @@ private Q_SLOTS:
     }
 
     // A reload of bytes this run already listed to the end writes no settings; once the file
-    // changed, its load is forgotten while under way and remembered after, as at the start.
+    // changed, its load is forgotten while under way and remembered after, as at the start,
+    // and the settings file, which names it all along, is not rewritten for that either.
     void reloadWritesSettingsOnlyForChangedFile()
     {
         QVERIFY(writeTeamFile(path(QStringLiteral("team1.tvm")), varsityAndJv()));
@@ -148,12 +149,42 @@ private Q_SLOTS:
         QVERIFY(team.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600),
                                  QFileDevice::FileModificationTime));
         team.close();
+        QStringList whileLoading;
+        f.list.setLoadProgress([&](std::int64_t done, std::int64_t) {
+            if (done == 0)
+                whileLoading << settings::readCurrentFile();
+        });
         const std::optional<bool> changed = reloadWrites();
         QVERIFY(changed.has_value());
-        QVERIFY(*changed);
+        QVERIFY(!*changed);
+        QCOMPARE(whileLoading, QStringList{QString()});
         QFile::remove(seen);
         QCOMPARE(settings::readCurrentFile(), path(QStringLiteral("team1.tvm")));
         QVERIFY(f.ui.messages.empty());
+    }
+
+    // A run that ends in a load (killed, crashed) leaves the file forgotten for the next
+    // start, which opens the default file; a load of it that ends names it again.
+    void aLoadThatNeverEndedIsNotOpenedAgain()
+    {
+        const QString season = path(QStringLiteral("season.tvm"));
+        QVERIFY(writeTeamFile(season, varsityAndJv()));
+        QVERIFY(writeTeamFile(path(QStringLiteral("team1.tvm")), varsityAndJv()));
+        QVERIFY(settings::writeCurrentFile(season));
+        settings::markLoading();  // as the load of season does at its start, before it died
+        QCOMPARE(settings::readCurrentFile(), QString());
+        {
+            Fixture f;
+            f.list.startUp();
+            QCOMPARE(f.list.files().currentPath(), QStringLiteral("team1.tvm"));
+        }
+        QCOMPARE(settings::readCurrentFile(), path(QStringLiteral("team1.tvm")));
+        Fixture again;
+        again.list.files().startWith(season);
+        again.list.startUp();
+        QCOMPARE(again.list.files().currentPath(), season);
+        QCOMPARE(settings::readCurrentFile(), season);
+        QVERIFY(!QFile::exists(settings::iniPath() + QStringLiteral(".loading")));
     }
 
     void unwritableSettingsAreReported()

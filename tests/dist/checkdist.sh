@@ -6,6 +6,9 @@
 #   checkdist.sh appstream PREFIX        appstreamcli validate on the metainfo
 #   checkdist.sh mime     PREFIX MAKER   the team file type as a file manager sees it, on files
 #                                        that MAKER (tvm_maketeamfile) writes
+#   checkdist.sh modules  PREFIX MAKER   the installed program loads its modules from the
+#                                        prefix, links neither of their libraries itself, and
+#                                        says so clearly when one is missing
 # A check whose tool is not installed exits with 77, which CTest reports as skipped.
 set -euo pipefail
 id=example.tavimar.Tavimar
@@ -38,6 +41,9 @@ install)
     [[ $w == "$s" && $h == "$s" ]] || fail "$icon is ${w}x$h"
   done
   gzip -t "$share/man/man1/tavimar.1.gz" || fail "the man page is no gzip file"
+  for m in print workbook; do
+    compgen -G "$prefix/lib*/tavimar/libtavimar-$m.so" >/dev/null || fail "the $m module is not installed"
+  done
   echo "installed into $prefix"
   ;;
 desktop)
@@ -90,6 +96,36 @@ mime)
   else
     echo "xdg-mime not installed (package xdg-utils): its check left out"
   fi
+  ;;
+modules)
+  maker=$3
+  work=$prefix/modules-check
+  rm -rf "$work"
+  mkdir -p "$work/config"
+  export XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=offscreen
+  program=$prefix/bin/tavimar
+  # The libraries the modules bring are the modules' own: the program maps them only when it prints
+  # or writes a workbook.
+  linked=$(ldd "$program")
+  for lib in libQt6PrintSupport libxlsxwriter libcups libminizip; do
+    ! grep -q "$lib" <<<"$linked" || fail "the program links $lib itself"
+  done
+  "$maker" "$work/team1.tvm" "$work/other.tvm"
+  "$program" --export-xlsx "$work/out.xlsx" "$work/team1.tvm" || fail "the installed program wrote no workbook"
+  python3 -m zipfile -l "$work/out.xlsx" | grep -q "xl/workbook.xml" || fail "the workbook is no .xlsx file"
+  # Without the module the export fails alone: a clear reason, status 1, no file.
+  module=$(compgen -G "$prefix/lib*/tavimar/libtavimar-workbook.so")
+  mv "$module" "$module.away"
+  set +e
+  said=$("$program" --export-xlsx "$work/none.xlsx" "$work/team1.tvm" 2>&1)
+  status=$?
+  set -e
+  mv "$module.away" "$module"
+  echo "without the workbook module: $said (status $status)"
+  [[ $status == 1 ]] || fail "a missing module ended the export with status $status"
+  grep -q "libtavimar-workbook.so is not installed" <<<"$said" || fail "a missing module is not named: $said"
+  [[ -z $(find "$work" -name 'none.xlsx*') ]] || fail "a missing module left a file behind"
+  "$program" --export-csv "$work/out.csv" "$work/team1.tvm" || fail "the CSV export needs the workbook module"
   ;;
 *)
   fail "unknown check $what"

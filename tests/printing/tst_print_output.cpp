@@ -331,9 +331,12 @@ private Q_SLOTS:
         QPrinter printer;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QStringLiteral("unused.pdf"));
-        PrintServerWatch watch;
-        watch.before(printer);
-        QCOMPARE(watch.after(printer), QString());
+        QString why;
+        const PrintModule *support = printModule(why);
+        QVERIFY2(support != nullptr, qPrintable(why));
+        const std::unique_ptr<PrintJobWatch> watch = support->serverWatch();
+        watch->before(printer);
+        QCOMPARE(watch->after(printer), QString());
     }
 
     // Through a real CUPS queue (scripts/printer-check.sh names it): pages 2-3 of five go
@@ -342,7 +345,10 @@ private Q_SLOTS:
     {
         const QString queue = qEnvironmentVariable("TVM_PRINT_QUEUE");
         const QString rejecting = qEnvironmentVariable("TVM_REJECTING_QUEUE");
-        if ((queue.isEmpty() && rejecting.isEmpty()) || !PrintServerWatch::serverAnswers())
+        QString why;
+        const PrintModule *support = printModule(why);
+        QVERIFY2(support != nullptr, qPrintable(why));
+        if ((queue.isEmpty() && rejecting.isEmpty()) || !support->serverAnswers())
             QSKIP("no print server queue to print to (scripts/printer-check.sh sets one up)");
         if (!queue.isEmpty()) {
             FivePages five;

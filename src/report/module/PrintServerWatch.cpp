@@ -1,4 +1,4 @@
-#include "PrintServer.h"
+#include "PrintServerWatch.h"
 
 #include <QPrinter>
 
