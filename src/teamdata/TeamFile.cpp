@@ -1,6 +1,7 @@
 #include "TeamFile.h"
 
 #include "DayNumber.h"
+#include "TeamRoster.h"
 
 #include <QStringView>
 
@@ -68,6 +69,7 @@ FileLayout teamFileLayout()
         {"MONEYKEY", {"MONEY"}, true},
     };
     l.laterTablePrefix = "TVM_";
+    l.ownTables.push_back(teamRosterTable());
     l.extract = extractTeamColumns;
     return l;
 }
