@@ -98,6 +98,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
     const QCommandLineOption playingTime(
         QStringLiteral("playing-time-csv"),
         QStringLiteral("Write the players' playing time to OUT as CSV and exit."), QStringLiteral("OUT"));
+    const QCommandLineOption teamRoster(QStringLiteral("team-roster-csv"),
+                                        QStringLiteral("Write the team roster (numbers, names, positions, "
+                                                       "grades) to OUT as CSV and exit."),
+                                        QStringLiteral("OUT"));
     const QCommandLineOption date(QStringLiteral("date"), QStringLiteral("The match date of --export-pdf."),
                                   QStringLiteral("M/D/YYYY"));
     const QCommandLineOption paper(QStringLiteral("paper"),
@@ -113,7 +117,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
                                 QStringLiteral("--playing-time-csv counts the matches up to this date."),
                                 QStringLiteral("M/D/YYYY"));
     for (const QCommandLineOption *o :
-         {&exportCsv, &exportXlsx, &exportPdf, &playingTime, &date, &paper, &roster, &from, &to})
+         {&exportCsv, &exportXlsx, &exportPdf, &playingTime, &teamRoster, &date, &paper, &roster, &from, &to})
         parser.addOption(*o);
     parser.addPositionalArgument(QStringLiteral("TEAMFILE"), QStringLiteral("The team file to open (*.tvm)."),
                                  QStringLiteral("[TEAMFILE]"));
@@ -162,7 +166,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
         {&exportCsv, CommandLine::Export::Csv},
         {&exportXlsx, CommandLine::Export::Xlsx},
         {&exportPdf, CommandLine::Export::Pdf},
-        {&playingTime, CommandLine::Export::PlayingTime}};
+        {&playingTime, CommandLine::Export::PlayingTime},
+        {&teamRoster, CommandLine::Export::TeamRoster}};
     QStringList given;
     for (const auto &[option, kind] : exports) {
         if (!parser.isSet(*option))

@@ -3,6 +3,7 @@
 #include "ExportOutput.h"
 #include "ExportText.h"
 #include "PlayingTime.h"
+#include "TeamRosterExport.h"
 
 #include "teamdata/DayNumber.h"
 #include "teamdata/RosterRecord.h"
@@ -513,6 +514,9 @@ bool exportWorkbook(const QString &teamFile, const RosterSelection &selection, c
     if (!readSelectedRosters(
             teamFile, selection, [&](const RosterRecord &r) { rosters.push_back(r); }, why))
         return false;
+    TeamRoster team;
+    if (!readTeamRosterOf(teamFile, team, why))
+        return false;
 
     Workbook book(out);
     if (!book.open(why))
@@ -530,6 +534,9 @@ bool exportWorkbook(const QString &teamFile, const RosterSelection &selection, c
         timeWidths.push_back(timeHeader.size() == 1 ? 22 : 11);
     }
     lxw_worksheet *times = book.sheet("Playing Time", timeHeader, timeWidths);
+    lxw_worksheet *teamSheet = book.sheet(
+        "Team Roster", std::vector<std::string>(kTeamRosterColumns.begin(), kTeamRosterColumns.end()),
+        {8, 30, 22, 14, 10, 8});
     if (book.failed())
         return book.close(why);
 
@@ -578,6 +585,16 @@ bool exportWorkbook(const QString &teamFile, const RosterSelection &selection, c
         for (const int n : playingTimeCounts(p))
             book.number(times, timeRow, c++, n);
         ++timeRow;
+    }
+    // The team roster's number stays text: "00" is not "0".
+    lxw_row_t teamRow = 1;
+    for (const TeamPlayer &p : team) {
+        const std::array<QString, 6> cells = {
+            p.number,    p.shownName(), p.gridName,
+            p.positions, p.grade,       p.active ? QStringLiteral("yes") : QStringLiteral("no")};
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            book.text(teamSheet, teamRow, static_cast<lxw_col_t>(c), cells[c].toStdString());
+        ++teamRow;
     }
     counts.rosters = static_cast<int>(rosters.size());
     counts.rows = static_cast<int>(lineupRow - 1);

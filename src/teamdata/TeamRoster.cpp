@@ -3,7 +3,10 @@
 #include "FixedText.h"
 
 #include <QSet>
+#include <QString>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace tvm {
 
@@ -131,6 +134,23 @@ int numberOrder(const QString &number)
         return 1;  // between 0 and 1, as the jerseys hang
     const int n = number.toInt();
     return n == 0 ? 0 : n * 10;
+}
+
+TeamRoster sortedTeamRoster(TeamRoster players, TeamRosterOrder order)
+{
+    const auto byName = [](const TeamPlayer &a, const TeamPlayer &b) {
+        const int c = QString::localeAwareCompare(a.shownName(), b.shownName());
+        return c != 0 ? c < 0 : a.gridName < b.gridName;
+    };
+    if (order == TeamRosterOrder::Name)
+        std::stable_sort(players.begin(), players.end(), byName);
+    else
+        std::stable_sort(players.begin(), players.end(), [&](const TeamPlayer &a, const TeamPlayer &b) {
+            const int na = numberOrder(a.number);
+            const int nb = numberOrder(b.number);
+            return na != nb ? na < nb : byName(a, b);
+        });
+    return players;
 }
 
 FileResult readTeamRoster(KeyedFile &file, TeamRoster &players)

@@ -58,6 +58,11 @@ qsizetype activeWearers(const TeamRoster &players, const QString &number, qsizet
 // Sort key of a number: none last, then 0, 00, 1 … 99.
 int numberOrder(const QString &number);
 
+// The players in the order the window and the printed page list them: by number (none last,
+// then by name) or by the shown name.
+enum class TeamRosterOrder { Number, Name };
+TeamRoster sortedTeamRoster(TeamRoster players, TeamRosterOrder order);
+
 // A grid name for a full name: the name itself when the cells can hold it, else its letters
 // without their marks and other scripts spelled in Latin letters ("Anežka Dvořák" → "Anezka
 // Dvorak"); what has no Latin form is left out, never "?". At most 20 characters.

@@ -382,7 +382,7 @@ void TestCommandLine::exports()
         QString why;
         const auto sheets = tvm_test::readWorkbook(out, why);
         QVERIFY2(sheets, qPrintable(why));
-        QCOMPARE(sheets->size(), 3);
+        QCOMPARE(sheets->size(), 4);
         QCOMPARE(sheets->at(1).rows.size(), 12);
         QCOMPARE(sheets->at(2).rows.at(3).first(), QStringLiteral("José Núñez"));
     }
@@ -802,7 +802,7 @@ void TestCommandLine::exportTargets()
         QString why;
         const auto sheets = tvm_test::readWorkbook(copy, why);
         QVERIFY2(sheets, qPrintable(why));
-        QCOMPARE(sheets->size(), 3);
+        QCOMPARE(sheets->size(), 4);
         QCOMPARE(sheets->at(1).rows.size(), 12);
     }
 }

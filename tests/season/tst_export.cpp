@@ -191,7 +191,7 @@ void TestExport::workbook()
         QSKIP("unzip is not installed: the workbook is not read back");
     const auto sheets = readWorkbook(out, why);
     QVERIFY2(sheets, qPrintable(why));
-    QCOMPARE(sheets->size(), 3);
+    QCOMPARE(sheets->size(), 4);
     QCOMPARE(sheets->at(0).name, QStringLiteral("Rosters"));
     QCOMPARE(padded(sheets->at(0).rows),
              (QList<QStringList>{
@@ -202,6 +202,10 @@ void TestExport::workbook()
     QCOMPARE(padded(sheets->at(1).rows), workbookDates(expectedLineups()));
     QCOMPARE(sheets->at(2).name, QStringLiteral("Playing Time"));
     QCOMPARE(sheets->at(2).rows, kPlayingTime);
+    // A file without a team roster has the sheet all the same, with its header alone.
+    QCOMPARE(sheets->at(3).name, QStringLiteral("Team Roster"));
+    QCOMPARE(sheets->at(3).rows,
+             (QList<QStringList>{split("number|full_name|grid_name|positions|grade|active")}));
     for (const Sheet &s : *sheets) {
         QCOMPARE(s.frozenAt, QStringLiteral("A2"));
         QVERIFY2(s.headerBold, qPrintable(s.name));
