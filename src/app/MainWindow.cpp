@@ -151,6 +151,9 @@ void MainWindow::buildMenus()
                               &MainWindow::copyRosterRequested},
                              {"rosterDelete", QStringLiteral("&Delete Match Roster\tCtrl D"), "Ctrl+D",
                               &MainWindow::deleteRosterRequested},
+                             {"", QString(), "", nullptr},
+                             {"teamRoster", QStringLiteral("&Team Roster...\tCtrl T"), "Ctrl+T",
+                              &MainWindow::teamRosterRequested},
                          });
 
     QMenu *reports = menuBar()->addMenu(QStringLiteral("&Reports"));

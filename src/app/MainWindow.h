@@ -81,6 +81,7 @@ Q_SIGNALS:
     void deleteRosterRequested();
     void printRequested();
     void playingTimeRequested();
+    void teamRosterRequested();
     void helpContentsRequested();
     void helpSearchRequested();
     void aboutRequested();

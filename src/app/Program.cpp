@@ -4,6 +4,7 @@
 #include "ListNoticesBoxes.h"
 #include "MainWindow.h"
 #include "SignalExit.h"
+#include "TeamRosterExportFlow.h"
 
 #include "browser/MatchList.h"
 #include "browser/MatchTableModel.h"
@@ -17,8 +18,10 @@
 #include "forms/RenamePlayer.h"
 #include "forms/RosterForm.h"
 #include "forms/SplashAbout.h"
+#include "forms/TeamRosterWindow.h"
 #include "printing/PlayingTimeReport.h"
 #include "printing/RosterSheetReport.h"
+#include "printing/TeamRosterReport.h"
 #include "season/RosterExport.h"
 #include "teamdata/ReportFailure.h"
 
@@ -103,6 +106,7 @@ void Program::wire()
     on(&MainWindow::deleteRosterRequested, [this] { deleteRoster(); });
     on(&MainWindow::printRequested, [this] { printRoster(); });
     on(&MainWindow::playingTimeRequested, [this] { playingTime(); });
+    on(&MainWindow::teamRosterRequested, [this] { teamRoster(); });
     on(&MainWindow::helpContentsRequested, [this] { m_ui.showHelp(QString()); });
     on(&MainWindow::helpSearchRequested, [this] { m_ui.showHelp(QStringLiteral("?")); });
     on(&MainWindow::aboutRequested, [this] { showAbout(m_ui); });
@@ -370,6 +374,18 @@ void Program::playingTime()
                     [this](const QString &selection, const std::vector<PlayerTime> &players) {
                         printPlayingTime(m_ui, selection, players, m_reportPreview);
                     });
+}
+
+void Program::teamRoster()
+{
+    if (!m_teamFile.isOpen()) {
+        noRostersNotice(m_ui);
+        return;
+    }
+    showTeamRoster(
+        m_ui, m_teamFile, m_playerNames,
+        [this](const TeamRoster &players) { printTeamRoster(m_ui, players, m_reportPreview); },
+        [this](const TeamRoster &players) { exportTeamRoster(m_ui, m_teamFile.name(), players); });
 }
 
 void Program::exportRosters()

@@ -88,6 +88,7 @@ private:
     // Reports > Playing Time: the window over the team file's rosters; a player renamed there
     // is renamed in the lists too.
     void playingTime();
+    void teamRoster();
     // File > Export Rosters: the rosters of the selected tab (every roster on ALL) to a CSV
     // file or a workbook, as the save dialog's file type or the name's extension says.
     void exportRosters();
