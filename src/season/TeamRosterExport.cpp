@@ -37,8 +37,8 @@ std::string teamRosterCsv(const TeamRoster &players)
     out += "\r\n";
     for (const TeamPlayer &p : players) {
         const std::array<QString, 6> fields = {
-            p.number,    p.shownName(), p.gridName, p.positions, p.grade,
-            p.active ? QStringLiteral("yes") : QStringLiteral("no"),
+            p.number,    p.shownName(), p.gridName,
+            p.positions, p.grade,       p.active ? QStringLiteral("yes") : QStringLiteral("no"),
         };
         for (std::size_t c = 0; c < fields.size(); ++c) {
             if (c > 0)

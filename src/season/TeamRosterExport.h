@@ -16,7 +16,7 @@ bool readTeamRosterOf(const QString &teamFile, TeamRoster &players, QString &why
 // The header of the team roster's table, as the CSV and the workbook's "Team Roster" sheet
 // name its columns.
 inline constexpr std::array<const char *, 6> kTeamRosterColumns{"number",    "full_name", "grid_name",
-                                                                  "positions", "grade",     "active"};
+                                                                "positions", "grade",     "active"};
 // The team roster as CSV (RFC 4180, UTF-8, CRLF, a header row), one player a row in the order
 // given; active is "yes" or "no", a player without a full name has the grid name there, and a
 // field that would start a formula gets the apostrophe of the other exports.
