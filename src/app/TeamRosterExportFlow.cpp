@@ -11,7 +11,8 @@ namespace tvm {
 void exportTeamRoster(SystemUi &ui, const QString &teamFile, const TeamRoster &players)
 {
     const QString caption = QStringLiteral("Export Team Roster");
-    QString chosen = ui.saveFileName(caption, QStringLiteral("Team Roster.csv"), QStringLiteral("CSV (UTF-8)|*.csv"));
+    QString chosen = ui.saveFileName(caption, QStringLiteral("Team Roster.csv"),
+                                     QStringLiteral("CSV (UTF-8)|*.csv"));
     if (chosen.isEmpty())
         return;
     if (QFileInfo(chosen).suffix().isEmpty())
@@ -24,14 +25,14 @@ void exportTeamRoster(SystemUi &ui, const QString &teamFile, const TeamRoster &p
         return;
     }
     if (target.exists()
-        && ui.message(chosen + QStringLiteral(" already exists. Replace it?"), caption, SystemUi::Icon::Question,
-                      SystemUi::Yes | SystemUi::No, SystemUi::No)
+        && ui.message(chosen + QStringLiteral(" already exists. Replace it?"), caption,
+                      SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
                != SystemUi::Yes)
         return;
     QString why;
     if (!writeTeamRosterCsv(players, chosen, why)) {
-        ui.message(QStringLiteral("The team roster could not be exported: ") + why + QLatin1Char('.'), caption,
-                   SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
+        ui.message(QStringLiteral("The team roster could not be exported: ") + why + QLatin1Char('.'),
+                   caption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
         return;
     }
     ui.message(QStringLiteral("Wrote the team roster of %1 players to %2")

@@ -37,7 +37,8 @@ bool editTeamPlayer(QWidget *owner, TeamPlayer &player, const TeamRoster &others
     QLineEdit *fullName = entry("fullName", player.fullName, kFullNameLength * 2);
     QLineEdit *gridName = entry("gridName", player.gridName, kGridNameLength + 10);
     QLineEdit *number = entry("number", player.number, 3);
-    number->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), number));
+    number->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), number));
     const int charWidth = QFontMetrics(dialog.font()).averageCharWidth();
     number->setMaximumWidth(charWidth * 8);
     QLineEdit *positions = entry("positions", player.positions, 40);
@@ -104,7 +105,8 @@ bool editTeamPlayer(QWidget *owner, TeamPlayer &player, const TeamRoster &others
             p.fullName.clear();  // a full name that says no more than the grid name is none
         if (const QString refusal = playerRefusal(p, others); !refusal.isEmpty()) {
             message->setText(refusal);
-            QWidget *at = refusal.contains(QLatin1String("umber")) ? static_cast<QWidget *>(number) : gridName;
+            QWidget *at = refusal.contains(QLatin1String("umber")) ? static_cast<QWidget *>(number)
+                                                                   : gridName;
             at->setFocus();
             return;
         }

@@ -32,7 +32,15 @@ namespace tvm {
 
 namespace {
 
-enum Column { NumberColumn, FullNameColumn, GridNameColumn, PositionsColumn, GradeColumn, ActiveColumn, Columns };
+enum Column {
+    NumberColumn,
+    FullNameColumn,
+    GridNameColumn,
+    PositionsColumn,
+    GradeColumn,
+    ActiveColumn,
+    Columns
+};
 
 const QString kCaption = QStringLiteral("Team Roster");
 
@@ -48,7 +56,8 @@ public:
         m_players = sortedTeamRoster(players, order);
         m_clashes.clear();
         for (qsizetype i = 0; i < qsizetype(m_players.size()); ++i)
-            if (activeWearers(m_players, m_players[std::size_t(i)].number, i) > 0 && m_players[std::size_t(i)].active)
+            if (activeWearers(m_players, m_players[std::size_t(i)].number, i) > 0
+                && m_players[std::size_t(i)].active)
                 m_clashes.insert(m_players[std::size_t(i)].number);
         endResetModel();
     }
@@ -174,8 +183,8 @@ QLabel *labelFor(QWidget *parent, const QString &text, QWidget *buddy)
 
 }  // namespace
 
-void showTeamRoster(SystemUi &ui, TeamFile &file, const PlayerNames &playerNames, const TeamRosterAction &print,
-                    const TeamRosterAction &exportCsv)
+void showTeamRoster(SystemUi &ui, TeamFile &file, const PlayerNames &playerNames,
+                    const TeamRosterAction &print, const TeamRosterAction &exportCsv)
 {
     TeamRoster players;
     if (!readTeamRoster(file, players)) {
@@ -248,8 +257,8 @@ void showTeamRoster(SystemUi &ui, TeamFile &file, const PlayerNames &playerNames
     left->addWidget(table, 1);
     left->addWidget(clashes);
     auto *right = new QVBoxLayout;
-    QLabel *unlistedLabel =
-        labelFor(&dialog, QObject::tr("In the rosters, &not on the team roster:"), unlisted);
+    QLabel *unlistedLabel = labelFor(&dialog, QObject::tr("In the rosters, &not on the team roster:"),
+                                     unlisted);
     unlistedLabel->setFont(bold);
     unlistedLabel->setWordWrap(true);
     right->addWidget(unlistedLabel);
@@ -296,15 +305,17 @@ void showTeamRoster(SystemUi &ui, TeamFile &file, const PlayerNames &playerNames
         const int wasRow = table->currentIndex().row();
         model->setPlayers(players, currentOrder());
         table->resizeColumnsToContents();
-        const int row = gridName.isEmpty() ? std::min(wasRow, model->rowCount({}) - 1) : model->rowOf(gridName);
+        const int row = gridName.isEmpty() ? std::min(wasRow, model->rowCount({}) - 1)
+                                           : model->rowOf(gridName);
         if (row >= 0)
             table->selectRow(row);
         const QStringList numbers = model->clashes();
-        clashes->setText(numbers.isEmpty() ? QString()
-                         : numbers.size() == 1
-                             ? QObject::tr("Number %1 is worn by more than one active player.").arg(numbers.front())
-                             : QObject::tr("Numbers %1 are each worn by more than one active player.")
-                                   .arg(numbers.join(QStringLiteral(", "))));
+        clashes->setText(
+            numbers.isEmpty() ? QString()
+            : numbers.size() == 1
+                ? QObject::tr("Number %1 is worn by more than one active player.").arg(numbers.front())
+                : QObject::tr("Numbers %1 are each worn by more than one active player.")
+                      .arg(numbers.join(QStringLiteral(", "))));
         QSet<QString> listed;
         for (const TeamPlayer &p : players)
             listed.insert(p.gridName);
@@ -360,10 +371,11 @@ void showTeamRoster(SystemUi &ui, TeamFile &file, const PlayerNames &playerNames
         if (chosen == nullptr)
             return;
         const QString gridName = chosen->gridName;
-        if (ui.message(QObject::tr("Remove %1 from the team roster?\n\nThe rosters keep the name \u201c%2\u201d in "
-                                   "their grids; only the number, full name, positions and grade go.")
-                           .arg(chosen->shownName(), gridName),
-                       kCaption, SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
+        if (ui.message(
+                QObject::tr("Remove %1 from the team roster?\n\nThe rosters keep the name \u201c%2\u201d in "
+                            "their grids; only the number, full name, positions and grade go.")
+                    .arg(chosen->shownName(), gridName),
+                kCaption, SystemUi::Icon::Question, SystemUi::Yes | SystemUi::No, SystemUi::No)
             != SystemUi::Yes)
             return;
         store(others(gridName), QString());

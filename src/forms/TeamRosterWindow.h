@@ -21,7 +21,7 @@ class TeamFile;
 // rosters' grids hold that the team roster does not), "addToRoster", "printButton",
 // "exportButton", "closeButton".
 using TeamRosterAction = std::function<void(const TeamRoster &players)>;
-void showTeamRoster(SystemUi &ui, TeamFile &file, const PlayerNames &playerNames, const TeamRosterAction &print,
-                    const TeamRosterAction &exportCsv);
+void showTeamRoster(SystemUi &ui, TeamFile &file, const PlayerNames &playerNames,
+                    const TeamRosterAction &print, const TeamRosterAction &exportCsv);
 
 }  // namespace tvm

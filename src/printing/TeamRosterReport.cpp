@@ -25,9 +25,9 @@ constexpr int kFooterHeight = 250;
 constexpr int kBodyTop = kMargin + kHeaderHeight + 100;
 constexpr int kBodyWidth = kPage.width() - 2 * kMargin;
 constexpr int kBodyHeight = kPage.height() - kMargin - kFooterHeight - 100 - kBodyTop;
-constexpr int kTitleLine = 220;   // the column titles
-constexpr int kFullLine = 220;    // a player's line at the full size
-constexpr int kFullPoints = 10;   // and its text
+constexpr int kTitleLine = 220;  // the column titles
+constexpr int kFullLine = 220;   // a player's line at the full size
+constexpr int kFullPoints = 10;  // and its text
 constexpr int kCellPad = 40;
 
 // Where each column starts, as a share of the body's width: number, name, positions, grade.
@@ -110,9 +110,10 @@ void printTeamRoster(SystemUi &ui, const TeamRoster &players, const ReportPrevie
             canvas.setFont(title);
             canvas.drawText(QPointF(0, fm.ascent()), QObject::tr("Team Roster"));
             canvas.setFont(small);
-            const QString players = count == 1 ? QObject::tr("1 player") : QObject::tr("%1 players").arg(count);
-            canvas.drawText(QPointF(kBodyWidth - QFontMetricsF(small).horizontalAdvance(players), fm.ascent()),
-                            players);
+            const QString players = count == 1 ? QObject::tr("1 player")
+                                               : QObject::tr("%1 players").arg(count);
+            canvas.drawText(
+                QPointF(kBodyWidth - QFontMetricsF(small).horizontalAdvance(players), fm.ascent()), players);
             canvas.drawLine(0, kHeaderHeight - 20, kBodyWidth, kHeaderHeight - 20);
         },
         [&small](PageCanvas &canvas, int pageNumber) {

@@ -34,8 +34,9 @@ QString shell(const QString &file, const QString &sql)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-const QString kRosterRows = QStringLiteral("SELECT POSITION, hex(RECORD), DELETED, CREATEDDATE, CREATEDTIME, "
-                                           "COURSEKEY, SCOREKEY, DATE, COURSE, SCORE FROM ORVANDE ORDER BY POSITION");
+const QString kRosterRows = QStringLiteral(
+    "SELECT POSITION, hex(RECORD), DELETED, CREATEDDATE, CREATEDTIME, "
+    "COURSEKEY, SCOREKEY, DATE, COURSE, SCORE FROM ORVANDE ORDER BY POSITION");
 const QString kPlayerRows = QStringLiteral("SELECT * FROM TVM_PLAYERS ORDER BY rowid");
 
 // The table's rows as the window shows them: "number|name|grid|positions|grade|active".
@@ -98,7 +99,12 @@ QString text(QWidget *box, const char *name)
 
 std::vector<RosterContents> rostersOfAnnAndBea()
 {
-    return {{QStringLiteral("Varsity"), QStringLiteral("Owls"), {}, {}, {}, 0,
+    return {{QStringLiteral("Varsity"),
+             QStringLiteral("Owls"),
+             {},
+             {},
+             {},
+             0,
              {QStringLiteral("Ann"), QStringLiteral("Bea")}},
             {QStringLiteral("JV"), QStringLiteral("Hawks"), {}, {}, {}, 0, {QStringLiteral("Bea")}}};
 }
@@ -144,7 +150,8 @@ void TestTeamRosterWindow::addEditAndRemove()
         QCOMPARE(rows(table), QStringList());
         QCOMPARE(items(unlisted), (QStringList{QStringLiteral("Ann"), QStringLiteral("Bea")}));
         QVERIFY(!w->findChild<QPushButton *>(QStringLiteral("printButton"))->isEnabled());
-        QVERIFY(shell(file, kPlayerRows).contains(QStringLiteral("no such table")));  // made with the first player
+        QVERIFY(shell(file, kPlayerRows)
+                    .contains(QStringLiteral("no such table")));  // made with the first player
         clickLater(w, "addButton");
     });
     s.modals.expect(QStringLiteral("Add Player"), [&](QWidget *box) {
@@ -220,7 +227,8 @@ void TestTeamRosterWindow::addEditAndRemove()
         s.ui.answers.push_back(SystemUi::Yes);
         QTest::keyClick(table, Qt::Key_Delete);
         QCOMPARE(s.ui.messages.back().caption, QStringLiteral("Team Roster"));
-        QVERIFY(s.ui.messages.back().text.startsWith(QStringLiteral("Remove Beatriz Nuñez from the team roster?")));
+        QVERIFY(s.ui.messages.back().text.startsWith(
+            QStringLiteral("Remove Beatriz Nuñez from the team roster?")));
         QCOMPARE(rows(table), QStringList{QStringLiteral("12|Anežka Dvořáková|Ann|S, OH|11|No")});
         QCOMPARE(items(unlisted), QStringList{QStringLiteral("Bea")});
         QCOMPARE(shell(file, kPlayerRows), QStringLiteral("Ann|Anežka Dvořáková|12|S, OH|11|0\n"));
@@ -232,7 +240,8 @@ void TestTeamRosterWindow::addEditAndRemove()
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
     // The grids still name both players, as they did.
     for (const Stored &r : liveRosters(file))
-        QVERIFY(r.record.cell(1, 1).get() == QLatin1String("Ann") || r.record.cell(1, 1).get() == QLatin1String("Bea"));
+        QVERIFY(r.record.cell(1, 1).get() == QLatin1String("Ann")
+                || r.record.cell(1, 1).get() == QLatin1String("Bea"));
     s.exit();
     rostersUnchanged();
 }
@@ -257,7 +266,8 @@ void TestTeamRosterWindow::numberWornTwiceIsFlagged()
     s.start();
     s.modals.expect(QStringLiteral("Team Roster"), [&](QWidget *w) {
         auto *table = w->findChild<QTableView *>(QStringLiteral("playerTable"));
-        QCOMPARE(text(w, "numberClashes"), QStringLiteral("Number 5 is worn by more than one active player."));
+        QCOMPARE(text(w, "numberClashes"),
+                 QStringLiteral("Number 5 is worn by more than one active player."));
         const QAbstractItemModel *m = table->model();
         int flagged = 0;
         for (int r = 0; r < m->rowCount(); ++r)
