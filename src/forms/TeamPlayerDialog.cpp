@@ -116,6 +116,7 @@ bool editTeamPlayer(QWidget *owner, TeamPlayer &player, const TeamRoster &others
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     ok->setDefault(true);
     fullName->setFocus();
+    dialog.adjustSize();
     centreOverParent(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;

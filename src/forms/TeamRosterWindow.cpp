@@ -305,6 +305,8 @@ void showTeamRoster(SystemUi &ui, TeamFile &file, const PlayerNames &playerNames
         const int wasRow = table->currentIndex().row();
         model->setPlayers(players, currentOrder());
         table->resizeColumnsToContents();
+        // The full name takes the room the other columns leave.
+        table->horizontalHeader()->setSectionResizeMode(FullNameColumn, QHeaderView::Stretch);
         const int row = gridName.isEmpty() ? std::min(wasRow, model->rowCount({}) - 1)
                                            : model->rowOf(gridName);
         if (row >= 0)

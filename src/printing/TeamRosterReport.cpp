@@ -60,8 +60,7 @@ void TeamRosterPage::paint(PageCanvas &canvas) const
     const int line = lineHeight();
     // The text shrinks with the line, down to what still reads on paper.
     const double points = std::max(4.0, kFullPoints * double(line) / kFullLine);
-    QFont text = RosterPage::reportFont(Face::Window, 8);
-    text.setPointSizeF(points);
+    const QFont text = RosterPage::reportFont(Face::Window, points);
     const QFont bold = RosterPage::reportFont(Face::Window, 8, true);
     const QFontMetricsF fm(text);
     const QFontMetricsF boldFm(bold);
