@@ -48,6 +48,8 @@ QString fitted(const QFontMetricsF &fm, const QString &text, double width)
 
 TeamRosterPage::TeamRosterPage(TeamRoster list) : players(std::move(list)) {}
 
+QSize TeamRosterPage::bodySize() { return {kBodyWidth, kBodyHeight}; }
+
 int TeamRosterPage::lineHeight() const
 {
     const int room = kBodyHeight - kTitleLine - 40;

@@ -4,6 +4,8 @@
 
 #include "teamdata/TeamRoster.h"
 
+#include <QSize>
+
 namespace tvm {
 
 class PageCanvas;
@@ -14,7 +16,8 @@ class SystemUi;
 struct TeamRosterPage
 {
     explicit TeamRosterPage(TeamRoster players);
-    // The line height the players get, in thousandths of an inch.
+    // The body's size and the line height the players get, in thousandths of an inch.
+    static QSize bodySize();
     int lineHeight() const;
     // Paints the body (below the header) with the canvas's origin at its top-left corner.
     void paint(PageCanvas &canvas) const;
