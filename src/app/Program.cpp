@@ -383,7 +383,7 @@ void Program::teamRoster()
         return;
     }
     showTeamRoster(
-        m_ui, m_teamFile, m_playerNames,
+        m_ui, m_teamFile, *m_list, m_playerNames,
         [this](const TeamRoster &players) { printTeamRoster(m_ui, players, m_reportPreview); },
         [this](const TeamRoster &players) { exportTeamRoster(m_ui, m_teamFile.name(), players); });
 }

@@ -3,6 +3,7 @@
 #include "LayoutTable.h"
 #include "TeamPlayerDialog.h"
 
+#include "browser/MatchList.h"
 #include "core/SystemUi.h"
 #include "teamdata/PlayerNames.h"
 #include "teamdata/ReportFailure.h"
@@ -183,7 +184,7 @@ QLabel *labelFor(QWidget *parent, const QString &text, QWidget *buddy)
 
 }  // namespace
 
-void showTeamRoster(SystemUi &ui, TeamFile &file, const PlayerNames &playerNames,
+void showTeamRoster(SystemUi &ui, TeamFile &file, MatchList &list, const PlayerNames &playerNames,
                     const TeamRosterAction &print, const TeamRosterAction &exportCsv)
 {
     TeamRoster players;
@@ -329,7 +330,7 @@ void showTeamRoster(SystemUi &ui, TeamFile &file, const PlayerNames &playerNames
     };
     // Writes the changed list; a write that fails is told and changes nothing here either.
     const auto store = [&](TeamRoster next, const QString &current) {
-        if (!writeTeamRoster(file, next)) {
+        if (!list.storeTeamRoster(next)) {
             ui.message(QObject::tr("The team roster could not be saved: %1. Nothing was changed.")
                            .arg(describeError(file.error())),
                        kCaption, SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);

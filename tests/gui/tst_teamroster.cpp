@@ -4,6 +4,8 @@
 // rows are read with the sqlite3 shell and must be what they were, byte for byte.
 #include "support_app.h"
 
+#include "browser/MatchList.h"
+#include "teamdata/Backups.h"
 #include "teamdata/RosterRecord.h"
 #include "teamdata/TeamFile.h"
 #include "teamdata/TeamRoster.h"
@@ -129,6 +131,7 @@ void TestTeamRosterWindow::addEditAndRemove()
     const QString rostersBefore = shell(file, kRosterRows);
     QVERIFY2(rostersBefore.count(QLatin1Char('\n')) == 3, qPrintable(rostersBefore));  // header and two
     s.start();
+    s.app->list().backups() = Backups(s.path(QStringLiteral("backups")));
     QVERIFY(s.action("teamRoster"));
     QCOMPARE(s.action("teamRoster")->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
     const auto rostersUnchanged = [&] { QCOMPARE(shell(file, kRosterRows), rostersBefore); };
@@ -168,6 +171,10 @@ void TestTeamRosterWindow::addEditAndRemove()
         QCOMPARE(rows(table), QStringList{QStringLiteral("12|Anežka Dvořák|Anezka Dvorak|S, OH|11|Yes")});
         QCOMPARE(shell(file, kPlayerRows), QStringLiteral("Anezka Dvorak|Anežka Dvořák|12|S, OH|11|1\n"));
         rostersUnchanged();
+        // The first write of the day made the day's copy of the file as it was, without the table.
+        const QStringList copies = s.app->list().backups().copiesOf(file);
+        QCOMPARE(copies.size(), 1);
+        QVERIFY(shell(copies.front(), kPlayerRows).contains(QStringLiteral("no such table")));
         unlisted->setCurrentRow(1);
         QCOMPARE(unlisted->currentItem()->text(), QStringLiteral("Bea"));
         clickLater(w, "addToRoster");

@@ -34,7 +34,10 @@ public:
     void setClipRect(const QRectF &, Qt::ClipOperation) override {}
     void drawLine(const QLineF &) override {}
     void drawRect(const QRectF &) override {}
-    void drawText(const QPointF &position, const QString &text) override { texts.push_back({position, text}); }
+    void drawText(const QPointF &position, const QString &text) override
+    {
+        texts.push_back({position, text});
+    }
     void drawProgramIcon(const QRectF &, int) override {}
 };
 
