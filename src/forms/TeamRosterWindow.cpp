@@ -12,6 +12,7 @@
 #include "ui/ReadableColour.h"
 
 #include <QAbstractTableModel>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -404,6 +405,13 @@ void showTeamRoster(SystemUi &ui, TeamFile &file, MatchList &list, const PlayerN
     QObject::connect(exportButton, &QPushButton::clicked, &dialog,
                      [&] { exportCsv(sortedTeamRoster(players, currentOrder())); });
     QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
+
+    // F1 opens the help at this window's topic.
+    auto *helpKey = new QAction(&dialog);
+    helpKey->setShortcut(QKeySequence::HelpContents);
+    QObject::connect(helpKey, &QAction::triggered, &dialog,
+                     [&] { ui.showHelp(QStringLiteral("~teamroster")); });
+    dialog.addAction(helpKey);
 
     table->onDelete = removePlayer;
     table->onInsert = [&] { addPlayer(QString()); };

@@ -73,6 +73,7 @@ void TestMainWindow::menuItems_data()
     row("rosterCopy", "Copy Match Roster\tCtrl C", "Ctrl+C");
     row("rosterDelete", "&Delete Match Roster\tCtrl D", "Ctrl+D");
     row("printRosterSheets", "Print Match Roster", "");
+    row("teamRoster", "&Team Roster...\tCtrl T", "Ctrl+T");
     row("reportPlayingTime", "&Playing Time...", "");
     row("helpAbout", "&About Tavimar...", "");
 }
@@ -111,6 +112,8 @@ void TestMainWindow::menuOrder()
                         QStringLiteral("Edit Match Roster"),
                         QStringLiteral("Copy Match Roster"),
                         QStringLiteral("&Delete Match Roster"),
+                        QStringLiteral("-"),
+                        QStringLiteral("&Team Roster..."),
                         QStringLiteral("&Reports"),
                         QStringLiteral("Print Match Roster"),
                         QStringLiteral("&Playing Time..."),

@@ -240,6 +240,10 @@ void TestTeamRosterWindow::addEditAndRemove()
         QCOMPARE(items(unlisted), QStringList{QStringLiteral("Bea")});
         QCOMPARE(shell(file, kPlayerRows), QStringLiteral("Ann|Anežka Dvořáková|12|S, OH|11|0\n"));
         rostersUnchanged();
+        // The boxes before have closed; the window takes the keys again as a desktop gives them.
+        QApplication::setActiveWindow(w);
+        QTest::keyClick(table, Qt::Key_F1);
+        QCOMPARE(s.ui.helpTopics, QStringList{QStringLiteral("~teamroster")});
         QTest::keyClick(w, Qt::Key_Escape);
     });
     s.trigger("teamRoster");
