@@ -85,6 +85,8 @@ private Q_SLOTS:
     void hostileRowsRefuseTheRoster_data();
     void hostileRowsRefuseTheRoster();
     void readOnlyFileRefusesTheWrite();
+    void openKnowsTheTableAsThisVersionMakesIt_data();
+    void openKnowsTheTableAsThisVersionMakesIt();
 
 private:
     QTemporaryDir m_dir;
@@ -311,6 +313,43 @@ void TestTeamRoster::readOnlyFileRefusesTheWrite()
     QVERIFY(file.open(OpenMode::ReadOnly | OpenMode::DenyNone));
     QCOMPARE(writeTeamRoster(file, {player(u"Ana"_s)}).code(), Error::AccessDenied);
     QCOMPARE(rowsOf(m_path, kPlayerRows), QStringList{u"no table"_s});
+}
+
+void TestTeamRoster::openKnowsTheTableAsThisVersionMakesIt_data()
+{
+    QTest::addColumn<QByteArray>("sql");
+    QTest::addColumn<bool>("opens");
+    // README's statement, as another SQLite tool would type it.
+    const QByteArray documented = "CREATE TABLE TVM_PLAYERS (GRIDNAME TEXT NOT NULL, FULLNAME TEXT NOT NULL, "
+                                  "NUMBER TEXT NOT NULL, POSITIONS TEXT NOT NULL, GRADE TEXT NOT NULL, "
+                                  "ACTIVE INTEGER NOT NULL)";
+    QTest::newRow("as documented") << documented << true;
+    QTest::newRow("a column more")
+        << QByteArray(documented).replace("ACTIVE INTEGER NOT NULL)", "ACTIVE INTEGER NOT NULL, PHOTO BLOB)")
+        << false;
+    QTest::newRow("number as a number")
+        << QByteArray(documented).replace("NUMBER TEXT", "NUMBER INTEGER") << false;
+    QTest::newRow("an index on it") << documented + "; CREATE INDEX TVM_PLAYERSNUMBER ON TVM_PLAYERS(NUMBER)"
+                                    << false;
+}
+
+void TestTeamRoster::openKnowsTheTableAsThisVersionMakesIt()
+{
+    QFETCH(QByteArray, sql);
+    QFETCH(bool, opens);
+    QCOMPARE(exec(m_path, sql.constData()), SQLITE_OK);
+    ErrorState error;
+    RosterRecord buffer;
+    TeamFile file(error, buffer);
+    file.setName(m_path);
+    const FileResult opened = file.open();
+    QCOMPARE(opened.ok(), opens);
+    if (!opens) {
+        // A later version's table: said so, never called damaged.
+        QCOMPARE(opened.code(), Error::BadRecordDeclaration);
+        QCOMPARE(error.cause, ErrorCause::NewerVersion);
+        QVERIFY(!reportsDamage(error));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTeamRoster)
