@@ -121,6 +121,7 @@ private Q_SLOTS:
     void addEditAndRemove();
     void numberWornTwiceIsFlagged();
     void refusedWriteChangesNothing();
+    void unreadableTeamRosterIsToldNotShown();
 };
 
 void TestTeamRosterWindow::addEditAndRemove()
@@ -320,6 +321,35 @@ void TestTeamRosterWindow::refusedWriteChangesNothing()
     });
     s.trigger("teamRoster");
     QTRY_VERIFY(s.modals.done());
+    s.exit();
+}
+
+void TestTeamRosterWindow::unreadableTeamRosterIsToldNotShown()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeStampedTeamFile(file, rostersOfAnnAndBea()));
+    // One grid name twice, written behind the program's back.
+    QProcess sqlite;
+    sqlite.start(
+        QStringLiteral("sqlite3"),
+        {file, QStringLiteral("CREATE TABLE TVM_PLAYERS (GRIDNAME TEXT NOT NULL, FULLNAME TEXT NOT NULL, "
+                              "NUMBER TEXT NOT NULL, POSITIONS TEXT NOT NULL, GRADE TEXT NOT NULL, "
+                              "ACTIVE INTEGER NOT NULL); INSERT INTO TVM_PLAYERS VALUES "
+                              "('Ann', '', '1', '', '', 1), ('Ann', '', '2', '', '', 1);")});
+    QVERIFY(sqlite.waitForFinished(10000) && sqlite.exitCode() == 0);
+    const QString before = shell(file, kPlayerRows);
+    s.start();
+    QVERIFY(s.ui.messages.empty());  // the rosters open as ever
+    // No window opens over a team roster it could not read: the command returns at once.
+    s.trigger("teamRoster");
+    QCOMPARE(s.ui.messages.size(), std::size_t(1));
+    QCOMPARE(s.ui.messages.front().caption, QStringLiteral("Team Roster"));
+    QVERIFY2(
+        s.ui.messages.front().text.contains(QStringLiteral("The team roster cannot be read: The grid name "
+                                                           "\"Ann\" is already on the team roster.")),
+        qPrintable(s.ui.messages.front().text));
+    QCOMPARE(shell(file, kPlayerRows), before);
     s.exit();
 }
 
