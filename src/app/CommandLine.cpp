@@ -101,6 +101,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
     const QCommandLineOption seasonRecord(
         QStringLiteral("season-record-csv"),
         QStringLiteral("Write the season's win-loss record to OUT as CSV and exit."), QStringLiteral("OUT"));
+    const QCommandLineOption teamRoster(QStringLiteral("team-roster-csv"),
+                                        QStringLiteral("Write the team roster (numbers, names, positions, "
+                                                       "grades) to OUT as CSV and exit."),
+                                        QStringLiteral("OUT"));
     const QCommandLineOption date(QStringLiteral("date"), QStringLiteral("The match date of --export-pdf."),
                                   QStringLiteral("M/D/YYYY"));
     const QCommandLineOption paper(QStringLiteral("paper"),
@@ -117,7 +121,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
                                 QStringLiteral("Those exports count the matches up to this date."),
                                 QStringLiteral("M/D/YYYY"));
     for (const QCommandLineOption *o : {&exportCsv, &exportXlsx, &exportPdf, &playingTime, &seasonRecord,
-                                        &date, &paper, &roster, &from, &to})
+                                        &teamRoster, &date, &paper, &roster, &from, &to})
         parser.addOption(*o);
     parser.addPositionalArgument(QStringLiteral("TEAMFILE"), QStringLiteral("The team file to open (*.tvm)."),
                                  QStringLiteral("[TEAMFILE]"));
@@ -167,7 +171,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
         {&exportXlsx, CommandLine::Export::Xlsx},
         {&exportPdf, CommandLine::Export::Pdf},
         {&playingTime, CommandLine::Export::PlayingTime},
-        {&seasonRecord, CommandLine::Export::SeasonRecord}};
+        {&seasonRecord, CommandLine::Export::SeasonRecord},
+        {&teamRoster, CommandLine::Export::TeamRoster}};
     QStringList given;
     for (const auto &[option, kind] : exports) {
         if (!parser.isSet(*option))

@@ -11,7 +11,7 @@ namespace tvm {
 // to print and where to end, an export to write without a window, or the team file to start with.
 struct CommandLine
 {
-    enum class Export { None, Csv, Xlsx, Pdf, PlayingTime, SeasonRecord };
+    enum class Export { None, Csv, Xlsx, Pdf, PlayingTime, SeasonRecord, TeamRoster };
     enum class Paper { Letter, A4 };
 
     bool run = true;   // false: print and end with exitCode, no window

@@ -8,6 +8,7 @@
 #include "season/ExportOutput.h"
 #include "season/RosterExport.h"
 #include "season/SeasonRosters.h"
+#include "season/TeamRosterExport.h"
 #include "teamdata/DayNumber.h"
 #include "teamdata/FixedText.h"
 
@@ -187,6 +188,12 @@ QString mismatchedType(const CommandLine &line)
                                                "writes CSV: name it .csv (--export-xlsx writes the playing "
                                                "time as a sheet of its workbook)")
                         : QString();
+    case CommandLine::Export::TeamRoster:
+        return xlsxName ? out
+                              + QStringLiteral(" is named as an Excel workbook, but --team-roster-csv writes "
+                                               "CSV: name it .csv (--export-xlsx writes the team roster as a "
+                                               "sheet of its workbook)")
+                        : QString();
     case CommandLine::Export::Pdf:
     case CommandLine::Export::None:
         break;
@@ -276,6 +283,17 @@ int runCommandLineExport(const CommandLine &line, QString &output, QString &erro
         said = QStringLiteral("Wrote the playing time of %1 players over %2 rosters")
                    .arg(counts.rows)
                    .arg(counts.rosters)
+               + to;
+        return 0;
+    }
+    case CommandLine::Export::TeamRoster: {
+        TeamRoster players;
+        if (!readTeamRosterOf(teamFile, players, why)
+            || !writeTeamRosterCsv(sortedTeamRoster(players, TeamRosterOrder::Number), line.exportFile, why))
+            return fail(why);
+        said = (players.size() == 1
+                    ? QStringLiteral("Wrote the team roster of 1 player")
+                    : QStringLiteral("Wrote the team roster of %1 players").arg(players.size()))
                + to;
         return 0;
     }

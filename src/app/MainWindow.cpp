@@ -169,6 +169,8 @@ void MainWindow::buildMenus()
                              {"", QString(), "", nullptr},
                              {"scoringRules", QStringLiteral("Scoring &Rules..."), "",
                               &MainWindow::scoringRulesRequested},
+                             {"teamRoster", QStringLiteral("&Team Roster...\tCtrl T"), "Ctrl+T",
+                              &MainWindow::teamRosterRequested},
                          });
 
     QMenu *reports = menuBar()->addMenu(QStringLiteral("&Reports"));

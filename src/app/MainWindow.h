@@ -83,6 +83,7 @@ Q_SIGNALS:
     void printRequested();
     void playingTimeRequested();
     void seasonRecordRequested();
+    void teamRosterRequested();
     void helpContentsRequested();
     void helpSearchRequested();
     void aboutRequested();

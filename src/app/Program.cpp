@@ -4,6 +4,7 @@
 #include "ListNoticesBoxes.h"
 #include "MainWindow.h"
 #include "SignalExit.h"
+#include "TeamRosterExportFlow.h"
 
 #include "browser/MatchList.h"
 #include "browser/MatchTableModel.h"
@@ -19,9 +20,11 @@
 #include "forms/ScoringRulesWindow.h"
 #include "forms/SeasonRecordWindow.h"
 #include "forms/SplashAbout.h"
+#include "forms/TeamRosterWindow.h"
 #include "printing/PlayingTimeReport.h"
 #include "printing/RosterSheetReport.h"
 #include "printing/SeasonRecordReport.h"
+#include "printing/TeamRosterReport.h"
 #include "season/RosterExport.h"
 #include "season/SeasonRecord.h"
 #include "teamdata/ReportFailure.h"
@@ -110,6 +113,7 @@ void Program::wire()
     on(&MainWindow::printRequested, [this] { printRoster(); });
     on(&MainWindow::playingTimeRequested, [this] { playingTime(); });
     on(&MainWindow::seasonRecordRequested, [this] { seasonRecord(); });
+    on(&MainWindow::teamRosterRequested, [this] { teamRoster(); });
     on(&MainWindow::helpContentsRequested, [this] { m_ui.showHelp(QString()); });
     on(&MainWindow::helpSearchRequested, [this] { m_ui.showHelp(QStringLiteral("?")); });
     on(&MainWindow::aboutRequested, [this] { showAbout(m_ui); });
@@ -415,6 +419,18 @@ void Program::seasonRecord()
     showSeasonRecord(m_ui, m_teamFile, *m_list, [this](const QString &selection, const SeasonRecord &record) {
         printSeasonRecord(m_ui, selection, record, m_reportPreview);
     });
+}
+
+void Program::teamRoster()
+{
+    if (!m_teamFile.isOpen()) {
+        noRostersNotice(m_ui);
+        return;
+    }
+    showTeamRoster(
+        m_ui, m_teamFile, *m_list, m_playerNames,
+        [this](const TeamRoster &players) { printTeamRoster(m_ui, players, m_reportPreview); },
+        [this](const TeamRoster &players) { exportTeamRoster(m_ui, m_teamFile.name(), players); });
 }
 
 void Program::exportRosters()

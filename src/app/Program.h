@@ -92,6 +92,8 @@ private:
     void playingTime();
     // Reports > Season Record: the win-loss over the team file's rosters.
     void seasonRecord();
+    // Match > Team Roster: the players behind the grid names.
+    void teamRoster();
     // File > Export Rosters: the rosters of the selected tab (every roster on ALL) to a CSV
     // file or a workbook, as the save dialog's file type or the name's extension says.
     void exportRosters();

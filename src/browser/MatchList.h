@@ -12,6 +12,7 @@
 #include "teamdata/RosterRecord.h"
 #include "teamdata/ScoringRules.h"
 #include "teamdata/TeamFile.h"
+#include "teamdata/TeamRoster.h"
 
 #include "core/ErrorState.h"
 
@@ -162,6 +163,9 @@ public:
     // was changed. False: nothing changed (a failure is reported; an unstorable to is not
     // written).
     [[nodiscard]] bool renamePlayer(const QString &from, const QString &to, PlayerCount *done = nullptr);
+    // Writes the whole team roster (writeTeamRoster) after today's backup copy, as every write
+    // of the file makes one first. The caller reports a failure.
+    [[nodiscard]] FileResult storeTeamRoster(const TeamRoster &players);
     void fetchSelected();       // the selected row's roster fetched into the file's buffer and made current
     void selectCurrentEntry();  // selects the row of the current sort key, when listed
     void updateTotals();        // its one lasting effect: currentTab() follows the selected tab

@@ -3,6 +3,10 @@
 #include "PlayerList.h"
 
 #include "teamdata/TeamFile.h"
+#include "teamdata/TeamRoster.h"
+
+#include <algorithm>
+#include <utility>
 
 // Renaming or merging a player across the team file: one name for every grid cell that holds
 // another, in every live roster, so a typing slip no longer splits one player in two.
@@ -28,6 +32,37 @@ int cellsHolding(const RosterRecord &record, const QByteArray &name)
         for (const Text<20> &cell : row)
             n += holds(cell, name);
     return n;
+}
+
+// The team roster's player of the old grid name takes the new one; where the new name is on
+// the team roster already (a merge), that player stays and takes what only the old one had.
+// Writes nothing when the old name is not on the team roster.
+FileResult renameOnTeamRoster(KeyedFile &file, const QString &from, const QString &to)
+{
+    TeamRoster players;
+    if (FileResult read = readTeamRoster(file, players); !read)
+        return read;
+    const QString oldName = withoutTrailingBlanks(from);
+    const QString newName = withoutTrailingBlanks(to);
+    const auto named = [&players](const QString &name) {
+        return std::find_if(players.begin(), players.end(),
+                            [&name](const TeamPlayer &p) { return p.gridName == name; });
+    };
+    const auto renamed = named(oldName);
+    if (renamed == players.end() || oldName == newName)
+        return {};
+    if (const auto kept = named(newName); kept != players.end()) {
+        for (auto [mine, theirs] :
+             {std::pair{&kept->fullName, &renamed->fullName}, std::pair{&kept->number, &renamed->number},
+              std::pair{&kept->positions, &renamed->positions}, std::pair{&kept->grade, &renamed->grade}})
+            if (mine->isEmpty())
+                *mine = *theirs;
+        kept->active = kept->active || renamed->active;
+        players.erase(renamed);
+    } else {
+        renamed->gridName = newName;
+    }
+    return writeTeamRoster(file, players);
 }
 
 bool storable(const QString &name)
@@ -120,6 +155,9 @@ bool MatchList::renamePlayer(const QString &from, const QString &to, PlayerCount
         if (!m_file.put())
             return fail();
     }
+    // The team roster follows in the same transaction: the player keeps number and full name.
+    if (!renameOnTeamRoster(m_file, from, to))
+        return fail();
     if (!txn.commit())
         return fail();
 

@@ -5,6 +5,7 @@
 #include "PlayingTime.h"
 #include "SeasonRecord.h"
 #include "WorkbookWriter.h"
+#include "TeamRosterExport.h"
 
 #include "teamdata/DayNumber.h"
 #include "teamdata/RosterRecord.h"
@@ -481,6 +482,9 @@ bool exportWorkbook(const QString &teamFile, const RosterSelection &selection, c
     if (!readSelectedRosters(
             teamFile, selection, [&](const RosterRecord &r) { rosters.push_back(r); }, why))
         return false;
+    TeamRoster team;
+    if (!readTeamRosterOf(teamFile, team, why))
+        return false;
 
     Workbook book(out);
     if (!book.open(why))
@@ -502,6 +506,9 @@ bool exportWorkbook(const QString &teamFile, const RosterSelection &selection, c
     std::vector<double> recordWidths(recordHeader.size(), 11);
     recordWidths[1] = 28;
     Sheet *seasonSheet = book.sheet("Season Record", recordHeader, recordWidths);
+    Sheet *teamSheet = book.sheet(
+        "Team Roster", std::vector<std::string>(kTeamRosterColumns.begin(), kTeamRosterColumns.end()),
+        {8, 30, 22, 14, 10, 8});
     if (book.failed())
         return book.close(why);
 
@@ -564,6 +571,16 @@ bool exportWorkbook(const QString &teamFile, const RosterSelection &selection, c
                 book.number(seasonSheet, recordRow, c++, n);
         }
         ++recordRow;
+    }
+    // The team roster's number stays text: "00" is not "0".
+    SheetRow teamRow = 1;
+    for (const TeamPlayer &p : team) {
+        const std::array<QString, 6> cells = {
+            p.number,    p.shownName(), p.gridName,
+            p.positions, p.grade,       p.active ? QStringLiteral("yes") : QStringLiteral("no")};
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            book.text(teamSheet, teamRow, static_cast<SheetColumn>(c), cells[c].toStdString());
+        ++teamRow;
     }
     counts.rosters = static_cast<int>(rosters.size());
     counts.rows = static_cast<int>(lineupRow - 1);

@@ -23,9 +23,10 @@ enum class ExportFormat { Csv, Xlsx };
 // row without position, slot and player, and a roster with neither one row without a game.
 bool exportLineupsCsv(const QString &teamFile, const RosterSelection &selection, const QString &out,
                       ExportCounts &counts, QString &why);
-// A workbook of four sheets: "Rosters" (one row per roster with its game scores), "Lineups"
-// (the CSV's rows), "Playing Time" (the players' counts over the same rosters) and "Season
-// Record" (the rows of exportSeasonRecordCsv()).
+// A workbook of five sheets: "Rosters" (one row per roster with its game scores), "Lineups"
+// (the CSV's rows), "Playing Time" (the players' counts over the same rosters), "Season
+// Record" (the rows of exportSeasonRecordCsv()) and "Team Roster" (the team roster's players,
+// as teamRosterCsv() writes them).
 bool exportWorkbook(const QString &teamFile, const RosterSelection &selection, const QString &out,
                     ExportCounts &counts, QString &why);
 bool exportRosters(ExportFormat format, const QString &teamFile, const RosterSelection &selection,

@@ -3,6 +3,7 @@
 #include "ReportFailure.h"
 #include "RosterRecord.h"
 #include "TeamFile.h"
+#include "TeamRoster.h"
 
 #include "core/ErrorState.h"
 #include "core/HotJournal.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -381,6 +383,33 @@ Known knownPositions(const Connection &db, std::size_t bound, Progress &progress
     return known;
 }
 
+// The team roster the source still holds, as far as it reads and keeps to the rules: a row
+// that breaks one (or names a grid name a second time) is left out, the rest comes along. A
+// source without the table, or with something else under its name, gives none.
+TeamRoster rescuedTeamRoster(const Connection &db)
+{
+    TeamRoster players;
+    Statement s = db.prepare("SELECT \"GRIDNAME\", \"FULLNAME\", \"NUMBER\", \"POSITIONS\", \"GRADE\", "
+                             "\"ACTIVE\" FROM \"TVM_PLAYERS\" ORDER BY rowid");
+    if (!s)
+        return players;
+    QSet<QString> taken;
+    while (s.step() == Statement::Step::Row) {
+        TeamPlayer p;
+        p.gridName = QString::fromUtf8(s.columnText(0));
+        p.fullName = QString::fromUtf8(s.columnText(1));
+        p.number = QString::fromUtf8(s.columnText(2));
+        p.positions = QString::fromUtf8(s.columnText(3));
+        p.grade = QString::fromUtf8(s.columnText(4));
+        p.active = s.columnInt64(5) != 0;
+        if (taken.contains(p.gridName) || !rosterRefusal({p}).isEmpty())
+            continue;
+        taken.insert(p.gridName);
+        players.push_back(std::move(p));
+    }
+    return players;
+}
+
 bool nameTaken(const QString &path)
 {
     const QFileInfo info(path);
@@ -557,6 +586,12 @@ RescueResult rescueRosters(const QString &source, const QString &target, const R
                 return false;
             ++result.saved;
         }
+        // The team roster goes with the rosters, in the same transaction; it is read after
+        // them, so that however much of the source's reading it takes, the rosters had theirs.
+        const TeamRoster teamRoster = rescuedTeamRoster(db.get());
+        if (!teamRoster.empty() && !writeTeamRoster(file, teamRoster))
+            return false;
+        result.players = static_cast<int>(teamRoster.size());
         return transaction.commit().ok();
     };
     if (!createTeamFile(file, record) || !file.open() || !copyRecords())

@@ -14,6 +14,7 @@ struct RescueResult
     bool cancelled = false;  // the coach cancelled it: no new file was made
     int saved = 0;           // records copied (the source's header record not counted)
     int unreadable = 0;      // records known to exist that could not be read or had the wrong length
+    int players = 0;         // players of the team roster carried into the new file
     QString target;          // the new file
     QString error;           // why nothing could be made, in the coach's words plus the system's reason
 };

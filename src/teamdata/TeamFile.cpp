@@ -2,6 +2,7 @@
 
 #include "DayNumber.h"
 #include "RulesStore.h"
+#include "TeamRoster.h"
 
 #include <QStringView>
 
@@ -70,6 +71,7 @@ FileLayout teamFileLayout()
     };
     l.laterTablePrefix = "TVM_";
     l.ownTables.push_back(scoringRulesTable());
+    l.ownTables.push_back(teamRosterTable());
     l.extract = extractTeamColumns;
     return l;
 }

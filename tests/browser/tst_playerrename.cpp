@@ -4,6 +4,7 @@
 #include "support_browser.h"
 
 #include "browser/PlayerList.h"
+#include "teamdata/TeamRoster.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -104,6 +105,7 @@ private Q_SLOTS:
     void refusesNamesTheFileCannotHold_data();
     void refusesNamesTheFileCannotHold();
     void nameInNoRosterChangesNothing();
+    void teamRosterFollowsRenameAndMerge();
 };
 
 void TestPlayerRename::renameAndMergeAcrossRosters()
@@ -220,6 +222,36 @@ void TestPlayerRename::nameInNoRosterChangesNothing()
     for (std::size_t i = 0; i < after.size(); ++i)
         QVERIFY(std::memcmp(&after[i].record, &before[i].record, sizeof(RosterRecord)) == 0);
     QVERIFY(!listed(t.f.g.playerNames).contains(QStringLiteral("Somebody")));
+}
+
+void TestPlayerRename::teamRosterFollowsRenameAndMerge()
+{
+    RenameFixture t;
+    Fixture &f = t.f;
+    const auto player = [](const char *grid, const char *number, const QString &full = {}) {
+        TeamPlayer p;
+        p.gridName = QString::fromLatin1(grid);
+        p.number = QString::fromLatin1(number);
+        p.fullName = full;
+        return p;
+    };
+    const QString fullName = QStringLiteral("Emma Smith-Łukasz");
+    QVERIFY(writeTeamRoster(f.g.teamFile, {player("Emma Smtih", "9", fullName), player("Bo", "")}));
+
+    // A rename carries the number and the full name to the new grid name.
+    QVERIFY(f.list.renamePlayer(QStringLiteral("Emma Smtih"), QStringLiteral("Emma Smith")));
+    TeamRoster read;
+    QVERIFY(readTeamRoster(f.g.teamFile, read));
+    QCOMPARE(read, (TeamRoster{player("Emma Smith", "9", fullName), player("Bo", "")}));
+
+    // A merge into a player of the team roster keeps that one, filled from the other; both
+    // go in the rosters' one transaction.
+    QVERIFY(f.list.renamePlayer(QStringLiteral("Emma Smith"), QStringLiteral("Bo")));
+    QVERIFY(readTeamRoster(f.g.teamFile, read));
+    QCOMPARE(read, (TeamRoster{player("Bo", "9", fullName)}));
+    for (const StoredRecord &r : t.stored())
+        if (r.record.deleted == 0)
+            QVERIFY(!grid(r.record).contains(QStringLiteral("Emma Smith")));
 }
 
 QTEST_GUILESS_MAIN(TestPlayerRename)

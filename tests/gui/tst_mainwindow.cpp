@@ -73,6 +73,7 @@ void TestMainWindow::menuItems_data()
     row("rosterCopy", "Copy Match Roster\tCtrl C", "Ctrl+C");
     row("rosterDelete", "&Delete Match Roster\tCtrl D", "Ctrl+D");
     row("printRosterSheets", "Print Match Roster", "");
+    row("teamRoster", "&Team Roster...\tCtrl T", "Ctrl+T");
     row("reportPlayingTime", "&Playing Time...", "");
     row("reportSeasonRecord", "&Season Record...", "");
     row("helpAbout", "&About Tavimar...", "");
@@ -114,6 +115,7 @@ void TestMainWindow::menuOrder()
                         QStringLiteral("&Delete Match Roster"),
                         QStringLiteral("-"),
                         QStringLiteral("Scoring &Rules..."),
+                        QStringLiteral("&Team Roster..."),
                         QStringLiteral("&Reports"),
                         QStringLiteral("Print Match Roster"),
                         QStringLiteral("&Playing Time..."),

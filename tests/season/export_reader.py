@@ -19,6 +19,7 @@ import datetime
 import json
 import os
 import re
+import sqlite3
 import subprocess
 import sys
 
@@ -171,7 +172,7 @@ def string_of(value):
 def check_workbook(path):
     import openpyxl  # the workbook alone needs it: python3-openpyxl (scripts/setup.sh --test)
     book = openpyxl.load_workbook(path)
-    if book.sheetnames != ["Rosters", "Lineups", "Playing Time", "Season Record"]:
+    if book.sheetnames != ["Rosters", "Lineups", "Playing Time", "Season Record", "Team Roster"]:
         fail("workbook sheets: %r" % book.sheetnames)
         return
     for sheet in book.worksheets:
@@ -251,6 +252,68 @@ def check_workbook(path):
         fail("Playing Time players: got %r, want %r" % (sorted(names), sorted(players())))
 
 
+# The team roster, written here with Python's own SQLite in the table README documents; the
+# hostile texts must come out inert, the full names in any script whole.
+TEAM_ROSTER_TABLE = ('CREATE TABLE "TVM_PLAYERS" ("GRIDNAME" TEXT NOT NULL, "FULLNAME" TEXT NOT NULL, '
+                     '"NUMBER" TEXT NOT NULL, "POSITIONS" TEXT NOT NULL, "GRADE" TEXT NOT NULL, '
+                     '"ACTIVE" INTEGER NOT NULL)')
+TEAM_PLAYERS = [  # grid name, full name, number, positions, grade, active
+    ("Anezka Dvorak", "Anežka Dvořák", "12", "S, OH", "11", 1),
+    ("Nguyen Mai", "Nguyễn Mai", "00", "L", "=1+1", 1),
+    ("Yuliya", "Юлия Ёлкина", "", "+MB", "@A1", 0),
+    ("-2", "", "7", "OH;=2", "9", 1),
+]
+TEAM_ROSTER_HEADER = ["number", "full_name", "grid_name", "positions", "grade", "active"]
+
+
+def add_team_roster(team):
+    db = sqlite3.connect(team)
+    with db:
+        db.execute(TEAM_ROSTER_TABLE)
+        db.executemany("INSERT INTO TVM_PLAYERS VALUES (?, ?, ?, ?, ?, ?)", TEAM_PLAYERS)
+    db.close()
+
+
+def expected_team_roster():
+    """The rows by number as the README orders them: 0, 00, 1 ... 99, then none."""
+    def order(p):
+        n = p[2]
+        return (1000 if n == "" else 1 if n == "00" else int(n) * 10, p[1] or p[0])
+    return [[p[2], p[1] or p[0], p[0], p[3], p[4], "yes" if p[5] else "no"]
+            for p in sorted(TEAM_PLAYERS, key=order)]
+
+
+def check_team_roster_csv(path):
+    rows = read_csv(path)
+    if not rows or rows[0] != TEAM_ROSTER_HEADER:
+        fail("team roster CSV header: %r" % (rows[:1],))
+        return
+    got = [[unguarded(f) for f in row] for row in rows[1:]]
+    if got != expected_team_roster():
+        fail("team roster CSV rows:\n  got  %r\n  want %r" % (got, expected_team_roster()))
+    guarded = {f for row in rows[1:] for f in row if f.startswith("'")}
+    for text in ("=1+1", "+MB", "@A1", "-2"):
+        if "'" + text not in guarded:
+            fail("team roster CSV: %r is not there with its apostrophe" % text)
+
+
+def check_team_roster_sheet(path):
+    import openpyxl
+    book = openpyxl.load_workbook(path)
+    rows = [[string_of(cell_value(c)) for c in row] for row in book["Team Roster"].iter_rows()]
+    if not rows or rows[0] != TEAM_ROSTER_HEADER:
+        fail("Team Roster header: %r" % (rows[:1],))
+        return
+    want = sorted(expected_team_roster(), key=lambda r: r[2])  # the workbook keeps the stored order
+    got = sorted(([c for c in r] + [""] * (6 - len(r)) for r in rows[1:]), key=lambda r: r[2])
+    if got != want:
+        fail("Team Roster rows:\n  got  %r\n  want %r" % (got, want))
+    for row in book["Team Roster"].iter_rows(min_row=2):
+        for cell in row:
+            if cell.value is not None and not isinstance(cell.value, str):
+                fail("Team Roster %s: %r is no text" % (cell.coordinate, cell.value))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--teammaker", required=True)
@@ -266,22 +329,26 @@ def main():
     with open(listed, "w", encoding="utf-8") as f:
         json.dump(ROSTERS, f)
     run(args.teammaker, listed, team)
+    add_team_roster(team)
     lineups = os.path.join(args.work, "lineups.csv")
     book = os.path.join(args.work, "season.xlsx")
     times = os.path.join(args.work, "time.csv")
     run(args.program, "--export-csv", lineups, team)
     run(args.program, "--export-xlsx", book, team)
     run(args.program, "--playing-time-csv", times, team)
+    roster = os.path.join(args.work, "team.csv")
+    run(args.program, "--team-roster-csv", roster, team)
 
     failed_checks = 0
-    for check, path in ((check_lineups_csv, lineups), (check_playing_time_csv, times),
-                        (check_workbook, book)):
+    checks = ((check_lineups_csv, lineups), (check_playing_time_csv, times), (check_workbook, book),
+              (check_team_roster_csv, roster), (check_team_roster_sheet, book))
+    for check, path in checks:
         before = len(failures)
         check(path)
         for f in failures[before:]:
             print("FAIL: %s: %s" % (check.__name__, f))
         failed_checks += len(failures) > before
-    print("%d passed, %d failed" % (3 - failed_checks, failed_checks))
+    print("%d passed, %d failed" % (len(checks) - failed_checks, failed_checks))
     return 1 if failures else 0
 
 

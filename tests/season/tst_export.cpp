@@ -192,7 +192,7 @@ void TestExport::workbook()
         QSKIP("unzip is not installed: the workbook is not read back");
     const auto sheets = readWorkbook(out, why);
     QVERIFY2(sheets, qPrintable(why));
-    QCOMPARE(sheets->size(), 4);
+    QCOMPARE(sheets->size(), 5);
     QCOMPARE(sheets->at(0).name, QStringLiteral("Rosters"));
     QCOMPARE(padded(sheets->at(0).rows),
              (QList<QStringList>{
@@ -215,6 +215,10 @@ void TestExport::workbook()
                  split("opponent|Smith, \"Jones\" High|1|1|0|0|0|3|1|98|85"),
                  split("month|2024-09|2|1|1|0|0|3|4|118|110"), split("month|no date|1|0|0|0|1|0|0|0|0"),
                  split("streak|L1|||||||||"), split("last_five|W L|||||||||")}));
+    // A file without a team roster has the sheet all the same, with its header alone.
+    QCOMPARE(sheets->at(4).name, QStringLiteral("Team Roster"));
+    QCOMPARE(sheets->at(4).rows,
+             (QList<QStringList>{split("number|full_name|grid_name|positions|grade|active")}));
     for (const Sheet &s : *sheets) {
         QCOMPARE(s.frozenAt, QStringLiteral("A2"));
         QVERIFY2(s.headerBold, qPrintable(s.name));

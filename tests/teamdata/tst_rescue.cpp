@@ -9,6 +9,7 @@
 #include "teamdata/Rescue.h"
 #include "teamdata/RosterRecord.h"
 #include "teamdata/TeamFile.h"
+#include "teamdata/TeamRoster.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -325,6 +326,7 @@ private Q_SLOTS:
     void cancelLeavesNoFile();
     void foreignLayoutGivesEveryRoster_data();
     void foreignLayoutGivesEveryRoster();
+    void teamRosterComesAlong();
     void wrongLengthIsUnreadable_data();
     void wrongLengthIsUnreadable();
     void nothingToRescue_data();
@@ -667,6 +669,44 @@ void TestRescue::foreignLayoutGivesEveryRoster()
     // Key columns come from the records, as the file layer computes them: unusedMoney of roster i is i.
     QCOMPARE(Sql(f.target(), SQLITE_OPEN_READONLY).value("SELECT CAST(sum(MONEY) AS TEXT) FROM ORVANDE"),
              QByteArray("78"));
+}
+
+void TestRescue::teamRosterComesAlong()
+{
+    Fixture f;
+    f.build(3);
+    // A file refused for a trigger of its own, holding a team roster with one row the rules
+    // refuse and one grid name twice: the sound players come along, in their order.
+    QCOMPARE(
+        Sql(f.source())
+            .exec(
+                "CREATE TABLE \"TVM_PLAYERS\" (\"GRIDNAME\" TEXT NOT NULL, \"FULLNAME\" TEXT NOT NULL, "
+                "\"NUMBER\" TEXT NOT NULL, \"POSITIONS\" TEXT NOT NULL, \"GRADE\" TEXT NOT NULL, "
+                "\"ACTIVE\" INTEGER NOT NULL);"
+                "INSERT INTO TVM_PLAYERS VALUES ('Nguyen Mai', 'Nguyễn Mai', '00', 'L', '11', 1), "
+                "('Dvořák', '', '1', '', '', 1), ('Ann', '', '7', 'S', '', 0), ('Ann', 'Other', '8', '', '', 1);"
+                "CREATE TRIGGER wipe AFTER INSERT ON ORVANDE BEGIN DELETE FROM ORVANDE; END;"),
+        SQLITE_OK);
+    {
+        TeamFile file(f.error, f.record);
+        file.setName(f.source());
+        QCOMPARE(file.open().code(), int(Error::BadRecordDeclaration));
+    }
+    const RescueResult r = rescueRosters(f.source(), f.target());
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.saved, 3);
+    QCOMPARE(r.players, 2);
+    TeamFile rescued(f.error, f.record);
+    rescued.setName(f.target());
+    QVERIFY(rescued.open());
+    TeamRoster players;
+    QVERIFY(readTeamRoster(rescued, players));
+    QCOMPARE(players.size(), std::size_t(2));
+    QCOMPARE(players[0].fullName, QStringLiteral("Nguyễn Mai"));
+    QCOMPARE(players[0].number, QStringLiteral("00"));
+    QCOMPARE(players[1].gridName, QStringLiteral("Ann"));
+    QCOMPARE(players[1].number, QStringLiteral("7"));
+    QVERIFY(!players[1].active);
 }
 
 void TestRescue::wrongLengthIsUnreadable_data()
