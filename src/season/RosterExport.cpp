@@ -4,8 +4,8 @@
 #include "ExportText.h"
 #include "PlayingTime.h"
 #include "SeasonRecord.h"
-#include "WorkbookWriter.h"
 #include "TeamRosterExport.h"
+#include "WorkbookWriter.h"
 
 #include "teamdata/DayNumber.h"
 #include "teamdata/RosterRecord.h"

@@ -404,7 +404,7 @@ void TestCommandLine::exports()
         QString why;
         const auto sheets = tvm_test::readWorkbook(out, why);
         QVERIFY2(sheets, qPrintable(why));
-        QCOMPARE(sheets->size(), 4);
+        QCOMPARE(sheets->size(), 5);  // Rosters, Lineups, Playing Time, Season Record, Team Roster
         QCOMPARE(sheets->at(1).rows.size(), 12);
         QCOMPARE(sheets->at(2).rows.at(2).first(), QStringLiteral("José Núñez"));
     }
@@ -834,7 +834,7 @@ void TestCommandLine::exportTargets()
         QString why;
         const auto sheets = tvm_test::readWorkbook(copy, why);
         QVERIFY2(sheets, qPrintable(why));
-        QCOMPARE(sheets->size(), 4);
+        QCOMPARE(sheets->size(), 5);  // Rosters, Lineups, Playing Time, Season Record, Team Roster
         QCOMPARE(sheets->at(1).rows.size(), 12);
     }
 }
