@@ -164,7 +164,13 @@ void ListEntry::clear()
 
 void ListEntry::fill(const RosterRecord &r, std::int64_t position, const ScoringRules &rules)
 {
+    fillUnmarked(r, position);
     marks = rosterMarkKinds(r, rules);
+}
+
+void ListEntry::fillUnmarked(const RosterRecord &r, std::int64_t position)
+{
+    marks = marksUnknown;
     rosterName = r.rosterName;
     matchScore = r.matchScore;
     date = r.date;

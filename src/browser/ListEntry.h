@@ -24,18 +24,23 @@ enum class ListOrder : int { RosterName = 1, Opponent = 2, Date = 3 };
 // nowhere. An entry is small, which keeps loading and sorting 100,000 of them quick.
 struct ListEntry
 {
-    std::int64_t recordPosition = 0;      // 6 position of the roster's record
-    Text<30> rosterName;                  // 1 roster name
-    Text<20> matchScore;                  // 2
-    Text<20> date;                        // 3 day number as digits, blank when no date
-    Text<20> winLoss;                     // 4 first 20 characters of the win/loss text
-    Text<20> opponent;                    // 5 first 20 characters of the opponent
-    std::uint8_t marks = 0;               // the RosterMarkKind bits of the roster's checks
+    std::int64_t recordPosition = 0;  // 6 position of the roster's record
+    Text<30> rosterName;              // 1 roster name
+    Text<20> matchScore;              // 2
+    Text<20> date;                    // 3 day number as digits, blank when no date
+    Text<20> winLoss;                 // 4 first 20 characters of the win/loss text
+    Text<20> opponent;                // 5 first 20 characters of the opponent
+    // The RosterMarkKind bits of the roster's checks, or marksUnknown until they are first
+    // asked for (MatchList::marksOf). They cost no room: the entry's padding holds them.
+    mutable std::uint8_t marks = 0;
+    static constexpr std::uint8_t marksUnknown = 0x80;
     static const Text<50> unusedDateKey;  // 10, always blank
 
     void clear();  // texts blank, position zero
-    // The marks go by rules; they cost no room (the entry's padding holds them).
+    // The marks go by rules.
     void fill(const RosterRecord &r, std::int64_t position, const ScoringRules &rules = ScoringRules{});
+    // The same with the marks unknown: a load leaves the checks to the rows the list shows.
+    void fillUnmarked(const RosterRecord &r, std::int64_t position);
     // Fields 8 and 9, "name - score" and "score - name", as a save composes them into the
     // record. A team file written elsewhere may store other key texts; the list goes by
     // what the entry shows and never reads the stored ones.

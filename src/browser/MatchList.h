@@ -66,7 +66,11 @@ public:
         return m_rosterNames;
     }                                                   // distinct names; entry i is tab i + 2
     const std::vector<ListEntry> &activeTable() const;  // the table the list shows
-    bool activeIsAll() const { return m_activeAll; }    // the list shows allEntries()
+    // The RosterMarkKind bits of a row of that table. A load leaves the checks of each roster
+    // until its row is first shown: they read every score and grid cell, as much work as the
+    // rest of the load.
+    std::uint8_t marksOf(std::size_t row) const;
+    bool activeIsAll() const { return m_activeAll; }  // the list shows allEntries()
     ListOrder order() const { return m_order; }
     const QString &currentText() const { return m_currentText; }      // the selected tab's name, or "ALL"
     int currentTab() const { return m_currentTab; }                   // the selected tab's control number

@@ -88,7 +88,7 @@ void MatchList::loadTeamFile()
             mergePlayerNames(m_notices, m_file.error(), m_names, m_file.buffer(),
                              players);  // addRecordPlayers
             mergeOpponent(m_notices, m_file.error(), m_opponents, m_file.buffer(), opponents);
-            loaded.emplace_back().fill(m_file.buffer(), position, m_rules);
+            loaded.emplace_back().fillUnmarked(m_file.buffer(), position);
             return true;
         });
         // Appended in physical order; a stable sort gives what sorted inserts would.

@@ -170,9 +170,9 @@ QVariant MatchTableModel::data(const QModelIndex &index, int role) const
     case MarksRole:
         if (index.column() != 0)
             return {};
-        return int(m_list.activeTable()[static_cast<std::size_t>(index.row())].marks);
+        return int(m_list.marksOf(static_cast<std::size_t>(index.row())));
     case Qt::ToolTipRole:
-        return marksTip(m_list.activeTable()[static_cast<std::size_t>(index.row())].marks);
+        return marksTip(m_list.marksOf(static_cast<std::size_t>(index.row())));
     default:
         return {};
     }

@@ -203,9 +203,9 @@ bool KeyedFile::Impl::runWrite(sqlite3 *on, sqlite3_stmt *s)
     return true;
 }
 
-// Reads the record at position into the buffer: SQLITE_ROW when it was read whole,
+// Reads the record at position into out: SQLITE_ROW when it was read whole,
 // SQLITE_DONE when there is none, SQLITE_MISMATCH for a wrong length, else SQLite's error.
-int KeyedFile::Impl::readOne(std::int64_t position)
+int KeyedFile::Impl::readOne(std::int64_t position, std::uint8_t *out)
 {
     sqlite3_stmt *s = getStmt.get();
     sqlite3_bind_int64(s, 1, position);
@@ -214,7 +214,7 @@ int KeyedFile::Impl::readOne(std::int64_t position)
         const int n = sqlite3_column_bytes(s, 0);
         const void *blob = sqlite3_column_blob(s, 0);
         if (n == layout.recordSize && blob)
-            std::memcpy(buffer, blob, static_cast<std::size_t>(n));
+            std::memcpy(out, blob, static_cast<std::size_t>(n));
         else
             rc = SQLITE_MISMATCH;
     } else if (rc != SQLITE_DONE) {
@@ -351,6 +351,11 @@ FileResult KeyedFile::get(std::int64_t position)
         break;
     }
     return d->result();
+}
+
+bool KeyedFile::peek(std::int64_t position, std::uint8_t *out) const
+{
+    return d->db && d->readOne(position, out) == SQLITE_ROW;
 }
 
 std::int64_t KeyedFile::position() const { return d->current; }

@@ -154,7 +154,12 @@ public:
     // Direct access.
     FileResult
     get(std::int64_t position);  // 33 when there is no such record; DamagedRecord for one that cannot be read
-    std::int64_t position() const;               // of the current record, 0 when none
+    std::int64_t position() const;  // of the current record, 0 when none
+    // Reads the record at position into out (recordSize bytes), and nothing else: the buffer,
+    // the current record, a running scan and the error state stay as they are, so that a
+    // window may look at a record whatever operation is under way. False when the file is not
+    // open or the record cannot be read whole.
+    [[nodiscard]] bool peek(std::int64_t position, std::uint8_t *out) const;
     FileResult add();                            // the buffer as a new record; it becomes current
     FileResult put();                            // rewrite the current record from the buffer
     FileResult remove();                         // delete the current record

@@ -106,7 +106,8 @@ struct KeyedFile::Impl
     // --- records (KeyedFile.cpp) ------------------------------------------------------
     void bindRecord(sqlite3_stmt *s);
     bool runWrite(sqlite3 *on, sqlite3_stmt *s);
-    int readOne(std::int64_t position);
+    int readOne(std::int64_t position) { return readOne(position, buffer); }
+    int readOne(std::int64_t position, std::uint8_t *out);
 
     // --- transactions (KeyedFile.cpp) -------------------------------------------------
     bool rolledBackBehindUs() const;

@@ -186,6 +186,7 @@ private Q_SLOTS:
     void transactions();
     void transactionGuard();
     void ownTables();
+    void peekLeavesEverythingElse();
     void ownTableDefinedOtherwiseIsNewer_data();
     void ownTableDefinedOtherwiseIsNewer();
     void transactionLockTimeout();
@@ -923,6 +924,31 @@ void TestKeyedFile::ownTableDefinedOtherwiseIsNewer()
     }
     QCOMPARE_OUTCOME(f.error, f.file->open(), Error::BadRecordDeclaration);
     QCOMPARE(f.error.cause, ErrorCause::NewerVersion);
+}
+
+// A window may look at a record while anything else is under way: a peek changes neither the
+// buffer, nor the current record, nor a running scan, nor the error state.
+void TestKeyedFile::peekLeavesEverythingElse()
+{
+    Fixture f;
+    const auto positions = f.make({"alpha", "bravo", "charlie"});
+    std::array<std::uint8_t, recordSize> seen{};
+    QVERIFY(f.file->set().ok());
+    QVERIFY(f.file->next().ok());
+    QCOMPARE(f.name(), QStringLiteral("alpha"));
+    f.error.set(Error::FileLocked);  // an outcome not yet reported
+    QVERIFY(f.file->peek(positions[2], seen.data()));
+    QCOMPARE(trimmedText(seen.data(), nameAt, nameWidth), QStringLiteral("charlie"));
+    QCOMPARE(f.name(), QStringLiteral("alpha"));
+    QCOMPARE(f.file->position(), positions[0]);
+    QCOMPARE(f.error.code, int(Error::FileLocked));
+    QVERIFY(!f.file->peek(positions[2] + 100, seen.data()));  // no such record
+    QCOMPARE(f.error.code, int(Error::FileLocked));
+    f.error.clear();
+    QCOMPARE(f.drain(),
+             (QStringList{QStringLiteral("bravo"), QStringLiteral("charlie")}));  // the scan goes on
+    f.file->close();
+    QVERIFY(!f.file->peek(positions[0], seen.data()));
 }
 
 void TestKeyedFile::transactionLockTimeout()
