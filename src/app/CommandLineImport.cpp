@@ -4,12 +4,15 @@
 
 #include "core/ErrorState.h"
 #include "season/PlayerImport.h"
+#include "season/SeasonRosters.h"
+#include "teamdata/FixedText.h"
 #include "teamdata/ReportFailure.h"
 #include "teamdata/TeamFile.h"
 
 #include <QFileInfo>
 
 #include <memory>
+#include <set>
 
 namespace tvm {
 
@@ -60,6 +63,22 @@ int runCommandLineImport(const CommandLine &line, QString &output, QString &erro
                              "Name, or First Name and Last Name")
                   .arg(list.header.join(QStringLiteral(", "))));
 
+    // The names the rosters' cells hold, which players new to the team roster keep as grid names.
+    std::set<QString> named;
+    if (!readLiveRosters(
+            line.teamFile,
+            [&named](const RosterRecord &record) {
+                for (const auto &row : record.positionGrid)
+                    for (const Text<20> &cell : row)
+                        if (!cell.isBlank())
+                            named.insert(cell.get());
+            },
+            why))
+        return fail(why);
+    QStringList rosterNames;
+    for (const QString &name : named)
+        rosterNames << name;
+
     ErrorState state;
     auto buffer = std::make_unique<RosterRecord>();
     TeamFile file(state, *buffer);
@@ -73,7 +92,7 @@ int runCommandLineImport(const CommandLine &line, QString &output, QString &erro
         file.close();
         return fail(why);
     }
-    const ImportPlan plan = planImport(list, columns, roster);
+    const ImportPlan plan = planImport(list, columns, roster, rosterNames);
     if (!line.dryRun && plan.added + plan.changed > 0 && !writeTeamRoster(file, plan.roster)) {
         why = line.teamFile + QStringLiteral(": the team roster was not written: ") + describeError(state);
         file.close();

@@ -136,6 +136,8 @@ void MainWindow::buildMenus()
             {"fileSaveAs", QStringLiteral("&Save Team File As ...\tCtrl S"), "Ctrl+S",
              &MainWindow::fileSaveAsRequested},
             {"fileExport", QStringLiteral("&Export Rosters..."), "", &MainWindow::fileExportRequested},
+            {"fileImportPlayers", QStringLiteral("&Import Players..."), "",
+             &MainWindow::importPlayersRequested},
             {"", QString(), "", nullptr},
             {"fileExit", QStringLiteral("E&xit"), "Ctrl+Q", &MainWindow::exitRequested},
         });

@@ -74,6 +74,7 @@ Q_SIGNALS:
     void fileOpenRequested();
     void fileSaveAsRequested();
     void fileExportRequested();
+    void importPlayersRequested();
     void exitRequested();
     void newRosterRequested();
     void editRosterRequested();

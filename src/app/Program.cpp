@@ -12,6 +12,7 @@
 #include "core/Settings.h"
 #include "core/SystemUi.h"
 #include "forms/Dialogs.h"
+#include "forms/ImportPlayers.h"
 #include "forms/LoadProgress.h"
 #include "forms/PlayingTimeWindow.h"
 #include "forms/RenamePlayer.h"
@@ -96,6 +97,12 @@ void Program::wire()
         files->fileSaveAs(choices);
     });
     on(&MainWindow::fileExportRequested, [this] { exportRosters(); });
+    on(&MainWindow::importPlayersRequested, [this] {
+        if (!m_teamFile.isOpen())
+            noRostersNotice(m_ui);
+        else
+            (void)importPlayers(m_ui, m_teamFile, m_playerNames);
+    });
     on(&MainWindow::exitRequested, [this] { exitLoop(); });
     on(&MainWindow::newRosterRequested, [this] { newRoster(); });
     on(&MainWindow::editRosterRequested, [this] { editRoster(); });

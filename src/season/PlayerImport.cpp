@@ -144,8 +144,13 @@ QString actionText(ImportRow::Action action)
     return QStringLiteral("Skip");
 }
 
-ImportPlan planImport(const PlayerListFile &list, const ImportColumns &columns, const TeamRoster &roster)
+ImportPlan planImport(const PlayerListFile &list, const ImportColumns &columns, const TeamRoster &roster,
+                      const QStringList &rosterNames)
 {
+    // The names the rosters' cells hold, folded: a player the coach has named there keeps that name.
+    QHash<QString, QString> inRosters;
+    for (const QString &name : rosterNames)
+        inRosters.insert(folded(name), name.trimmed());
     // The roster's players by their folded full and grid names.
     QHash<QString, std::vector<qsizetype>> byName;
     for (qsizetype i = 0; i < static_cast<qsizetype>(roster.size()); ++i) {
@@ -264,6 +269,11 @@ ImportPlan planImport(const PlayerListFile &list, const ImportColumns &columns, 
             TeamPlayer added;
             added.fullName = c.name;
             added.gridName = proposedGridName(c.name);
+            if (const auto named = inRosters.constFind(folded(c.name)); named != inRosters.cend())
+                added.gridName = *named;
+            else if (const auto spelled = inRosters.constFind(folded(added.gridName));
+                     spelled != inRosters.cend())
+                added.gridName = *spelled;
             added.number = c.number;
             added.grade = c.grade;
             added.positions = c.positions;
@@ -283,7 +293,10 @@ ImportPlan planImport(const PlayerListFile &list, const ImportColumns &columns, 
                 continue;
             }
             out.action = ImportRow::Action::Add;
-            if (added.gridName != added.fullName)
+            if (inRosters.contains(folded(added.gridName)))
+                out.note = QStringLiteral("grid name %1, as the rosters name the player")
+                               .arg(quoted(added.gridName));
+            else if (added.gridName != added.fullName)
                 out.note = QStringLiteral("grid name %1").arg(quoted(added.gridName));
             gridNames.insert(added.gridName, added.shownName());
             rowOfPlayer.push_back(r);

@@ -56,11 +56,13 @@ struct ImportPlan
 // its name is that player's full name or grid name, capitals and accents aside; it changes
 // what the list gives and the player lacks or has otherwise (an empty cell leaves a field as
 // it is), and the player's active mark stays. A row naming no one adds a player, active, with
-// the grid name proposedGridName() makes of the name. A row is skipped, with the reason, when
-// it has no name, repeats the name of an earlier row, gives a number outside 0-99 and "00" or
-// one that an active player keeps (or an earlier row took), a name longer than a full name
-// may be, or a grid name that another player has.
-ImportPlan planImport(const PlayerListFile &list, const ImportColumns &columns, const TeamRoster &roster);
+// the grid name the rosters' cells already give the name (rosterNames, capitals and accents
+// aside, or as proposedGridName() spells it), else the one proposedGridName() makes. A row is skipped, with
+// the reason, when it has no name, repeats the name of an earlier row, gives a number outside 0-99 and "00"
+// or one that an active player keeps (or an earlier row took), a name longer than a full name may be, or a
+// grid name that another player has.
+ImportPlan planImport(const PlayerListFile &list, const ImportColumns &columns, const TeamRoster &roster,
+                      const QStringList &rosterNames = {});
 
 // The program's words for a row's action: "Add", "Change", "Skip".
 QString actionText(ImportRow::Action action);

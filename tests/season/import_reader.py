@@ -102,13 +102,15 @@ def main():
 
     done = run(args.program, "--import-players", school, team)
     expect(done, 0, "import")
-    want = [("José Núñez", "José Núñez", "12", "", "11", 1),
+    # José and Kim keep the grid names the rosters' cells give them.
+    want = [("Jose Nunez", "José Núñez", "12", "", "11", 1),
             ("Kim Lee", "Kim Lee", "4", "", "10", 1),
             ("Anezka Dvorak", "Anežka Dvořák", "00", "", "", 1)]
     if players(team) != want:
         fail("TVM_PLAYERS after the import: %r" % players(team))
     said = done.stdout.splitlines()
-    if said != ["line 2: add José Núñez", "line 3: add Kim Lee",
+    if said != ["line 2: add José Núñez (grid name “Jose Nunez”, as the rosters name the player)",
+                "line 3: add Kim Lee (grid name “Kim Lee”, as the rosters name the player)",
                 "line 4: skip Mai Nguyễn (number 4 is worn by Kim Lee)",
                 "line 5: add Anežka Dvořák (grid name “Anezka Dvorak”)",
                 "Added 3, changed 0 and skipped 1 of 4 players of school.csv in team.tvm"]:
@@ -126,7 +128,7 @@ def main():
     book.save(club)
     again = run(args.program, "--import-players", club, team)
     expect(again, 0, "import of the workbook")
-    want = [("José Núñez", "José Núñez", "12", "OH", "11", 1),
+    want = [("Jose Nunez", "José Núñez", "12", "OH", "11", 1),
             ("Kim Lee", "Kim Lee", "4", "", "10", 1),
             ("Anezka Dvorak", "Anežka Dvořák", "00", "", "", 1),
             ("Mai Nguyen", "Mai Nguyễn", "7", "S", "", 1)]

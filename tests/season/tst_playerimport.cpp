@@ -75,6 +75,7 @@ private Q_SLOTS:
     void columnsFromHeaders();
     void planAgainstRoster();
     void numbersKeptByActivePlayers();
+    void gridNamesFromTheRosters();
 };
 
 void TestPlayerImport::csvRows_data()
@@ -319,6 +320,24 @@ void TestPlayerImport::numbersKeptByActivePlayers()
                                QStringLiteral("Skip number 7 is worn by Cara"), QStringLiteral("Add "),
                                QStringLiteral("Add "), QStringLiteral("Skip number 9 is worn by Fay")}));
     QCOMPARE(plan.roster[0].number, QStringLiteral("12"));
+}
+
+void TestPlayerImport::gridNamesFromTheRosters()
+{
+    // A player the cells name already keeps that name, found accents aside or as it would be cut.
+    PlayerListFile list;
+    QString why;
+    QVERIFY(
+        readPlayerCsv(QByteArray("Name\nJosé Núñez\nMary-Elizabeth Montgomery-Smythe\nÁna\n"), list, why));
+    const ImportPlan plan = planImport(
+        list, guessColumns(list.header), {},
+        {QStringLiteral("Jose Nunez"), QStringLiteral("Mary-Elizabeth Montg"), QStringLiteral("Bea")});
+    QStringList grids;
+    for (const ImportRow &row : plan.rows)
+        grids << actionText(row.action) + QLatin1Char(' ') + row.gridName;
+    QCOMPARE(grids, (QStringList{QStringLiteral("Add Jose Nunez"), QStringLiteral("Add Mary-Elizabeth Montg"),
+                                 QStringLiteral("Add Ána")}));
+    QCOMPARE(plan.rows[0].note, QStringLiteral("grid name “Jose Nunez”, as the rosters name the player"));
 }
 
 QTEST_GUILESS_MAIN(TestPlayerImport)
