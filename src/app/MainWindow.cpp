@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include "PlayerNumberDelegate.h"
+
 #include "browser/MatchTableModel.h"
 #include "core/Settings.h"
 #include "ui/AccessibleNames.h"
@@ -269,6 +271,7 @@ void MainWindow::buildControls()
     playerListView = new QListView(central);
     playerListView->setObjectName(QStringLiteral("playerListView"));
     playerListView->setUniformItemSizes(true);
+    playerListView->setItemDelegate(new PlayerNumberDelegate(playerListView));  // numbers before names
     playerListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     playerListView->setSelectionMode(QAbstractItemView::SingleSelection);
     playerListView->viewport()->installEventFilter(this);

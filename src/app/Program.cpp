@@ -8,6 +8,7 @@
 #include "browser/MatchList.h"
 #include "browser/MatchTableModel.h"
 #include "browser/PlayerList.h"
+#include "browser/PlayerOffers.h"
 #include "browser/Resolution.h"
 #include "core/Settings.h"
 #include "core/SystemUi.h"
@@ -49,6 +50,7 @@ Program::Program(SystemUi &ui, Options options)
     m_list = std::make_unique<MatchList>(m_teamFile, m_playerNames, *m_window, *m_notices);
     m_matches = std::make_unique<MatchTableModel>(*m_list);
     m_players = std::make_unique<PlayerListModel>(m_playerNames);
+    m_offers = std::make_unique<PlayerOffers>(*m_players, m_playerNames);
     m_window->setModels(m_matches.get(), m_players.get());
     m_loadProgress = std::make_unique<LoadProgress>(m_ui, m_options.progressAfterMs);
     m_list->setLoadProgress([progress = m_loadProgress.get()](std::int64_t done, std::int64_t total) {
@@ -72,6 +74,7 @@ Program::~Program()
     // The views go before the models they show, the models before the list they read.
     m_window.reset();
     m_matches.reset();
+    m_offers.reset();
     m_players.reset();
     m_list.reset();
 }
@@ -135,6 +138,7 @@ void Program::dispatch(std::function<void()> flow)
     }
     m_busy = true;
     flow();
+    refreshTeamRoster();
     m_busy = false;
     if (!m_deferred.empty())
         QMetaObject::invokeMethod(this, &Program::drainDeferred, Qt::QueuedConnection);
@@ -194,6 +198,7 @@ void Program::start()
         newFileNotice(m_ui);
     m_window->activateWindow();
     m_window->focusList();
+    refreshTeamRoster();
     m_busy = false;
     // Events that came in meanwhile (such as a posted New Team File) run now.
     if (!m_deferred.empty())
@@ -256,7 +261,8 @@ void Program::showSavedRoster()
 
 RosterFormParts Program::formParts()
 {
-    return {m_ui, m_list->notices(), m_error, m_record, m_playerNames, *m_players, m_list->opponents()};
+    return {m_ui,       m_list->notices(),   m_error,       m_record, m_playerNames,
+            *m_players, m_list->opponents(), m_offers.get()};
 }
 
 void Program::newRoster()
@@ -439,6 +445,24 @@ void Program::exportRosters()
 void Program::renamePlayer(const QString &player)
 {
     m_window->selectPlayer(renameOrMergePlayer(m_ui, m_teamFile, m_playerNames, *m_list, player));
+}
+
+void Program::refreshTeamRoster()
+{
+    TeamRoster players;
+    if (m_teamFile.isOpen()) {
+        // A roster that cannot be read is the Team Roster window's to tell: here the names are
+        // offered as they are, and the file's last outcome stays what the command left.
+        const ErrorState kept = m_error;
+        if (!readTeamRoster(m_teamFile, players))
+            players.clear();
+        m_error = kept;
+    }
+    if (players == m_teamRoster)
+        return;
+    m_teamRoster = std::move(players);
+    m_offers->setTeamRoster(m_teamRoster);
+    m_players->setTeamNumbers(m_teamRoster);
 }
 
 void Program::openWebSite()

@@ -21,7 +21,8 @@ QStringList NameCompleter::splitPath(const QString &path) const { return {comple
 
 QString NameCompleter::pathFromIndex(const QModelIndex &index) const
 {
-    return index.data(Qt::DisplayRole).toString();
+    // The name as stored: an offer may show more ("12 · José Núñez") than the cell takes.
+    return index.data(Qt::EditRole).toString();
 }
 
 }  // namespace tvm

@@ -122,7 +122,7 @@ void growToText(QWidget *control, int needed)
 
 RosterForm::RosterForm(SystemUi &ui, ListNotices &notices, const ErrorState &error, RosterRecord &record,
                        PlayerNames &playerNames, PlayerListModel &players, NameTable &opponents,
-                       const QString &title)
+                       const QString &title, QAbstractItemModel *cellOffers)
     : QDialog(ownerWindow(ui))
     , m_ui(ui)
     , m_notices(notices)
@@ -131,6 +131,7 @@ RosterForm::RosterForm(SystemUi &ui, ListNotices &notices, const ErrorState &err
     , m_playerNames(playerNames)
     , m_opponentNames(opponents)
     , m_opponents(opponents)
+    , m_cellOffers(cellOffers)
 {
     setWindowTitle(title);
     setWindowIcon(QIcon(QStringLiteral(":/images/ghole.ico")));
@@ -353,7 +354,7 @@ QComboBox *RosterForm::cell(int row, int game, PlayerListModel &players)
     edit->setMaxLength(entryLength(field));
 
     // Typing completes from the player list, at any word of a name, whatever its case and accents.
-    combo->setCompleter(completer(&players, combo));
+    combo->setCompleter(completer(m_cellOffers ? m_cellOffers : &players, combo));
 
     auto b = std::make_unique<Binding>();
     b->control = combo;
@@ -421,7 +422,7 @@ bool runRosterForm(const RosterFormParts &parts, const QString &title, const std
     bool saved = false;
     {
         RosterForm form(parts.ui, parts.notices, parts.error, parts.record, parts.playerNames, parts.players,
-                        parts.opponents, title);
+                        parts.opponents, title, parts.cellOffers);
         form.setSave(save);
         saved = form.exec() == QDialog::Accepted;
         added = form.takeAddedNames();

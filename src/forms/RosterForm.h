@@ -2,6 +2,8 @@
 
 #include <functional>
 
+class QAbstractItemModel;
+
 namespace tvm {
 
 struct ErrorState;
@@ -26,6 +28,9 @@ struct RosterFormParts
     PlayerNames &playerNames;
     PlayerListModel &players;
     NameTable &opponents;
+    // What the grid cells complete from (a PlayerOffers over players, with the team roster's
+    // numbers and full names); players when none is given.
+    QAbstractItemModel *cellOffers = nullptr;
 };
 
 // The roster form: newRosterForm titled "Add Roster", editRosterForm "Edit Game Roster".
