@@ -109,8 +109,9 @@ QVariant PlayerOffers::data(const QModelIndex &index, int role) const
         name = offer->gridName;
     }
     switch (role) {
-    case Qt::DisplayRole:
+    case OfferTextRole:
         return offer ? offer->text : name;
+    case Qt::DisplayRole:
     case Qt::EditRole:
         return name;
     case PlayerListModel::SearchKeyRole:

@@ -15,7 +15,8 @@ class NameTable;
 // What the grid cells' completion offers: every name of the player list, as the list holds it,
 // then the players of the team roster that no roster names yet. A player on the team roster
 // shows as "12 · José Núñez" (number, middle dot, full name) and is found by the start of the
-// number or of any word of the full or grid name; picking one stores the grid name (EditRole).
+// number or of any word of the full or grid name. DisplayRole and EditRole are the grid name,
+// which a cell stores and its drop-down list finds; OfferTextRole is what the completion shows.
 // Follows the player list row by row, so a name added while a form is open is offered at once.
 class PlayerOffers final : public QAbstractListModel
 {
@@ -24,6 +25,8 @@ class PlayerOffers final : public QAbstractListModel
 public:
     // names: the PlayerListModel over table (its SearchKeyRole is the names' own key).
     PlayerOffers(QAbstractItemModel &names, const NameTable &table, QObject *parent = nullptr);
+
+    static constexpr int OfferTextRole = Qt::UserRole + 3;
 
     void setTeamRoster(const TeamRoster &players);
 

@@ -354,7 +354,13 @@ QComboBox *RosterForm::cell(int row, int game, PlayerListModel &players)
     edit->setMaxLength(entryLength(field));
 
     // Typing completes from the player list, at any word of a name, whatever its case and accents.
-    combo->setCompleter(completer(m_cellOffers ? m_cellOffers : &players, combo));
+    QCompleter *offers = completer(m_cellOffers ? m_cellOffers : &players, combo);
+    combo->setCompleter(offers);
+    // A player of the team roster whom no roster names yet is not in the cell's own list, where
+    // the combo box looks a pick up (and, not finding it, empties the cell): the grid name goes
+    // in once it has looked.
+    connect(offers, qOverload<const QString &>(&QCompleter::activated), combo,
+            [combo](const QString &name) { combo->setEditText(name); });
 
     auto b = std::make_unique<Binding>();
     b->control = combo;

@@ -1,0 +1,132 @@
+// The team roster's numbers and full names in the running program: the grid cells complete
+// "12 · José Núñez" by number and by full name and store the grid name, names not on the team
+// roster are offered as they are, and the player list shows the numbers.
+#include "support_app.h"
+
+#include "browser/PlayerList.h"
+#include "browser/PlayerOffers.h"
+#include "core/ErrorState.h"
+#include "teamdata/TeamFile.h"
+#include "teamdata/TeamRoster.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QListView>
+#include <QtTest>
+
+#include <memory>
+
+using namespace tvm;
+using namespace tvm::test;
+
+namespace {
+
+bool writeRoster(const QString &path, const TeamRoster &players)
+{
+    ErrorState error;
+    auto buffer = std::make_unique<RosterRecord>();
+    TeamFile file(error, *buffer);
+    file.setName(path);
+    if (!file.open())
+        return false;
+    const bool written = writeTeamRoster(file, players).ok();
+    file.close();
+    return written;
+}
+
+// What the completion offers for the text typed into a cell: (shown, stored) pairs.
+QStringList offers(QComboBox *cell, const QString &typed)
+{
+    cell->lineEdit()->clear();
+    QTest::keyClicks(cell->lineEdit(), typed);
+    QCompleter *c = cell->completer();
+    QStringList out;
+    for (int i = 0; i < c->completionCount(); ++i) {
+        c->setCurrentRow(i);
+        out << c->completionModel()->index(i, 0).data(PlayerOffers::OfferTextRole).toString()
+                   + QStringLiteral(" -> ") + c->currentCompletion();
+    }
+    return out;
+}
+
+}  // namespace
+
+class TestTeamRosterNames final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void completionByNumberAndFullName();
+};
+
+void TestTeamRosterNames::completionByNumberAndFullName()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeStampedTeamFile(file, twoRosters()));  // Ann and Bea play
+    // Ann is on the team roster with a full name; José is on it but in no roster yet.
+    QVERIFY(writeRoster(
+        file,
+        {TeamPlayer{QStringLiteral("Ann"), QStringLiteral("Ann Lee"), QStringLiteral("7"), {}, {}, true},
+         TeamPlayer{QStringLiteral("Jose Nunez"),
+                    QStringLiteral("José Núñez"),
+                    QStringLiteral("12"),
+                    {},
+                    {},
+                    true}}));
+    s.start();
+
+    auto *players = s.window().findChild<QListView *>(QStringLiteral("playerListView"));
+    QVERIFY(players);
+    QCOMPARE(players->model()->rowCount(), 2);  // the player list keeps the rosters' names
+    QCOMPARE(players->model()->index(0, 0).data().toString(), QStringLiteral("Ann"));
+    QCOMPARE(players->model()->index(0, 0).data(PlayerListModel::NumberRole).toString(), QStringLiteral("7"));
+    QCOMPARE(players->model()->index(1, 0).data(PlayerListModel::NumberRole).toString(), QString());
+
+    QStringList byNumber;
+    QStringList byFullName;
+    QStringList byWord;
+    QStringList notOnTheRoster;
+    s.modals.expect(QStringLiteral("Add Roster"), [&](QWidget *form) {
+        auto *cell = form->findChild<QComboBox *>(QStringLiteral("cell33"));
+        QVERIFY(cell && cell->completer());
+        byNumber = offers(cell, QStringLiteral("12"));
+        byFullName = offers(cell, QStringLiteral("jose"));
+        byWord = offers(cell, QStringLiteral("lee"));
+        notOnTheRoster = offers(cell, QStringLiteral("b"));
+        // Picked from the list, the offer puts the grid name in the cell: the pick as the
+        // completion list makes it (the offscreen platform gives its keys no focus to follow).
+        offers(cell, QStringLiteral("12"));
+        QCompleter *c = cell->completer();
+        QCOMPARE(c->completionCount(), 1);
+        c->setCurrentRow(0);
+        const QModelIndex picked = c->currentIndex();
+        const QString completion = c->pathFromIndex(picked);
+        Q_EMIT c->activated(picked);
+        Q_EMIT c->activated(completion);
+        QCOMPARE(cell->lineEdit()->text(), QStringLiteral("Jose Nunez"));
+        fillRosterForm(form, {QStringLiteral("Charlie"), QStringLiteral("Lions"), QStringLiteral("6/2/24"),
+                              QStringLiteral("3-2"), QStringLiteral("Win"), QString()});
+        clickButton(form, QStringLiteral("saveButton"));
+    });
+    s.trigger("rosterNew");
+    QTRY_VERIFY(s.modals.done());
+    QCOMPARE(byNumber, QStringList{QStringLiteral("12 · José Núñez -> Jose Nunez")});
+    QCOMPARE(byFullName, QStringList{QStringLiteral("12 · José Núñez -> Jose Nunez")});
+    QCOMPARE(byWord, QStringList{QStringLiteral("7 · Ann Lee -> Ann")});
+    QCOMPARE(notOnTheRoster, QStringList{QStringLiteral("Bea -> Bea")});
+
+    const std::vector<Stored> live = liveRosters(file);
+    QCOMPARE(live.size(), std::size_t(3));
+    QCOMPARE(live.back().record.cell(3, 3).get(), QStringLiteral("Jose Nunez"));
+    // Now in a roster, José joins the player list with his number.
+    QCOMPARE(players->model()->rowCount(), 3);
+    QCOMPARE(players->model()->index(2, 0).data().toString(), QStringLiteral("Jose Nunez"));
+    QCOMPARE(players->model()->index(2, 0).data(PlayerListModel::NumberRole).toString(),
+             QStringLiteral("12"));
+}
+
+TVM_GUI_TEST_MAIN(TestTeamRosterNames, 1600, 1000)
+#include "tst_teamrosternames.moc"
