@@ -14,6 +14,7 @@
 #include <QCompleter>
 #include <QLineEdit>
 #include <QListView>
+#include <QTableView>
 #include <QtTest>
 
 #include <memory>
@@ -59,6 +60,7 @@ class TestTeamRosterNames final : public QObject
 
 private Q_SLOTS:
     void completionByNumberAndFullName();
+    void fullNamesInPlayingTime();
 };
 
 void TestTeamRosterNames::completionByNumberAndFullName()
@@ -126,6 +128,39 @@ void TestTeamRosterNames::completionByNumberAndFullName()
     QCOMPARE(players->model()->index(2, 0).data().toString(), QStringLiteral("Jose Nunez"));
     QCOMPARE(players->model()->index(2, 0).data(PlayerListModel::NumberRole).toString(),
              QStringLiteral("12"));
+}
+
+void TestTeamRosterNames::fullNamesInPlayingTime()
+{
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeStampedTeamFile(file, twoRosters()));  // Ann and Bea play
+    QVERIFY(writeRoster(
+        file,
+        {TeamPlayer{QStringLiteral("Ann"), QStringLiteral("Анна Ли"), QStringLiteral("00"), {}, {}, true}}));
+    s.start();
+    QStringList titles;
+    QStringList rows;
+    s.modals.expect(QStringLiteral("Playing Time"), [&](QWidget *window) {
+        auto *table = window->findChild<QTableView *>(QStringLiteral("playerTable"));
+        QVERIFY(table);
+        const QAbstractItemModel *m = table->model();
+        for (int c = 0; c < m->columnCount(); ++c)
+            titles << m->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
+        for (int r = 0; r < m->rowCount(); ++r)
+            rows << m->index(r, 0).data().toString() + QLatin1Char('|') + m->index(r, 15).data().toString()
+                        + QLatin1Char('|') + m->index(r, 16).data().toString();
+        clickButton(window, QStringLiteral("closeButton"));
+    });
+    s.trigger("reportPlayingTime");
+    QTRY_VERIFY(s.modals.done());
+    // The counts' columns as they were, then the team roster's.
+    QCOMPARE(titles.size(), 17);
+    QCOMPARE(titles.first(), QStringLiteral("Player"));
+    QCOMPARE(titles.at(14), QStringLiteral("Captain"));
+    QCOMPARE(titles.mid(15), (QStringList{QStringLiteral("Number"), QStringLiteral("Full Name")}));
+    rows.sort();
+    QCOMPARE(rows, (QStringList{QStringLiteral("Ann|00|Анна Ли"), QStringLiteral("Bea||")}));
 }
 
 TVM_GUI_TEST_MAIN(TestTeamRosterNames, 1600, 1000)

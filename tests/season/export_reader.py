@@ -135,10 +135,13 @@ def check_playing_time_csv(path):
     if not rows or rows[0][0] != "player":
         fail("playing-time CSV header: %r" % (rows[:1],))
         return
+    if rows[0][-2:] != ["number", "full_name"]:
+        fail("playing-time CSV header ends %r" % rows[0][-2:])
     names = set()
     for row in rows[1:]:
         names.add(unguarded(row[0]))
-        if not all(f.isdigit() for f in row[1:]) or len(row) != len(rows[0]):
+        # The counts, then the team roster's number and full name: none in this team file.
+        if not all(f.isdigit() for f in row[1:-2]) or row[-2:] != ["", ""] or len(row) != len(rows[0]):
             fail("playing-time CSV counts: %r" % row)
     if names != players():
         fail("playing-time CSV players: got %r, want %r" % (sorted(names), sorted(players())))
@@ -231,9 +234,12 @@ def check_workbook(path):
         if not isinstance(row[0].value, str):
             fail("Playing Time row %d: the player %r is no text" % (n, row[0].value))
         names.add(string_of(row[0].value))
-        for c in row[1:]:
+        for c in row[1:15]:
             if isinstance(c.value, bool) or not isinstance(c.value, (int, float)):
                 fail("Playing Time %s: %r is no number" % (c.coordinate, c.value))
+        for c in row[15:]:
+            if c.value is not None:
+                fail("Playing Time %s: %r, but the team file has no team roster" % (c.coordinate, c.value))
     if names != players():
         fail("Playing Time players: got %r, want %r" % (sorted(names), sorted(players())))
 

@@ -7,6 +7,10 @@
 #include "support/GeneratedRosters.h"
 #include "support/TeamFileBuilder.h"
 #include "teamdata/DayNumber.h"
+#include "teamdata/TeamFile.h"
+#include "teamdata/TeamRoster.h"
+
+#include "core/ErrorState.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +25,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 using namespace tvm;
 using namespace tvm_test;
@@ -61,15 +66,25 @@ QList<QStringList> expectedLineups()
     return rows;
 }
 
+// With the team roster's number and full name after the counts ("ann" is not "Ann").
 const QList<QStringList> kPlayingTime{
     split(
         "player|matches|games|bench_games|libero|setter|setter_b|outside|outside_b|weakside|weakside_b|middle|"
-        "middle_b|bench|captain"),
-    split("Zoë Ødegård|2|3|0|0|2|1|0|0|0|0|0|0|0|0"),
-    split("Ann|1|2|1|0|0|0|1|0|1|0|0|0|1|0"),
-    split("José Núñez|2|2|1|1|0|0|0|0|0|0|1|0|1|1"),
-    split("ann|1|1|0|0|0|0|0|0|0|0|0|1|0|0"),
+        "middle_b|bench|captain|number|full_name"),
+    split("Zoë Ødegård|2|3|0|0|2|1|0|0|0|0|0|0|0|0||"),
+    split("Ann|1|2|1|0|0|0|1|0|1|0|0|0|1|0|7|Ann Lee"),
+    split("José Núñez|2|2|1|1|0|0|0|0|0|0|1|0|1|1|00|José Antonio Núñez"),
+    split("ann|1|1|0|0|0|0|0|0|0|0|0|1|0|0||"),
 };
+
+// The same as the workbook holds it: no cells where the team roster has nothing.
+QList<QStringList> withoutEmptyEnds(QList<QStringList> rows)
+{
+    for (QStringList &row : rows)
+        while (!row.isEmpty() && row.last().isEmpty())
+            row.removeLast();
+    return rows;
+}
 
 // Rows as the workbook holds them: the dates of the date column (ISO in the CSV) as the day
 // numbers of date cells, days since 1899-12-30 as spreadsheets count them.
@@ -126,6 +141,21 @@ void TestExport::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_team = m_dir->filePath(QStringLiteral("season.tvm"));
     QVERIFY(writeTeamFile(m_team, sampleSeason()));
+    ErrorState error;
+    auto buffer = std::make_unique<RosterRecord>();
+    TeamFile file(error, *buffer);
+    file.setName(m_team);
+    QVERIFY(file.open());
+    QVERIFY(writeTeamRoster(
+        file,
+        {TeamPlayer{QStringLiteral("Ann"), QStringLiteral("Ann Lee"), QStringLiteral("7"), {}, {}, true},
+         TeamPlayer{QStringLiteral("José Núñez"),
+                    QStringLiteral("José Antonio Núñez"),
+                    QStringLiteral("00"),
+                    {},
+                    {},
+                    true}}));
+    file.close();
 }
 
 void TestExport::lineupsCsv()
@@ -201,7 +231,7 @@ void TestExport::workbook()
     QCOMPARE(sheets->at(1).name, QStringLiteral("Lineups"));
     QCOMPARE(padded(sheets->at(1).rows), workbookDates(expectedLineups()));
     QCOMPARE(sheets->at(2).name, QStringLiteral("Playing Time"));
-    QCOMPARE(sheets->at(2).rows, kPlayingTime);
+    QCOMPARE(sheets->at(2).rows, withoutEmptyEnds(kPlayingTime));
     for (const Sheet &s : *sheets) {
         QCOMPARE(s.frozenAt, QStringLiteral("A2"));
         QVERIFY2(s.headerBold, qPrintable(s.name));
