@@ -101,6 +101,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 
 MainWindow::~MainWindow() = default;
 
+bool MainWindow::teamRosterNamesOnSheets() const { return m_sheetNames && m_sheetNames->isChecked(); }
+
 void MainWindow::buildMenus()
 {
     struct Item
@@ -164,6 +166,10 @@ void MainWindow::buildMenus()
             {"printRosterSheets", QStringLiteral("Print Match Roster"), "", &MainWindow::printRequested},
             {"reportPlayingTime", QStringLiteral("&Playing Time..."), "", &MainWindow::playingTimeRequested},
         });
+    // Off unless the coach asks: the sheets print as they always have.
+    m_sheetNames = reports->addAction(QStringLiteral("&Numbers and Full Names on Roster Sheets"));
+    m_sheetNames->setObjectName(QStringLiteral("sheetTeamRosterNames"));
+    m_sheetNames->setCheckable(true);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("helpMenu"));

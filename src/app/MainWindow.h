@@ -38,6 +38,8 @@ public:
     ~MainWindow() override;
 
     void setModels(QAbstractItemModel *matches, QAbstractItemModel *players);
+    // Reports > Numbers and Full Names on Roster Sheets is checked.
+    bool teamRosterNamesOnSheets() const;
 
     // The window's width in dialog units of its font (the wide layout's test reads this).
     double widthInUnits() const;
@@ -118,6 +120,7 @@ private:
     QFrame *rosterPanel = nullptr;
     QLabel *playerListTitle = nullptr;
     QListView *playerListView = nullptr;
+    QAction *m_sheetNames = nullptr;  // Reports > Numbers and Full Names on Roster Sheets
     QLabel *totalsLabel = nullptr;
     QLabel *listByLabel = nullptr;
     QWidget *orderButtons = nullptr;

@@ -364,7 +364,8 @@ void Program::printRoster()
     }
     const MatchList::Place place = m_list->place();
     // The rosters of the shown roster's date; a failure is told by the report itself.
-    (void)printRosterSheets(m_ui, m_error, m_teamFile, m_record.date.get(), m_reportPreview);
+    (void)printRosterSheets(m_ui, m_error, m_teamFile, m_record.date.get(), m_reportPreview,
+                            m_window->teamRosterNamesOnSheets() ? &m_teamRoster : nullptr);
     // The report has closed the team file; the load takes it up again from "ALL", and the
     // coach is put back on the tab and roster printed from, so the next command acts there.
     m_teamFile.close();

@@ -6,14 +6,20 @@
 #include "browser/PlayerList.h"
 #include "browser/PlayerOffers.h"
 #include "core/ErrorState.h"
+#include "printing/RosterPage.h"
+#include "report/PageImage.h"
+#include "report/ReportEngine.h"
 #include "teamdata/TeamFile.h"
 #include "teamdata/TeamRoster.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QCompleter>
+#include <QImage>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QTableView>
 #include <QtTest>
 
@@ -52,6 +58,27 @@ QStringList offers(QComboBox *cell, const QString &typed)
     return out;
 }
 
+// The roster sheets Reports > Print Match Roster hands to the preview, drawn.
+void printSheets(Session &s, std::vector<QImage> &pages)
+{
+    pages.clear();
+    s.app->setReportPreview([&pages](const QStringList &files) {
+        for (const QString &f : files) {
+            PageImage page;
+            if (!ReportEngine::loadPage(f, page))
+                continue;
+            QImage image(850, 1100, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            ReportEngine::drawPage(painter, page, QRectF(image.rect()));
+            pages.push_back(image);
+        }
+        return false;
+    });
+    s.trigger("printRosterSheets");
+    QTRY_VERIFY(!pages.empty());
+}
+
 }  // namespace
 
 class TestTeamRosterNames final : public QObject
@@ -61,6 +88,7 @@ class TestTeamRosterNames final : public QObject
 private Q_SLOTS:
     void completionByNumberAndFullName();
     void fullNamesInPlayingTime();
+    void rosterSheetsWithTheOption();
 };
 
 void TestTeamRosterNames::completionByNumberAndFullName()
@@ -161,6 +189,52 @@ void TestTeamRosterNames::fullNamesInPlayingTime()
     QCOMPARE(titles.mid(15), (QStringList{QStringLiteral("Number"), QStringLiteral("Full Name")}));
     rows.sort();
     QCOMPARE(rows, (QStringList{QStringLiteral("Ann|00|Анна Ли"), QStringLiteral("Bea||")}));
+}
+
+void TestTeamRosterNames::rosterSheetsWithTheOption()
+{
+    // The sheet of Bea's roster (the one the list selects) from a file without a team roster.
+    std::vector<QImage> plain;
+    {
+        Session s;
+        QVERIFY(writeStampedTeamFile(s.path(QStringLiteral("team1.tvm")), twoRosters()));
+        s.start();
+        printSheets(s, plain);
+    }
+    Session s;
+    const QString file = s.path(QStringLiteral("team1.tvm"));
+    QVERIFY(writeStampedTeamFile(file, twoRosters()));
+    QVERIFY(writeRoster(
+        file,
+        {TeamPlayer{
+            QStringLiteral("Bea"), QStringLiteral("Beatriz Souza"), QStringLiteral("12"), {}, {}, true}}));
+    s.start();
+    QAction *option = s.action("sheetTeamRosterNames");
+    QVERIFY(option && option->isCheckable());
+    QVERIFY(!option->isChecked());  // off unless asked for
+    std::vector<QImage> off;
+    printSheets(s, off);
+    QCOMPARE(off.size(), std::size_t(1));
+    QCOMPARE(plain.size(), std::size_t(1));
+    QVERIFY(off.front() == plain.front());  // with the option off the team roster changes nothing
+    option->setChecked(true);
+    std::vector<QImage> on;
+    printSheets(s, on);
+    QCOMPARE(on.size(), std::size_t(1));
+    QVERIFY(on.front() != off.front());
+
+    // What the cells say then: the number and the full name, the game scores as they were.
+    RosterSheet sheet;
+    sheet.cell[1][0] = QStringLiteral("Bea");
+    sheet.cell[2][0] = QStringLiteral("Cy");
+    sheet.cell[14][0] = QStringLiteral("Bea");  // a game score that reads like a name
+    showTeamRosterNames(
+        sheet,
+        {TeamPlayer{
+            QStringLiteral("Bea"), QStringLiteral("Beatriz Souza"), QStringLiteral("12"), {}, {}, true}});
+    QCOMPARE(sheet.cell[1][0], QStringLiteral("12 Beatriz Souza"));
+    QCOMPARE(sheet.cell[2][0], QStringLiteral("Cy"));
+    QCOMPARE(sheet.cell[14][0], QStringLiteral("Bea"));
 }
 
 TVM_GUI_TEST_MAIN(TestTeamRosterNames, 1600, 1000)
