@@ -2,11 +2,13 @@
 // what the import adds, changes and skips against a team roster.
 #include "season/PlayerImport.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <zip.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -76,6 +78,7 @@ private Q_SLOTS:
     void planAgainstRoster();
     void numbersKeptByActivePlayers();
     void gridNamesFromTheRosters();
+    void mutatedListsEndCleanly();
 };
 
 void TestPlayerImport::csvRows_data()
@@ -338,6 +341,80 @@ void TestPlayerImport::gridNamesFromTheRosters()
     QCOMPARE(grids, (QStringList{QStringLiteral("Add Jose Nunez"), QStringLiteral("Add Mary-Elizabeth Montg"),
                                  QStringLiteral("Add Ána")}));
     QCOMPARE(plan.rows[0].note, QStringLiteral("grid name “Jose Nunez”, as the rosters name the player"));
+}
+
+void TestPlayerImport::mutatedListsEndCleanly()
+{
+    // A list is untrusted input: bytes changed, cut or doubled at random (a fixed seed, so a
+    // failure comes back) are read and matched or refused, never more.
+    const QByteArray csv("\xEF\xBB\xBFNo;\"First\";Last;Grade\r\n12;\"Jos\xC3\xA9\";N\xC3\xBA\xC3\xB1"
+                         "ez;11\r\n"
+                         "7;\"A \"\"B\"\"\nC\";D;9\r\n;;;\r\n00;Mai;Nguy\xE1\xBB\x85n;10\r\n");
+    QTemporaryDir dir;
+    const QString book = dir.filePath(QStringLiteral("list.xlsx"));
+    QVERIFY(
+        writeZip(book, {{"xl/workbook.xml", kWorkbook},
+                        {"xl/_rels/workbook.xml.rels", kRelations},
+                        {"xl/worksheets/team.xml",
+                         "<worksheet><sheetData><row r='1'><c r='A1' t='inlineStr'><is><t>Name</t></is></c>"
+                         "<c r='B1' t='inlineStr'><is><t>No</t></is></c></row><row r='2'><c r='A2' "
+                         "t='inlineStr'><is><t>Ana</t></is></c><c r='B2'><v>7</v></c></row></sheetData>"
+                         "</worksheet>"}}));
+    QFile packed(book);
+    QVERIFY(packed.open(QIODevice::ReadOnly));
+    const QByteArray zip = packed.readAll();
+    packed.close();
+    const TeamRoster roster{player("Ana", "", "7"), player("Jose Nunez", "José Núñez", "12")};
+    QRandomGenerator random(20240914);
+    const QString mutated = dir.filePath(QStringLiteral("mutated.xlsx"));
+    int readCsv = 0;
+    int readBook = 0;
+    for (int run = 0; run < 600; ++run) {
+        for (const QByteArray *sample : {&csv, &zip}) {
+            QByteArray bytes = *sample;
+            const int edits = 1 + static_cast<int>(random.bounded(8));
+            for (int e = 0; e < edits && !bytes.isEmpty(); ++e) {
+                const auto at = static_cast<qsizetype>(random.bounded(static_cast<quint32>(bytes.size())));
+                switch (random.bounded(3)) {
+                case 0:
+                    bytes[at] = static_cast<char>(random.bounded(256));
+                    break;
+                case 1:
+                    bytes.truncate(at);
+                    break;
+                default:
+                    bytes.insert(at, bytes.mid(at, 16));
+                    break;
+                }
+            }
+            PlayerListFile list;
+            QString why;
+            bool read = false;
+            if (sample == &csv) {
+                read = readPlayerCsv(bytes, list, why);
+                readCsv += read ? 1 : 0;
+            } else {
+                QFile out(mutated);
+                QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                QCOMPARE(out.write(bytes), bytes.size());
+                out.close();
+                read = readPlayerWorkbook(mutated, list, why);
+                readBook += read ? 1 : 0;
+            }
+            QVERIFY(read || !why.isEmpty());
+            if (!read)
+                continue;
+            QCOMPARE(list.rows.size(), list.lines.size());
+            QVERIFY(std::is_sorted(list.lines.begin(), list.lines.end()));
+            const ImportPlan plan = planImport(list, guessColumns(list.header), roster);
+            QCOMPARE(plan.rows.size(), list.rows.size());
+            QCOMPARE(plan.added + plan.changed + plan.skipped, static_cast<int>(list.rows.size()));
+            QCOMPARE(rosterRefusal(plan.roster), QString());
+        }
+    }
+    // Both readers took some of the changed files, so the matching ran on them too.
+    QVERIFY(readCsv > 0);
+    QVERIFY(readBook > 0);
 }
 
 QTEST_GUILESS_MAIN(TestPlayerImport)
