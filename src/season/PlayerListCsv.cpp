@@ -68,7 +68,7 @@ bool readPlayerCsv(const QByteArray &bytes, PlayerListFile &list, QString &why)
     list = {};
     if (bytes.size() > kMostImportBytes) {
         why = QStringLiteral("the file is larger than %1 MB, too large for a list of players")
-                  .arg(kMostImportBytes / (1024 * 1024));
+                  .arg(kMostImportBytes / kImportMegabyte);
         return false;
     }
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
@@ -184,7 +184,7 @@ bool readPlayerList(const QString &path, PlayerListFile &list, QString &why)
             why = file.errorString();
         } else if (file.size() > kMostImportBytes) {
             why = QStringLiteral("the file is larger than %1 MB, too large for a list of players")
-                      .arg(kMostImportBytes / (1024 * 1024));
+                      .arg(kMostImportBytes / kImportMegabyte);
         } else {
             const QByteArray bytes = file.read(kMostImportBytes + 1);
             if (file.error() != QFileDevice::NoError)

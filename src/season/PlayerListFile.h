@@ -23,7 +23,8 @@ struct PlayerListFile
 // and a file that large is not a school's list of players.
 inline constexpr int kMostImportRows = 9999;
 // The largest CSV file, and the largest part of a workbook once unpacked, that is read.
-inline constexpr qsizetype kMostImportBytes = 16 * 1024 * 1024;
+inline constexpr qsizetype kImportMegabyte = qsizetype{1024} * 1024;
+inline constexpr qsizetype kMostImportBytes = 16 * kImportMegabyte;
 // Cells beyond this column are left out.
 inline constexpr int kMostImportColumns = 256;
 

@@ -21,7 +21,7 @@ struct ZipCloser
 using Zip = std::unique_ptr<void, ZipCloser>;
 
 // The small parts (the workbook's sheet list and its relations) are bounded far below a sheet.
-constexpr qsizetype kMostIndexBytes = 1024 * 1024;
+constexpr qsizetype kMostIndexBytes = kImportMegabyte;
 
 // One part of the workbook, unpacked: nullopt when the archive has no such part. Refused
 // (false) when it would unpack to more than most bytes, whatever its header says, or does not
@@ -40,7 +40,7 @@ bool readPart(void *zip, const char *name, qsizetype most, std::optional<QByteAr
         why = QStringLiteral(
                   "the workbook's part %1 unpacks to more than %2 MB, too large for a list of players")
                   .arg(QLatin1String(name))
-                  .arg(most / (1024 * 1024) > 0 ? most / (1024 * 1024) : 1);
+                  .arg(most / kImportMegabyte > 0 ? most / kImportMegabyte : 1);
         return false;
     };
     if (info.uncompressed_size > static_cast<ZPOS64_T>(most))

@@ -195,8 +195,8 @@ void TestPlayerImport::workbookRefused()
     // A sheet of 17 MB of blanks packs into a few kilobytes.
     QVERIFY(writeZip(bomb, {{"xl/workbook.xml", kWorkbook},
                             {"xl/_rels/workbook.xml.rels", kRelations},
-                            {"xl/worksheets/team.xml", QByteArray(17 * 1024 * 1024, ' ')}}));
-    QVERIFY(QFileInfo(bomb).size() < 1024 * 1024);
+                            {"xl/worksheets/team.xml", QByteArray(17 * kImportMegabyte, ' ')}}));
+    QVERIFY(QFileInfo(bomb).size() < kImportMegabyte);
     const QString badIndex = dir.filePath(QStringLiteral("index.xlsx"));
     QVERIFY(writeZip(badIndex,
                      {{"xl/workbook.xml", kWorkbook},
