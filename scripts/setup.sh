@@ -15,6 +15,7 @@ packages=(
   qt6-base-dev libxkbcommon-dev
   libsqlite3-dev
   libxlsxwriter-dev      # the spreadsheet export
+  libminizip-dev         # reading a workbook's list of players
   fonts-liberation
   libcups2-dev           # the print server's answer to a job
 )

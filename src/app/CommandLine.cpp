@@ -123,6 +123,17 @@ CommandLine parseCommandLine(const QStringList &arguments)
     for (const QCommandLineOption *o : {&exportCsv, &exportXlsx, &exportPdf, &playingTime, &seasonRecord,
                                         &teamRoster, &date, &paper, &roster, &from, &to})
         parser.addOption(*o);
+    // The one option that writes to the team file: it adds the list's players to its team roster.
+    const QCommandLineOption importPlayers(
+        QStringLiteral("import-players"),
+        QStringLiteral("Add the players of a list (CSV or .xlsx) to TEAMFILE's team roster, print what was "
+                       "added, changed and skipped, and exit."),
+        QStringLiteral("IN"));
+    const QCommandLineOption dryRun(
+        QStringLiteral("dry-run"),
+        QStringLiteral("--import-players prints what it would do and writes nothing."));
+    parser.addOption(importPlayers);
+    parser.addOption(dryRun);
     parser.addPositionalArgument(QStringLiteral("TEAMFILE"), QStringLiteral("The team file to open (*.tvm)."),
                                  QStringLiteral("[TEAMFILE]"));
 
@@ -247,6 +258,21 @@ CommandLine parseCommandLine(const QStringList &arguments)
         return notUnderstood(program, QStringLiteral("--roster needs a roster name"));
     out.rosterGiven = parser.isSet(roster);
     out.rosterName = parser.value(roster);
+    if (parser.isSet(dryRun) && !parser.isSet(importPlayers))
+        return notUnderstood(program, QStringLiteral("--dry-run goes with --import-players only"));
+    if (parser.isSet(importPlayers)) {
+        const QStringList values = parser.values(importPlayers);
+        if (values.size() > 1 || out.exportKind != CommandLine::Export::None)
+            return notUnderstood(program, QStringLiteral("--import-players goes alone, one list at a time"));
+        if (values.first().isEmpty())
+            return notUnderstood(program,
+                                 QStringLiteral("--import-players needs the name of the list to read"));
+        if (out.teamFile.isEmpty())
+            return notUnderstood(program,
+                                 QStringLiteral("--import-players needs the TEAMFILE to import into"));
+        out.importFile = QDir::cleanPath(QFileInfo(values.first()).absoluteFilePath());
+        out.dryRun = parser.isSet(dryRun);
+    }
     return out;
 }
 

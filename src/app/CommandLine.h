@@ -32,6 +32,11 @@ struct CommandLine
     bool rosterGiven = false;
     std::int32_t fromDay = 0;  // --from, --to: day numbers, 0 for an open end
     std::int32_t toDay = 0;
+
+    // --import-players IN: a list of players to bring into TEAMFILE's team roster instead of
+    // the window (run stays true); with dryRun, what it would do is printed and nothing written.
+    QString importFile;  // IN as an absolute path, "" for no import
+    bool dryRun = false;
 };
 
 // arguments as argv or QCoreApplication::arguments() gives them, the program's own name

@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include "PlayerNumberDelegate.h"
+
 #include "browser/MatchTableModel.h"
 #include "core/Settings.h"
 #include "ui/AccessibleNames.h"
@@ -114,6 +116,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 
 MainWindow::~MainWindow() = default;
 
+bool MainWindow::teamRosterNamesOnSheets() const { return m_sheetNames && m_sheetNames->isChecked(); }
+
 void MainWindow::buildMenus()
 {
     struct Item
@@ -151,6 +155,8 @@ void MainWindow::buildMenus()
             {"fileSaveAs", QStringLiteral("&Save Team File As ...\tCtrl S"), "Ctrl+S",
              &MainWindow::fileSaveAsRequested},
             {"fileExport", QStringLiteral("&Export Rosters..."), "", &MainWindow::fileExportRequested},
+            {"fileImportPlayers", QStringLiteral("&Import Players..."), "",
+             &MainWindow::importPlayersRequested},
             {"", QString(), "", nullptr},
             {"fileExit", QStringLiteral("E&xit"), "Ctrl+Q", &MainWindow::exitRequested},
         });
@@ -182,6 +188,10 @@ void MainWindow::buildMenus()
             {"reportSeasonRecord", QStringLiteral("&Season Record..."), "",
              &MainWindow::seasonRecordRequested},
         });
+    // Off unless the coach asks: the sheets print as they always have.
+    m_sheetNames = reports->addAction(QStringLiteral("&Numbers and Full Names on Roster Sheets"));
+    m_sheetNames->setObjectName(QStringLiteral("sheetTeamRosterNames"));
+    m_sheetNames->setCheckable(true);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("helpMenu"));
@@ -289,6 +299,7 @@ void MainWindow::buildControls()
     playerListView = new QListView(central);
     playerListView->setObjectName(QStringLiteral("playerListView"));
     playerListView->setUniformItemSizes(true);
+    playerListView->setItemDelegate(new PlayerNumberDelegate(playerListView));  // numbers before names
     playerListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     playerListView->setSelectionMode(QAbstractItemView::SingleSelection);
     playerListView->viewport()->installEventFilter(this);

@@ -38,6 +38,8 @@ public:
     ~MainWindow() override;
 
     void setModels(QAbstractItemModel *matches, QAbstractItemModel *players);
+    // Reports > Numbers and Full Names on Roster Sheets is checked.
+    bool teamRosterNamesOnSheets() const;
 
     // The window's width in dialog units of its font (the wide layout's test reads this).
     double widthInUnits() const;
@@ -74,6 +76,7 @@ Q_SIGNALS:
     void fileOpenRequested();
     void fileSaveAsRequested();
     void fileExportRequested();
+    void importPlayersRequested();
     void exitRequested();
     void newRosterRequested();
     void editRosterRequested();
@@ -120,6 +123,7 @@ private:
     QFrame *rosterPanel = nullptr;
     QLabel *playerListTitle = nullptr;
     QListView *playerListView = nullptr;
+    QAction *m_sheetNames = nullptr;  // Reports > Numbers and Full Names on Roster Sheets
     QLabel *totalsLabel = nullptr;
     QLabel *listByLabel = nullptr;
     QWidget *orderButtons = nullptr;

@@ -9,10 +9,12 @@
 #include "browser/MatchList.h"
 #include "browser/MatchTableModel.h"
 #include "browser/PlayerList.h"
+#include "browser/PlayerOffers.h"
 #include "browser/Resolution.h"
 #include "core/Settings.h"
 #include "core/SystemUi.h"
 #include "forms/Dialogs.h"
+#include "forms/ImportPlayers.h"
 #include "forms/LoadProgress.h"
 #include "forms/PlayingTimeWindow.h"
 #include "forms/RenamePlayer.h"
@@ -56,6 +58,7 @@ Program::Program(SystemUi &ui, Options options)
     m_list = std::make_unique<MatchList>(m_teamFile, m_playerNames, *m_window, *m_notices);
     m_matches = std::make_unique<MatchTableModel>(*m_list);
     m_players = std::make_unique<PlayerListModel>(m_playerNames);
+    m_offers = std::make_unique<PlayerOffers>(*m_players, m_playerNames);
     m_window->setModels(m_matches.get(), m_players.get());
     m_loadProgress = std::make_unique<LoadProgress>(m_ui, m_options.progressAfterMs);
     m_list->setLoadProgress([progress = m_loadProgress.get()](std::int64_t done, std::int64_t total) {
@@ -79,6 +82,7 @@ Program::~Program()
     // The views go before the models they show, the models before the list they read.
     m_window.reset();
     m_matches.reset();
+    m_offers.reset();
     m_players.reset();
     m_list.reset();
 }
@@ -104,6 +108,12 @@ void Program::wire()
         files->fileSaveAs(choices);
     });
     on(&MainWindow::fileExportRequested, [this] { exportRosters(); });
+    on(&MainWindow::importPlayersRequested, [this] {
+        if (!m_teamFile.isOpen())
+            noRostersNotice(m_ui);
+        else
+            (void)importPlayers(m_ui, m_teamFile, m_playerNames);
+    });
     on(&MainWindow::exitRequested, [this] { exitLoop(); });
     on(&MainWindow::newRosterRequested, [this] { newRoster(); });
     on(&MainWindow::editRosterRequested, [this] { editRoster(); });
@@ -139,6 +149,7 @@ void Program::dispatch(std::function<void()> flow)
     }
     m_busy = true;
     flow();
+    refreshTeamRoster();
     m_busy = false;
     if (!m_deferred.empty())
         QMetaObject::invokeMethod(this, &Program::drainDeferred, Qt::QueuedConnection);
@@ -198,6 +209,7 @@ void Program::start()
         newFileNotice(m_ui);
     m_window->activateWindow();
     m_window->focusList();
+    refreshTeamRoster();
     m_busy = false;
     // Events that came in meanwhile (such as a posted New Team File) run now.
     if (!m_deferred.empty())
@@ -260,8 +272,8 @@ void Program::showSavedRoster()
 
 RosterFormParts Program::formParts()
 {
-    return {m_ui,       m_list->notices(),   m_error,         m_record, m_playerNames,
-            *m_players, m_list->opponents(), &m_list->rules()};
+    return {m_ui,       m_list->notices(),   m_error,          m_record,      m_playerNames,
+            *m_players, m_list->opponents(), &m_list->rules(), m_offers.get()};
 }
 
 void Program::newRoster()
@@ -389,7 +401,8 @@ void Program::printRoster()
     }
     const MatchList::Place place = m_list->place();
     // The rosters of the shown roster's date; a failure is told by the report itself.
-    (void)printRosterSheets(m_ui, m_error, m_teamFile, m_record.date.get(), m_reportPreview);
+    (void)printRosterSheets(m_ui, m_error, m_teamFile, m_record.date.get(), m_reportPreview,
+                            m_window->teamRosterNamesOnSheets() ? &m_teamRoster : nullptr);
     // The report has closed the team file; the load takes it up again from "ALL", and the
     // coach is put back on the tab and roster printed from, so the next command acts there.
     m_teamFile.close();
@@ -493,6 +506,24 @@ void Program::exportRosters()
 void Program::renamePlayer(const QString &player)
 {
     m_window->selectPlayer(renameOrMergePlayer(m_ui, m_teamFile, m_playerNames, *m_list, player));
+}
+
+void Program::refreshTeamRoster()
+{
+    TeamRoster players;
+    if (m_teamFile.isOpen()) {
+        // A roster that cannot be read is the Team Roster window's to tell: here the names are
+        // offered as they are, and the file's last outcome stays what the command left.
+        const ErrorState kept = m_error;
+        if (!readTeamRoster(m_teamFile, players))
+            players.clear();
+        m_error = kept;
+    }
+    if (players == m_teamRoster)
+        return;
+    m_teamRoster = std::move(players);
+    m_offers->setTeamRoster(m_teamRoster);
+    m_players->setTeamNumbers(m_teamRoster);
 }
 
 void Program::openWebSite()

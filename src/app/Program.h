@@ -4,6 +4,7 @@
 #include "teamdata/PlayerNames.h"
 #include "teamdata/RosterRecord.h"
 #include "teamdata/TeamFile.h"
+#include "teamdata/TeamRoster.h"
 
 #include "core/ErrorState.h"
 
@@ -24,6 +25,7 @@ class MainWindow;
 class MatchList;
 class MatchTableModel;
 class PlayerListModel;
+class PlayerOffers;
 struct RosterFormParts;
 class LoadProgress;
 class SystemUi;
@@ -107,6 +109,9 @@ private:
     // in the list of its tab.
     void showSavedRoster();
     void openWebSite();
+    // Reads the team roster again after each command (any of them may have changed it): its
+    // numbers for the player list, its numbers and full names for the grid cells' completion.
+    void refreshTeamRoster();
     void exitLoop();
     void showMaximisedAndWait();
 
@@ -125,6 +130,8 @@ private:
     std::unique_ptr<MatchList> m_list;
     std::unique_ptr<MatchTableModel> m_matches;
     std::unique_ptr<PlayerListModel> m_players;
+    std::unique_ptr<PlayerOffers> m_offers;  // what the grid cells complete from
+    TeamRoster m_teamRoster;
     std::unique_ptr<LoadProgress> m_loadProgress;
     std::unique_ptr<LoadProgress> m_rescueProgress;
     QEventLoop *m_loop = nullptr;

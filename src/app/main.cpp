@@ -2,6 +2,7 @@
 // the UI service, and the main procedure (which holds the team file).
 #include "CommandLine.h"
 #include "CommandLineExport.h"
+#include "CommandLineImport.h"
 #include "Program.h"
 
 #include "report/PageFolder.h"
@@ -62,6 +63,14 @@ int main(int argc, char *argv[])
     }
     if (early.run && early.exportKind != tvm::CommandLine::Export::None)
         return exportWithoutWindow(argc, argv, early);
+    if (early.run && !early.importFile.isEmpty()) {
+        const QCoreApplication app(argc, argv);
+        QString output;
+        QString error;
+        const int code = tvm::runCommandLineImport(early, output, error);
+        print(output, error);
+        return code;
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavimar"));

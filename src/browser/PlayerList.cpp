@@ -144,6 +144,8 @@ QString foldedName(const QString &name)
 
 QString completionQuery(const QString &typed) { return kWordStart + foldedName(typed); }
 
+QString wordSearchKey(const QString &name) { return searchKey(name); }
+
 PlayerListModel::PlayerListModel(NameTable &queue, QObject *parent)
     : QAbstractListModel(parent)
     , m_queue(queue)
@@ -169,7 +171,19 @@ QVariant PlayerListModel::data(const QModelIndex &index, int role) const
         return m_queue.name(index.row());
     if (role == SearchKeyRole)
         return m_keys[static_cast<std::size_t>(index.row())];
+    if (role == NumberRole)
+        return m_numbers.value(m_queue.name(index.row()));
     return {};
+}
+
+void PlayerListModel::setTeamNumbers(const TeamRoster &players)
+{
+    m_numbers.clear();
+    for (const TeamPlayer &p : players)
+        if (!p.number.isEmpty())
+            m_numbers.insert(p.gridName, p.number);
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0), index(rowCount() - 1), {NumberRole});
 }
 
 void PlayerListModel::aboutToInsert(qsizetype index)

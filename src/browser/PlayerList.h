@@ -3,6 +3,9 @@
 #include <QAbstractListModel>
 
 #include "teamdata/PlayerNames.h"
+#include "teamdata/TeamRoster.h"
+
+#include <QHash>
 
 #include <QByteArray>
 #include <QString>
@@ -51,6 +54,8 @@ private:
 QString foldedName(const QString &name);
 // The text completion looks for, in a name's SearchKeyRole, when the coach has typed text.
 QString completionQuery(const QString &typed);
+// A name's SearchKeyRole: the name folded from the start of each of its words.
+QString wordSearchKey(const QString &name);
 
 // One item model over a name table. Over playerNames it is shared by the main window's player
 // list and every grid cell of the roster form, so a name added is offered everywhere at once;
@@ -64,9 +69,14 @@ public:
     // completionQuery() puts before the typed text too: a name whose key contains the query
     // has a word that begins with what was typed. Made once per name, as it joins the table.
     static constexpr int SearchKeyRole = Qt::UserRole + 1;
+    // The jersey number the team roster gives the name, "" for none (setTeamNumbers).
+    static constexpr int NumberRole = Qt::UserRole + 2;
 
     explicit PlayerListModel(NameTable &queue, QObject *parent = nullptr);
     ~PlayerListModel() override;
+
+    // The numbers of the team roster's players, by grid name, for NumberRole.
+    void setTeamNumbers(const TeamRoster &players);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -80,8 +90,9 @@ private:
     void reset() override;
 
     NameTable &m_queue;
-    std::vector<QString> m_keys;  // SearchKeyRole of each entry
-    qsizetype m_changing = 0;     // the row being inserted or removed
+    std::vector<QString> m_keys;        // SearchKeyRole of each entry
+    QHash<QString, QString> m_numbers;  // NumberRole by name
+    qsizetype m_changing = 0;           // the row being inserted or removed
 };
 
 }  // namespace tvm

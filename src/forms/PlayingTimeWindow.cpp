@@ -54,16 +54,46 @@ namespace tvm {
 namespace {
 
 constexpr int kGamesColumn = 2;
+// After the counts, the team roster's number and full name of the player.
+constexpr int kNumberColumn = kPlayingTimeColumns;
+constexpr int kFullNameColumn = kPlayingTimeColumns + 1;
+constexpr int kWindowColumns = kPlayingTimeColumns + 2;
+
+QString columnTitle(int column)
+{
+    if (column == kNumberColumn)
+        return QObject::tr("Number");
+    if (column == kFullNameColumn)
+        return QObject::tr("Full Name");
+    return playingTimeColumnTitle(column);
+}
+
+std::pair<QString, QString> columnTitleLines(int column)
+{
+    if (column == kNumberColumn)
+        return {QString(), columnTitle(column)};
+    if (column == kFullNameColumn)
+        return {QObject::tr("Full"), QObject::tr("Name")};
+    return playingTimeTitleLines(column);
+}
+
+bool isTextColumn(int column) { return column == 0 || column >= kNumberColumn; }
 
 class PlayingTimeModel final : public QAbstractTableModel
 {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setPlayers(std::vector<PlayerTime> players)
+    void setPlayers(std::vector<PlayerTime> players, const TeamRoster &teamRoster = {})
     {
         beginResetModel();
         m_players = std::move(players);
+        m_teamRoster = TeamRosterLookUp(teamRoster);
+        // The number and full-name columns only where the team roster holds a player counted:
+        // a season kept without one shows the table as it always has, on a small screen too.
+        m_rosterColumns = std::any_of(m_players.begin(), m_players.end(), [this](const PlayerTime &p) {
+            return m_teamRoster.find(p.name) != nullptr;
+        });
         m_counts.clear();
         for (const PlayerTime &p : m_players)
             m_counts.push_back(playingTimeCounts(p));
@@ -77,7 +107,7 @@ public:
     }
     int columnCount(const QModelIndex &parent) const override
     {
-        return parent.isValid() ? 0 : kPlayingTimeColumns;
+        return parent.isValid() ? 0 : (m_rosterColumns ? kWindowColumns : kPlayingTimeColumns);
     }
 
     QVariant data(const QModelIndex &index, int role) const override
@@ -85,11 +115,17 @@ public:
         if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::TextAlignmentRole))
             return {};
         if (role == Qt::TextAlignmentRole)
-            return index.column() == 0 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
-                                       : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+            return isTextColumn(index.column()) ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                                                : QVariant(Qt::AlignRight | Qt::AlignVCenter);
         const auto row = static_cast<std::size_t>(index.row());
         if (index.column() == 0)
             return m_players[row].name;
+        if (index.column() >= kNumberColumn) {
+            const TeamPlayer *player = m_teamRoster.find(m_players[row].name);
+            if (!player)
+                return QString();
+            return index.column() == kNumberColumn ? player->number : player->fullName;
+        }
         return m_counts[row][static_cast<std::size_t>(index.column() - 1)];
     }
 
@@ -98,11 +134,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
-            const auto [upper, lower] = playingTimeTitleLines(section);
+            const auto [upper, lower] = columnTitleLines(section);
             return upper.isEmpty() ? lower : upper + QLatin1Char('\n') + lower;
         }
         if (orientation == Qt::Horizontal && role == Qt::ToolTipRole)
-            return playingTimeColumnTitle(section);
+            return columnTitle(section);
         return QAbstractTableModel::headerData(section, orientation, role);
     }
 
@@ -115,6 +151,8 @@ public:
 private:
     std::vector<PlayerTime> m_players;
     std::vector<std::array<int, 14>> m_counts;
+    TeamRosterLookUp m_teamRoster{TeamRoster{}};
+    bool m_rosterColumns = false;
 };
 
 // Sorts by the counts as numbers and by the names as the player list does. Rows that tie
@@ -130,6 +168,10 @@ protected:
         const auto *model = static_cast<const PlayingTimeModel *>(sourceModel());
         if (left.column() == 0)
             return model->lessByName(left.row(), right.row());
+        if (left.column() == kNumberColumn)
+            return numberOrder(left.data().toString()) < numberOrder(right.data().toString());
+        if (left.column() == kFullNameColumn)
+            return left.data().toString().localeAwareCompare(right.data().toString()) < 0;
         const int l = left.data().toInt();
         const int r = right.data().toInt();
         if (l != r)
@@ -202,7 +244,7 @@ QMimeData *copiedRows(const QAbstractItemModel &model, const QList<int> &rows)
     QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><table>\n<tr>");
     const int columns = model.columnCount();
     for (int c = 0; c < columns; ++c) {
-        const QString title = playingTimeColumnTitle(c);
+        const QString title = columnTitle(c);
         text += (c > 0 ? QStringLiteral("\t") : QString()) + pastedText(title);
         html += QStringLiteral("<th>") + title.toHtmlEscaped() + QStringLiteral("</th>");
     }
@@ -212,9 +254,9 @@ QMimeData *copiedRows(const QAbstractItemModel &model, const QList<int> &rows)
         html += QStringLiteral("<tr>");
         for (int c = 0; c < columns; ++c) {
             const QVariant value = model.index(row, c).data();
-            if (c == 0) {
-                // The name a text cell, whatever it looks like.
-                text += pastedText(value.toString());
+            if (isTextColumn(c)) {
+                // The name a text cell, whatever it looks like ("00" a number neither).
+                text += (c > 0 ? QStringLiteral("\t") : QString()) + pastedText(value.toString());
                 html += QStringLiteral("<td style=\"mso-number-format:'\\@'\">")
                         + value.toString().toHtmlEscaped() + QStringLiteral("</td>");
             } else {
@@ -250,7 +292,7 @@ public:
         const int arrow = header->sizeHint().height() / 2 + 2 * margin;
         int total = 0;
         for (int column = 0; column < model()->columnCount(); ++column) {
-            const auto [upper, lower] = playingTimeTitleLines(column);
+            const auto [upper, lower] = columnTitleLines(column);
             int width = std::max(bold.horizontalAdvance(upper), bold.horizontalAdvance(lower)) + 2 * margin
                         + 2;
             if (header->isSortIndicatorShown() && header->sortIndicatorSection() == column)
@@ -491,8 +533,10 @@ void showPlayingTime(SystemUi &ui, const TeamFile &file, const PlayerNames &play
         }
         PlayingTimeCounter counter;
         QString why;
+        TeamRoster teamRoster;
         if (!readSelectedRosters(
-                file.name(), selection, [&](const RosterRecord &record) { counter.add(record); }, why)) {
+                file.name(), selection, [&](const RosterRecord &record) { counter.add(record); }, why)
+            || !readTeamRosterAt(file.name(), teamRoster, why)) {
             model->setPlayers({});
             say(QObject::tr("The team file could not be read: %1").arg(why), true);
             return;
@@ -506,7 +550,7 @@ void showPlayingTime(SystemUi &ui, const TeamFile &file, const PlayerNames &play
                                     : QObject::tr("%1 rosters counted").arg(counter.rosters());
         counted = QObject::tr("Rosters: %1    From: %2    To: %3    %4")
                       .arg(rosters->currentText(), dateText(from), dateText(to), howMany);
-        model->setPlayers(counter.result());
+        model->setPlayers(counter.result(), teamRoster);
         table->fitColumns();
         // Names in games without a score are left out: say so, or the counts would puzzle.
         const int unplayed = counter.unplayedGames();

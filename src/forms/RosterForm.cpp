@@ -122,7 +122,7 @@ void growToText(QWidget *control, int needed)
 
 RosterForm::RosterForm(SystemUi &ui, ListNotices &notices, const ErrorState &error, RosterRecord &record,
                        PlayerNames &playerNames, PlayerListModel &players, NameTable &opponents,
-                       const QString &title)
+                       const QString &title, QAbstractItemModel *cellOffers)
     : QDialog(ownerWindow(ui))
     , m_ui(ui)
     , m_notices(notices)
@@ -131,6 +131,7 @@ RosterForm::RosterForm(SystemUi &ui, ListNotices &notices, const ErrorState &err
     , m_playerNames(playerNames)
     , m_opponentNames(opponents)
     , m_opponents(opponents)
+    , m_cellOffers(cellOffers)
 {
     setWindowTitle(title);
     setWindowIcon(QIcon(QStringLiteral(":/images/ghole.ico")));
@@ -369,7 +370,13 @@ QComboBox *RosterForm::cell(int row, int game, PlayerListModel &players)
     edit->setMaxLength(entryLength(field));
 
     // Typing completes from the player list, at any word of a name, whatever its case and accents.
-    combo->setCompleter(completer(&players, combo));
+    QCompleter *offers = completer(m_cellOffers ? m_cellOffers : &players, combo);
+    combo->setCompleter(offers);
+    // A player of the team roster whom no roster names yet is not in the cell's own list, where
+    // the combo box looks a pick up (and, not finding it, empties the cell): the grid name goes
+    // in once it has looked.
+    connect(offers, qOverload<const QString &>(&QCompleter::activated), combo,
+            [combo](const QString &name) { combo->setEditText(name); });
 
     auto b = std::make_unique<Binding>();
     b->control = combo;
@@ -437,7 +444,7 @@ bool runRosterForm(const RosterFormParts &parts, const QString &title, const std
     bool saved = false;
     {
         RosterForm form(parts.ui, parts.notices, parts.error, parts.record, parts.playerNames, parts.players,
-                        parts.opponents, title);
+                        parts.opponents, title, parts.cellOffers);
         form.setSave(save);
         form.setRules(parts.rules ? *parts.rules : ScoringRules{});
         saved = form.exec() == QDialog::Accepted;

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+class QAbstractItemModel;
+
 namespace tvm {
 
 struct ErrorState;
@@ -29,6 +31,9 @@ struct RosterFormParts
     NameTable &opponents;
     // The team's scoring rules, which the form's marks follow; none: the defaults.
     const ScoringRules *rules = nullptr;
+    // What the grid cells complete from (a PlayerOffers over players, with the team roster's
+    // numbers and full names); players when none is given.
+    QAbstractItemModel *cellOffers = nullptr;
 };
 
 // The roster form: newRosterForm titled "Add Roster", editRosterForm "Edit Game Roster".

@@ -38,8 +38,8 @@ class RosterForm final : public QDialog
     Q_DISABLE_COPY_MOVE(RosterForm)
 public:
     RosterForm(SystemUi &ui, ListNotices &notices, const ErrorState &error, RosterRecord &record,
-               PlayerNames &playerNames, PlayerListModel &players, NameTable &opponents,
-               const QString &title);
+               PlayerNames &playerNames, PlayerListModel &players, NameTable &opponents, const QString &title,
+               QAbstractItemModel *cellOffers = nullptr);
     ~RosterForm() override;
 
     void done(int result) override;
@@ -110,6 +110,8 @@ private:
     PlayerNames &m_playerNames;
     NameTable &m_opponentNames;   // the past opponents ...
     PlayerListModel m_opponents;  // ... offered in the Opponent entry
+    QAbstractItemModel *m_cellOffers =
+        nullptr;  // what the grid cells complete from, when not the player list
     AddedNames m_added;
     std::vector<std::unique_ptr<Binding>> m_bindings;
     QLineEdit *m_date = nullptr;

@@ -1,5 +1,7 @@
 #include "RosterPage.h"
 
+#include <algorithm>
+
 #include "teamdata/DayNumber.h"
 #include "teamdata/RosterRecord.h"
 
@@ -239,6 +241,20 @@ RosterSheet RosterSheet::fromRecord(const RosterRecord &record)
         }
     }
     return s;
+}
+
+void showTeamRosterNames(RosterSheet &sheet, const TeamRoster &players)
+{
+    for (int row = 1; row < RosterSheet::rows; ++row) {  // row 15 holds the game scores
+        for (QString &cell : sheet.cell[row - 1]) {
+            const auto player = std::find_if(players.begin(), players.end(), [&cell](const TeamPlayer &p) {
+                return !cell.isEmpty() && p.gridName == cell;
+            });
+            if (player != players.end())
+                cell = player->number.isEmpty() ? player->shownName()
+                                                : player->number + QLatin1Char(' ') + player->shownName();
+        }
+    }
 }
 
 ReportLayout RosterPage::layout()

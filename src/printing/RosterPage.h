@@ -1,5 +1,7 @@
 #pragma once
 
+#include "teamdata/TeamRoster.h"
+
 #include "report/ReportEngine.h"
 #include "ui/Fonts.h"
 
@@ -32,6 +34,10 @@ struct RosterSheet
 
     static RosterSheet fromRecord(const RosterRecord &record);
 };
+
+// The sheet's player cells (not the game scores) as the team roster names their players:
+// "12 José Núñez", the number before the full name; a name the team roster does not hold stays.
+void showTeamRosterNames(RosterSheet &sheet, const TeamRoster &players);
 
 // The page of the match roster report: its band layout and the painters of its bands, in
 // thousandths of an inch with the origin at the band's top-left corner. One object per

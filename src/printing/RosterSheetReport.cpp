@@ -28,12 +28,13 @@ class RosterSheetReport
 {
 public:
     RosterSheetReport(SystemUi &ui, ErrorState &error, TeamFile &file, QString storedDate,
-                      const ReportPreviewHook &preview)
+                      const ReportPreviewHook &preview, const TeamRoster *teamRosterNames)
         : m_ui(ui)
         , m_error(error)
         , m_file(file)
         , m_preview(preview)
         , m_reportDate(std::move(storedDate))
+        , m_teamRosterNames(teamRosterNames)
     {
     }
     bool run();  // true: every matching roster rendered
@@ -52,6 +53,7 @@ private:
     TeamFile &m_file;
     const ReportPreviewHook &m_preview;
     QString m_reportDate;
+    const TeamRoster *m_teamRosterNames;
     std::int32_t m_rostersExpected = 0;
     std::int32_t m_rostersPerTick = 0;
     std::int32_t m_rostersRead = 0;
@@ -141,7 +143,10 @@ void RosterSheetReport::windowOpened()
 void RosterSheetReport::timerFired()
 {
     for (std::int32_t i = 0; i < m_rostersPerTick; ++i) {
-        if (!m_report.printDetail(m_page.detailPainter(RosterSheet::fromRecord(m_file.record())))) {
+        RosterSheet sheet = RosterSheet::fromRecord(m_file.record());
+        if (m_teamRosterNames)
+            showTeamRosterNames(sheet, *m_teamRosterNames);
+        if (!m_report.printDetail(m_page.detailPainter(sheet))) {
             renderFailed();
             return;
         }
@@ -225,9 +230,9 @@ bool RosterSheetReport::finish()
 }  // namespace
 
 bool printRosterSheets(SystemUi &ui, ErrorState &error, TeamFile &file, const QString &storedDate,
-                       const ReportPreviewHook &preview)
+                       const ReportPreviewHook &preview, const TeamRoster *teamRosterNames)
 {
-    RosterSheetReport report(ui, error, file, storedDate, preview);
+    RosterSheetReport report(ui, error, file, storedDate, preview, teamRosterNames);
     return report.run();
 }
 

@@ -54,6 +54,9 @@ struct PlayerTime
 
 // The columns of the playing-time table, in the order of the CSV file and the spreadsheet.
 const std::vector<QString> &playingTimeColumns();
+// The columns the playing-time CSV and sheet add after playingTimeColumns(): the team roster's
+// number and full name of the player, empty for a name the team roster does not hold.
+inline constexpr std::array<const char *, 2> kPlayingTimeRosterColumns{"number", "full_name"};
 // A player's counts in the order of playingTimeColumns() after the name.
 std::array<int, 14> playingTimeCounts(const PlayerTime &p);
 

@@ -286,9 +286,12 @@ bool exportPlayingTimeCsv(const QString &teamFile, const RosterSelection &select
 {
     counts = {};
     PlayingTimeCounter counter;
+    TeamRoster players;
     if (!readSelectedRosters(
-            teamFile, selection, [&](const RosterRecord &r) { counter.add(r); }, why))
+            teamFile, selection, [&](const RosterRecord &r) { counter.add(r); }, why)
+        || !readTeamRosterAt(teamFile, players, why))
         return false;
+    const TeamRosterLookUp roster(players);
     CsvOutput csv(out);
     std::string buf;
     for (const QString &column : playingTimeColumns()) {
@@ -296,6 +299,8 @@ bool exportPlayingTimeCsv(const QString &teamFile, const RosterSelection &select
             buf.push_back(',');
         buf += column.toStdString();
     }
+    for (const char *column : kPlayingTimeRosterColumns)
+        buf += std::string(",") + column;
     buf += "\r\n";
     for (const PlayerTime &p : counter.result()) {
         appendCsvField(buf, p.raw.constData(), static_cast<std::size_t>(p.raw.size()));
@@ -303,6 +308,11 @@ bool exportPlayingTimeCsv(const QString &teamFile, const RosterSelection &select
             buf.push_back(',');
             buf += std::to_string(n);
         }
+        const TeamPlayer *player = roster.find(p.name);
+        buf.push_back(',');
+        appendCsvField(buf, player ? player->number.toStdString() : std::string());
+        buf.push_back(',');
+        appendCsvField(buf, player ? player->fullName.toStdString() : std::string());
         buf += "\r\n";
         ++counts.rows;
     }
@@ -479,12 +489,13 @@ bool exportWorkbook(const QString &teamFile, const RosterSelection &selection, c
     // The file is read before the workbook is begun: a team file that does not read leaves
     // no trace beside the target.
     std::vector<RosterRecord> rosters;
+    TeamRoster players;
     if (!readSelectedRosters(
-            teamFile, selection, [&](const RosterRecord &r) { rosters.push_back(r); }, why))
+            teamFile, selection, [&](const RosterRecord &r) { rosters.push_back(r); }, why)
+        || !readTeamRosterAt(teamFile, players, why))
         return false;
-    TeamRoster team;
-    if (!readTeamRosterOf(teamFile, team, why))
-        return false;
+    const TeamRosterLookUp roster(players);
+    const TeamRoster &team = players;
 
     Workbook book(out);
     if (!book.open(why))
@@ -500,6 +511,10 @@ bool exportWorkbook(const QString &teamFile, const RosterSelection &selection, c
     for (const QString &c : playingTimeColumns()) {
         timeHeader.push_back(c.toStdString());
         timeWidths.push_back(timeHeader.size() == 1 ? 22 : 11);
+    }
+    for (const char *c : kPlayingTimeRosterColumns) {
+        timeHeader.emplace_back(c);
+        timeWidths.push_back(timeHeader.back() == "number" ? 8 : 30);
     }
     Sheet *times = book.sheet("Playing Time", timeHeader, timeWidths);
     const std::vector<std::string> recordHeader(seasonRecordColumns().begin(), seasonRecordColumns().end());
@@ -558,6 +573,11 @@ bool exportWorkbook(const QString &teamFile, const RosterSelection &selection, c
         SheetColumn c = 1;
         for (const int n : playingTimeCounts(p))
             book.number(times, timeRow, c++, n);
+        // The number a text ("00" is no 0), empty cells for a player the team roster lacks.
+        if (const TeamPlayer *player = roster.find(p.name)) {
+            book.text(times, timeRow, c, player->number.toStdString());
+            book.text(times, timeRow, c + 1, player->fullName.toStdString());
+        }
         ++timeRow;
     }
     SheetRow recordRow = 1;

@@ -5,6 +5,7 @@
 
 #include "core/ErrorState.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace tvm {
@@ -85,6 +86,35 @@ bool readSelectedRosters(const QString &path, const RosterSelection &selection,
                 visit(record);
         },
         why);
+}
+
+bool readTeamRosterAt(const QString &path, TeamRoster &players, QString &why)
+{
+    players.clear();
+    ErrorState error;
+    auto buffer = std::make_unique<RosterRecord>();
+    TeamFile file(error, *buffer);
+    file.setName(path);
+    if (!file.open(OpenMode::ReadOnly | OpenMode::DenyNone) || !readTeamRoster(file, players)) {
+        why = path + QStringLiteral(": ") + describeError(error);
+        file.close();
+        return false;
+    }
+    file.close();
+    return true;
+}
+
+TeamRosterLookUp::TeamRosterLookUp(const TeamRoster &players) : m_players(players)
+{
+    std::sort(m_players.begin(), m_players.end(),
+              [](const TeamPlayer &a, const TeamPlayer &b) { return a.gridName < b.gridName; });
+}
+
+const TeamPlayer *TeamRosterLookUp::find(const QString &name) const
+{
+    const auto at = std::lower_bound(m_players.begin(), m_players.end(), name,
+                                     [](const TeamPlayer &p, const QString &n) { return p.gridName < n; });
+    return at != m_players.end() && at->gridName == name ? &*at : nullptr;
 }
 
 }  // namespace tvm

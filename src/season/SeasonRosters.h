@@ -1,6 +1,7 @@
 #pragma once
 
 #include "teamdata/RosterRecord.h"
+#include "teamdata/TeamRoster.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,5 +36,21 @@ bool readLiveRosters(const QString &path, const std::function<void(const RosterR
 // The same for the live rosters that selection covers.
 bool readSelectedRosters(const QString &path, const RosterSelection &selection,
                          const std::function<void(const RosterRecord &)> &visit, QString &why);
+
+// Reads the team roster of the team file at path in the same way (read only, keeping no one
+// from the file). False with why set when the file or its team roster cannot be read.
+bool readTeamRosterAt(const QString &path, TeamRoster &players, QString &why);
+
+// The team roster's players by grid name, for the season figures' number and full-name columns.
+class TeamRosterLookUp
+{
+public:
+    explicit TeamRosterLookUp(const TeamRoster &players);
+    // The player whose grid name is name, or nullptr.
+    const TeamPlayer *find(const QString &name) const;
+
+private:
+    TeamRoster m_players;
+};
 
 }  // namespace tvm

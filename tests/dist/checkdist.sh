@@ -105,9 +105,10 @@ modules)
   export XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=offscreen
   program=$prefix/bin/tavimar
   # The libraries the modules bring are the modules' own: the program maps them only when it prints
-  # or writes a workbook.
+  # or writes a workbook. (The program links the small unzip library itself: Import Players reads
+  # a school's workbook with it.)
   linked=$(ldd "$program")
-  for lib in libQt6PrintSupport libxlsxwriter libcups libminizip; do
+  for lib in libQt6PrintSupport libxlsxwriter libcups; do
     ! grep -q "$lib" <<<"$linked" || fail "the program links $lib itself"
   done
   "$maker" "$work/team1.tvm" "$work/other.tvm"

@@ -159,6 +159,22 @@ void TestCommandLine::lines_data()
     row("an empty name", {QString()})
         << false << 2 << QStringList() << QStringLiteral("tavimar: the team file's name is empty")
         << QString() << false;
+    // The import writes to the team file, so it is named, and nothing else is asked for beside it.
+    const auto notUnderstood = [&row](const char *name, const QStringList &args, const char *why) {
+        row(name, args) << false << 2 << QStringList() << QString::fromUtf8(why) << QString() << false;
+    };
+    notUnderstood("import without a team file",
+                  {QStringLiteral("--import-players"), QStringLiteral("list.csv")},
+                  "tavimar: --import-players needs the TEAMFILE to import into");
+    notUnderstood("--dry-run alone", {QStringLiteral("--dry-run"), QStringLiteral("x.tvm")},
+                  "tavimar: --dry-run goes with --import-players only");
+    notUnderstood("import beside an export",
+                  {QStringLiteral("--import-players"), QStringLiteral("list.csv"),
+                   QStringLiteral("--export-csv"), QStringLiteral("out.csv"), QStringLiteral("x.tvm")},
+                  "tavimar: --import-players goes alone, one list at a time");
+    row("import, dry run", {QStringLiteral("--import-players"), QStringLiteral("list.csv"),
+                            QStringLiteral("--dry-run"), QStringLiteral("x.tvm")})
+        << true << 0 << QStringList() << QString() << QStringLiteral("x.tvm") << false;
 }
 
 void TestCommandLine::lines()

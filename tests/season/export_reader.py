@@ -149,11 +149,16 @@ def check_playing_time_csv(path):
     if not rows or rows[0][0] != "player":
         fail("playing-time CSV header: %r" % (rows[:1],))
         return
+    if rows[0][-2:] != ["number", "full_name"]:
+        fail("playing-time CSV header ends %r" % rows[0][-2:])
     names = set()
     for row in rows[1:]:
         names.add(unguarded(row[0]))
-        if not all(f.isdigit() for f in row[1:]) or len(row) != len(rows[0]):
+        # The counts, then the team roster's number and full name, empty for a name it lacks.
+        if not all(f.isdigit() for f in row[1:-2]) or len(row) != len(rows[0]):
             fail("playing-time CSV counts: %r" % row)
+        if [unguarded(f) for f in row[-2:]] != list(team_roster_columns(unguarded(row[0]))):
+            fail("playing-time CSV number and full name: %r" % row)
     if names != players():
         fail("playing-time CSV players: got %r, want %r" % (sorted(names), sorted(players())))
 
@@ -245,9 +250,13 @@ def check_workbook(path):
         if not isinstance(row[0].value, str):
             fail("Playing Time row %d: the player %r is no text" % (n, row[0].value))
         names.add(string_of(row[0].value))
-        for c in row[1:]:
+        for c in row[1:15]:
             if isinstance(c.value, bool) or not isinstance(c.value, (int, float)):
                 fail("Playing Time %s: %r is no number" % (c.coordinate, c.value))
+        got = tuple(string_of(cell_value(c)) for c in row[15:17])
+        got += ("",) * (2 - len(got))
+        if got != team_roster_columns(string_of(row[0].value)):
+            fail("Playing Time row %d: number and full name %r" % (n, got))
     if names != players():
         fail("Playing Time players: got %r, want %r" % (sorted(names), sorted(players())))
 
@@ -264,6 +273,14 @@ TEAM_PLAYERS = [  # grid name, full name, number, positions, grade, active
     ("-2", "", "7", "OH;=2", "9", 1),
 ]
 TEAM_ROSTER_HEADER = ["number", "full_name", "grid_name", "positions", "grade", "active"]
+
+
+def team_roster_columns(grid_name):
+    """Playing time's last two columns for a player: the team roster's number and full name."""
+    for p in TEAM_PLAYERS:
+        if p[0] == grid_name:
+            return (p[2], p[1])
+    return ("", "")
 
 
 def add_team_roster(team):

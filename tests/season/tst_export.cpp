@@ -7,6 +7,10 @@
 #include "support/GeneratedRosters.h"
 #include "support/TeamFileBuilder.h"
 #include "teamdata/DayNumber.h"
+#include "teamdata/TeamFile.h"
+#include "teamdata/TeamRoster.h"
+
+#include "core/ErrorState.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +25,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 using namespace tvm;
 using namespace tvm_test;
@@ -61,16 +66,26 @@ QList<QStringList> expectedLineups()
     return rows;
 }
 
+// With the team roster's number and full name after the counts ("ann" is not "Ann").
 const QList<QStringList> kPlayingTime{
     split(
         "player|matches|games|bench_games|libero|setter|setter_b|outside|outside_b|weakside|weakside_b|middle|"
-        "middle_b|bench|captain"),
+        "middle_b|bench|captain|number|full_name"),
     // Zoë's Setter/B of the undated roster is in a game not played: it has no score at all.
-    split("Ann|1|2|1|0|0|0|1|0|1|0|0|0|1|0"),
-    split("José Núñez|2|2|1|1|0|0|0|0|0|0|1|0|1|1"),
-    split("Zoë Ødegård|1|2|0|0|2|0|0|0|0|0|0|0|0|0"),
-    split("ann|1|1|0|0|0|0|0|0|0|0|0|1|0|0"),
+    split("Ann|1|2|1|0|0|0|1|0|1|0|0|0|1|0|7|Ann Lee"),
+    split("José Núñez|2|2|1|1|0|0|0|0|0|0|1|0|1|1|00|José Antonio Núñez"),
+    split("Zoë Ødegård|1|2|0|0|2|0|0|0|0|0|0|0|0|0||"),
+    split("ann|1|1|0|0|0|0|0|0|0|0|0|1|0|0||"),
 };
+
+// The same as the workbook holds it: no cells where the team roster has nothing.
+QList<QStringList> withoutEmptyEnds(QList<QStringList> rows)
+{
+    for (QStringList &row : rows)
+        while (!row.isEmpty() && row.last().isEmpty())
+            row.removeLast();
+    return rows;
+}
 
 // Rows as the workbook holds them: the dates of the date column (ISO in the CSV) as the day
 // numbers of date cells, days since 1899-12-30 as spreadsheets count them.
@@ -127,6 +142,21 @@ void TestExport::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_team = m_dir->filePath(QStringLiteral("season.tvm"));
     QVERIFY(writeTeamFile(m_team, sampleSeason()));
+    ErrorState error;
+    auto buffer = std::make_unique<RosterRecord>();
+    TeamFile file(error, *buffer);
+    file.setName(m_team);
+    QVERIFY(file.open());
+    QVERIFY(writeTeamRoster(
+        file,
+        {TeamPlayer{QStringLiteral("Ann"), QStringLiteral("Ann Lee"), QStringLiteral("7"), {}, {}, true},
+         TeamPlayer{QStringLiteral("José Núñez"),
+                    QStringLiteral("José Antonio Núñez"),
+                    QStringLiteral("00"),
+                    {},
+                    {},
+                    true}}));
+    file.close();
 }
 
 void TestExport::lineupsCsv()
@@ -202,7 +232,7 @@ void TestExport::workbook()
     QCOMPARE(sheets->at(1).name, QStringLiteral("Lineups"));
     QCOMPARE(padded(sheets->at(1).rows), workbookDates(expectedLineups()));
     QCOMPARE(sheets->at(2).name, QStringLiteral("Playing Time"));
-    QCOMPARE(sheets->at(2).rows, kPlayingTime);
+    QCOMPARE(sheets->at(2).rows, withoutEmptyEnds(kPlayingTime));
     // The undated roster has neither win/loss nor score: no result, and out of the streak.
     QCOMPARE(sheets->at(3).name, QStringLiteral("Season Record"));
     QCOMPARE(padded(sheets->at(3).rows),
@@ -215,10 +245,12 @@ void TestExport::workbook()
                  split("opponent|Smith, \"Jones\" High|1|1|0|0|0|3|1|98|85"),
                  split("month|2024-09|2|1|1|0|0|3|4|118|110"), split("month|no date|1|0|0|0|1|0|0|0|0"),
                  split("streak|L1|||||||||"), split("last_five|W L|||||||||")}));
-    // A file without a team roster has the sheet all the same, with its header alone.
+    // The team roster as it is stored, every cell a text ("00" stays "00").
     QCOMPARE(sheets->at(4).name, QStringLiteral("Team Roster"));
-    QCOMPARE(sheets->at(4).rows,
-             (QList<QStringList>{split("number|full_name|grid_name|positions|grade|active")}));
+    QCOMPARE(
+        padded(sheets->at(4).rows),
+        (QList<QStringList>{split("number|full_name|grid_name|positions|grade|active"),
+                            split("7|Ann Lee|Ann|||yes"), split("00|José Antonio Núñez|José Núñez|||yes")}));
     for (const Sheet &s : *sheets) {
         QCOMPARE(s.frozenAt, QStringLiteral("A2"));
         QVERIFY2(s.headerBold, qPrintable(s.name));
