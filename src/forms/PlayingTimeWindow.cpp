@@ -1,8 +1,8 @@
 #include "PlayingTimeWindow.h"
 
-#include "EntryValidator.h"
 #include "LayoutTable.h"
 #include "RenamePlayer.h"
+#include "RosterChoice.h"
 
 #include "browser/MatchList.h"
 #include "core/SystemUi.h"
@@ -357,13 +357,6 @@ private:
     std::function<void()> m_call;
 };
 
-QLabel *labelFor(QWidget *parent, const QString &text, QWidget *buddy)
-{
-    auto *label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
-}
-
 }  // namespace
 
 void showPlayingTime(SystemUi &ui, const TeamFile &file, const PlayerNames &playerNames, MatchList &list,
@@ -377,29 +370,8 @@ void showPlayingTime(SystemUi &ui, const TeamFile &file, const PlayerNames &play
     dialog.setFont(layoutFont(Face::Window, 8));
     const QFont bold = layoutFont(Face::Window, 8, true);
 
-    auto *rosters = new QComboBox(&dialog);
-    rosters->setObjectName(QStringLiteral("rosterChoice"));
-    rosters->addItem(QStringLiteral("ALL"));
-    for (const RosterNameEntry &entry : list.rosterNames())
-        rosters->addItem(withoutTrailingBlanks(entry.rosterName.get()));
-    if (!list.activeIsAll())
-        rosters->setCurrentIndex(std::max(0, rosters->findText(list.currentText())));
-
-    const auto dateEntry = [&](const char *name) {
-        auto *edit = new QLineEdit(&dialog);
-        edit->setObjectName(QLatin1String(name));
-        edit->setMaxLength(10);
-        edit->setPlaceholderText(QStringLiteral("M/D/YYYY"));
-        edit->setValidator(new EntryValidator(EntryValidator::Kind::Date, edit));
-        edit->setMaximumWidth(QFontMetrics(dialog.font()).horizontalAdvance(QStringLiteral("00/00/00000")) * 3
-                              / 2);
-        return edit;
-    };
-    QLineEdit *from = dateEntry("fromDate");
-    QLineEdit *to = dateEntry("toDate");
-    auto *message = new QLabel(&dialog);
-    message->setObjectName(QStringLiteral("message"));
-    message->setTextFormat(Qt::PlainText);
+    const RosterChoice choice(dialog, list);
+    QComboBox *rosters = choice.rosters();
 
     auto *model = new PlayingTimeModel(&dialog);
     auto *proxy = new PlayingTimeProxy(&dialog);
@@ -437,21 +409,6 @@ void showPlayingTime(SystemUi &ui, const TeamFile &file, const PlayerNames &play
     for (QPushButton *button : {rename, print, close})
         button->setAutoDefault(false);
 
-    auto *choice = new QHBoxLayout;
-    QLabel *rostersLabel = labelFor(&dialog, QObject::tr("R&osters:"), rosters);
-    QLabel *fromLabel = labelFor(&dialog, QObject::tr("&From:"), from);
-    QLabel *toLabel = labelFor(&dialog, QObject::tr("&To:"), to);
-    for (QLabel *label : {rostersLabel, fromLabel, toLabel})
-        label->setFont(bold);
-    choice->addWidget(rostersLabel);
-    choice->addWidget(rosters);
-    choice->addSpacing(QFontMetrics(dialog.font()).averageCharWidth() * 2);
-    choice->addWidget(fromLabel);
-    choice->addWidget(from);
-    choice->addWidget(toLabel);
-    choice->addWidget(to);
-    choice->addSpacing(QFontMetrics(dialog.font()).averageCharWidth() * 2);
-    choice->addWidget(message, 1);
     // The table at its full width beside the chart; where the window is too narrow for both
     // (a screen 1024 pixels wide), the chart goes below the table.
     auto *figures = new QBoxLayout(QBoxLayout::LeftToRight);
@@ -463,20 +420,17 @@ void showPlayingTime(SystemUi &ui, const TeamFile &file, const PlayerNames &play
     buttons->addWidget(print);
     buttons->addWidget(close);
     auto *layout = new QVBoxLayout(&dialog);
-    layout->addLayout(choice);
+    layout->addLayout(choice.row(bold));
     layout->addLayout(figures, 1);
     layout->addLayout(buttons);
-    QWidget::setTabOrder(rosters, from);
-    QWidget::setTabOrder(from, to);
-    QWidget::setTabOrder(to, table);
+    QWidget::setTabOrder(rosters, choice.from());
+    QWidget::setTabOrder(choice.from(), choice.to());
+    QWidget::setTabOrder(choice.to(), table);
     QWidget::setTabOrder(table, rename);
     QWidget::setTabOrder(rename, print);
     QWidget::setTabOrder(print, close);
 
-    const auto say = [&](const QString &text, bool refusal) {
-        message->setText(text);
-        setFixedTextColour(message, refusal ? redColour : navyColour);
-    };
+    const auto say = [&](const QString &text, bool refusal) { choice.say(text, refusal); };
     // The player of the current row, the one Rename or Merge Player and F2 act on.
     const auto selectedName = [&]() -> QString {
         const QModelIndex current = table->currentIndex();
@@ -507,27 +461,12 @@ void showPlayingTime(SystemUi &ui, const TeamFile &file, const PlayerNames &play
     QObject::connect(table->selectionModel(), &QItemSelectionModel::currentChanged, rename,
                      [&] { rename->setEnabled(!selectedName().isEmpty()); });
 
-    // A date entry's day, 0 for an empty one; false when its text is no date.
-    const auto dayOf = [&](QLineEdit *edit, const QString &which, std::int32_t &day) {
-        day = 0;
-        const QString text = edit->text().trimmed();
-        if (text.isEmpty())
-            return true;
-        const auto parsed = parseDateD1(text);
-        if (!parsed) {
-            say(QObject::tr("The %1 date is no date: type it as M/D/YYYY").arg(which), true);
-            return false;
-        }
-        day = *parsed;
-        return true;
-    };
     // What the counts cover, as the printed pages name it: the choice the counts were made of.
     QString counted;
     const auto recount = [&] {
         const QString keep = selectedName();
-        RosterSelection selection{rosters->currentIndex() <= 0 ? QString() : rosters->currentText(), 0, 0};
-        if (!dayOf(from, QObject::tr("From"), selection.fromDay)
-            || !dayOf(to, QObject::tr("To"), selection.toDay)) {
+        RosterSelection selection;
+        if (!choice.selection(selection)) {
             ui.beep();
             return;
         }
@@ -541,15 +480,10 @@ void showPlayingTime(SystemUi &ui, const TeamFile &file, const PlayerNames &play
             say(QObject::tr("The team file could not be read: %1").arg(why), true);
             return;
         }
-        const auto dateText = [](QLineEdit *edit) {
-            const QString text = edit->text().trimmed();
-            return text.isEmpty() ? QObject::tr("open") : text;
-        };
         const QString howMany = counter.rosters() == 1
                                     ? QObject::tr("1 roster counted")
                                     : QObject::tr("%1 rosters counted").arg(counter.rosters());
-        counted = QObject::tr("Rosters: %1    From: %2    To: %3    %4")
-                      .arg(rosters->currentText(), dateText(from), dateText(to), howMany);
+        counted = choice.counted(howMany);
         model->setPlayers(counter.result(), teamRoster);
         table->fitColumns();
         // Names in games without a score are left out: say so, or the counts would puzzle.
@@ -561,15 +495,7 @@ void showPlayingTime(SystemUi &ui, const TeamFile &file, const PlayerNames &play
             false);
         select(keep);
     };
-    QObject::connect(rosters, &QComboBox::currentIndexChanged, &dialog, recount);
-    for (QLineEdit *edit : {from, to}) {
-        QObject::connect(edit, &QLineEdit::editingFinished, &dialog, recount);
-        QObject::connect(edit, &QLineEdit::inputRejected, &dialog, [&, edit] {
-            auto *validator = edit->findChild<EntryValidator *>();
-            const QString why = validator != nullptr ? validator->takeRefusal() : QString();
-            say(why.isEmpty() ? EntryValidator::dateHint() : why, true);
-        });
-    }
+    choice.onChange(recount);
     QObject::connect(rename, &QPushButton::clicked, &dialog, [&] {
         const QString player = selectedName();
         if (player.isEmpty())

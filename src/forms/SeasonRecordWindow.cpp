@@ -1,7 +1,7 @@
 #include "SeasonRecordWindow.h"
 
-#include "EntryValidator.h"
 #include "LayoutTable.h"
+#include "RosterChoice.h"
 
 #include "browser/MatchList.h"
 #include "core/SystemUi.h"
@@ -102,14 +102,6 @@ void fillMatches(QStandardItemModel *model, const std::vector<CountedMatch> &mat
     }
 }
 
-QLabel *labelFor(QWidget *parent, const QString &text, QWidget *buddy, const QFont &font)
-{
-    auto *label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    label->setFont(font);
-    return label;
-}
-
 // The notes under the record: what was counted other than as typed.
 QString notesOf(const SeasonRecord &record)
 {
@@ -149,28 +141,8 @@ void showSeasonRecord(SystemUi &ui, const TeamFile &file, MatchList &list,
     dialog.setFont(layoutFont(Face::Window, 8));
     const QFont bold = layoutFont(Face::Window, 8, true);
 
-    auto *rosters = new QComboBox(&dialog);
-    rosters->setObjectName(QStringLiteral("rosterChoice"));
-    rosters->addItem(QStringLiteral("ALL"));
-    for (const RosterNameEntry &entry : list.rosterNames())
-        rosters->addItem(withoutTrailingBlanks(entry.rosterName.get()));
-    if (!list.activeIsAll())
-        rosters->setCurrentIndex(std::max(0, rosters->findText(list.currentText())));
-    const auto dateEntry = [&](const char *name) {
-        auto *edit = new QLineEdit(&dialog);
-        edit->setObjectName(QLatin1String(name));
-        edit->setMaxLength(10);
-        edit->setPlaceholderText(QStringLiteral("M/D/YYYY"));
-        edit->setValidator(new EntryValidator(EntryValidator::Kind::Date, edit));
-        edit->setMaximumWidth(QFontMetrics(dialog.font()).horizontalAdvance(QStringLiteral("00/00/00000")) * 3
-                              / 2);
-        return edit;
-    };
-    QLineEdit *from = dateEntry("fromDate");
-    QLineEdit *to = dateEntry("toDate");
-    auto *message = new QLabel(&dialog);
-    message->setObjectName(QStringLiteral("message"));
-    message->setTextFormat(Qt::PlainText);
+    const RosterChoice choice(dialog, list);
+    QComboBox *rosters = choice.rosters();
 
     const auto summaryLabel = [&](const char *name, int points) {
         auto *label = new QLabel(&dialog);
@@ -210,16 +182,6 @@ void showSeasonRecord(SystemUi &ui, const TeamFile &file, MatchList &list,
     for (QPushButton *button : {print, close})
         button->setAutoDefault(false);
 
-    auto *choice = new QHBoxLayout;
-    choice->addWidget(labelFor(&dialog, QObject::tr("R&osters:"), rosters, bold));
-    choice->addWidget(rosters);
-    choice->addSpacing(QFontMetrics(dialog.font()).averageCharWidth() * 2);
-    choice->addWidget(labelFor(&dialog, QObject::tr("&From:"), from, bold));
-    choice->addWidget(from);
-    choice->addWidget(labelFor(&dialog, QObject::tr("&To:"), to, bold));
-    choice->addWidget(to);
-    choice->addSpacing(QFontMetrics(dialog.font()).averageCharWidth() * 2);
-    choice->addWidget(message, 1);
     auto *summary = new QHBoxLayout;
     summary->addWidget(overall);
     summary->addSpacing(QFontMetrics(dialog.font()).averageCharWidth() * 6);
@@ -232,41 +194,24 @@ void showSeasonRecord(SystemUi &ui, const TeamFile &file, MatchList &list,
     buttons->addWidget(print);
     buttons->addWidget(close);
     auto *layout = new QVBoxLayout(&dialog);
-    layout->addLayout(choice);
+    layout->addLayout(choice.row(bold));
     layout->addLayout(summary);
     layout->addWidget(notes);
     layout->addWidget(tabs, 1);
     layout->addLayout(buttons);
-    QWidget::setTabOrder(rosters, from);
-    QWidget::setTabOrder(from, to);
-    QWidget::setTabOrder(to, tabs);
+    QWidget::setTabOrder(rosters, choice.from());
+    QWidget::setTabOrder(choice.from(), choice.to());
+    QWidget::setTabOrder(choice.to(), tabs);
     QWidget::setTabOrder(tabs, print);
     QWidget::setTabOrder(print, close);
 
-    const auto say = [&](const QString &text, bool refusal) {
-        message->setText(text);
-        setFixedTextColour(message, refusal ? redColour : navyColour);
-    };
-    const auto dayOf = [&](QLineEdit *edit, const QString &which, std::int32_t &day) {
-        day = 0;
-        const QString text = edit->text().trimmed();
-        if (text.isEmpty())
-            return true;
-        const auto parsed = parseDateD1(text);
-        if (!parsed) {
-            say(QObject::tr("The %1 date is no date: type it as M/D/YYYY").arg(which), true);
-            return false;
-        }
-        day = *parsed;
-        return true;
-    };
+    const auto say = [&](const QString &text, bool refusal) { choice.say(text, refusal); };
 
     SeasonRecord record;
     QString counted;  // what the counts cover, as the printed pages name it
     const auto recount = [&] {
-        RosterSelection selection{rosters->currentIndex() <= 0 ? QString() : rosters->currentText(), 0, 0};
-        if (!dayOf(from, QObject::tr("From"), selection.fromDay)
-            || !dayOf(to, QObject::tr("To"), selection.toDay)) {
+        RosterSelection selection;
+        if (!choice.selection(selection)) {
             ui.beep();
             return;
         }
@@ -281,14 +226,9 @@ void showSeasonRecord(SystemUi &ui, const TeamFile &file, MatchList &list,
             record = SeasonRecord{};
             say(QObject::tr("The team file could not be read: %1").arg(why), true);
         } else {
-            const auto dateText = [](QLineEdit *edit) {
-                const QString text = edit->text().trimmed();
-                return text.isEmpty() ? QObject::tr("open") : text;
-            };
             const QString rostersText = howMany == 1 ? QObject::tr("1 roster counted")
                                                      : QObject::tr("%1 rosters counted").arg(howMany);
-            counted = QObject::tr("Rosters: %1    From: %2    To: %3    %4")
-                          .arg(rosters->currentText(), dateText(from), dateText(to), rostersText);
+            counted = choice.counted(rostersText);
             say(rostersText, false);
         }
         const RecordLine &all = record.overall;
@@ -309,15 +249,7 @@ void showSeasonRecord(SystemUi &ui, const TeamFile &file, MatchList &list,
             table->resizeColumnsToContents();
         print->setEnabled(!record.matches.empty());
     };
-    QObject::connect(rosters, &QComboBox::currentIndexChanged, &dialog, recount);
-    for (QLineEdit *edit : {from, to}) {
-        QObject::connect(edit, &QLineEdit::editingFinished, &dialog, recount);
-        QObject::connect(edit, &QLineEdit::inputRejected, &dialog, [&, edit] {
-            auto *validator = edit->findChild<EntryValidator *>();
-            const QString why = validator != nullptr ? validator->takeRefusal() : QString();
-            say(why.isEmpty() ? EntryValidator::dateHint() : why, true);
-        });
-    }
+    choice.onChange(recount);
     auto *helpKey = new QAction(&dialog);
     helpKey->setShortcut(QKeySequence::HelpContents);
     QObject::connect(helpKey, &QAction::triggered, &dialog,
