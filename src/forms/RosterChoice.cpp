@@ -28,7 +28,8 @@ QLineEdit *dateEntry(QDialog &dialog, const char *name)
     edit->setMaxLength(10);
     edit->setPlaceholderText(QStringLiteral("M/D/YYYY"));
     edit->setValidator(new EntryValidator(EntryValidator::Kind::Date, edit));
-    edit->setMaximumWidth(QFontMetrics(dialog.font()).horizontalAdvance(QStringLiteral("00/00/00000")) * 3 / 2);
+    edit->setMaximumWidth(QFontMetrics(dialog.font()).horizontalAdvance(QStringLiteral("00/00/00000")) * 3
+                          / 2);
     return edit;
 }
 

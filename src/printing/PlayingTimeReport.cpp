@@ -440,23 +440,7 @@ void printPlayingTime(SystemUi &ui, const QString &selection, const std::vector<
     const PlayingTimePages pages(selection, players);
     ReportEngine report(playingTimeLayout(), pages.header(), pages.footer());
     report.setDocumentName(QStringLiteral("Tavimar Playing Time"));
-    QStringList queue;
-    bool rendered = report.open();
-    if (rendered) {
-        report.setPreview(&queue);
-        for (DetailPainter &page : pages.details()) {
-            if (!report.printDetail(std::move(page))) {
-                rendered = false;
-                break;
-            }
-        }
-        rendered = rendered && report.endPage();
-    }
-    if (rendered)
-        previewAndPrint(ui, report, queue, QStringLiteral("Playing Time.pdf"), preview);
-    else
-        reportRenderFailure(ui, report);
-    report.close();
+    printReportPages(ui, report, pages.details(), QStringLiteral("Playing Time.pdf"), preview);
 }
 
 }  // namespace tvm

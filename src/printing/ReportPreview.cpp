@@ -56,4 +56,26 @@ void reportRenderFailure(SystemUi &ui, const ReportEngine &report)
                QStringLiteral("Report Error"), SystemUi::Icon::Exclamation, SystemUi::Ok, SystemUi::Ok);
 }
 
+void printReportPages(SystemUi &ui, ReportEngine &report, std::vector<DetailPainter> pages,
+                      const QString &pdfName, const ReportPreviewHook &preview)
+{
+    QStringList queue;
+    bool rendered = report.open();
+    if (rendered) {
+        report.setPreview(&queue);
+        for (DetailPainter &page : pages) {
+            if (!report.printDetail(std::move(page))) {
+                rendered = false;
+                break;
+            }
+        }
+        rendered = rendered && report.endPage();
+    }
+    if (rendered)
+        previewAndPrint(ui, report, queue, pdfName, preview);
+    else
+        reportRenderFailure(ui, report);
+    report.close();
+}
+
 }  // namespace tvm

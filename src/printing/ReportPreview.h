@@ -1,9 +1,12 @@
 #pragma once
 
+#include "report/ReportEngine.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace tvm {
 
@@ -36,5 +39,10 @@ void previewAndPrint(SystemUi &ui, ReportEngine &report, const QStringList &page
 
 // Tells the coach, in a box, that report's pages could not be rendered, and why.
 void reportRenderFailure(SystemUi &ui, const ReportEngine &report);
+
+// Opens report, renders one page for each painter, and shows them as previewAndPrint does (or
+// tells of the failure as reportRenderFailure does); the report is closed at the end.
+void printReportPages(SystemUi &ui, ReportEngine &report, std::vector<DetailPainter> pages,
+                      const QString &pdfName, const ReportPreviewHook &preview);
 
 }  // namespace tvm

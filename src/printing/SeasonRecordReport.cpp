@@ -247,23 +247,7 @@ void printSeasonRecord(SystemUi &ui, const QString &selection, const SeasonRecor
     const SeasonRecordPages pages(selection, record);
     ReportEngine report(seasonRecordLayout(), pages.header(), pages.footer());
     report.setDocumentName(QStringLiteral("Tavimar Season Record"));
-    QStringList queue;
-    bool rendered = report.open();
-    if (rendered) {
-        report.setPreview(&queue);
-        for (DetailPainter &page : pages.details()) {
-            if (!report.printDetail(std::move(page))) {
-                rendered = false;
-                break;
-            }
-        }
-        rendered = rendered && report.endPage();
-    }
-    if (rendered)
-        previewAndPrint(ui, report, queue, QStringLiteral("Season Record.pdf"), preview);
-    else
-        reportRenderFailure(ui, report);
-    report.close();
+    printReportPages(ui, report, pages.details(), QStringLiteral("Season Record.pdf"), preview);
 }
 
 }  // namespace tvm

@@ -127,18 +127,9 @@ void printTeamRoster(SystemUi &ui, const TeamRoster &players, const ReportPrevie
             canvas.drawText(QPointF(kBodyWidth - fm.horizontalAdvance(page), baseline), page);
         });
     report.setDocumentName(QStringLiteral("Tavimar Team Roster"));
-    QStringList queue;
-    bool rendered = report.open();
-    if (rendered) {
-        report.setPreview(&queue);
-        const TeamRosterPage page(players);
-        rendered = report.printDetail([page](PageCanvas &canvas) { page.paint(canvas); }) && report.endPage();
-    }
-    if (rendered)
-        previewAndPrint(ui, report, queue, QStringLiteral("Team Roster.pdf"), preview);
-    else
-        reportRenderFailure(ui, report);
-    report.close();
+    const TeamRosterPage page(players);
+    printReportPages(ui, report, {[page](PageCanvas &canvas) { page.paint(canvas); }},
+                     QStringLiteral("Team Roster.pdf"), preview);
 }
 
 }  // namespace tvm
