@@ -1,5 +1,6 @@
 #include "PlayingTimeReport.h"
 
+#include "ListReportFrame.h"
 #include "ReportPreview.h"
 #include "RosterPage.h"
 
@@ -47,10 +48,7 @@ QString positionLabel(int position)
 }
 
 // The baseline that centres a line of fm's font between top and top + height.
-double centredBaseline(const QFontMetricsF &fm, double top, double height)
-{
-    return top + (height - fm.ascent() - fm.descent()) / 2 + fm.ascent();
-}
+using listreport::centredBaseline;
 
 void fillBox(PageCanvas &canvas, const QRectF &box, const QColor &colour)
 {
@@ -108,26 +106,11 @@ struct ChartGeometry
 };
 
 // The page of the printed report, in thousandths of an inch.
-constexpr int kMargin = 500;
 constexpr int kHeaderHeight = 800;
-constexpr int kFooterHeight = 250;
-constexpr QSize kPage(8500, 11000);
-constexpr int kBodyTop = kMargin + kHeaderHeight + 100;
-constexpr int kBodyWidth = kPage.width() - 2 * kMargin;
-constexpr int kBodyHeight = kPage.height() - kMargin - kFooterHeight - 100 - kBodyTop;
+constexpr int kBodyWidth = listreport::kBodyWidth;
+constexpr int kBodyHeight = listreport::bodyHeight(kHeaderHeight);
 constexpr int kRowHeight = 175;
 constexpr int kCellPad = 40;
-
-ReportLayout playingTimeLayout()
-{
-    ReportLayout layout;
-    layout.page = kPage;
-    layout.header = QRect(kMargin, kMargin, kBodyWidth, kHeaderHeight);
-    layout.body = QRect(kMargin, kBodyTop, kBodyWidth, kBodyHeight);
-    layout.detail = QRect(0, 0, kBodyWidth, kBodyHeight);  // one page's table or chart
-    layout.footer = QRect(kMargin, kPage.height() - kMargin - kFooterHeight, kBodyWidth, kFooterHeight);
-    return layout;
-}
 
 // The fonts and painters of one printed report.
 class PlayingTimePages
@@ -157,30 +140,11 @@ public:
 
     PageBandPainter header() const
     {
-        return [this](PageCanvas &canvas, int) {
-            const QFontMetricsF title(m_title);
-            const QFontMetricsF text(m_text);
-            canvas.setPen(readableColour(Qt::black, Qt::white));
-            canvas.setFont(m_title);
-            canvas.drawText(QPointF(0, title.ascent()), QObject::tr("Playing Time"));
-            canvas.setFont(m_text);
-            canvas.drawText(QPointF(0, title.height() + 60 + text.ascent()), m_selection);
-            canvas.drawLine(0, kHeaderHeight - 20, kBodyWidth, kHeaderHeight - 20);
-        };
+        return listreport::titledHeader(QObject::tr("Playing Time"), m_selection, m_title, m_text,
+                                        kHeaderHeight);
     }
 
-    PageBandPainter footer() const
-    {
-        return [this](PageCanvas &canvas, int pageNumber) {
-            const QFontMetricsF text(m_text);
-            const double baseline = centredBaseline(text, 0, kFooterHeight);
-            const QString page = RosterPage::pageNumberText(pageNumber);
-            canvas.setPen(readableColour(Qt::black, Qt::white));
-            canvas.setFont(m_text);
-            canvas.drawText(QPointF(0, baseline), QStringLiteral("Tavimar"));
-            canvas.drawText(QPointF(kBodyWidth - text.horizontalAdvance(page), baseline), page);
-        };
-    }
+    PageBandPainter footer() const { return listreport::footer(m_text); }
 
     // The table's pages, then the chart's, each a detail band filling the body.
     std::vector<DetailPainter> details() const
@@ -438,7 +402,7 @@ void printPlayingTime(SystemUi &ui, const QString &selection, const std::vector<
                       const ReportPreviewHook &preview)
 {
     const PlayingTimePages pages(selection, players);
-    ReportEngine report(playingTimeLayout(), pages.header(), pages.footer());
+    ReportEngine report(listreport::layout(kHeaderHeight), pages.header(), pages.footer());
     report.setDocumentName(QStringLiteral("Tavimar Playing Time"));
     printReportPages(ui, report, pages.details(), QStringLiteral("Playing Time.pdf"), preview);
 }

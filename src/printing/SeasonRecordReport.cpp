@@ -1,5 +1,6 @@
 #include "SeasonRecordReport.h"
 
+#include "ListReportFrame.h"
 #include "ReportPreview.h"
 #include "RosterPage.h"
 
@@ -22,13 +23,9 @@ namespace tvm {
 namespace {
 
 // The page, in thousandths of an inch.
-constexpr int kMargin = 500;
 constexpr int kHeaderHeight = 800;
-constexpr int kFooterHeight = 250;
-constexpr QSize kPage(8500, 11000);
-constexpr int kBodyTop = kMargin + kHeaderHeight + 100;
-constexpr int kBodyWidth = kPage.width() - 2 * kMargin;
-constexpr int kBodyHeight = kPage.height() - kMargin - kFooterHeight - 100 - kBodyTop;
+constexpr int kBodyWidth = listreport::kBodyWidth;
+constexpr int kBodyHeight = listreport::bodyHeight(kHeaderHeight);
 constexpr int kLineHeight = 175;
 constexpr int kCellPad = 40;
 constexpr int kLinesPerPage = kBodyHeight / kLineHeight;
@@ -143,30 +140,11 @@ public:
 
     PageBandPainter header() const
     {
-        return [this](PageCanvas &canvas, int) {
-            const QFontMetricsF title(m_title);
-            const QFontMetricsF text(m_text);
-            canvas.setPen(readableColour(Qt::black, Qt::white));
-            canvas.setFont(m_title);
-            canvas.drawText(QPointF(0, title.ascent()), QObject::tr("Season Record"));
-            canvas.setFont(m_text);
-            canvas.drawText(QPointF(0, title.height() + 60 + text.ascent()), m_selection);
-            canvas.drawLine(0, kHeaderHeight - 20, kBodyWidth, kHeaderHeight - 20);
-        };
+        return listreport::titledHeader(QObject::tr("Season Record"), m_selection, m_title, m_text,
+                                        kHeaderHeight);
     }
 
-    PageBandPainter footer() const
-    {
-        return [this](PageCanvas &canvas, int pageNumber) {
-            const QFontMetricsF text(m_text);
-            const double baseline = (kFooterHeight - text.height()) / 2 + text.ascent();
-            const QString page = RosterPage::pageNumberText(pageNumber);
-            canvas.setPen(readableColour(Qt::black, Qt::white));
-            canvas.setFont(m_text);
-            canvas.drawText(QPointF(0, baseline), QStringLiteral("Tavimar"));
-            canvas.drawText(QPointF(kBodyWidth - text.horizontalAdvance(page), baseline), page);
-        };
-    }
+    PageBandPainter footer() const { return listreport::footer(m_text); }
 
     std::vector<DetailPainter> details() const
     {
@@ -228,24 +206,13 @@ private:
     QFont m_bold = RosterPage::reportFont(Face::Window, 7, true);
 };
 
-ReportLayout seasonRecordLayout()
-{
-    ReportLayout layout;
-    layout.page = kPage;
-    layout.header = QRect(kMargin, kMargin, kBodyWidth, kHeaderHeight);
-    layout.body = QRect(kMargin, kBodyTop, kBodyWidth, kBodyHeight);
-    layout.detail = QRect(0, 0, kBodyWidth, kBodyHeight);  // one page of lines
-    layout.footer = QRect(kMargin, kPage.height() - kMargin - kFooterHeight, kBodyWidth, kFooterHeight);
-    return layout;
-}
-
 }  // namespace
 
 void printSeasonRecord(SystemUi &ui, const QString &selection, const SeasonRecord &record,
                        const ReportPreviewHook &preview)
 {
     const SeasonRecordPages pages(selection, record);
-    ReportEngine report(seasonRecordLayout(), pages.header(), pages.footer());
+    ReportEngine report(listreport::layout(kHeaderHeight), pages.header(), pages.footer());
     report.setDocumentName(QStringLiteral("Tavimar Season Record"));
     printReportPages(ui, report, pages.details(), QStringLiteral("Season Record.pdf"), preview);
 }

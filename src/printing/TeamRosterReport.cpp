@@ -1,5 +1,6 @@
 #include "TeamRosterReport.h"
 
+#include "ListReportFrame.h"
 #include "RosterPage.h"
 
 #include "report/ReportEngine.h"
@@ -18,13 +19,9 @@ namespace tvm {
 namespace {
 
 // The page, in thousandths of an inch.
-constexpr QSize kPage(8500, 11000);
-constexpr int kMargin = 500;
 constexpr int kHeaderHeight = 600;
-constexpr int kFooterHeight = 250;
-constexpr int kBodyTop = kMargin + kHeaderHeight + 100;
-constexpr int kBodyWidth = kPage.width() - 2 * kMargin;
-constexpr int kBodyHeight = kPage.height() - kMargin - kFooterHeight - 100 - kBodyTop;
+constexpr int kBodyWidth = listreport::kBodyWidth;
+constexpr int kBodyHeight = listreport::bodyHeight(kHeaderHeight);
 constexpr int kTitleLine = 220;  // the column titles
 constexpr int kFullLine = 220;   // a player's line at the full size
 constexpr int kFullPoints = 10;  // and its text
@@ -33,10 +30,7 @@ constexpr int kCellPad = 40;
 // Where each column starts, as a share of the body's width: number, name, positions, grade.
 constexpr std::array<double, 4> kColumnLeft = {0.0, 0.09, 0.62, 0.84};
 
-double centredBaseline(const QFontMetricsF &fm, double top, double height)
-{
-    return top + (height - fm.ascent() - fm.descent()) / 2 + fm.ascent();
-}
+using listreport::centredBaseline;
 
 // The longest start of text that fits width in fm's font, with an ellipsis when cut.
 QString fitted(const QFontMetricsF &fm, const QString &text, double width)
@@ -94,17 +88,11 @@ void TeamRosterPage::paint(PageCanvas &canvas) const
 
 void printTeamRoster(SystemUi &ui, const TeamRoster &players, const ReportPreviewHook &preview)
 {
-    ReportLayout layout;
-    layout.page = kPage;
-    layout.header = QRect(kMargin, kMargin, kBodyWidth, kHeaderHeight);
-    layout.body = QRect(kMargin, kBodyTop, kBodyWidth, kBodyHeight);
-    layout.detail = QRect(0, 0, kBodyWidth, kBodyHeight);
-    layout.footer = QRect(kMargin, kPage.height() - kMargin - kFooterHeight, kBodyWidth, kFooterHeight);
     const QFont title = RosterPage::reportFont(Face::Heading, 16, true);
     const QFont small = RosterPage::reportFont(Face::Window, 8);
     const int count = static_cast<int>(players.size());
     ReportEngine report(
-        layout,
+        listreport::layout(kHeaderHeight),
         [&title, &small, count](PageCanvas &canvas, int) {
             const QFontMetricsF fm(title);
             canvas.setPen(readableColour(Qt::black, Qt::white));
@@ -117,15 +105,7 @@ void printTeamRoster(SystemUi &ui, const TeamRoster &players, const ReportPrevie
                 QPointF(kBodyWidth - QFontMetricsF(small).horizontalAdvance(players), fm.ascent()), players);
             canvas.drawLine(0, kHeaderHeight - 20, kBodyWidth, kHeaderHeight - 20);
         },
-        [&small](PageCanvas &canvas, int pageNumber) {
-            const QFontMetricsF fm(small);
-            const double baseline = centredBaseline(fm, 0, kFooterHeight);
-            const QString page = RosterPage::pageNumberText(pageNumber);
-            canvas.setPen(readableColour(Qt::black, Qt::white));
-            canvas.setFont(small);
-            canvas.drawText(QPointF(0, baseline), QStringLiteral("Tavimar"));
-            canvas.drawText(QPointF(kBodyWidth - fm.horizontalAdvance(page), baseline), page);
-        });
+        listreport::footer(small));
     report.setDocumentName(QStringLiteral("Tavimar Team Roster"));
     const TeamRosterPage page(players);
     printReportPages(ui, report, {[page](PageCanvas &canvas) { page.paint(canvas); }},
